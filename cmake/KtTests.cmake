@@ -1,0 +1,53 @@
+# One test executable per folder of tests (tests/kit/core, tests/app/UserLogin, ...).
+# Each test class registers itself with KT_TEST(ClassName); ctest gets one entry per
+# class, so a failure names the class and classes run in parallel.
+#
+# A folder that holds a file named "ctest-wrapper" runs its classes through it (the
+# credential store's tests need a private D-Bus session with a keyring).
+# A folder holding a file named "no-sanitize" is left out of the sanitizer build.
+set(KT_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "TZ=Asia/Shanghai"
+  "LANG=C.UTF-8"
+  "KT_TEST=1"
+  "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+  "QT_LOGGING_RULES=qt.qpa.*=false")
+if(KT_SANITIZE)
+  list(APPEND KT_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
+function(kt_add_test_folders root)
+  file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${root}/*/tst_*.cpp)
+  set(dirs "")
+  foreach(f ${test_files})
+    get_filename_component(d ${f} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    if(KT_SANITIZE AND EXISTS ${d}/no-sanitize)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${root} ${d})
+    string(REPLACE "/" "_" exe "tst_${rel}")
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    add_executable(${exe} ${srcs} ${root}/support/TestMain.cpp)
+    target_link_libraries(${exe} PRIVATE testsupport)
+    set(wrapper "")
+    if(EXISTS ${d}/ctest-wrapper)
+      set(wrapper sh ${d}/ctest-wrapper)
+    endif()
+    string(REPLACE "/" "." label "${rel}")
+    foreach(src ${srcs})
+      file(STRINGS ${src} regs REGEX "^KT_TEST\\([A-Za-z0-9_]+\\)")
+      foreach(r ${regs})
+        string(REGEX REPLACE "^KT_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${r}")
+        add_test(NAME ${label}.${cls} COMMAND ${wrapper} $<TARGET_FILE:${exe}> -kt-class ${cls})
+        set_tests_properties(${label}.${cls} PROPERTIES
+          ENVIRONMENT "${KT_TEST_ENV}" LABELS "${label}" TIMEOUT 300)
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()

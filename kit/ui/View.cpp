@@ -1,0 +1,264 @@
+#include "kit/ui/View.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQueue>
+#include <QResizeEvent>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+constexpr const char* kTagProperty = "kitTag";
+}
+
+int tagOf(const QWidget* widget)
+{
+    return widget ? widget->property(kTagProperty).toInt() : 0;
+}
+
+void setTagOf(QWidget* widget, int tag)
+{
+    widget->setProperty(kTagProperty, tag);
+}
+
+QWidget* viewWithTag(const QWidget* root, int tag)
+{
+    if (!root)
+        return nullptr;
+    // Breadth-first, self first, as the platform does.
+    QQueue<const QWidget*> queue;
+    queue.enqueue(root);
+    while (!queue.isEmpty()) {
+        const QWidget* w = queue.dequeue();
+        if (tagOf(w) == tag)
+            return const_cast<QWidget*>(w);
+        for (QObject* child : w->children())
+            if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow())
+                queue.enqueue(cw);
+    }
+    return nullptr;
+}
+
+View::View(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    if (parent)
+        show();
+}
+
+View::View(const QRectF& frame, QWidget* parent) : View(parent)
+{
+    setFrame(frame);
+}
+
+View::~View() = default;
+
+void View::setFrame(const QRectF& frame)
+{
+    const QRectF old = m_frame;
+    m_frame = frame;
+    applyGeometry();
+    if (old.size() != frame.size()) {
+        // Flexible children follow the change in size, as autoresizing does.
+        const QSizeF delta = frame.size() - old.size();
+        for (QObject* child : children()) {
+            auto* v = qobject_cast<View*>(child);
+            if (!v || v->isWindow() || v->m_autoresizing == None)
+                continue;
+            QRectF f = v->frame();
+            if (v->m_autoresizing & FlexibleWidth)
+                f.setWidth(std::max(0.0, f.width() + delta.width()));
+            if (v->m_autoresizing & FlexibleHeight)
+                f.setHeight(std::max(0.0, f.height() + delta.height()));
+            v->setFrame(f);
+        }
+        applyMask();
+        layoutSubviews();
+    }
+}
+
+void View::applyGeometry()
+{
+    const QRect r(int(std::lround(m_frame.x())), int(std::lround(m_frame.y())),
+                  int(std::lround(std::max(0.0, m_frame.width()))),
+                  int(std::lround(std::max(0.0, m_frame.height()))));
+    if (geometry() != r)
+        setGeometry(r);
+}
+
+void View::setCenter(const QPointF& c)
+{
+    QRectF f = m_frame;
+    f.moveCenter(c);
+    setFrame(f);
+}
+
+void View::setAlpha(double alpha)
+{
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    if (m_alpha >= 1.0) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(m_alpha);
+    }
+}
+
+void View::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    update();
+}
+
+int View::tag() const
+{
+    return tagOf(this);
+}
+
+void View::setTag(int tag)
+{
+    setTagOf(this, tag);
+}
+
+QWidget* View::viewWithTag(int tag) const
+{
+    return kit::viewWithTag(this, tag);
+}
+
+void View::addSubview(QWidget* view)
+{
+    if (!view)
+        return;
+    // A view hidden on purpose stays hidden; any other becomes visible with its superview.
+    const bool explicitlyHidden =
+        view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
+    if (view->parentWidget() != this)
+        view->setParent(this);
+    view->raise();  // z-order: the last added is on top, re-adding brings it forward
+    if (!explicitlyHidden)
+        view->show();
+}
+
+void View::removeFromSuperview()
+{
+    hide();
+    setParent(nullptr);
+}
+
+void View::setUserInteractionEnabled(bool enabled)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+void View::setCornerRadius(double r)
+{
+    m_cornerRadius = r;
+    applyMask();
+    update();
+}
+
+void View::setBorderWidth(double w)
+{
+    m_borderWidth = w;
+    update();
+}
+
+void View::setBorderColor(const QColor& c)
+{
+    m_borderColor = c;
+    update();
+}
+
+void View::setMasksToBounds(bool masks)
+{
+    m_masksToBounds = masks;
+    applyMask();
+    update();
+}
+
+void View::applyMask()
+{
+    if (m_masksToBounds && m_cornerRadius > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
+}
+
+void View::setNeedsLayout()
+{
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+}
+
+void View::layoutIfNeeded()
+{
+    if (!m_layoutPending)
+        return;
+    m_layoutPending = false;
+    layoutSubviews();
+}
+
+QObject* View::nextResponder() const
+{
+    if (QObject* owner = owningController(this))
+        return owner;
+    if (parentWidget())
+        return parentWidget();
+    return nullptr;
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Keep the double frame when Qt resizes us from outside (a top-level window).
+    if (std::lround(m_frame.width()) != event->size().width() ||
+        std::lround(m_frame.height()) != event->size().height()) {
+        m_frame.setSize(event->size());
+        applyMask();
+        layoutSubviews();
+    }
+}
+
+void View::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (m_background.alpha() > 0) {
+        if (m_cornerRadius > 0) {
+            QPainterPath path;
+            path.addRoundedRect(r, m_cornerRadius, m_cornerRadius);
+            p.fillPath(path, m_background);
+        } else {
+            p.fillRect(r, m_background);
+        }
+    }
+    drawRect(p, r);
+    if (m_borderWidth > 0) {
+        QPen pen(m_borderColor, m_borderWidth);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double inset = m_borderWidth / 2.0;
+        const QRectF br = r.adjusted(inset, inset, -inset, -inset);
+        if (m_cornerRadius > 0)
+            p.drawRoundedRect(br, m_cornerRadius, m_cornerRadius);
+        else
+            p.drawRect(br);
+    }
+}
+
+void View::drawRect(QPainter&, const QRectF&) {}
+
+}  // namespace kit

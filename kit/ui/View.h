@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kit/ui/Responder.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+// Base of every kit view: a QWidget placed by an absolute frame in points (1 point =
+// 1 logical pixel, no Qt layouts), with the platform's tag, background colour, alpha,
+// layer styling and a place in the responder chain.
+namespace kit {
+
+class View : public QWidget, public Responder {
+    Q_OBJECT
+public:
+    enum Autoresizing { None = 0, FlexibleWidth = 1 << 1, FlexibleHeight = 1 << 4 };
+
+    explicit View(QWidget* parent = nullptr);
+    explicit View(const QRectF& frame, QWidget* parent = nullptr);
+    ~View() override;
+
+    // Geometry in points, relative to the superview; kept as doubles, placed rounded.
+    QRectF frame() const { return m_frame; }
+    virtual void setFrame(const QRectF& frame);
+    QRectF bounds() const { return QRectF(QPointF(0, 0), m_frame.size()); }
+    QPointF center() const { return m_frame.center(); }
+    void setCenter(const QPointF& c);
+
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor& color);
+
+    int tag() const;
+    void setTag(int tag);
+    // Searches this view and its own subtree only: dialogs live on the window, and
+    // tags collide across scopes.
+    QWidget* viewWithTag(int tag) const;
+
+    void addSubview(QWidget* view);
+    virtual void removeFromSuperview();
+    QWidget* superview() const { return parentWidget(); }
+
+    bool userInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+    void setUserInteractionEnabled(bool enabled);
+
+    bool clipsToBounds() const { return m_clips; }
+    void setClipsToBounds(bool clips) { m_clips = clips; update(); }
+
+    int autoresizingMask() const { return m_autoresizing; }
+    void setAutoresizingMask(int mask) { m_autoresizing = mask; }
+
+    // Layer styling, painted by the view itself.
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double r);
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double w);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& c);
+    bool masksToBounds() const { return m_masksToBounds; }
+    void setMasksToBounds(bool masks);
+
+    void setNeedsDisplay() { update(); }
+    void setNeedsLayout();
+    void layoutIfNeeded();
+    // Called after the frame changes and on setNeedsLayout; subclasses place subviews here.
+    virtual void layoutSubviews() {}
+
+    QObject* nextResponder() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Subclasses draw their content here; the background and border are done already.
+    virtual void drawRect(QPainter& painter, const QRectF& rect);
+
+private:
+    void applyGeometry();
+    void applyMask();
+
+    QRectF m_frame;
+    double m_alpha = 1.0;
+    QColor m_background = Qt::transparent;
+    QColor m_borderColor = Qt::black;
+    double m_cornerRadius = 0;
+    double m_borderWidth = 0;
+    bool m_masksToBounds = false;
+    bool m_clips = false;
+    bool m_layoutPending = false;
+    int m_autoresizing = None;
+};
+
+// Tag helpers for any widget (kit views and plain Qt widgets alike).
+int tagOf(const QWidget* widget);
+void setTagOf(QWidget* widget, int tag);
+QWidget* viewWithTag(const QWidget* root, int tag);
+
+}  // namespace kit
