@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <initializer_list>
+
+// JSON values as the platform sees them. QJsonValue::Undefined is the platform's
+// "missing key" (nil), Null is JSON null (NSNull). The text and numeric readings
+// below follow the platform's rules, because the system builds request parameters,
+// labels and cache keys from them.
+namespace kit {
+
+// The "%@" text of a value: a string as is; an integer in decimal; a real in shortest
+// form (200.0 → "200", 1.5 → "1.5"); true/false → "1"/"0"; JSON null → "<null>";
+// a missing value → "(null)"; lists and dictionaries as the platform describes them.
+QString describe(const QJsonValue& value);
+
+// Numeric readings. Text: leading blanks, an optional sign, digits, stopping at the
+// first non-digit (the real readings also take a point and an exponent); 0 when
+// nothing is read. Integer readings saturate instead of wrapping.
+int intValue(const QJsonValue& value);
+qint64 integerValue(const QJsonValue& value);
+double doubleValue(const QJsonValue& value);
+float floatValue(const QJsonValue& value);
+// A flag: true, a non-zero number, or text starting (after blanks, sign and zeros)
+// with Y, y, T, t or a digit 1–9 ("YES", "true", "1").
+bool boolValue(const QJsonValue& value);
+
+int intValue(const QString& text);
+qint64 integerValue(const QString& text);
+double doubleValue(const QString& text);
+float floatValue(const QString& text);
+bool boolValue(const QString& text);
+
+// root[path[0]][path[1]]…; Undefined as soon as a step is missing or not a dictionary.
+QJsonValue valueAt(const QJsonValue& root, std::initializer_list<QString> path);
+
+// Missing or JSON null: nothing to store or send.
+bool isAbsent(const QJsonValue& value);
+// describe(), but "" for an absent value, so "(null)" and "<null>" never leak out.
+QString textOrEmpty(const QJsonValue& value);
+
+// Whether toJson() can write the value: anything but Undefined, and no non-finite number.
+bool isJsonSerializable(const QJsonValue& value);
+// Compact or pretty JSON of any value (fragments too), without a trailing newline.
+// Empty for a value that is not serialisable.
+QByteArray toJson(const QJsonValue& value, bool pretty = false);
+// Any JSON text, fragments included ("12", "\"x\"", "null"); Undefined when it is not JSON.
+QJsonValue parseJson(const QByteArray& bytes);
+
+}  // namespace kit
