@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kit/net/PercentEncoding.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace kit {
+
+// Why a request failed: a non-2xx status (statusCode set, body kept), or a
+// transport failure (statusCode 0): refused, dropped, TLS, no progress for 60 s.
+struct HttpError {
+    enum class Kind { Status, Transport, Tls, Timeout, BadRequest };
+    Kind kind = Kind::Transport;
+    int statusCode = 0;
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    QString message;
+    QByteArray body;
+};
+
+// One file of a multipart upload, built from memory.
+struct FilePart {
+    QString name;
+    QString fileName;
+    QString mimeType;
+    QByteArray bytes;
+};
+
+// The HTTP client each server client is bound to. Requests go to the base URL
+// followed by the path; a 2xx reply reaches onSuccess with the body parsed as JSON
+// (a JSON null when the body is not JSON), anything else reaches onFailure. Exactly
+// one callback per request, on the GUI thread, and none once `context` is gone.
+// TLS certificates are always verified.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    enum class Encoding { Form, Json };
+    using Success = std::function<void(const QJsonValue& body)>;
+    using Failure = std::function<void(const HttpError& error)>;
+
+    // A transfer with no progress for this long ends as a transport failure.
+    static constexpr double kNoProgressTimeout = 60.0;
+
+    explicit HttpClient(const QUrl& baseUrl, Encoding encoding = Encoding::Form, QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    QUrl baseUrl() const { return m_baseUrl; }
+    Encoding encoding() const { return m_encoding; }
+
+    // HTTP Basic client credentials, sent on every request once set.
+    void setBasicAuth(const QString& id, const QString& secret);
+    void setDefaultHeader(const QByteArray& name, const QByteArray& value);
+
+    // Parameters go into the query; a path that already holds "?" gets "&".
+    void get(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+             QObject* context);
+    // POST with the client's encoding.
+    void post(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+              QObject* context);
+    void postForm(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+                  QObject* context);
+    void postJson(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+                  QObject* context);
+    // multipart/form-data: the fields first, then the files. A file that cannot be
+    // added (no name, no file name or no bytes) fails the call; nothing is sent.
+    void multipart(const QString& path, const Params& fields, const QList<FilePart>& files, Success onSuccess,
+                   Failure onFailure, QObject* context);
+
+    // The address a request to `path` goes to (query appended as get() does).
+    QUrl urlFor(const QString& path, const Params& query = {}) const;
+
+    // Test hook: certificates trusted in addition to the system store, by every
+    // client (the stand-in servers' test CA).
+    static void setExtraCaCertificates(const QList<QSslCertificate>& certificates);
+
+private:
+    struct Pending;
+    QNetworkRequest makeRequest(const QUrl& url) const;
+    void track(QNetworkReply* reply, Success onSuccess, Failure onFailure, QObject* context);
+    void failSoon(HttpError error, Failure onFailure, QObject* context);
+
+    QUrl m_baseUrl;
+    Encoding m_encoding;
+    QNetworkAccessManager* m_manager;
+    QByteArray m_authorization;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+};
+
+}  // namespace kit

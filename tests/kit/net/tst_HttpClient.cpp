@@ -1,0 +1,404 @@
+#include "kit/core/Clock.h"
+#include "kit/net/HttpClient.h"
+#include "support/StandinCertificates.h"
+#include "support/StandinServer.h"
+#include "support/TestRegistry.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using kt::test::Reply;
+using kt::test::StandinServer;
+
+namespace {
+
+// Collects what a request's callbacks delivered.
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    QJsonValue body = QJsonValue::Undefined;
+    kit::HttpError error;
+
+    int calls() const { return successes + failures; }
+    kit::HttpClient::Success onSuccess()
+    {
+        return [this](const QJsonValue& value) {
+            ++successes;
+            body = value;
+        };
+    }
+    kit::HttpClient::Failure onFailure()
+    {
+        return [this](const kit::HttpError& e) {
+            ++failures;
+            error = e;
+        };
+    }
+};
+
+// Lets stray second callbacks or late replies show up before asserting.
+void settle(int ms = 50)
+{
+    QTest::qWait(ms);
+}
+
+}  // namespace
+
+class TestPercentEncoding : public QObject {
+    Q_OBJECT
+private slots:
+    void encode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("unreserved stay") << "AZaz09-._~" << QByteArray("AZaz09-._~");
+        QTest::newRow("space is %20, never +") << "a b" << QByteArray("a%20b");
+        QTest::newRow("query delimiters") << "+&=#?" << QByteArray("%2B%26%3D%23%3F");
+        QTest::newRow("path delimiters") << "a/b;c:d@e" << QByteArray("a%2Fb%3Bc%3Ad%40e");
+        QTest::newRow("percent itself") << "100%" << QByteArray("100%25");
+        QTest::newRow("Chinese as UTF-8") << QString::fromUtf8("中文") << QByteArray("%E4%B8%AD%E6%96%87");
+        QTest::newRow("astral character") << QString::fromUtf8("😀") << QByteArray("%F0%9F%98%80");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void encode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(kit::percentEncode(text), encoded);
+        QCOMPARE(kit::percentEncodePathComponent(text), encoded);
+    }
+
+    void paramText_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QJsonValue("abc") << "abc";
+        QTest::newRow("integral double") << QJsonValue(200.0) << "200";
+        QTest::newRow("large id") << QJsonValue(double(4294967296123LL)) << "4294967296123";
+        QTest::newRow("fraction") << QJsonValue(29.8) << "29.8";
+        QTest::newRow("negative") << QJsonValue(-1) << "-1";
+        QTest::newRow("true") << QJsonValue(true) << "1";
+        QTest::newRow("false") << QJsonValue(false) << "0";
+        QTest::newRow("null is empty") << QJsonValue(QJsonValue::Null) << "";
+        QTest::newRow("missing is empty") << QJsonValue(QJsonValue::Undefined) << "";
+    }
+    void paramText()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, text);
+        QCOMPARE(kit::paramText(value), text);
+    }
+
+    void unsetValueKeepsTheRestOfTheList()
+    {
+        const kit::Params params{
+            {"a", "1"}, {"gone", QJsonValue::Undefined}, {"nul", QJsonValue::Null}, {"b", "x&y=z"}};
+        QCOMPARE(kit::encodeParams(params), QByteArray("a=1&gone=&nul=&b=x%26y%3Dz"));
+    }
+};
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+    StandinServer* m_server = nullptr;
+    kit::HttpClient* m_client = nullptr;
+
+    kit::HttpClient* client(kit::HttpClient::Encoding encoding = kit::HttpClient::Encoding::Form)
+    {
+        delete m_client;
+        m_client = new kit::HttpClient(m_server->url("/api/"), encoding);
+        return m_client;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = new StandinServer;
+        QVERIFY(m_server->listen());
+        m_server->setFallback([](const kt::test::RecordedRequest&) {
+            return Reply::json(QJsonObject{{"status", 0}});
+        });
+    }
+    void cleanup()
+    {
+        delete m_client;
+        m_client = nullptr;
+        delete m_server;
+        m_server = nullptr;
+        kit::HttpClient::setExtraCaCertificates({});
+    }
+
+    void getPutsParamsInTheQuery_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<kit::Params>("params");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("no params, no ?") << "getMyDevMac" << kit::Params{} << QByteArray("/api/getMyDevMac");
+        QTest::newRow("ordered and strictly encoded")
+            << "auth2Internet" << kit::Params{{"token", "a+b c"}, {"pmac", "00:11"}, {"n", 7}}
+            << QByteArray("/api/auth2Internet?token=a%2Bb%20c&pmac=00%3A11&n=7");
+        QTest::newRow("path with ? gets &") << "checkuser?username=bob" << kit::Params{{"type", "1"}}
+                                            << QByteArray("/api/checkuser?username=bob&type=1");
+        QTest::newRow("unset value sent empty")
+            << "getList" << kit::Params{{"a", QJsonValue::Undefined}, {"b", "2"}}
+            << QByteArray("/api/getList?a=&b=2");
+        QTest::newRow("host root path")
+            << "/upgrade.php" << kit::Params{{"v", "1.0"}} << QByteArray("/upgrade.php?v=1.0");
+    }
+    void getPutsParamsInTheQuery()
+    {
+        QFETCH(QString, path);
+        QFETCH(kit::Params, params);
+        QFETCH(QByteArray, target);
+        Outcome outcome;
+        client()->get(path, params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        const auto request = m_server->waitForRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, target);
+        QVERIFY(request.body.isEmpty());
+        QTRY_COMPARE(outcome.successes, 1);
+        // What the server decodes is exactly what was given.
+        for (qsizetype i = 0; i < params.size() && !path.contains('?'); ++i) {
+            QCOMPARE(request.query.at(i).first, params.at(i).first);
+            QCOMPARE(request.query.at(i).second, kit::paramText(params.at(i).second));
+        }
+    }
+
+    void postFormSendsAnUrlencodedBody()
+    {
+        Outcome outcome;
+        client()->postForm("feedback",
+                           {{"content", QString::fromUtf8("好 & +1")}, {"uid", 12}, {"x", QJsonValue::Null}},
+                           outcome.onSuccess(), outcome.onFailure(), nullptr);
+        const auto request = m_server->waitForRequest("/api/feedback");
+        QCOMPARE(request.method, QByteArray("POST"));
+        QVERIFY(request.rawQuery.isEmpty());
+        QVERIFY(request.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
+        const kt::test::Pairs expected{{"content", QString::fromUtf8("好 & +1")}, {"uid", "12"}, {"x", ""}};
+        QCOMPARE(request.form, expected);
+        QTRY_COMPARE(outcome.successes, 1);
+    }
+
+    void postJsonKeepsNumbersAndLists()
+    {
+        Outcome outcome;
+        client(kit::HttpClient::Encoding::Json)
+            ->post("user/getnearby",
+                   {{"lat", 39.9042},
+                    {"count", 20},
+                    {"ids", QJsonArray{"1", 2}},
+                    {"name", "n"},
+                    {"unset", QJsonValue::Undefined}},
+                   outcome.onSuccess(), outcome.onFailure(), nullptr);
+        const auto request = m_server->waitForRequest("/api/user/getnearby");
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        const QJsonObject body = request.json().toObject();
+        QCOMPARE(body.value("lat"), QJsonValue(39.9042));
+        QCOMPARE(body.value("count"), QJsonValue(20));
+        QCOMPARE(body.value("ids"), QJsonValue(QJsonArray{"1", 2}));
+        QCOMPARE(body.value("unset"), QJsonValue(""));
+        QTRY_COMPARE(outcome.successes, 1);
+    }
+
+    void getOnAJsonClientStillUsesTheQuery()
+    {
+        Outcome outcome;
+        client(kit::HttpClient::Encoding::Json)
+            ->get("upgrade.php", {{"v", "2"}}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QCOMPARE(m_server->waitForRequest().target, QByteArray("/api/upgrade.php?v=2"));
+    }
+
+    void multipartSendsFieldsThenFilesWithBasicAuth()
+    {
+        Outcome outcome;
+        auto* c = client(kit::HttpClient::Encoding::Json);
+        c->setBasicAuth("client-id", "client-secret");
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0 not really a jpeg \x00\r\n--", 28);
+        c->multipart("submitPost", {{"title", QString::fromUtf8("标题")}, {"uid", 5}},
+                     {{"attachment[0]", "attachment0.jpg", "image/jpeg", jpeg},
+                      {"attachment[1]", "attachment1.jpg", "image/jpeg", QByteArray(70000, 'x')}},
+                     outcome.onSuccess(), outcome.onFailure(), nullptr);
+        const auto request = m_server->waitForRequest("/api/submitPost");
+        QCOMPARE(request.header("Authorization"),
+                 "Basic " + QByteArray("client-id:client-secret").toBase64());
+        QCOMPARE(request.parts.size(), 4);
+        QCOMPARE(request.parts[0].name, QString("title"));
+        QCOMPARE(request.parts[0].body, QString::fromUtf8("标题").toUtf8());
+        QVERIFY(!request.parts[0].hasFileName);
+        QCOMPARE(request.parts[1].name, QString("uid"));
+        QCOMPARE(request.parts[1].body, QByteArray("5"));
+        QCOMPARE(request.parts[2].name, QString("attachment[0]"));
+        QCOMPARE(request.parts[2].fileName, QString("attachment0.jpg"));
+        QCOMPARE(request.parts[2].contentType, QByteArray("image/jpeg"));
+        QCOMPARE(request.parts[2].body, jpeg);
+        QCOMPARE(request.parts[3].body.size(), 70000);
+        QTRY_COMPARE(outcome.successes, 1);
+    }
+
+    void multipartWithAPartThatCannotBeAddedFailsWithoutSending()
+    {
+        Outcome outcome;
+        client()->multipart("setavatar", {{"uid", 5}}, {{"avatar", "avatar.jpg", "image/jpeg", QByteArray()}},
+                            outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QCOMPARE(outcome.calls(), 0);  // never inside the caller
+        QTRY_COMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.error.kind, kit::HttpError::Kind::BadRequest);
+        settle();
+        QCOMPARE(outcome.calls(), 1);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void basicAuthOnEveryRequest()
+    {
+        auto* c = client();
+        c->setBasicAuth("id", "secret");
+        Outcome a, b;
+        c->get("login", {{"u", "x"}}, a.onSuccess(), a.onFailure(), nullptr);
+        c->postForm("login", {{"u", "x"}}, b.onSuccess(), b.onFailure(), nullptr);
+        m_server->waitForRequest("/api/login", 2);
+        for (const auto& request : m_server->requests())
+            QCOMPARE(request.header("Authorization"), QByteArray("Basic aWQ6c2VjcmV0"));
+    }
+
+    void replyRules_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        const QJsonObject ok{{"status", 0}, {"objlist", QJsonValue::Null}};
+        const auto none = QJsonValue(QJsonValue::Null);
+        QTest::newRow("200 JSON dict") << Reply::json(ok) << true << QJsonValue(ok) << 0 << 0;
+        QTest::newRow("201 JSON list")
+            << Reply::json(QJsonArray{1, "a"}, 201) << true << QJsonValue(QJsonArray{1, "a"}) << 0 << 0;
+        QTest::newRow("200 non-JSON is null") << Reply::text("<html>portal</html>") << true << none << 0 << 0;
+        QTest::newRow("200 bare number is null")
+            << Reply::text("42", 200, "application/json") << true << none << 0 << 0;
+        QTest::newRow("204 empty is null") << Reply::withStatus(204) << true << none << 0 << 0;
+        QTest::newRow("500 with JSON")
+            << Reply::json(ok, 500) << false << none << 500 << int(kit::HttpError::Kind::Status);
+        QTest::newRow("404") << Reply::withStatus(404, "nope") << false << none << 404
+                             << int(kit::HttpError::Kind::Status);
+        QTest::newRow("dropped connection")
+            << Reply::drop() << false << none << 0 << int(kit::HttpError::Kind::Transport);
+    }
+    void replyRules()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, success);
+        QFETCH(QJsonValue, body);
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        m_server->on("/api/op", reply);
+        Outcome outcome;
+        client()->get("op", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE(outcome.calls(), 1);
+        settle();
+        QCOMPARE(outcome.calls(), 1);
+        QCOMPARE(outcome.successes, success ? 1 : 0);
+        if (success) {
+            QCOMPARE(outcome.body, body);
+        } else {
+            QCOMPARE(outcome.error.statusCode, status);
+            QCOMPARE(int(outcome.error.kind), kind);
+            QVERIFY(!outcome.error.message.isEmpty());
+        }
+    }
+
+    void refusedConnectionIsATransportFailure()
+    {
+        const QUrl gone = m_server->url("/api/");
+        delete m_server;
+        m_server = new StandinServer;
+        kit::HttpClient c(gone);
+        Outcome outcome;
+        c.get("op", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Transport);
+    }
+
+    void callbackDroppedWhenContextIsGone()
+    {
+        m_server->on("/api/slow", Reply::hold(Reply::json(QJsonObject{{"status", 0}})));
+        auto* c = client();
+        auto* screen = new QObject;
+        QObject survivor;
+        Outcome dropped, kept;
+        c->get("slow", {}, dropped.onSuccess(), dropped.onFailure(), screen);
+        c->get("slow", {}, kept.onSuccess(), kept.onFailure(), &survivor);
+        m_server->waitForRequest("/api/slow", 2);
+        delete screen;
+        m_server->release();
+        QTRY_COMPARE(kept.successes, 1);
+        settle();
+        QCOMPARE(dropped.calls(), 0);
+    }
+
+    void heldRepliesArriveInReleaseOrder()
+    {
+        m_server->on("/api/first", Reply::hold(Reply::json(QJsonObject{{"n", 1}})));
+        m_server->on("/api/second", Reply::hold(Reply::json(QJsonObject{{"n", 2}})));
+        QStringList order;
+        auto* c = client();
+        c->get(
+            "first", {}, [&](const QJsonValue&) { order << "first"; }, nullptr, nullptr);
+        c->get(
+            "second", {}, [&](const QJsonValue&) { order << "second"; }, nullptr, nullptr);
+        m_server->waitForRequest("/api/second");
+        m_server->waitForRequest("/api/first");
+        QCOMPARE(m_server->heldCount(), 2);
+        m_server->release("/api/second");
+        QTRY_COMPARE(order, QStringList{"second"});
+        m_server->release("/api/first");
+        QTRY_COMPARE(order, QStringList({"second", "first"}));
+    }
+
+    void transferWithoutProgressEndsAfterSixtySeconds()
+    {
+        kit::VirtualClock clock;
+        m_server->on("/api/stuck", Reply::hold());
+        Outcome outcome;
+        client()->get("stuck", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        m_server->waitForRequest("/api/stuck");
+        clock.advance(kit::HttpClient::kNoProgressTimeout - 1);
+        settle();
+        QCOMPARE(outcome.calls(), 0);
+        clock.advance(1);
+        QTRY_COMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Timeout);
+        QCOMPARE(outcome.error.statusCode, 0);
+        m_server->release();
+        settle();
+        QCOMPARE(outcome.calls(), 1);
+    }
+
+    void tlsIsVerified()
+    {
+        const auto& certificates = kt::test::TestCertificates::shared();
+        QVERIFY2(certificates.isValid(), qPrintable(certificates.error()));
+        StandinServer tls;
+        QVERIFY(tls.listenTls(certificates));
+        tls.on("/account/login", Reply::json(QJsonObject{{"status", 0}}));
+        const QUrl base = tls.url("/account/");
+
+        // Not trusted: the handshake fails and the request is a TLS failure.
+        kit::HttpClient untrusted(base, kit::HttpClient::Encoding::Json);
+        Outcome refused;
+        untrusted.postJson("login", {{"u", "x"}}, refused.onSuccess(), refused.onFailure(), nullptr);
+        QTRY_COMPARE(refused.failures, 1);
+        QCOMPARE(refused.error.kind, kit::HttpError::Kind::Tls);
+        QVERIFY(tls.requests().isEmpty());
+
+        kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+        kit::HttpClient trusted(base, kit::HttpClient::Encoding::Json);
+        Outcome accepted;
+        trusted.postJson("login", {{"u", "x"}}, accepted.onSuccess(), accepted.onFailure(), nullptr);
+        QTRY_COMPARE(accepted.successes, 1);
+        QCOMPARE(tls.waitForRequest("/account/login").json().toObject().value("u"), QJsonValue("x"));
+    }
+};
+
+KT_TEST(TestPercentEncoding)
+KT_TEST(TestHttpClient)
+#include "tst_HttpClient.moc"

@@ -1,0 +1,392 @@
+#include "support/StandinServer.h"
+
+#include "support/StandinCertificates.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace kt::test {
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+    }
+}
+
+QString firstValue(const Pairs& pairs, const QString& key)
+{
+    for (const auto& [k, v] : pairs) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+}  // namespace
+
+Pairs decodeFormPairs(const QByteArray& text)
+{
+    Pairs out;
+    if (text.isEmpty())
+        return out;
+    for (const QByteArray& piece : text.split('&')) {
+        const qsizetype eq = piece.indexOf('=');
+        QByteArray key = eq < 0 ? piece : piece.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : piece.mid(eq + 1);
+        key.replace('+', ' ');
+        value.replace('+', ' ');
+        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return out;
+}
+
+QByteArray RecordedRequest::header(const QByteArray& name) const
+{
+    for (const auto& [n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+QString RecordedRequest::queryValue(const QString& key) const
+{
+    return firstValue(query, key);
+}
+
+QString RecordedRequest::formValue(const QString& key) const
+{
+    return firstValue(form, key);
+}
+
+QJsonValue RecordedRequest::json() const
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+}
+
+Reply Reply::json(const QJsonValue& value, int status)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                 : value.isArray()
+                     ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                     : QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    return reply;
+}
+
+Reply Reply::text(const QByteArray& body, int status, const QByteArray& contentType)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+Reply Reply::withStatus(int status, const QByteArray& body)
+{
+    return text(body, status, "text/plain");
+}
+
+Reply Reply::drop()
+{
+    Reply reply;
+    reply.kind = Kind::Drop;
+    return reply;
+}
+
+Reply Reply::hold(const Reply& then)
+{
+    Reply reply;
+    reply.kind = Kind::Hold;
+    reply.released = std::make_shared<Reply>(then);
+    return reply;
+}
+
+struct StandinServer::Connection {
+    QByteArray buffer;
+    bool waiting = false;  // a held reply blocks the requests behind it
+};
+
+StandinServer::StandinServer(QObject* parent) : QObject(parent)
+{
+    m_fallback = [](const RecordedRequest& request) {
+        return Reply::json(QJsonObject{{"status", 404}, {"message", "no stand-in route for " + request.path}},
+                           404);
+    };
+}
+
+StandinServer::~StandinServer()
+{
+    for (auto& [socket, connection] : m_connections)
+        socket->disconnect(this);
+}
+
+bool StandinServer::listen(quint16 port)
+{
+    delete m_server;
+    m_tls = false;
+    m_server = new QTcpServer(this);
+    return startListening(port);
+}
+
+bool StandinServer::listenTls(const TestCertificates& certificates, quint16 port)
+{
+    if (!certificates.isValid())
+        return false;
+    delete m_server;
+    m_tls = true;
+    auto* server = new QSslServer(this);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificate(certificates.server());
+    ssl.setPrivateKey(certificates.key());
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients present no certificate
+    server->setSslConfiguration(ssl);
+    m_server = server;
+    return startListening(port);
+}
+
+bool StandinServer::startListening(quint16 port)
+{
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 StandinServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QUrl StandinServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(port()).arg(path));
+}
+
+void StandinServer::on(const QString& path, const Reply& reply)
+{
+    m_standing.insert(path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void StandinServer::on(const QString& path, Handler handler)
+{
+    m_standing.insert(path, std::move(handler));
+}
+
+void StandinServer::once(const QString& path, const Reply& reply)
+{
+    m_once[path].push_back(reply);
+}
+
+void StandinServer::setFallback(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+QList<RecordedRequest> StandinServer::requests(const QString& path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& r : m_requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+RecordedRequest StandinServer::waitForRequest(const QString& path, int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        const QList<RecordedRequest> seen = path.isEmpty() ? m_requests : requests(path);
+        if (seen.size() >= count)
+            return seen.at(count - 1);
+        if (deadline.hasExpired())
+            return {};
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+void StandinServer::accept(QTcpSocket* socket)
+{
+    socket->setParent(this);
+    m_connections[socket] = std::make_shared<Connection>();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->second->buffer.append(socket->readAll());
+        process(socket);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        m_connections.erase(socket);
+        socket->deleteLater();
+    });
+    if (socket->bytesAvailable() > 0)
+        emit socket->readyRead();
+}
+
+void StandinServer::process(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    const std::shared_ptr<Connection> connection = it->second;
+    while (!connection->waiting) {
+        QByteArray& buffer = connection->buffer;
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        RecordedRequest request;
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        qsizetype contentLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = lines[i].left(colon).trimmed();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                contentLength = value.toLongLong();
+        }
+        if (!request.header("Transfer-Encoding").isEmpty()) {
+            // Our clients always know their body size; anything else is not ours.
+            send(socket, Reply::withStatus(501, "chunked bodies are not supported"));
+            socket->disconnectFromHost();
+            return;
+        }
+        if (buffer.size() < headerEnd + 4 + contentLength)
+            return;
+        request.body = buffer.mid(headerEnd + 4, contentLength);
+        buffer.remove(0, headerEnd + 4 + contentLength);
+
+        const qsizetype question = request.target.indexOf('?');
+        request.path = QString::fromUtf8(
+            QByteArray::fromPercentEncoding(question < 0 ? request.target : request.target.left(question)));
+        request.rawQuery = question < 0 ? QByteArray() : request.target.mid(question + 1);
+        request.query = decodeFormPairs(request.rawQuery);
+        const QByteArray type = request.header("Content-Type");
+        if (type.startsWith("application/x-www-form-urlencoded"))
+            request.form = decodeFormPairs(request.body);
+        else if (type.startsWith("multipart/"))
+            parseMultipart(type, request.body, &request.parts);
+
+        m_requests.append(request);
+        emit requestRecorded(request);
+
+        const Reply reply = replyFor(request);
+        switch (reply.kind) {
+            case Reply::Kind::Drop:
+                socket->abort();
+                return;
+            case Reply::Kind::Hold:
+                connection->waiting = true;
+                m_held.push_back({socket, request.path, *reply.released});
+                return;
+            case Reply::Kind::Respond:
+                send(socket, reply);
+                break;
+        }
+    }
+}
+
+Reply StandinServer::replyFor(const RecordedRequest& request)
+{
+    auto once = m_once.find(request.path);
+    if (once != m_once.end() && !once->empty()) {
+        Reply reply = once->front();
+        once->pop_front();
+        return reply;
+    }
+    auto standing = m_standing.find(request.path);
+    if (standing != m_standing.end())
+        return (*standing)(request);
+    return m_fallback(request);
+}
+
+void StandinServer::send(QTcpSocket* socket, const Reply& reply)
+{
+    if (reply.kind == Reply::Kind::Drop) {
+        socket->abort();
+        return;
+    }
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n";
+    for (const auto& [name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    out += "\r\n" + reply.body;
+    socket->write(out);
+}
+
+void StandinServer::release(const QString& path)
+{
+    std::deque<Held> keep;
+    std::deque<Held> go;
+    for (Held& held : m_held)
+        (path.isEmpty() || held.path == path ? go : keep).push_back(std::move(held));
+    m_held = std::move(keep);
+    for (Held& held : go) {
+        if (!held.socket)
+            continue;
+        auto it = m_connections.find(held.socket.data());
+        if (it == m_connections.end())
+            continue;
+        it->second->waiting = false;
+        send(held.socket, held.reply);
+        process(held.socket);
+    }
+}
+
+}  // namespace kt::test
