@@ -1,0 +1,153 @@
+#include "kit/core/UserDefaults.h"
+
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/core/Value.h"
+
+#include <QFile>
+#include <QJsonObject>
+
+namespace kit {
+
+namespace {
+// File layout: {"values": {key: value}, "data": {key: base64}}; bytes are kept apart
+// so that no stored dictionary can be mistaken for them.
+constexpr auto kValues = "values";
+constexpr auto kData = "data";
+}  // namespace
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults defaults;
+    return defaults;
+}
+
+QString UserDefaults::path() const
+{
+    return m_path.isEmpty() ? Files::home() + QStringLiteral("/Library/Preferences/defaults.json") : m_path;
+}
+
+void UserDefaults::setPath(const QString& path)
+{
+    m_path = path;
+    m_loaded = false;
+}
+
+void UserDefaults::reset()
+{
+    setPath(QString());
+}
+
+void UserDefaults::load() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_unreadable = false;
+    m_values.clear();
+    m_data.clear();
+
+    const QString file = path();
+    if (!QFile::exists(file))
+        return;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_unreadable = true;
+        KT_LOG(QStringLiteral("user defaults unreadable, left untouched: ") + in.errorString());
+        return;
+    }
+    const QJsonValue root = parseJson(in.readAll());
+    in.close();
+    if (!root.isObject()) {
+        // Keep the damaged file for inspection instead of overwriting it on the next change.
+        const QString aside = file + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        QFile::rename(file, aside);
+        KT_LOG(QStringLiteral("user defaults damaged, moved aside to ") + aside);
+        return;
+    }
+    const QJsonObject values = root[QLatin1String(kValues)].toObject();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_values.insert(it.key(), it.value());
+    const QJsonObject data = root[QLatin1String(kData)].toObject();
+    for (auto it = data.begin(); it != data.end(); ++it)
+        m_data.insert(it.key(), QByteArray::fromBase64(it.value().toString().toLatin1()));
+}
+
+bool UserDefaults::save()
+{
+    load();
+    if (m_unreadable)
+        return false;
+    QJsonObject values;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        values.insert(it.key(), it.value());
+    QJsonObject data;
+    for (auto it = m_data.cbegin(); it != m_data.cend(); ++it)
+        data.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+    const QJsonObject root{{QLatin1String(kValues), values}, {QLatin1String(kData), data}};
+    if (Files::writeAtomic(path(), toJson(root)))
+        return true;
+    KT_LOG(QStringLiteral("user defaults not written: ") + path());
+    return false;
+}
+
+QJsonValue UserDefaults::object(const QString& key) const
+{
+    load();
+    return m_values.value(key, QJsonValue(QJsonValue::Undefined));
+}
+
+QString UserDefaults::string(const QString& key) const
+{
+    const QJsonValue value = object(key);
+    if (value.isString() || value.isDouble() || value.isBool())
+        return describe(value);
+    return QString();
+}
+
+QByteArray UserDefaults::data(const QString& key) const
+{
+    load();
+    return m_data.value(key);
+}
+
+void UserDefaults::set(const QJsonValue& value, const QString& key)
+{
+    if (value.isUndefined()) {
+        remove(key);
+        return;
+    }
+    if (!isJsonSerializable(value)) {
+        // A NaN or infinity has no JSON form; storing it would damage the whole file.
+        KT_LOG(QStringLiteral("user defaults: value for ") + key + QStringLiteral(" not storable"));
+        return;
+    }
+    load();
+    m_data.remove(key);
+    m_values.insert(key, value);
+    save();
+}
+
+void UserDefaults::setData(const QByteArray& bytes, const QString& key)
+{
+    load();
+    m_values.remove(key);
+    m_data.insert(key, bytes);
+    save();
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    load();
+    const bool had = m_values.remove(key) + m_data.remove(key) > 0;
+    if (had)
+        save();
+}
+
+bool UserDefaults::synchronize()
+{
+    return save();
+}
+
+}  // namespace kit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QString>
+
+// The app's preferences store: typed JSON values under opaque string keys, kept in
+// memory for reading and written through to one owner-only JSON file on every change
+// (atomically, so a crash leaves the old or the new file, never half of one).
+// A number stays a number and a text a text across restarts, and a JSON null nested
+// in a stored reply stays a null.
+namespace kit {
+
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    // Undefined when the key is absent: distinct from a stored "" or a stored null.
+    QJsonValue object(const QString& key) const;
+    // A stored text, or a stored number or flag as its text; a null QString otherwise.
+    QString string(const QString& key) const;
+    // Stored bytes (setData); empty when absent.
+    QByteArray data(const QString& key) const;
+
+    // An Undefined value removes the key, as storing nil does.
+    void set(const QJsonValue& value, const QString& key);
+    void setData(const QByteArray& bytes, const QString& key);
+    void remove(const QString& key);
+
+    // Writes the file again; false when it cannot be written. Changes are already
+    // written through, so this only matters after a failed write.
+    bool synchronize();
+
+    // The file (default: <app home>/Library/Preferences/defaults.json).
+    QString path() const;
+    // Reads from another file from now on (tests).
+    void setPath(const QString& path);
+    // Forgets what is in memory and the chosen path: the next use reads the default
+    // file under the current app home.
+    void reset();
+
+private:
+    UserDefaults() = default;
+    void load() const;
+    bool save();
+
+    mutable bool m_loaded = false;
+    // The file exists but could not be read: never replace it with what we hold.
+    mutable bool m_unreadable = false;
+    mutable QHash<QString, QJsonValue> m_values;
+    mutable QHash<QString, QByteArray> m_data;
+    QString m_path;
+};
+
+}  // namespace kit

@@ -1,0 +1,45 @@
+#include "support/AppFixture.h"
+
+#include "kit/core/Files.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/core/Settings.h"
+#include "kit/core/UserDefaults.h"
+
+#include <QCoreApplication>
+
+namespace kt::test {
+
+namespace {
+void freshState()
+{
+    kit::UserDefaults::standard().reset();
+    kit::Settings::clearOverrides();
+    kit::NotificationCenter::defaultCenter().removeAllObservers();
+}
+}  // namespace
+
+AppFixture::AppFixture()
+{
+    kit::Files::setHome(home());
+    freshState();
+}
+
+AppFixture::~AppFixture()
+{
+    freshState();
+    // Drop queued deliveries meant for this test's observers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kit::Files::setHome(QString());
+}
+
+QString AppFixture::home() const
+{
+    return m_dir.path() + QStringLiteral("/home");
+}
+
+QString AppFixture::defaultsPath() const
+{
+    return kit::UserDefaults::standard().path();
+}
+
+}  // namespace kt::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh app for one test: its own data folder (kit::Files::home), empty user
+// defaults stored under it, no settings overrides and no notification observers.
+// Create one per test (as a member built in init(), or on the stack); everything is
+// put back when it is destroyed.
+namespace kt::test {
+
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    // The app data root of this test.
+    QString home() const;
+    // The user-defaults file of this test.
+    QString defaultsPath() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace kt::test
