@@ -1,10 +1,6 @@
 #include "kit/net/PercentEncoding.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocale>
-#include <cmath>
+#include "kit/core/Value.h"
 
 namespace kit {
 
@@ -46,27 +42,7 @@ QByteArray percentEncodePathComponent(const QString& text)
 
 QString paramText(const QJsonValue& value)
 {
-    switch (value.type()) {
-        case QJsonValue::String:
-            return value.toString();
-        case QJsonValue::Bool:
-            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        case QJsonValue::Double: {
-            const double d = value.toDouble();
-            // Integral values print as integers ("200", never "200.0" or "2e+02").
-            if (std::trunc(d) == d && std::fabs(d) < 9.2e18)
-                return QString::number(static_cast<qint64>(d));
-            return QString::number(d, 'g', QLocale::FloatingPointShortest);
-        }
-        case QJsonValue::Array:
-            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-        case QJsonValue::Object:
-            return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            break;
-    }
-    return {};
+    return textOrEmpty(value);
 }
 
 QByteArray encodeParams(const Params& params)

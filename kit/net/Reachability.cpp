@@ -42,6 +42,17 @@ void Reachability::start(const QString& host, quint16 port, bool preferSystemMon
         probeInterval(), true, [this] { probeAsync(); }, this);
 }
 
+void Reachability::start(const QString& hostAndPort, bool preferSystemMonitor)
+{
+    const qsizetype colon = hostAndPort.lastIndexOf(u':');
+    bool ok = false;
+    const quint16 port = colon < 0 ? 0 : hostAndPort.mid(colon + 1).toUShort(&ok);
+    if (ok)
+        start(hostAndPort.left(colon), port, preferSystemMonitor);
+    else
+        start(hostAndPort, 80, preferSystemMonitor);
+}
+
 bool Reachability::trySystemMonitor()
 {
     if (!QNetworkInformation::loadDefaultBackend() &&

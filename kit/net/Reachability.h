@@ -28,6 +28,8 @@ public:
     // preferSystemMonitor = false always probes the host (tests, hosts that the
     // system monitor knows nothing about).
     void start(const QString& host, quint16 port, bool preferSystemMonitor = true);
+    // "host:port" (port 80 when left out), as the settings give the probe host.
+    void start(const QString& hostAndPort, bool preferSystemMonitor = true);
     void stop();
 
     bool isReachable() const { return m_fake.value_or(m_reachable); }

@@ -1,0 +1,95 @@
+// The stand-in servers as a program: each server the app talks to, on loopback at a
+// fixed port, answering with fixture data. `--config-out FILE` writes a settings file
+// (for KT_CONFIG) that points the app at them.
+#include "StandinFixtures.h"
+#include "support/StandinCertificates.h"
+#include "support/StandinServer.h"
+
+#include <unistd.h>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString baseUrl(const standin::ServerSpec& spec, quint16 port)
+{
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(spec.tls ? "https" : "http")
+        .arg(port)
+        .arg(spec.basePath);
+}
+
+int quitPipe[2] = {-1, -1};
+
+// SIGTERM/SIGINT end the event loop normally, so the temporary test CA is removed.
+void quitOnSignal(QCoreApplication& app)
+{
+    if (::pipe(quitPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    const auto handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+    };
+    std::signal(SIGTERM, handler);
+    std::signal(SIGINT, handler);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("standin");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The hotspot app's stand-in servers on 127.0.0.1.");
+    parser.addHelpOption();
+    QCommandLineOption configOut("config-out", "Write a settings file for KT_CONFIG to <file>.", "file");
+    parser.addOption(configOut);
+    parser.process(app);
+    quitOnSignal(app);
+
+    const auto& certificates = kt::test::TestCertificates::shared();
+    std::vector<std::unique_ptr<kt::test::StandinServer>> running;
+    QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
+    for (const auto& spec : standin::servers()) {
+        auto server = std::make_unique<kt::test::StandinServer>();
+        standin::installFixtures(spec.role, *server);
+        const bool listening =
+            spec.tls ? server->listenTls(certificates, spec.defaultPort) : server->listen(spec.defaultPort);
+        if (!listening) {
+            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", spec.name,
+                         unsigned(spec.defaultPort), spec.tls ? " (TLS) " : "",
+                         spec.tls ? qPrintable(certificates.error()) : "");
+            return 1;
+        }
+        const QString url = baseUrl(spec, server->port());
+        std::printf("standin: %-9s %s\n", spec.name, qPrintable(url));
+        config += QByteArray(spec.settingKey) + " = " + url.toUtf8() + "\n";
+        running.push_back(std::move(server));
+    }
+    config +=
+        "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(standin::servers().front().defaultPort) +
+        "\n";
+    // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
+    config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";
+    std::fflush(stdout);
+
+    if (parser.isSet(configOut)) {
+        // Written whole or not at all: ./run starts the app once the file is there.
+        QSaveFile file(parser.value(configOut));
+        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size() || !file.commit()) {
+            std::fprintf(stderr, "standin: cannot write %s\n", qPrintable(parser.value(configOut)));
+            return 1;
+        }
+    }
+    return app.exec();
+}
