@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/core/Settings.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -91,6 +92,15 @@ HttpClient::HttpClient(const QUrl& baseUrl, Encoding encoding, QObject* parent)
         return true;
     }();
     Q_UNUSED(tlsChecked);
+
+    // A local deployment (the stand-in servers of ./run) may name a CA of its own;
+    // it is trusted in addition to the system store, verification stays on.
+    const QString caFile = Settings::value(QStringLiteral("kKTExtraCaFile"));
+    if (!caFile.isEmpty()) {
+        m_configuredCa = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (m_configuredCa.isEmpty())
+            KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
+    }
 }
 
 HttpClient::~HttpClient()
@@ -143,9 +153,12 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
         request.setRawHeader(name, value);
     if (!m_authorization.isEmpty())
         request.setRawHeader("Authorization", m_authorization);
-    if (!extraCaCertificates().isEmpty()) {
+    if (!extraCaCertificates().isEmpty() || !m_configuredCa.isEmpty()) {
+        // Adding certificates turns off the lazy loading of the system roots, so they
+        // are listed as well: the extra CAs add to the system store, never replace it.
+        static const QList<QSslCertificate> systemRoots = QSslConfiguration::systemCaCertificates();
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extraCaCertificates());
+        ssl.setCaCertificates(systemRoots + extraCaCertificates() + m_configuredCa);
         request.setSslConfiguration(ssl);
     }
     return request;

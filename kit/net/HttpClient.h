@@ -41,7 +41,8 @@ struct FilePart {
 // followed by the path; a 2xx reply reaches onSuccess with the body parsed as JSON
 // (a JSON null when the body is not JSON), anything else reaches onFailure. Exactly
 // one callback per request, on the GUI thread, and none once `context` is gone.
-// TLS certificates are always verified.
+// TLS certificates are always verified: against the system store, plus the CA file
+// the setting kKTExtraCaFile names, if any (the local stand-in servers' test CA).
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +96,7 @@ private:
     QNetworkAccessManager* m_manager;
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
+    QList<QSslCertificate> m_configuredCa;  // from the setting kKTExtraCaFile
 };
 
 }  // namespace kit

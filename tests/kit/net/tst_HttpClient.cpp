@@ -1,4 +1,5 @@
 #include "kit/core/Clock.h"
+#include "kit/core/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
@@ -396,6 +397,15 @@ private slots:
         trusted.postJson("login", {{"u", "x"}}, accepted.onSuccess(), accepted.onFailure(), nullptr);
         QTRY_COMPARE(accepted.successes, 1);
         QCOMPARE(tls.waitForRequest("/account/login").json().toObject().value("u"), QJsonValue("x"));
+
+        // The CA named by the settings (what ./run's stand-ins write) is trusted too.
+        kit::HttpClient::setExtraCaCertificates({});
+        kit::Settings::override("kKTExtraCaFile", certificates.caPath());
+        kit::HttpClient configured(base, kit::HttpClient::Encoding::Json);
+        kit::Settings::clearOverrides();
+        Outcome viaSettings;
+        configured.get("login", {}, viaSettings.onSuccess(), viaSettings.onFailure(), nullptr);
+        QTRY_COMPARE(viaSettings.successes, 1);
     }
 };
 
