@@ -39,7 +39,7 @@ public:
     // tags collide across scopes.
     QWidget* viewWithTag(int tag) const;
 
-    void addSubview(QWidget* view);
+    virtual void addSubview(QWidget* view);
     virtual void removeFromSuperview();
     QWidget* superview() const { return parentWidget(); }
 

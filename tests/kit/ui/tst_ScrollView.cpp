@@ -1,0 +1,213 @@
+#include "kit/core/Clock.h"
+#include "kit/ui/ScrollView.h"
+#include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
+
+#include <QTest>
+
+namespace {
+
+struct Recorder : QObject, kit::ScrollViewDelegate {
+    int scrolls = 0;
+    int endDecelerating = 0;
+    int endAnimation = 0;
+    QList<bool> endDragging;
+    QWidget* zoomView = nullptr;
+    void scrollViewDidScroll(kit::ScrollView*) override { ++scrolls; }
+    void scrollViewDidEndDecelerating(kit::ScrollView*) override { ++endDecelerating; }
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView*) override { ++endAnimation; }
+    void scrollViewDidEndDragging(kit::ScrollView*, bool decelerate) override { endDragging << decelerate; }
+    QWidget* viewForZoomingInScrollView(kit::ScrollView*) override { return zoomView; }
+};
+
+// Three pages side by side, 320 × 480 each, with a recording delegate.
+struct Paged {
+    kit::VirtualClock clock;
+    kit::ScrollView sv{QRectF(0, 0, 320, 480)};
+    Recorder rec;
+    explicit Paged(int page)
+    {
+        sv.setDelegate(&rec);
+        sv.setContentSize(QSizeF(960, 480));
+        sv.setPagingEnabled(true);
+        sv.setContentOffset(QPointF(320 * page, 0));
+    }
+};
+
+}  // namespace
+
+class TestScrollView : public QObject {
+    Q_OBJECT
+private slots:
+    void pagingSwipeSnapsAndEndsDeceleratingOnce_data()
+    {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<int>("endPage");
+        QTest::newRow("past half a page") << 0 << -200.0 << 1;
+        QTest::newRow("under half snaps back") << 1 << -100.0 << 1;
+        QTest::newRow("back a page") << 2 << 220.0 << 1;
+        QTest::newRow("beyond the first page bounces") << 0 << 150.0 << 0;
+        QTest::newRow("beyond the last page bounces") << 2 << -250.0 << 2;
+    }
+    void pagingSwipeSnapsAndEndsDeceleratingOnce()
+    {
+        QFETCH(int, startPage);
+        QFETCH(double, dx);
+        QFETCH(int, endPage);
+        Paged p(startPage);
+        auto& [clock, sv, rec] = p;
+        rec.scrolls = 0;
+
+        kt::test::drag(&sv, QPointF(160, 200), QPointF(160 + dx, 200));
+        QVERIFY(rec.scrolls > 0);
+        QCOMPARE(rec.endDragging, QList<bool>{true});
+        QCOMPARE(rec.endDecelerating, 0);  // not before the snap
+        clock.advance(0.1);
+        QCOMPARE(rec.endDecelerating, 0);
+        clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(320 * endPage, 0));
+        QCOMPARE(rec.endDecelerating, 1);
+        clock.advance(5.0);
+        QCOMPARE(rec.endDecelerating, 1);
+        QVERIFY(!sv.isDecelerating());
+    }
+
+    void programmaticOffsetScrollsButNeverEndsDecelerating()
+    {
+        Paged p(1);
+        auto& [clock, sv, rec] = p;
+        QCOMPARE(rec.scrolls, 1);
+        sv.setContentOffset(QPointF(320, 0));
+        QCOMPARE(rec.scrolls, 1);  // no change, no call
+
+        sv.setContentOffset(QPointF(640, 0), true);
+        QCOMPARE(sv.contentOffset(), QPointF(320, 0));
+        clock.advance(0.1);
+        const double midway = sv.contentOffset().x();
+        QVERIFY(midway > 320 && midway < 640);
+        clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(640, 0));
+        QVERIFY(rec.scrolls > 3);  // every step of the animation is reported
+        QCOMPARE(rec.endAnimation, 1);
+        QCOMPARE(rec.endDecelerating, 0);
+    }
+
+    void dragBeyondTheEdgeBouncesBackOnlyWhenBouncing_data()
+    {
+        QTest::addColumn<bool>("bounces");
+        QTest::newRow("bounces") << true;
+        QTest::newRow("no bounce") << false;
+    }
+    void dragBeyondTheEdgeBouncesBackOnlyWhenBouncing()
+    {
+        QFETCH(bool, bounces);
+        kit::VirtualClock clock;
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 2000));
+        sv.setBounces(bounces);
+        double lowest = 0;
+        connect(&sv, &kit::ScrollView::contentOffsetChanged, &sv,
+                [&] { lowest = std::min(lowest, sv.contentOffset().y()); });
+        kt::test::drag(&sv, QPointF(100, 100), QPointF(100, 300));
+        QCOMPARE(lowest < 0, bounces);
+        clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 0));
+
+        // Dragging content up moves the offset down by the same distance.
+        kt::test::drag(&sv, QPointF(100, 400), QPointF(100, 100));
+        clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 300));
+    }
+
+    void wheelScrollsWithinTheContent()
+    {
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 600));
+        kt::test::wheel(&sv, QPointF(100, 100), -2);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 80));
+        kt::test::wheel(&sv, QPointF(100, 100), -10);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 120));  // clamped at the end
+        kt::test::wheel(&sv, QPointF(100, 100), 50);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 0));
+    }
+
+    void scrollRectToVisibleMovesTheLeastDistance_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("already visible") << QRectF(0, 300, 50, 50) << QPointF(0, 200);
+        QTest::newRow("below") << QRectF(0, 900, 50, 100) << QPointF(0, 520);
+        QTest::newRow("above") << QRectF(0, 50, 50, 100) << QPointF(0, 50);
+        QTest::newRow("past the end is clamped") << QRectF(0, 1950, 50, 200) << QPointF(0, 1520);
+    }
+    void scrollRectToVisibleMovesTheLeastDistance()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QPointF, offset);
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 2000));
+        sv.setContentOffset(QPointF(0, 200));
+        sv.scrollRectToVisible(rect, false);
+        QCOMPARE(sv.contentOffset(), offset);
+    }
+
+    void subviewsMoveWithTheContent()
+    {
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 2000));
+        auto* child = new kit::View(QRectF(0, 600, 320, 50));
+        sv.addSubview(child);
+        sv.setContentOffset(QPointF(0, 500));
+        QCOMPARE(child->frame(), QRectF(0, 600, 320, 50));  // content coordinates stay
+        QCOMPARE(child->mapTo(&sv, QPoint(0, 0)), QPoint(0, 100));
+    }
+
+    void zoomScalesTheZoomedViewWithinLimits()
+    {
+        kit::VirtualClock clock;
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        Recorder rec;
+        auto* image = new kit::View(QRectF(0, 0, 320, 480));
+        sv.addSubview(image);
+        rec.zoomView = image;
+        sv.setDelegate(&rec);
+        sv.setContentSize(QSizeF(320, 480));
+        sv.setMinimumZoomScale(1);
+        sv.setMaximumZoomScale(3);
+
+        sv.setZoomScale(2);
+        QCOMPARE(image->frame().size(), QSizeF(640, 960));
+        QCOMPARE(sv.contentSize(), QSizeF(640, 960));
+        QCOMPARE(sv.contentOffset(), QPointF(160, 240));  // the middle stays in the middle
+
+        sv.setZoomScale(10, true);
+        clock.advance(1.0);
+        QCOMPARE(sv.zoomScale(), 3.0);
+        QCOMPARE(rec.endAnimation, 1);
+
+        // The top-left quarter fills the view at twice the size.
+        sv.zoomToRect(QRectF(0, 0, 160, 240), true);
+        clock.advance(1.0);
+        QCOMPARE(sv.zoomScale(), 2.0);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 0));
+
+        sv.setZoomScale(0.2);
+        QCOMPARE(sv.zoomScale(), 1.0);
+        QCOMPARE(sv.contentSize(), QSizeF(320, 480));
+    }
+
+    void delegateGoneIsNeverCalled()
+    {
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 2000));
+        auto* rec = new Recorder;
+        sv.setDelegate(rec);
+        delete rec;
+        QVERIFY(!sv.delegate());
+        sv.setContentOffset(QPointF(0, 100));  // must not touch the deleted delegate
+    }
+};
+
+KT_TEST(TestScrollView)
+#include "tst_ScrollView.moc"
