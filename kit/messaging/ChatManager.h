@@ -1,0 +1,117 @@
+#pragma once
+
+#include "kit/messaging/ChatManagerDelegate.h"
+#include "kit/messaging/Conversation.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kit {
+
+// How the service shows a push for a new message: 0 plain "new message" text,
+// 1 a summary with the sender and the content.
+struct PushNotificationOptions {
+    int displayStyle = 0;
+    QString nickname;
+    bool noDisturbing = false;
+};
+
+// Where a delegate's callbacks run. Both are the GUI thread here: "none" means the
+// library's default queue, which is the main one.
+enum class DelegateQueue { Main, None };
+
+using LoginCompletion = std::function<void(const QJsonObject& loginInfo, const OptionalError& error)>;
+using ErrorCompletion = std::function<void(const OptionalError& error)>;
+using MessageCompletion = std::function<void(const MessagePtr& message, const OptionalError& error)>;
+
+// The chat side of the messaging client library. Completions and delegate callbacks
+// always arrive on the GUI thread on a later turn, never inside the call that asked;
+// a completion given a context is dropped when the context is gone by then.
+class ChatManager {
+public:
+    ChatManager() = default;
+    ChatManager(const ChatManager&) = delete;
+    ChatManager& operator=(const ChatManager&) = delete;
+    virtual ~ChatManager() = default;
+
+    // --- session ---
+    // {"username": …} of the logged-in user; nothing when nobody is logged in.
+    virtual std::optional<QJsonObject> loginInfo() const = 0;
+    virtual bool isLoggedIn() const = 0;
+    virtual bool isConnected() const = 0;
+    virtual bool isAutoLoginEnabled() const = 0;
+    virtual void setIsAutoLoginEnabled(bool enabled) = 0;
+    // Tolerates overlapping calls: each gets its own answer, in call order.
+    virtual void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
+                            QObject* context = nullptr) = 0;
+    // Answers ChatError::NotLoggedIn (1002) when nobody is logged in.
+    virtual void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion,
+                             QObject* context = nullptr) = 0;
+
+    // --- local data ---
+    virtual OptionalError importDataToNewDatabase() = 0;
+    virtual OptionalError loadDataFromDatabase() = 0;
+    virtual QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) = 0;
+    virtual bool removeAllConversations(bool deleteMessages, bool append2Chat) = 0;
+    virtual bool removeConversationByChatter(const QString& chatter, bool deleteMessages,
+                                             bool append2Chat) = 0;
+    virtual bool removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
+                                               bool append2Chat) = 0;
+    // The conversations in memory, in the order they were made.
+    virtual QList<ConversationPtr> conversations() const = 0;
+    // The conversation with `chatter`, made when missing.
+    virtual ConversationPtr conversationForChatter(const QString& chatter, MessageType type) = 0;
+    virtual bool insertMessageToDB(const MessagePtr& message, bool append2Chat) = 0;
+
+    // --- push options, groups ---
+    virtual PushNotificationOptions pushNotificationOptions() const = 0;
+    virtual void updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion = {},
+                                   QObject* context = nullptr) = 0;
+    virtual QStringList ignoredGroupIds() const = 0;
+
+    // --- sending ---
+    // Starts sending and returns the message the later callbacks refer to (same id).
+    virtual MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) = 0;
+    virtual MessagePtr asyncResendMessage(const MessagePtr& message,
+                                          std::function<void(double)> progress) = 0;
+    virtual void sendReadAckForMessage(const MessagePtr& message) = 0;
+    // Attachments are fetched into the library's own folder under generated names.
+    virtual void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                                   QObject* context = nullptr) = 0;
+    virtual void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                            QObject* context = nullptr) = 0;
+
+    // --- device token (bound by the library's launch handlers) ---
+    virtual void bindDeviceToken(const QByteArray& token) { m_deviceToken = token; }
+    QByteArray deviceToken() const { return m_deviceToken; }
+
+    // Whether the contact list is fetched after each log-in.
+    bool isAutoFetchBuddyList() const { return m_autoFetchBuddyList; }
+    void setIsAutoFetchBuddyList(bool enabled) { m_autoFetchBuddyList = enabled; }
+
+    // --- delegates ---
+    // Adding a registered delegate again keeps one registration.
+    void addDelegate(ChatManagerDelegate* delegate, DelegateQueue queue = DelegateQueue::Main);
+    void removeDelegate(ChatManagerDelegate* delegate);
+    bool hasDelegate(ChatManagerDelegate* delegate) const { return m_delegates.contains(delegate); }
+    int delegateCount() const { return m_delegates.size(); }
+
+protected:
+    // Calls fn on each delegate registered now and still registered when it runs,
+    // on a later turn of the GUI thread, in registration order.
+    void notifyDelegates(std::function<void(ChatManagerDelegate*)> fn);
+    // The object delayed work is bound to; gone with the manager.
+    QObject* callbackContext() { return &m_context; }
+
+    QByteArray m_deviceToken;
+
+private:
+    DelegateSet<ChatManagerDelegate> m_delegates;
+    bool m_autoFetchBuddyList = false;
+    QObject m_context;
+};
+
+}  // namespace kit

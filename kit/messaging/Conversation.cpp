@@ -1,0 +1,45 @@
+#include "kit/messaging/Conversation.h"
+
+namespace kit {
+
+Conversation::Conversation(std::shared_ptr<MessageStore> store, const QString& chatter, MessageType type)
+    : m_store(std::move(store)), m_chatter(chatter), m_type(type)
+{
+}
+
+MessagePtr Conversation::latestMessage() const
+{
+    return m_store->latestMessage(m_chatter);
+}
+
+QList<MessagePtr> Conversation::loadNumbersOfMessages(int count, qint64 beforeMs) const
+{
+    return m_store->messagesBefore(m_chatter, beforeMs, count);
+}
+
+int Conversation::unreadMessagesCount() const
+{
+    return m_store->unreadCount(m_chatter);
+}
+
+void Conversation::markAllMessagesAsRead(bool read)
+{
+    m_store->markAllRead(m_chatter, read);
+}
+
+bool Conversation::markMessageWithId(const QString& messageId, bool read)
+{
+    return m_store->markRead(m_chatter, messageId, read);
+}
+
+bool Conversation::removeMessage(const MessagePtr& message)
+{
+    return message && m_store->removeMessage(m_chatter, message->messageId());
+}
+
+void Conversation::removeAllMessages()
+{
+    m_store->removeAllMessages(m_chatter);
+}
+
+}  // namespace kit

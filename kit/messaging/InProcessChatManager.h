@@ -1,0 +1,132 @@
+#pragma once
+
+#include "kit/messaging/ChatManager.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+namespace kit {
+
+// The chat manager over an in-process service: accounts, log-ins, sends and incoming
+// traffic are driven by tests (and by the demo), everything answers on a later turn of
+// the GUI thread, and what the app asked for is recorded.
+class InProcessChatManager : public ChatManager {
+public:
+    explicit InProcessChatManager(std::shared_ptr<MessageStore> store = nullptr);
+
+    std::optional<QJsonObject> loginInfo() const override;
+    bool isLoggedIn() const override { return m_user.has_value(); }
+    bool isConnected() const override { return m_user.has_value() && m_connected; }
+    bool isAutoLoginEnabled() const override { return m_autoLogin; }
+    void setIsAutoLoginEnabled(bool enabled) override { m_autoLogin = enabled; }
+    void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
+                    QObject* context = nullptr) override;
+    void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion, QObject* context = nullptr) override;
+
+    OptionalError importDataToNewDatabase() override;
+    OptionalError loadDataFromDatabase() override;
+    QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) override;
+    bool removeAllConversations(bool deleteMessages, bool append2Chat) override;
+    bool removeConversationByChatter(const QString& chatter, bool deleteMessages, bool append2Chat) override;
+    bool removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
+                                       bool append2Chat) override;
+    QList<ConversationPtr> conversations() const override;
+    ConversationPtr conversationForChatter(const QString& chatter, MessageType type) override;
+    bool insertMessageToDB(const MessagePtr& message, bool append2Chat) override;
+
+    PushNotificationOptions pushNotificationOptions() const override { return m_pushOptions; }
+    void updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion = {},
+                           QObject* context = nullptr) override;
+    QStringList ignoredGroupIds() const override { return m_ignoredGroupIds; }
+
+    MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
+    MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
+    void sendReadAckForMessage(const MessagePtr& message) override;
+    void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                           QObject* context = nullptr) override;
+    void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                    QObject* context = nullptr) override;
+
+    void bindDeviceToken(const QByteArray& token) override;
+    bool isDeviceTokenBound() const { return m_tokenBound; }
+
+    std::shared_ptr<MessageStore> store() const { return m_store; }
+    // Fetched attachments go to <folder>/attachments.
+    void setDataFolder(const QString& folder) { m_dataFolder = folder; }
+
+    // --- the service side, for tests and the demo ---
+    void addAccount(const QString& username, const QString& password);
+    void setIgnoredGroupIds(const QStringList& ids) { m_ignoredGroupIds = ids; }
+    // The next log-offs fail with this error (none restores success).
+    void setLogoffError(const OptionalError& error) { m_logoffError = error; }
+    // Sends fail with this error (none restores delivery).
+    void setSendError(const OptionalError& error) { m_sendError = error; }
+    // When off, sends stay "delivering" until finishSend().
+    void setAutoCompleteSends(bool on) { m_autoCompleteSends = on; }
+    void finishSend(const MessagePtr& message, const OptionalError& error);
+    // A file the service holds under a remote path, for attachment fetches.
+    void addRemoteFile(const QString& remotePath, const QByteArray& bytes)
+    {
+        m_remoteFiles[remotePath] = bytes;
+    }
+
+    // A message from a peer, as the service authenticated it.
+    static MessagePtr incoming(const QString& from, const QString& to, const MessageBodyPtr& body,
+                               const QJsonObject& ext = {}, MessageType type = MessageType::Chat);
+    void receiveMessage(const MessagePtr& message);
+    void receiveCmdMessage(const MessagePtr& message);
+    void receiveOfflineMessages(const QList<MessagePtr>& messages);
+    void receiveOfflineCmdMessages(const QList<MessagePtr>& messages);
+    void refuseMessage(const QString& messageId, const ChatError& error);
+    void receiveReadAck(const QString& messageId);
+    void changeConnectionState(ConnectionState state);
+    void loginFromOtherDevice();
+    void removeFromServer();
+    // The library's own log-in at launch with its stored record.
+    void autoLogin(const QString& username, const OptionalError& error);
+    void autoReconnect(const OptionalError& error);
+
+    // --- what was asked ---
+    int loginCalls() const { return m_loginCalls; }
+    QList<bool> logoffCalls() const { return m_logoffCalls; }  // each call's unbind flag
+    QList<MessagePtr> sentMessages() const { return m_sent; }
+    QStringList readAcksSent() const;
+    int pushOptionsUpdates() const { return m_pushUpdates; }
+    int databaseLoads() const { return m_databaseLoads; }
+    int databaseImports() const { return m_databaseImports; }
+
+private:
+    void startSend(const MessagePtr& message, std::function<void(double)> progress);
+    void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
+    void keepIncoming(const MessagePtr& message);
+    // Runs fn on a later turn; skipped when a given context is gone by then.
+    void later(QObject* context, std::function<void()> fn);
+    QString currentUser() const { return m_user.value_or(QString()); }
+
+    std::shared_ptr<MessageStore> m_store;
+    mutable QHash<QString, ConversationPtr> m_conversationObjects;
+    std::optional<QString> m_user;
+    bool m_connected = false;
+    bool m_autoLogin = false;
+    bool m_tokenBound = false;
+    QHash<QString, QString> m_accounts;
+    PushNotificationOptions m_pushOptions;
+    QStringList m_ignoredGroupIds;
+    OptionalError m_logoffError;
+    OptionalError m_sendError;
+    bool m_autoCompleteSends = true;
+    QHash<QString, QByteArray> m_remoteFiles;
+    QString m_dataFolder;
+
+    int m_loginCalls = 0;
+    QList<bool> m_logoffCalls;
+    QList<MessagePtr> m_sent;
+    mutable QMutex m_ackLock;  // acknowledgements come from the chat screen's queue
+    QStringList m_readAcks;
+    int m_pushUpdates = 0;
+    int m_databaseLoads = 0;
+    int m_databaseImports = 0;
+};
+
+}  // namespace kit

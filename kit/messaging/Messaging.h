@@ -1,0 +1,70 @@
+#pragma once
+
+#include "kit/messaging/CallManager.h"
+#include "kit/messaging/ChatError.h"
+#include "kit/messaging/ChatManager.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+// The instant-messaging client library's entry: registration with the service's
+// application key, the application's life-cycle events, and its two managers.
+namespace kit {
+
+class Messaging {
+public:
+    static Messaging& sharedInstance();
+
+    // otherConfig: {"kSDKConfigEnableConsoleLogger": true} switches the library's console log on.
+    OptionalError registerSDKWithAppKey(const QString& appKey, const QString& apnsCertName,
+                                        const QJsonObject& otherConfig = {});
+    QString appKey() const { return m_appKey; }
+    QString apnsCertName() const { return m_apnsCertName; }
+    bool isConsoleLogEnabled() const { return m_consoleLog; }
+    QString sdkVersion() const;
+
+    ChatManager* chatManager() const { return m_chat.get(); }
+    CallManager* callManager() const { return m_call.get(); }
+
+    // Where the library keeps its own files (log-in record, fetched attachments).
+    QString dataFolder() const;
+    void setDataFolder(const QString& path);
+
+    // The application's launch and life-cycle events, handed on by the app.
+    void application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    void application_didFailToRegisterForRemoteNotificationsWithError(const QString& error);
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidReceiveMemoryWarning();
+    void applicationWillTerminate();
+    void applicationProtectedDataWillBecomeUnavailable();
+    void applicationProtectedDataDidBecomeAvailable();
+
+    // --- for tests ---
+    // The events handed in so far, by their method names.
+    QStringList receivedEvents() const { return m_events; }
+    // Puts other managers in place (nullptr keeps the current one).
+    void install(std::unique_ptr<ChatManager> chat, std::unique_ptr<CallManager> call = nullptr);
+    // A fresh library: in-process managers, nothing registered, nothing recorded.
+    void reset();
+
+private:
+    Messaging();
+    void record(const char* event) { m_events << QString::fromLatin1(event); }
+    QString m_appKey;
+    QString m_apnsCertName;
+    bool m_consoleLog = false;
+    QString m_dataFolder;
+    QStringList m_events;
+    std::unique_ptr<ChatManager> m_chat;
+    std::unique_ptr<CallManager> m_call;
+};
+
+}  // namespace kit

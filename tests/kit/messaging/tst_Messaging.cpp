@@ -1,0 +1,343 @@
+#include "kit/core/Clock.h"
+#include "kit/messaging/InProcessChatManager.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/Messaging.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtConcurrent>
+
+namespace {
+
+// Records every callback as a line, and whether it came on the GUI thread.
+class RecordingDelegate : public kit::ChatManagerDelegate {
+public:
+    QStringList lines;
+    bool offGuiThread = false;
+
+    void note(const QString& line)
+    {
+        offGuiThread = offGuiThread || QThread::currentThread() != qApp->thread();
+        lines << line;
+    }
+    static QString code(const kit::OptionalError& e) { return e ? QString::number(e->code) : QString("ok"); }
+
+    void didReceiveMessage(const kit::MessagePtr& m) override { note("message " + m->firstBody()->text()); }
+    void didReceiveCmdMessage(const kit::MessagePtr& m) override { note("cmd " + m->firstBody()->action()); }
+    void didUnreadMessagesCountChanged() override { note("unread"); }
+    void didSendMessage(const kit::MessagePtr& m, const kit::OptionalError& e) override
+    {
+        note("sent " + m->messageId() + " " + code(e));
+    }
+    void willAutoLogin(const QJsonObject& info, const kit::OptionalError& e) override
+    {
+        note("willAutoLogin " + info.value("username").toString() + " " + code(e));
+    }
+    void didAutoLogin(const QJsonObject& info, const kit::OptionalError& e) override
+    {
+        note("didAutoLogin " + info.value("username").toString() + " " + code(e));
+    }
+    void didLoginFromOtherDevice() override { note("otherDevice"); }
+    void didReceiveMessageRefused(const QString& id, const QString& chatter, const kit::ChatError& e) override
+    {
+        note("refused " + id + " " + chatter + " " + QString::number(e.code));
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class TestMessaging : public QObject {
+    Q_OBJECT
+    std::unique_ptr<kit::InProcessChatManager> chat;
+    kit::InProcessChatManager* makeChat()
+    {
+        chat = std::make_unique<kit::InProcessChatManager>();
+        chat->addAccount("alice", "pw-a");
+        chat->addAccount("bob", "pw-b");
+        return chat.get();
+    }
+    void login(const QString& user, const QString& pwd)
+    {
+        chat->asyncLogin(user, pwd, nullptr);
+        settle();
+    }
+
+private slots:
+    void init() { makeChat(); }
+
+    void logInAndLogOffWithErrorCodes()
+    {
+        QStringList answers;
+        auto answer = [&](const QJsonObject& info, const kit::OptionalError& e) {
+            answers << (e ? QString::number(e->code) : info.value("username").toString());
+        };
+        chat->bindDeviceToken(QByteArray::fromHex("abcd1234"));
+        QVERIFY(!chat->loginInfo());
+        chat->asyncLogin("alice", "wrong", answer);
+        chat->asyncLogin("alice", "pw-a", answer);
+        QVERIFY(answers.isEmpty());  // never inside the call
+        settle();
+        QCOMPARE(answers, QStringList({"1003", "alice"}));
+        QCOMPARE(chat->loginInfo()->value("username").toString(), QString("alice"));
+        QVERIFY(chat->isConnected());
+
+        answers.clear();
+        chat->asyncLogoff(true, answer);
+        chat->asyncLogoff(true, answer);  // already logged off
+        settle();
+        QCOMPARE(answers, QStringList({"", "1002"}));
+        QVERIFY(!chat->loginInfo());
+        QVERIFY(!chat->isDeviceTokenBound());
+        QCOMPARE(chat->logoffCalls(), QList<bool>({true, true}));
+
+        // A failing log-off keeps the user logged in.
+        login("bob", "pw-b");
+        chat->setLogoffError(kit::ChatError{1005, "unreachable"});
+        answers.clear();
+        chat->asyncLogoff(false, answer);
+        settle();
+        QCOMPARE(answers, QStringList({"1005"}));
+        QVERIFY(chat->isLoggedIn());
+    }
+
+    void overlappingLogInsAreEachAnswered()
+    {
+        // Two authorisation runs at launch both log the same user in.
+        QStringList answers;
+        auto answer = [&](const QJsonObject& info, const kit::OptionalError& e) {
+            answers << (e ? QString::number(e->code) : info.value("username").toString());
+        };
+        chat->asyncLogin("alice", "pw-a", answer);
+        chat->asyncLogin("alice", "pw-a", answer);
+        chat->asyncLogin("bob", "pw-b", answer);
+        chat->asyncLogin("", "", answer);
+        settle();
+        QCOMPARE(answers, QStringList({"alice", "alice", "1004", "1001"}));
+        QCOMPARE(chat->loginInfo()->value("username").toString(), QString("alice"));
+        QCOMPARE(chat->loginCalls(), 4);
+    }
+
+    void completionSkippedWhenContextGone()
+    {
+        bool called = false;
+        auto* context = new QObject;
+        chat->asyncLogin(
+            "alice", "pw-a", [&](const QJsonObject&, const kit::OptionalError&) { called = true; }, context);
+        delete context;
+        settle();
+        QVERIFY(!called);
+        QVERIFY(chat->isLoggedIn());  // the log-in itself still happened
+    }
+
+    void delegatesHearOnGuiThreadInOrder()
+    {
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        const auto m = kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::text("hi"));
+        chat->receiveMessage(m);
+        chat->receiveCmdMessage(
+            kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::command("x")));
+        QVERIFY(d.lines.isEmpty());
+        settle();
+        QCOMPARE(d.lines, QStringList({"message hi", "unread", "cmd x"}));
+        QVERIFY(!d.offGuiThread);
+        // The authenticated sender is exposed, whatever the ext claims.
+        QCOMPARE(m->from(), QString("bob"));
+        QCOMPARE(m->conversationChatter(), QString("bob"));
+    }
+
+    void delegateRegistration()
+    {
+        RecordingDelegate kept;
+        chat->addDelegate(&kept);
+        chat->addDelegate(&kept, kit::DelegateQueue::None);
+        chat->removeDelegate(&kept);
+        chat->addDelegate(&kept);  // remove-then-add leaves one registration
+        QCOMPARE(chat->delegateCount(), 1);
+
+        RecordingDelegate removedBeforeDelivery;
+        chat->addDelegate(&removedBeforeDelivery);
+        auto* destroyed = new RecordingDelegate;
+        chat->addDelegate(destroyed);
+        chat->loginFromOtherDevice();
+        chat->removeDelegate(&removedBeforeDelivery);
+        delete destroyed;
+        QCOMPARE(chat->delegateCount(), 1);
+        settle();
+        QCOMPARE(kept.lines, QStringList({"otherDevice"}));
+        QVERIFY(removedBeforeDelivery.lines.isEmpty());
+
+        // A manager that goes first leaves its delegates nothing to unregister from.
+        chat.reset();
+    }
+
+    void autoLogInCallbacksInOrder()
+    {
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        chat->autoLogin("alice", std::nullopt);
+        chat->autoLogin("", kit::ChatError{1005, "unreachable"});
+        settle();
+        QCOMPARE(d.lines, QStringList({"willAutoLogin alice ok", "didAutoLogin alice ok",
+                                       "willAutoLogin  1005", "didAutoLogin  1005"}));
+    }
+
+    void sendReturnsTheMessageLaterCallbacksName()
+    {
+        kit::VirtualClock clock(1'700'000'000.5);
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        login("alice", "pw-a");
+
+        auto msg = kit::Message::text("bob", "hello");
+        msg->setFrom("mallory");  // the library sends as the logged-in user
+        msg->setExt({{"chat_from_nickname", "A"}});
+        const auto sent = chat->asyncSendMessage(msg, nullptr);
+        QCOMPARE(sent, msg);
+        QCOMPARE(sent->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QCOMPARE(sent->from(), QString("alice"));
+        QCOMPARE(sent->timestamp(), qint64(1'700'000'000'500));
+        QCOMPARE(sent->messageType(), kit::MessageType::Chat);
+        settle();
+        QCOMPARE(d.lines, QStringList({"sent " + msg->messageId() + " ok"}));
+        QCOMPARE(sent->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(chat->conversationForChatter("bob", kit::MessageType::Chat)->latestMessage(), msg);
+
+        // Refused afterwards; then a send while logged off fails.
+        chat->refuseMessage(msg->messageId(), {kit::ChatError::MessageContainsInappropriateContent, ""});
+        chat->asyncLogoff(false, nullptr);
+        settle();
+        QCOMPARE(msg->deliveryState(), kit::MessageDeliveryState::Failed);
+        const auto offline = chat->asyncSendMessage(kit::Message::text("bob", "later"), nullptr);
+        settle();
+        QCOMPARE(offline->deliveryState(), kit::MessageDeliveryState::Failed);
+        QCOMPARE(d.lines.mid(1), QStringList({"refused " + msg->messageId() + " bob 1014",
+                                              "sent " + offline->messageId() + " 1002"}));
+    }
+
+    void extReplacedAndStoredFromAnotherThread()
+    {
+        login("bob", "pw-b");
+        const auto voice = kit::InProcessChatManager::incoming(
+            "alice", "bob", kit::MessageBody::voice({"/tmp/v.amr", "audio", 3}));
+        chat->receiveMessage(voice);
+        auto* store = static_cast<kit::MemoryMessageStore*>(chat->store().get());
+        QVERIFY(store->storedExt(voice->messageId()).isEmpty());
+
+        // The chat screen's formatting queue marks voice messages unplayed.
+        const bool stored = QtConcurrent::run([&] {
+                                voice->setExt({{"isPlayed", false}});
+                                return voice->updateMessageExtToDB();
+                            }).result();
+        QVERIFY(stored);
+        QCOMPARE(store->storedExt(voice->messageId()), QJsonObject({{"isPlayed", false}}));
+
+        // A message the library never kept has nowhere to go.
+        auto loose = kit::Message::text("bob", "x");
+        loose->setExt({{"a", 1}});
+        QVERIFY(!loose->updateMessageExtToDB());
+    }
+
+    void conversationsUnreadCountsAndPaging()
+    {
+        login("alice", "pw-a");
+        QList<kit::MessagePtr> fromBob;
+        for (int i = 0; i < 5; ++i) {
+            auto m = kit::InProcessChatManager::incoming("bob", "alice",
+                                                         kit::MessageBody::text(QString::number(i)));
+            m->setTimestamp(1000 + i * 10);
+            fromBob << m;
+        }
+        // Out of order arrival still pages by time.
+        chat->receiveOfflineMessages({fromBob[3], fromBob[0], fromBob[4], fromBob[1], fromBob[2]});
+        chat->receiveMessage(
+            kit::InProcessChatManager::incoming("carol", "alice", kit::MessageBody::text("c")));
+        chat->receiveMessage(kit::InProcessChatManager::incoming(
+            "carol", "group1", kit::MessageBody::text("g"), {}, kit::MessageType::GroupChat));
+
+        const auto convs = chat->loadAllConversationsFromDatabase(false);
+        QCOMPARE(convs.size(), 3);
+        QCOMPARE(convs[0]->chatter(), QString("bob"));
+        QCOMPARE(convs[0]->unreadMessagesCount(), 5);
+        QCOMPARE(convs[2]->chatter(), QString("group1"));
+        QCOMPARE(convs[2]->conversationType(), kit::MessageType::GroupChat);
+        QCOMPARE(chat->conversationForChatter("bob", kit::MessageType::Chat), convs[0]);  // same object
+
+        const auto page = convs[0]->loadNumbersOfMessages(2, 1040);
+        QCOMPARE(page, QList<kit::MessagePtr>({fromBob[2], fromBob[3]}));
+        QCOMPARE(convs[0]->loadNumbersOfMessages(20, 0).size(), 5);
+        QVERIFY(convs[0]->markMessageWithId(fromBob[4]->messageId(), true));
+        QCOMPARE(convs[0]->unreadMessagesCount(), 4);
+        convs[0]->markAllMessagesAsRead(true);
+        QCOMPARE(convs[0]->unreadMessagesCount(), 0);
+
+        QVERIFY(chat->removeConversationByChatter("carol", true, false));
+        QCOMPARE(chat->conversations().size(), 2);
+        chat->removeAllConversations(true, false);
+        QVERIFY(chat->conversations().isEmpty());
+        QVERIFY(chat->conversationForChatter("bob", kit::MessageType::Chat)
+                    ->loadNumbersOfMessages(20, 0)
+                    .isEmpty());
+    }
+
+    void attachmentsLandInTheLibraryFolder()
+    {
+        QTemporaryDir dir;
+        chat->setDataFolder(dir.path());
+        chat->addRemoteFile("http://files/../../escape.amr", "AMR");
+        auto body = kit::MessageBody::voice({"", "audio", 2});
+        body->setRemotePath("http://files/../../escape.amr");
+        body->setAttachmentDownloadStatus(kit::DownloadStatus::Pending);
+        const auto m = kit::InProcessChatManager::incoming("bob", "alice", body);
+        auto missing = kit::MessageBody::image("", {10, 10});
+        missing->setThumbnailRemotePath("http://files/gone.jpg");
+        const auto m2 = kit::InProcessChatManager::incoming("bob", "alice", missing);
+
+        QStringList results;
+        auto done = [&](const kit::MessagePtr& msg, const kit::OptionalError& e) {
+            results << (e ? QString::number(e->code) : msg->firstBody()->localPath());
+        };
+        chat->asyncFetchMessage(m, done);
+        chat->asyncFetchMessageThumbnail(m2, done);
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Downloading);
+        settle();
+        QCOMPARE(results.size(), 2);
+        QVERIFY2(results[0].startsWith(dir.path() + "/attachments/") && results[0].endsWith(".amr"),
+                 qPrintable(results[0]));
+        QVERIFY(!results[0].contains("escape"));
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Succeeded);
+        QCOMPARE(results[1], QString::number(kit::ChatError::AttachmentNotFound));
+        QCOMPARE(missing->thumbnailDownloadStatus(), kit::DownloadStatus::Failed);
+    }
+
+    void libraryRegistrationAndAppEvents()
+    {
+        auto& lib = kit::Messaging::sharedInstance();
+        lib.reset();
+        QVERIFY(lib.registerSDKWithAppKey("no-hash-key", "apns_olvano_sandbox"));
+        QVERIFY(!lib.registerSDKWithAppKey("kaitong#hotspotchatdemo01", "apns_olvano_sandbox",
+                                           {{"kSDKConfigEnableConsoleLogger", true}}));
+        QCOMPARE(lib.appKey(), QString("kaitong#hotspotchatdemo01"));
+        QVERIFY(lib.isConsoleLogEnabled());
+        lib.applicationDidEnterBackground();
+        lib.applicationDidBecomeActive();
+        lib.application_didRegisterForRemoteNotificationsWithDeviceToken(QByteArray::fromHex("abcd"));
+        QCOMPARE(lib.receivedEvents(),
+                 QStringList({"applicationDidEnterBackground", "applicationDidBecomeActive",
+                              "application_didRegisterForRemoteNotificationsWithDeviceToken"}));
+        QCOMPARE(lib.chatManager()->deviceToken(), QByteArray::fromHex("abcd"));
+        lib.reset();
+    }
+};
+
+KT_TEST(TestMessaging)
+#include "tst_Messaging.moc"
