@@ -1,0 +1,299 @@
+#include "kit/ui/Application.h"
+
+#include "kit/core/Log.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/ui/Window.h"
+
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace kit {
+
+namespace {
+// Forwarded URLs are short; anything longer is not ours.
+constexpr qint64 kMaxForwardedBytes = 64 * 1024;
+constexpr int kForwardTimeoutMs = 1000;
+}  // namespace
+
+Application& Application::sharedApplication()
+{
+    static Application* app = new Application();
+    return *app;
+}
+
+Application::Application()
+{
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_state = stateFromQt(gui->applicationState());
+        connect(gui, &QGuiApplication::applicationStateChanged, this, &Application::followSystem);
+    }
+}
+
+Application::State Application::stateFromQt(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return StateActive;
+    case Qt::ApplicationInactive:
+        return StateInactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        return StateBackground;
+    }
+    return StateInactive;
+}
+
+QList<Window*> Application::windows() const
+{
+    QList<Window*> out;
+    for (const auto& w : m_windows)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+void Application::addWindow(Window* window)
+{
+    m_windows.removeAll(nullptr);
+    if (!m_windows.contains(window))
+        m_windows.append(window);
+}
+
+void Application::setKeyWindow(Window* window)
+{
+    m_keyWindow = window;
+}
+
+Window* Application::delegateWindow() const
+{
+    if (auto* d = delegate())
+        if (Window* w = d->window())
+            return w;
+    return m_keyWindow;
+}
+
+ViewController* Application::rootViewController() const
+{
+    Window* w = delegateWindow();
+    return w ? w->rootViewController() : nullptr;
+}
+
+void Application::setRootViewController(ViewController* controller)
+{
+    if (Window* w = delegateWindow())
+        w->setRootViewController(controller);
+}
+
+Window* Application::overlayHost() const
+{
+    const auto all = windows();
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+void Application::post(const QString& name)
+{
+    NotificationCenter::defaultCenter().post(name, this);
+}
+
+void Application::followSystem(Qt::ApplicationState state)
+{
+    if (!m_driven)
+        moveTo(stateFromQt(state));
+}
+
+void Application::setApplicationState(State state)
+{
+    m_driven = true;
+    moveTo(state);
+}
+
+void Application::moveTo(State target)
+{
+    // The platform passes through inactive between active and background.
+    while (m_state != target) {
+        ApplicationDelegate* d = delegate();
+        if (m_state == StateActive) {
+            if (d)
+                d->applicationWillResignActive(this);
+            m_state = StateInactive;
+            post(UIApplicationWillResignActiveNotification);
+        } else if (m_state == StateBackground) {
+            if (d)
+                d->applicationWillEnterForeground(this);
+            m_state = StateInactive;
+            post(UIApplicationWillEnterForegroundNotification);
+        } else if (target == StateActive) {
+            m_state = StateActive;
+            if (d)
+                d->applicationDidBecomeActive(this);
+            post(UIApplicationDidBecomeActiveNotification);
+        } else {
+            m_state = StateBackground;
+            if (d)
+                d->applicationDidEnterBackground(this);
+            post(UIApplicationDidEnterBackgroundNotification);
+        }
+        emit applicationStateChanged(m_state);
+    }
+}
+
+bool Application::finishLaunching(const QVariantMap& options)
+{
+    bool ok = true;
+    if (auto* d = delegate())
+        ok = d->application_didFinishLaunchingWithOptions(this, options);
+    post(UIApplicationDidFinishLaunchingNotification);
+    return ok;
+}
+
+void Application::simulateMemoryWarning()
+{
+    if (auto* d = delegate())
+        d->applicationDidReceiveMemoryWarning(this);
+    post(UIApplicationDidReceiveMemoryWarningNotification);
+}
+
+void Application::terminate()
+{
+    if (auto* d = delegate())
+        d->applicationWillTerminate(this);
+    post(UIApplicationWillTerminateNotification);
+}
+
+void Application::setProtectedDataAvailable(bool available)
+{
+    post(available ? UIApplicationProtectedDataDidBecomeAvailable : UIApplicationProtectedDataWillBecomeUnavailable);
+}
+
+void Application::setApplicationIconBadgeNumber(int number)
+{
+    if (m_badge == number)
+        return;
+    m_badge = number;
+    emit iconBadgeNumberChanged(number);
+}
+
+void Application::setStatusBarHidden(bool hidden, int)
+{
+    m_statusBarHidden = hidden;
+    emit statusBarChanged();
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style, bool)
+{
+    m_statusBarStyle = style;
+    emit statusBarChanged();
+}
+
+void Application::setNetworkActivityIndicatorVisible(bool visible)
+{
+    m_networkActivity = visible;
+    emit networkActivityIndicatorChanged(visible);
+}
+
+int Application::supportedInterfaceOrientationsForWindow(Window* window) const
+{
+    if (auto* d = delegate())
+        return d->application_supportedInterfaceOrientationsForWindow(const_cast<Application*>(this), window);
+    return InterfaceOrientationMaskPortrait;
+}
+
+bool Application::simulateOrientationChange(int orientation)
+{
+    if (orientation == m_orientation)
+        return false;
+    Window* window = m_keyWindow;
+    if (!(supportedInterfaceOrientationsForWindow(window) & (1 << orientation)))
+        return false;
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    // The screen on top decides: the top-most presented one, else the root.
+    ViewController* top = root;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    if (top && (!top->shouldAutorotate() || !(top->supportedInterfaceOrientations() & (1 << orientation))))
+        return false;
+    const int from = m_orientation;
+    const double duration = 0.3;
+    if (top)
+        top->willRotateToInterfaceOrientation(orientation, duration);
+    m_orientation = orientation;
+    if (top) {
+        top->willAnimateRotationToInterfaceOrientation(orientation, duration);
+        top->didRotateFromInterfaceOrientation(from);
+    }
+    return true;
+}
+
+bool Application::handleOpenURL(const QUrl& url, const QString& sourceApplication)
+{
+    emit openURLReceived(url);
+    if (auto* d = delegate())
+        return d->application_openURL(this, url, sourceApplication, QVariant());
+    return false;
+}
+
+bool Application::forwardToRunningInstance(const QString& serverName, const QList<QUrl>& urls)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(kForwardTimeoutMs))
+        return false;
+    QByteArray payload;
+    for (const QUrl& url : urls)
+        payload += url.toEncoded() + '\n';
+    socket.write(payload);
+    const bool sent = socket.waitForBytesWritten(kForwardTimeoutMs) || payload.isEmpty();
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kForwardTimeoutMs);
+    return sent;
+}
+
+bool Application::listenForOpenURLs(const QString& serverName)
+{
+    if (m_server)
+        return m_server->isListening();
+    m_server = new QLocalServer(this);
+    // Only this user's own processes may hand us URLs.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(serverName)) {
+        // A socket left behind by a crashed instance: nobody answers on it.
+        QLocalServer::removeServer(serverName);
+        if (!m_server->listen(serverName)) {
+            KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_server->errorString()));
+            return false;
+        }
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+                *buffer += socket->readAll();
+                if (buffer->size() > kMaxForwardedBytes) {
+                    buffer->clear();
+                    socket->abort();
+                }
+            });
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                socket->deleteLater();
+                if (buffer->size() > kMaxForwardedBytes)
+                    return;
+                for (const QByteArray& line : buffer->split('\n')) {
+                    const QUrl url = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
+                    if (url.isValid() && !url.scheme().isEmpty())
+                        handleOpenURL(url);
+                }
+            });
+        }
+    });
+    return true;
+}
+
+QObject* Application::nextResponder() const
+{
+    return dynamic_cast<QObject*>(delegate());
+}
+
+}  // namespace kit

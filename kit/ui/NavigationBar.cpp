@@ -1,0 +1,311 @@
+#include "kit/ui/NavigationBar.h"
+
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationItem.h"
+
+#include <QPainter>
+#include <QSet>
+#include <qdrawutil.h>
+
+namespace kit {
+
+namespace {
+constexpr double kItemMargin = 8;
+constexpr double kRow = 44;
+
+QSet<NavigationBar*>& liveBars()
+{
+    static QSet<NavigationBar*> bars;
+    return bars;
+}
+
+QFont defaultTitleFont()
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(17);
+    f.setBold(true);
+    return f;
+}
+
+QFont itemFont()
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(16);
+    return f;
+}
+
+// Paints an image stretched with fixed caps (a nine-patch), or plainly when it has none.
+void drawStretched(QPainter& p, const QRect& target, const QImage& image, const QMargins& caps)
+{
+    const QPixmap pm = QPixmap::fromImage(image);
+    if (caps.isNull())
+        p.drawPixmap(target, pm);
+    else
+        qDrawBorderPixmap(&p, target, caps, pm);
+}
+}  // namespace
+
+BarItemButton::BarItemButton(BarButtonItem* item, QWidget* parent) : QAbstractButton(parent), m_item(item)
+{
+    setFocusPolicy(Qt::NoFocus);
+    if (item) {
+        setText(item->title());
+        setEnabled(item->isEnabled());
+        connect(this, &QAbstractButton::clicked, item, &BarButtonItem::trigger);
+    }
+}
+
+QSize BarItemButton::sizeHint() const
+{
+    if (m_item && !m_item->image().isNull()) {
+        const QSize s = m_item->image().deviceIndependentSize().toSize();
+        return QSize(std::max(s.width(), 30), int(kRow));
+    }
+    const int w = QFontMetrics(itemFont()).horizontalAdvance(text()) + (m_back ? 14 : 0);
+    return QSize(std::max(w, 30), int(kRow));
+}
+
+void BarItemButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = m_color;
+    if (!isEnabled())
+        c.setAlphaF(0.35);
+    else if (isDown())
+        c.setAlphaF(0.5);
+    if (m_item && !m_item->image().isNull()) {
+        const QImage& img = m_item->image();
+        const QSizeF s = img.deviceIndependentSize();
+        const QRectF r(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
+        p.setOpacity(c.alphaF());
+        p.drawImage(r, img);
+        return;
+    }
+    QFont f = itemFont();
+    if (m_item && m_item->style() == BarButtonItem::StyleDone)
+        f.setBold(true);
+    p.setFont(f);
+    p.setPen(c);
+    QRectF r = rect();
+    if (m_back) {
+        QPen pen(c, 2.5);
+        p.setPen(pen);
+        const double cy = height() / 2.0;
+        p.drawPolyline(QPolygonF{QPointF(10, cy - 7), QPointF(3, cy), QPointF(10, cy + 7)});
+        p.setPen(c);
+        r.setLeft(14);
+    }
+    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+}
+
+NavigationBar::Appearance& NavigationBar::appearance()
+{
+    static Appearance a{.titleFont = defaultTitleFont()};
+    return a;
+}
+
+void NavigationBar::appearanceDidChange()
+{
+    for (NavigationBar* bar : liveBars())
+        bar->rebuild();
+}
+
+NavigationBar::NavigationBar(QWidget* parent) : View(QRectF(0, 0, 320, kHeight), parent)
+{
+    liveBars().insert(this);
+}
+
+NavigationBar::~NavigationBar()
+{
+    liveBars().remove(this);
+}
+
+void NavigationBar::setItems(const QList<NavigationItem*>& items)
+{
+    for (const auto& old : m_items)
+        if (old)
+            disconnect(old, nullptr, this, nullptr);
+    m_items.clear();
+    for (NavigationItem* item : items) {
+        m_items.append(item);
+        connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
+    }
+    rebuild();
+}
+
+NavigationItem* NavigationBar::topItem() const
+{
+    return m_items.isEmpty() ? nullptr : m_items.last().data();
+}
+
+NavigationItem* NavigationBar::backItem() const
+{
+    return m_items.size() < 2 ? nullptr : m_items[m_items.size() - 2].data();
+}
+
+void NavigationBar::setBarTintColor(const QColor& color)
+{
+    m_barTint = color;
+    update();
+}
+
+QColor NavigationBar::tintColor() const
+{
+    return m_tint.isValid() ? m_tint : appearance().tintColor;
+}
+
+void NavigationBar::setTintColor(const QColor& color)
+{
+    m_tint = color;
+    rebuild();
+}
+
+QColor NavigationBar::itemColor() const
+{
+    return appearance().itemTitleColor.isValid() ? appearance().itemTitleColor : tintColor();
+}
+
+QString NavigationBar::displayedTitle() const
+{
+    NavigationItem* top = topItem();
+    return top && !top->titleView() ? top->title() : QString();
+}
+
+QList<QWidget*> NavigationBar::itemWidgets() const
+{
+    QList<QWidget*> out;
+    if (m_backButton)
+        out.append(m_backButton);
+    for (const auto& w : m_left)
+        if (w)
+            out.append(w);
+    for (const auto& w : m_right)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+QWidget* NavigationBar::widgetFor(BarButtonItem* item)
+{
+    if (QWidget* custom = item->customView()) {
+        custom->setParent(this);
+        custom->show();
+        return custom;
+    }
+    if (item->isSpace())
+        return nullptr;
+    auto* button = new BarItemButton(item, this);
+    button->setColor(itemColor());
+    button->show();
+    return button;
+}
+
+void NavigationBar::rebuild()
+{
+    // Custom views belong to their items: take them off the bar instead of deleting them.
+    auto clear = [this](QList<QPointer<QWidget>>& side) {
+        for (const auto& w : side) {
+            if (!w)
+                continue;
+            if (qobject_cast<BarItemButton*>(w)) {
+                // Not deleted at once: the tap that led here may still be on the stack.
+                w->hide();
+                w->deleteLater();
+            } else if (w->parentWidget() == this) {
+                w->hide();
+                w->setParent(nullptr);
+            }
+        }
+        side.clear();
+    };
+    clear(m_left);
+    clear(m_right);
+    if (m_backButton) {
+        m_backButton->hide();
+        m_backButton->deleteLater();
+        m_backButton = nullptr;
+    }
+    if (m_titleView && m_titleView->parentWidget() == this) {
+        m_titleView->hide();
+        m_titleView->setParent(nullptr);
+    }
+    m_titleView = nullptr;
+
+    if (NavigationItem* top = topItem()) {
+        for (BarButtonItem* item : top->leftBarButtonItems())
+            if (QWidget* w = widgetFor(item))
+                m_left.append(w);
+        for (BarButtonItem* item : top->rightBarButtonItems())
+            if (QWidget* w = widgetFor(item))
+                m_right.append(w);
+        NavigationItem* back = backItem();
+        if (m_left.isEmpty() && back && !top->hidesBackButton()) {
+            QString text = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
+            if (text.isEmpty() || text.size() > 6)
+                text = QStringLiteral("返回");
+            m_backButton = new BarItemButton(nullptr, this);
+            m_backButton->setText(text);
+            m_backButton->setBackStyle(true);
+            m_backButton->setColor(tintColor());
+            connect(m_backButton, &QAbstractButton::clicked, this, &NavigationBar::backRequested);
+            m_backButton->show();
+        }
+        if (QWidget* tv = top->titleView()) {
+            tv->setParent(this);
+            tv->show();
+            m_titleView = tv;
+        }
+    }
+    layoutSubviews();
+    update();
+}
+
+void NavigationBar::layoutSubviews()
+{
+    const double rowTop = kStatusBand;
+    auto place = [&](QWidget* w, double x) {
+        const QSize hint = qobject_cast<BarItemButton*>(w) ? w->sizeHint() : w->size();
+        const double h = std::min<double>(hint.height(), kRow);
+        w->setGeometry(int(x), int(rowTop + (kRow - h) / 2), hint.width(), int(h));
+        return double(hint.width());
+    };
+    double x = kItemMargin;
+    if (m_backButton)
+        x += place(m_backButton, x) + kItemMargin;
+    for (const auto& w : m_left)
+        if (w)
+            x += place(w, x) + kItemMargin;
+    double right = width() - kItemMargin;
+    for (const auto& w : m_right) {
+        if (!w)
+            continue;
+        const double wWidth = qobject_cast<BarItemButton*>(w) ? w->sizeHint().width() : w->width();
+        right -= wWidth;
+        place(w, right);
+        right -= kItemMargin;
+    }
+    if (m_titleView) {
+        const QSize s = m_titleView->size();
+        m_titleView->move(int((width() - s.width()) / 2), int(rowTop + (kRow - s.height()) / 2));
+    }
+}
+
+void NavigationBar::drawRect(QPainter& p, const QRectF& rect)
+{
+    const Appearance& a = appearance();
+    if (!a.backgroundImage.isNull())
+        drawStretched(p, rect.toRect(), a.backgroundImage, a.backgroundCaps);
+    else
+        p.fillRect(rect, m_barTint.isValid() ? m_barTint : a.barTintColor);
+    const QString title = displayedTitle();
+    if (title.isEmpty())
+        return;
+    p.setFont(a.titleFont);
+    p.setPen(a.titleColor);
+    const QRectF row(80, kStatusBand, rect.width() - 160, kRow);
+    const QString shown = QFontMetrics(a.titleFont).elidedText(title, Qt::ElideRight, int(row.width()));
+    p.drawText(row, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+}  // namespace kit

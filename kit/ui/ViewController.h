@@ -1,0 +1,210 @@
+#pragma once
+
+#include "kit/ui/Responder.h"
+#include "kit/ui/View.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+// A screen: owns a lazily built view and receives the appearance calls in the
+// platform's order (loadView → viewDidLoad → viewWillAppear → viewDidAppear →
+// viewWillDisappear → viewDidDisappear). Containers (navigation, tabs, modal
+// presentation) drive the appearance calls of both the covered and the covering screen.
+namespace kit {
+
+class NavigationItem;
+class NavigationController;
+class TabBarController;
+class TabBarItem;
+class BarButtonItem;
+
+// A delegate held without ownership. Delegates are QObjects in practice (screens,
+// models); when the object behind it is destroyed, get() answers nullptr instead of
+// a dangling pointer.
+template <class T>
+class WeakDelegate {
+public:
+    void set(T* delegate)
+    {
+        m_raw = delegate;
+        m_guard = dynamic_cast<QObject*>(delegate);
+        m_guarded = m_guard != nullptr;
+    }
+    T* get() const { return m_raw && (!m_guarded || m_guard) ? m_raw : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    T* m_raw = nullptr;
+    QPointer<QObject> m_guard;
+    bool m_guarded = false;
+};
+
+enum InterfaceOrientation {
+    InterfaceOrientationPortrait = 1,
+    InterfaceOrientationPortraitUpsideDown = 2,
+    InterfaceOrientationLandscapeLeft = 4,
+    InterfaceOrientationLandscapeRight = 3,
+};
+
+// Masks are 1 << orientation: portrait only is 2, all four are 30.
+enum InterfaceOrientationMask {
+    InterfaceOrientationMaskPortrait = 1 << InterfaceOrientationPortrait,
+    InterfaceOrientationMaskAll = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4),
+};
+
+enum RectEdge { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4, RectEdgeRight = 8, RectEdgeAll = 15 };
+
+enum ModalPresentationStyle { ModalPresentationFullScreen = 0, ModalPresentationOverFullScreen = 5 };
+
+class ViewController : public QObject, public Responder {
+    Q_OBJECT
+public:
+    explicit ViewController(QObject* parent = nullptr);
+    ~ViewController() override;
+
+    // The explicit class name of the screen (page tags, the screen factory); subclasses
+    // that are screens of their own override it.
+    virtual QString className() const { return QStringLiteral("UIViewController"); }
+
+    // The view, built on first use through loadView and viewDidLoad.
+    View* view();
+    bool isViewLoaded() const { return !m_view.isNull(); }
+    // Replaces the view without running viewDidLoad (as assigning the view does).
+    void setView(View* view);
+    void loadViewIfNeeded() { view(); }
+
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
+    virtual void didReceiveMemoryWarning() {}
+    // Called after a container changed the view's frame.
+    virtual void viewWillLayoutSubviews() {}
+
+    // True between viewWillAppear and viewWillDisappear.
+    bool isVisible() const { return m_appearance == Appearing || m_appearance == Appeared; }
+
+    QString title() const { return m_title; }
+    virtual void setTitle(const QString& title);
+    NavigationItem* navigationItem();
+    TabBarItem* tabBarItem();
+    QList<BarButtonItem*> toolbarItems() const;
+    void setToolbarItems(const QList<BarButtonItem*>& items, bool animated = false);
+
+    ViewController* parentViewController() const { return m_parent; }
+    QList<ViewController*> childViewControllers() const;
+    virtual void addChildViewController(ViewController* child);
+    void removeFromParentViewController();
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
+    int edgesForExtendedLayout() const { return m_edges; }
+    void setEdgesForExtendedLayout(int edges) { m_edges = edges; }
+    ModalPresentationStyle modalPresentationStyle() const { return m_modalStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_modalStyle = style; }
+
+    // Modal presentation. Presenting happens from the root of this screen's container
+    // hierarchy; presenting from one that is already presenting does nothing but log,
+    // and its completion does not run.
+    void presentViewController(ViewController* controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses what this screen (or its container) presents; from a presented screen
+    // that presents nothing, dismisses that screen itself.
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    ViewController* presentingViewController() const;
+    ViewController* presentedViewController() const;
+
+    // Rotation hooks.
+    virtual bool shouldAutorotate() { return true; }
+    virtual int supportedInterfaceOrientations() { return InterfaceOrientationMaskPortrait; }
+    virtual void willRotateToInterfaceOrientation(int orientation, double duration);
+    virtual void willAnimateRotationToInterfaceOrientation(int orientation, double duration);
+    virtual void didRotateFromInterfaceOrientation(int fromOrientation);
+
+    QObject* nextResponder() const override;
+
+    // Appearance driving, for containers and windows. begin(true) loads the view; calls
+    // that do not change the state are ignored, so a screen never sees two
+    // viewWillAppear in a row.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+
+    // The controller whose view this view is the root view of, if any.
+    static ViewController* owning(const QWidget* view);
+
+    // Seconds a push, pop, present or dismiss takes when animated.
+    static constexpr double kTransitionDuration = 0.35;
+
+signals:
+    void titleChanged(const QString& title);
+
+protected:
+    enum Appearance { Disappeared, Appearing, Appeared, Disappearing };
+    // The children that appear and disappear with this controller (the selected tab,
+    // the top of a navigation stack); by default every child whose view is shown.
+    virtual QList<ViewController*> childrenForAppearance() const;
+    Appearance appearance() const { return m_appearance; }
+    // Containers adopt their children: the child is deleted once no container, window
+    // or presenter holds it any more.
+    void adopt(ViewController* child);
+    void release(ViewController* child);
+    // Lets a container take the child out without running removeFromParentViewController.
+    void detachChild(ViewController* child);
+
+private:
+    friend class Window;
+    // The outermost container of this controller.
+    ViewController* rootAncestor() const;
+    void finishDismiss(bool animated, std::function<void()> completion);
+
+    QPointer<View> m_view;
+    bool m_loading = false;
+    QString m_title;
+    NavigationItem* m_navigationItem = nullptr;
+    TabBarItem* m_tabBarItem = nullptr;
+    QList<QPointer<BarButtonItem>> m_toolbarItems;
+    QPointer<ViewController> m_parent;
+    QList<QPointer<ViewController>> m_children;
+    QPointer<ViewController> m_presenting;
+    QPointer<ViewController> m_presented;
+    bool m_dismissing = false;
+    bool m_hidesBottomBar = false;
+    int m_edges = RectEdgeAll;
+    ModalPresentationStyle m_modalStyle = ModalPresentationFullScreen;
+    Appearance m_appearance = Disappeared;
+    bool m_lastAnimated = false;
+};
+
+// The view of a container controller: it hands its layout to the controller.
+class ContainerView : public View {
+    Q_OBJECT
+public:
+    ContainerView(const QRectF& frame, std::function<void()> layout) : View(frame), m_layout(std::move(layout)) {}
+    void layoutSubviews() override
+    {
+        if (m_layout)
+            m_layout();
+    }
+
+private:
+    std::function<void()> m_layout;
+};
+
+// Releases a controller that nothing holds any more: deleted on the next turn unless a
+// container, a window or a presenter took it again by then.
+void releaseController(ViewController* controller);
+
+// Runs a transition: `changes` at once; `done` after kTransitionDuration on the kit
+// clock when animated, else at once. The context's destruction cancels `done`.
+void runTransition(QObject* context, bool animated, const std::function<void()>& changes,
+                   std::function<void()> done);
+
+}  // namespace kit
