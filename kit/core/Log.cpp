@@ -19,10 +19,9 @@ constexpr auto kMask = "***";
 const QStringList& sensitiveKeys()
 {
     static const QStringList keys = {
-        "token",       "access_token",   "imcloudpwd",      "password",  "pwd",
-        "newpwd",      "oldpwd",         "sessionid",       "authorization", "key",
-        "alipay_client", "unionpay_client", "prepay_id",    "secret",    "client_secret",
-        "sign",
+        "token",           "access_token", "imcloudpwd", "password",      "passwd",    "pwd",
+        "newpwd",          "oldpwd",       "sessionid",  "authorization", "key",       "alipay_client",
+        "unionpay_client", "prepay_id",    "secret",     "client_secret", "apisecret", "sign",
     };
     return keys;
 }
@@ -51,23 +50,55 @@ State& state()
 
 const QRegularExpression& pairPattern()
 {
-    // key=value (query/form), "key":"value" / "key": 123 (JSON), key: value (headers)
+    // A sensitive key, its separator (query/form "=", JSON ":", header ":", the
+    // platform's description " = ", or an encoded "=" inside a nested URL), then the
+    // value: a quoted text up to its closing quote (escapes included), or a bare value
+    // up to the next delimiter, after an optional "Basic "/"Bearer " scheme. JSON that
+    // sits escaped inside another JSON text (\"key\":\"value\") is covered too, and so is
+    // a key right after a percent-escape ("%3Ftoken%3D…").
     static const QRegularExpression re(
-        QStringLiteral(R"((?<![A-Za-z0-9_])(%1)(\"?\s*[:=]\s*\"?)(Basic\s+|Bearer\s+)?([^&\s\",}\]]*))")
+        QStringLiteral(
+            R"re((?:(?<![A-Za-z0-9_])|(?<=%[0-9A-Fa-f]{2}))(%1)(\\?"?\s*(?:[:=]|%3[dD])\s*))re"
+            R"re((?:"((?:[^"\\]|\\.)*)"|\\"((?:[^"\\]|\\[^"])*)\\"|((?:Basic|Bearer)\s+)?([^&\s",;}\])\\]*)))re")
             .arg(sensitiveKeys().join('|')),
         QRegularExpression::CaseInsensitiveOption);
     return re;
+}
+
+QString maskPairs(const QString& text)
+{
+    QString out;
+    qsizetype done = 0;
+    auto it = pairPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(done, m.capturedStart(0) - done);
+        out += m.captured(1) + m.captured(2);
+        if (m.capturedStart(3) >= 0)
+            out += QStringLiteral("\"") + kMask + QStringLiteral("\"");
+        else if (m.capturedStart(4) >= 0)  // JSON quoted inside a JSON text
+            out += QStringLiteral("\\\"") + kMask + QStringLiteral("\\\"");
+        else
+            out += m.captured(5) + kMask;
+        done = m.capturedEnd(0);
+    }
+    out += QStringView(text).mid(done);
+    return out;
 }
 
 }  // namespace
 
 QString redact(const QString& text)
 {
-    QString out = text;
-    out.replace(pairPattern(), QStringLiteral("\\1\\2\\3") + kMask);
+    QString out = maskPairs(text);
     QMutexLocker lock(&state().mutex);
-    for (const QString& secret : std::as_const(state().secrets))
+    for (const QString& secret : std::as_const(state().secrets)) {
         out.replace(secret, kMask);
+        // The same secret as it travels inside a URL.
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
+        if (encoded != secret)
+            out.replace(encoded, kMask, Qt::CaseInsensitive);
+    }
     return out;
 }
 
