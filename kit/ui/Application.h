@@ -53,7 +53,7 @@ public:
     static State stateFromQt(Qt::ApplicationState state);
 
     ApplicationDelegate* delegate() const { return m_delegate.get(); }
-    void setDelegate(ApplicationDelegate* delegate) { m_delegate.set(delegate); }
+    void setDelegate(ApplicationDelegate* delegate) { m_delegate = delegate; }
 
     // Live windows in creation order; the last one hosts dialogs and sheets.
     QList<Window*> windows() const;

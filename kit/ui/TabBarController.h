@@ -38,7 +38,7 @@ public:
 
     TabBar* tabBar();
     TabBarControllerDelegate* delegate() const { return m_delegate.get(); }
-    void setDelegate(TabBarControllerDelegate* delegate) { m_delegate.set(delegate); }
+    void setDelegate(TabBarControllerDelegate* delegate) { m_delegate = delegate; }
 
     // A user's tap on tab `index`.
     void tabTapped(int index);
