@@ -5,17 +5,14 @@
 
 namespace {
 
-void addHealth(standin::Role role, const char* name)
-{
-    static std::vector<standin::FixtureRegistrar> registrars;
-    registrars.emplace_back(role, [name = QString::fromLatin1(name)](kt::test::StandinServer& server) {
-        server.on("/health", kt::test::Reply::json(QJsonObject{{"status", "ok"}, {"server", name}}));
-    });
-}
-
 const bool registered = [] {
-    for (const auto& spec : standin::servers())
-        addHealth(spec.role, spec.name);
+    static std::vector<standin::FixtureRegistrar> registrars;
+    for (const auto& spec : kt::test::standinSpecs()) {
+        registrars.emplace_back(
+            spec.role, [name = QString::fromLatin1(spec.name)](kt::test::StandinServer& s) {
+                s.on("/health", kt::test::Reply::json(QJsonObject{{"status", "ok"}, {"server", name}}));
+            });
+    }
     return true;
 }();
 

@@ -17,14 +17,6 @@
 
 namespace {
 
-QString baseUrl(const standin::ServerSpec& spec, quint16 port)
-{
-    return QStringLiteral("%1://127.0.0.1:%2%3")
-        .arg(spec.tls ? "https" : "http")
-        .arg(port)
-        .arg(spec.basePath);
-}
-
 int quitPipe[2] = {-1, -1};
 
 // SIGTERM/SIGINT end the event loop normally, so the temporary test CA is removed.
@@ -60,25 +52,23 @@ int main(int argc, char** argv)
     const auto& certificates = kt::test::TestCertificates::shared();
     std::vector<std::unique_ptr<kt::test::StandinServer>> running;
     QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
-    for (const auto& spec : standin::servers()) {
+    for (const auto& spec : kt::test::standinSpecs()) {
         auto server = std::make_unique<kt::test::StandinServer>();
         standin::installFixtures(spec.role, *server);
         const bool listening =
-            spec.tls ? server->listenTls(certificates, spec.defaultPort) : server->listen(spec.defaultPort);
+            spec.tls ? server->listenTls(certificates, spec.fixedPort) : server->listen(spec.fixedPort);
         if (!listening) {
             std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", spec.name,
-                         unsigned(spec.defaultPort), spec.tls ? " (TLS) " : "",
+                         unsigned(spec.fixedPort), spec.tls ? " (TLS) " : "",
                          spec.tls ? qPrintable(certificates.error()) : "");
             return 1;
         }
-        const QString url = baseUrl(spec, server->port());
+        const QString url = kt::test::standinBaseUrl(spec, server->port());
         std::printf("standin: %-9s %s\n", spec.name, qPrintable(url));
         config += QByteArray(spec.settingKey) + " = " + url.toUtf8() + "\n";
         running.push_back(std::move(server));
     }
-    config +=
-        "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(standin::servers().front().defaultPort) +
-        "\n";
+    config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";
     // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
     config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";
     std::fflush(stdout);
