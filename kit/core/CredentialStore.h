@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The kit's store for secrets (the platform's keychain). It knows no key names:
+// callers name their own. Every answer arrives later on the GUI thread, never
+// inside the call, and is dropped when its context object is gone. Values that
+// pass through are registered with the log's redaction, and none is ever logged.
+namespace kit {
+
+class CredentialStore {
+public:
+    using Values = QMap<QString, QString>;
+    using LoadDone = std::function<void(const Values& values)>;
+    using Done = std::function<void(bool ok)>;
+
+    virtual ~CredentialStore() = default;
+
+    // done(values) holds the keys that have a value; missing ones are left out.
+    void load(const QStringList& keys, QObject* context, LoadDone done);
+    // Calls on one store are carried out in the order made.
+    void store(const QString& key, const QString& value, QObject* context = nullptr, Done done = {});
+    // Removing a key that has no value succeeds.
+    void remove(const QString& key, QObject* context = nullptr, Done done = {});
+
+    // The process-wide store: the desktop keychain, or the owner-only file where
+    // no keychain is reachable (decided by a probe on first use).
+    static CredentialStore& current();
+    // Installs another store (tests use CredentialStoreMemory); not owned.
+    // nullptr restores the default.
+    static void setCurrent(CredentialStore* store);
+
+protected:
+    // Implementations answer through the callbacks exactly once each, on the GUI
+    // thread, after the call has returned. The base applies the context guard.
+    virtual void loadValues(const QStringList& keys, LoadDone done) = 0;
+    virtual void storeValue(const QString& key, const QString& value, Done done) = 0;
+    virtual void removeValue(const QString& key, Done done) = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,281 @@
+#include "kit/core/CredentialStoreFile.h"
+#include "kit/core/CredentialStoreKeychain.h"
+#include "kit/core/CredentialStoreMemory.h"
+#include "kit/core/CredentialStoreSystem.h"
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "support/TestRegistry.h"
+
+#include <sys/stat.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <optional>
+
+// These classes run inside a private D-Bus session with an unlocked gnome-keyring
+// (see ctest-wrapper), except the fallback class, which cuts itself off from it.
+namespace {
+
+using Values = kit::CredentialStore::Values;
+
+Values loadNow(kit::CredentialStore& store, const QStringList& keys)
+{
+    std::optional<Values> got;
+    QObject context;
+    store.load(keys, &context, [&](const Values& values) { got = values; });
+    if (!QTest::qWaitFor([&] { return got.has_value(); }, 10000))
+        qFatal("credential store gave no answer");
+    return *got;
+}
+
+bool storeNow(kit::CredentialStore& store, const QString& key, const QString& value)
+{
+    std::optional<bool> ok;
+    QObject context;
+    store.store(key, value, &context, [&](bool result) { ok = result; });
+    if (!QTest::qWaitFor([&] { return ok.has_value(); }, 10000))
+        qFatal("credential store gave no answer");
+    return *ok;
+}
+
+bool removeNow(kit::CredentialStore& store, const QString& key)
+{
+    std::optional<bool> ok;
+    QObject context;
+    store.remove(key, &context, [&](bool result) { ok = result; });
+    if (!QTest::qWaitFor([&] { return ok.has_value(); }, 10000))
+        qFatal("credential store gave no answer");
+    return *ok;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// Captures every log line for the life of the object.
+struct LogCapture {
+    QStringList lines;
+    LogCapture()
+    {
+        kit::Log::setSink([this](const QString& line) { lines << line; });
+    }
+    ~LogCapture() { kit::Log::setSink(nullptr); }
+    bool contains(const QString& text) const { return lines.join('\n').contains(text); }
+};
+
+// The round trip every store must pass: missing keys are left out, a stored value
+// comes back as stored, removing twice succeeds.
+void checkRoundTrip(kit::CredentialStore& store)
+{
+    const QString token = "tok-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString password = QStringLiteral("密码 with spaces & \"quotes\" 😀");
+    QCOMPARE(loadNow(store, {"access_token", "imcloudpwd"}), Values());
+    QVERIFY(storeNow(store, "access_token", token));
+    QVERIFY(storeNow(store, "imcloudpwd", password));
+    QCOMPARE(loadNow(store, {"access_token", "imcloudpwd", "missing"}),
+             Values({{"access_token", token}, {"imcloudpwd", password}}));
+    QVERIFY(storeNow(store, "access_token", token + "2"));
+    QCOMPARE(loadNow(store, {"access_token"}), Values({{"access_token", token + "2"}}));
+    QVERIFY(removeNow(store, "access_token"));
+    QVERIFY(removeNow(store, "access_token"));
+    QCOMPARE(loadNow(store, {"access_token", "imcloudpwd"}), Values({{"imcloudpwd", password}}));
+    QCOMPARE(loadNow(store, {}), Values());
+}
+
+}  // namespace
+
+class TestCredentialStoreKeychain : public QObject {
+    Q_OBJECT
+    QString service() const { return "KTHotspotTests-" + QString::fromLatin1(QTest::currentTestFunction()); }
+
+private slots:
+    void roundTrip()
+    {
+        kit::CredentialStoreKeychain store(service());
+        checkRoundTrip(store);
+    }
+
+    void servicesAreSeparate()
+    {
+        kit::CredentialStoreKeychain mine(service());
+        kit::CredentialStoreKeychain other(service() + "-other");
+        QVERIFY(storeNow(mine, "access_token", "mine-only-value"));
+        QCOMPARE(loadNow(other, {"access_token"}), Values());
+        QCOMPARE(loadNow(mine, {"access_token"}), Values({{"access_token", "mine-only-value"}}));
+    }
+
+    void answerIsDroppedWhenTheContextIsGone()
+    {
+        kit::CredentialStoreKeychain store(service());
+        QVERIFY(storeNow(store, "access_token", "value-1234"));
+        bool answered = false;
+        auto* screen = new QObject;
+        store.load({"access_token"}, screen, [&](const Values&) { answered = true; });
+        delete screen;
+        // A later call on the same store answers after the first would have.
+        QCOMPARE(loadNow(store, {"access_token"}).value("access_token"), QString("value-1234"));
+        QVERIFY(!answered);
+    }
+
+    void systemStoreUsesTheKeychainWhenOneAnswers()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/credentials.json";
+        kit::CredentialStoreSystem system(service(), file);
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::Undecided);
+        QVERIFY(storeNow(system, "access_token", "through-the-system"));
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::Keychain);
+        kit::CredentialStoreKeychain direct(service());
+        QCOMPARE(loadNow(direct, {"access_token"}), Values({{"access_token", "through-the-system"}}));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void secretsNeverReachTheLog()
+    {
+        LogCapture log;
+        const QString sentinel = "SENTINEL-" + QUuid::createUuid().toString(QUuid::Id128);
+        kit::CredentialStoreKeychain store(service());
+        QVERIFY(storeNow(store, "access_token", sentinel));
+        QCOMPARE(loadNow(store, {"access_token"}).value("access_token"), sentinel);
+        // A caller that slips the value into a log line gets it masked.
+        KT_LOG("request failed for http://127.0.0.1/x?u=1&t=" + sentinel);
+        QVERIFY(!log.lines.isEmpty());
+        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
+    }
+};
+
+class TestCredentialStoreFallback : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        // No Secret Service can be reached from this process.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kt-no-bus");
+        kit::Files::setHome(m_dir.path());
+    }
+    void cleanupTestCase() { kit::Files::setHome({}); }
+
+    void systemStoreFallsBackToTheOwnerOnlyFile()
+    {
+        LogCapture log;
+        const QString sentinel = "SENTINEL-" + QUuid::createUuid().toString(QUuid::Id128);
+        kit::CredentialStoreSystem system("KTHotspotTests-fallback");
+        // Both calls are made before the probe has answered: they wait and keep their order.
+        std::optional<bool> stored;
+        std::optional<Values> loaded;
+        system.store("access_token", sentinel, nullptr, [&](bool ok) { stored = ok; });
+        system.load({"access_token"}, nullptr, [&](const Values& v) {
+            QVERIFY(stored.has_value());
+            loaded = v;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.has_value(), 30000);
+        QVERIFY(*stored);
+        QCOMPARE(loaded->value("access_token"), sentinel);
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::File);
+
+        const QString file = kit::Files::home() + "/credentials.json";
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(kit::Files::home()), 0700);
+        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
+        // Once decided, it stays decided.
+        QVERIFY(removeNow(system, "access_token"));
+        QCOMPARE(loadNow(system, {"access_token"}), Values());
+    }
+};
+
+class TestCredentialStoreFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void roundTrip()
+    {
+        kit::CredentialStoreFile store(m_dir.path() + "/a/credentials.json");
+        checkRoundTrip(store);
+        QCOMPARE(modeOf(store.path()), 0600);
+    }
+
+    void damagedFileReadsEmptyAndIsReplaced()
+    {
+        const QString path = m_dir.path() + "/damaged.json";
+        QVERIFY(kit::Files::writeAtomic(path, "{\"access_token\": \"abc\", broken"));
+        kit::CredentialStoreFile store(path);
+        QCOMPARE(loadNow(store, {"access_token"}), Values());
+        QVERIFY(storeNow(store, "imcloudpwd", "pw-5678"));
+        QCOMPARE(loadNow(store, {"access_token", "imcloudpwd"}), Values({{"imcloudpwd", "pw-5678"}}));
+    }
+
+    void nonTextEntriesAreIgnored()
+    {
+        const QString path = m_dir.path() + "/typed.json";
+        QVERIFY(kit::Files::writeAtomic(path, R"({"a": 1, "b": null, "c": "text"})"));
+        kit::CredentialStoreFile store(path);
+        QCOMPARE(loadNow(store, {"a", "b", "c"}), Values({{"c", "text"}}));
+    }
+
+    void failedWriteIsReported()
+    {
+        QVERIFY(kit::Files::writeAtomic(m_dir.path() + "/plain", "x"));
+        kit::CredentialStoreFile store(m_dir.path() + "/plain/credentials.json");
+        QVERIFY(!storeNow(store, "access_token", "value-1234"));
+    }
+};
+
+class TestCredentialStoreMemory : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip()
+    {
+        kit::CredentialStoreMemory store;
+        checkRoundTrip(store);
+    }
+
+    void answersLaterAndOnlyToALiveContext()
+    {
+        kit::CredentialStoreMemory store;
+        bool stored = false;
+        store.store("k", "value-1", nullptr, [&](bool) { stored = true; });
+        QVERIFY(!stored);  // never inside the call
+        auto* screen = new QObject;
+        bool answered = false;
+        store.load({"k"}, screen, [&](const Values&) { answered = true; });
+        delete screen;
+        QTRY_VERIFY(stored);
+        QCoreApplication::processEvents();
+        QVERIFY(!answered);
+        store.store("k", "value-2");  // no completion wanted
+        QCOMPARE(store.values(), Values({{"k", "value-2"}}));
+    }
+
+    void failingStoreReportsFailure()
+    {
+        kit::CredentialStoreMemory store;
+        store.setFailing(true);
+        QVERIFY(!storeNow(store, "k", "value-1"));
+        QVERIFY(!removeNow(store, "k"));
+        QCOMPARE(loadNow(store, {"k"}), Values());
+    }
+
+    void currentCanBeReplaced()
+    {
+        kit::CredentialStoreMemory memory;
+        kit::CredentialStore::setCurrent(&memory);
+        QCOMPARE(&kit::CredentialStore::current(), &memory);
+        QVERIFY(storeNow(kit::CredentialStore::current(), "k", "value-1"));
+        QCOMPARE(memory.values().value("k"), QString("value-1"));
+        kit::CredentialStore::setCurrent(nullptr);
+        QVERIFY(&kit::CredentialStore::current() != &memory);
+        QVERIFY(dynamic_cast<kit::CredentialStoreSystem*>(&kit::CredentialStore::current()));
+    }
+};
+
+KT_TEST(TestCredentialStoreKeychain)
+KT_TEST(TestCredentialStoreFallback)
+KT_TEST(TestCredentialStoreFile)
+KT_TEST(TestCredentialStoreMemory)
+#include "tst_CredentialStore.moc"
