@@ -21,6 +21,7 @@ void freshState()
 AppFixture::AppFixture()
 {
     kit::Files::setHome(home());
+    kit::CredentialStore::setCurrent(&m_credentials);
     freshState();
 }
 
@@ -30,6 +31,7 @@ AppFixture::~AppFixture()
     // Drop queued deliveries meant for this test's observers.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kit::Files::setHome(QString());
+    kit::CredentialStore::setCurrent(nullptr);
 }
 
 QString AppFixture::home() const

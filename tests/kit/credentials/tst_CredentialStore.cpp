@@ -4,6 +4,7 @@
 #include "kit/core/CredentialStoreSystem.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
+#include "support/AppFixture.h"
 #include "support/TestRegistry.h"
 
 #include <sys/stat.h>
@@ -271,6 +272,17 @@ private slots:
         kit::CredentialStore::setCurrent(nullptr);
         QVERIFY(&kit::CredentialStore::current() != &memory);
         QVERIFY(dynamic_cast<kit::CredentialStoreSystem*>(&kit::CredentialStore::current()));
+    }
+
+    void appFixtureGivesEachTestAnEmptyMemoryStore()
+    {
+        {
+            kt::test::AppFixture app;
+            QCOMPARE(&kit::CredentialStore::current(), &app.credentials());
+            QVERIFY(storeNow(kit::CredentialStore::current(), "access_token", "value-1"));
+        }
+        kt::test::AppFixture next;
+        QCOMPARE(next.credentials().values(), Values());
     }
 };
 
