@@ -37,8 +37,9 @@ QString format(const char* fmt, ...)
 
 bool fullMatch(const QString& text, const QString& pattern)
 {
-    // Screens check the same few patterns on every keystroke: keep them compiled.
-    static QHash<QString, QRegularExpression> cache;
+    // Screens check the same few patterns on every keystroke: keep them compiled
+    // (one cache per thread, so background jobs may match too).
+    thread_local QHash<QString, QRegularExpression> cache;
     auto it = cache.find(pattern);
     if (it == cache.end()) {
         QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
