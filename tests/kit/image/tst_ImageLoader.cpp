@@ -1,0 +1,192 @@
+#include "kit/core/Crypto.h"
+#include "kit/image/ImageCache.h"
+#include "kit/image/ImageLoader.h"
+#include "support/StandinServer.h"
+#include "support/TestRegistry.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kt::test::Reply;
+using kt::test::StandinServer;
+
+namespace {
+
+QByteArray png(const QColor& color)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Reply pngReply(const QColor& color)
+{
+    return Reply::text(png(color), 200, "image/png");
+}
+
+// What a view shows: the image last applied to it.
+struct Shown {
+    QImage image;
+    int applied = 0;
+    kit::ImageLoader::Apply apply()
+    {
+        return [this](const QImage& i) {
+            image = i;
+            ++applied;
+        };
+    }
+};
+
+}  // namespace
+
+class TestImageLoader : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    kit::ImageCache* m_cache = nullptr;
+    kit::ImageLoader* m_loader = nullptr;
+    StandinServer* m_server = nullptr;
+
+private slots:
+    void init()
+    {
+        m_cache = new kit::ImageCache(m_dir.path() + "/cache");
+        m_loader = new kit::ImageLoader;
+        m_loader->setCache(m_cache);
+        m_server = new StandinServer;
+        QVERIFY(m_server->listen());
+    }
+
+    void cleanup()
+    {
+        delete m_loader;
+        delete m_server;
+        m_cache->clearDisk();
+        delete m_cache;
+    }
+
+    void loadsCachesUnderDigestNames()
+    {
+        m_server->on("/photo/a.jpg", pngReply(Qt::red));
+        const QUrl url = m_server->url("/photo/a.jpg?size=2");
+        QObject view;
+        Shown shown;
+        QString error = "unset";
+        m_loader->load(&view, url, 0, shown.apply(), [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+        QVERIFY(m_loader->isLoading(&view));
+        QTRY_COMPARE(shown.applied, 1);
+        QCOMPARE(error, QString());
+        QCOMPARE(shown.image.pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(!m_loader->isLoading(&view));
+
+        // On disk under the digest of the whole address, query included.
+        QCOMPARE(m_cache->getDiskCount(), 1);
+        QVERIFY(QFile::exists(m_cache->directory() + "/" + kit::Crypto::md5Hex(url.toString())));
+        QVERIFY(m_cache->getSize() > 0);
+
+        // Served from the caches afterwards, at once: memory, then disk.
+        m_cache->clearMemory();
+        Shown again;
+        m_loader->load(&view, url, 0, again.apply());
+        QCOMPARE(again.applied, 1);
+        QCOMPARE(m_server->requests("/photo/a.jpg").size(), 1);
+
+        m_cache->clearDisk();
+        m_cache->clearMemory();
+        QCOMPARE(m_cache->getDiskCount(), 0);
+        QCOMPARE(m_cache->getSize(), 0);
+    }
+
+    void staleResultNeverLandsInAReusedView()
+    {
+        m_server->on("/old.jpg", Reply::hold(pngReply(Qt::red)));
+        m_server->on("/new.jpg", pngReply(Qt::blue));
+        QObject cell;
+        Shown shown;
+        QString oldError;
+        m_loader->load(&cell, m_server->url("/old.jpg"), 0, shown.apply(),
+                       [&](const QImage&, const QString& e, const QUrl&) { oldError = e; });
+        m_server->waitForRequest("/old.jpg");
+        // The cell is reused for another row before the first picture arrives.
+        m_loader->load(&cell, m_server->url("/new.jpg"), 0, shown.apply());
+        QTRY_COMPARE(shown.applied, 1);
+        m_server->release("/old.jpg");
+        QTRY_VERIFY(!oldError.isEmpty());
+        QCOMPARE(shown.applied, 1);
+        QCOMPARE(shown.image.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(m_loader->urlFor(&cell), m_server->url("/new.jpg"));
+    }
+
+    void failedAddressIsSkippedUnlessRetried()
+    {
+        m_server->on("/gone.jpg", Reply::withStatus(404));
+        m_server->on("/text.jpg", Reply::text("<html>not a picture</html>"));
+        for (const QString path : {"/gone.jpg", "/text.jpg"}) {
+            QObject view;
+            Shown shown;
+            QString error;
+            m_loader->load(&view, m_server->url(path), 0, shown.apply(),
+                           [&](const QImage& image, const QString& e, const QUrl&) {
+                               QVERIFY(image.isNull());
+                               error = e;
+                           });
+            QTRY_VERIFY(!error.isEmpty());
+            QCOMPARE(shown.applied, 0);
+            QVERIFY(m_loader->hasFailed(m_server->url(path)));
+        }
+        QObject view;
+        QString error;
+        m_loader->load(&view, m_server->url("/gone.jpg"), 0, {},
+                       [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(m_server->requests("/gone.jpg").size(), 1);
+        m_server->on("/gone.jpg", pngReply(Qt::green));
+        Shown shown;
+        m_loader->load(&view, m_server->url("/gone.jpg"), kit::ImageLoaderRetryFailed, shown.apply());
+        QTRY_COMPARE(shown.applied, 1);
+        QCOMPARE(m_server->requests("/gone.jpg").size(), 2);
+    }
+
+    void onlyWebAddressesAreFetched()
+    {
+        QFile local(m_dir.path() + "/secret.png");
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(png(Qt::red));
+        local.close();
+        for (const QUrl& url : {QUrl::fromLocalFile(local.fileName()), QUrl("ftp://127.0.0.1/a.png"), QUrl()}) {
+            QObject view;
+            Shown shown;
+            QString error;
+            m_loader->load(&view, url, kit::ImageLoaderRetryFailed, shown.apply(),
+                           [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+            QCOMPARE(error, QString("unsupported URL"));
+            QCOMPARE(shown.applied, 0);
+        }
+    }
+
+    void sizedAddress_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 580.0 << "http://img/p/1.jpg@580w.jpg";
+        QTest::newRow("fraction up") << 186.6 << "http://img/p/1.jpg@187w.jpg";
+        QTest::newRow("fraction down") << 186.4 << "http://img/p/1.jpg@186w.jpg";
+        // printf rounds an exact half to even.
+        QTest::newRow("half to even") << 186.5 << "http://img/p/1.jpg@186w.jpg";
+    }
+
+    void sizedAddress()
+    {
+        QFETCH(double, pixels);
+        QFETCH(QString, expected);
+        QCOMPARE(kit::ImageLoader::sizedURL("http://img/p/1.jpg", pixels), expected);
+        QCOMPARE(kit::ImageLoader::sizedReducedQualityURL("a", 130), QString("a@130w_30Q.jpg"));
+    }
+};
+
+KT_TEST(TestImageLoader)
+#include "tst_ImageLoader.moc"
