@@ -2,6 +2,8 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 
@@ -54,9 +56,13 @@ void PayWallet::returnToApplication(const QUrl& url)
 {
     onNextTurn(nullptr, [url] {
         const State& s = state();
-        if (!s.hasHandler || (s.hasContext && !s.context))
+        if (!s.hasHandler) {
+            // As on the phone: the wallet reopens the application with the URL.
+            Application::sharedApplication().handleOpenURL(url, QStringLiteral("kit.wallet"));
             return;
-        s.handler(url);
+        }
+        if (!s.hasContext || s.context)
+            s.handler(url);
     });
 }
 

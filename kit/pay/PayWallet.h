@@ -21,8 +21,8 @@ public:
     // Tests: pins the outcome; nullopt goes back to the setting.
     static void setOutcome(std::optional<Outcome> outcome);
 
-    // Where a wallet's result URL goes: the application's open-URL entry, bound to
-    // `context`. Without a receiver a result URL is dropped.
+    // Where a wallet's result URL goes, bound to `context` (tests). Without a handler
+    // it goes to the application's open-URL entry, as on the phone.
     static void setOpenUrlHandler(QObject* context, std::function<void(const QUrl&)> handler);
     // Hands a wallet's result URL to the application on a later turn.
     static void returnToApplication(const QUrl& url);

@@ -3,6 +3,8 @@
 #include "kit/pay/PayWallet.h"
 #include "kit/pay/UnionPay.h"
 #include "kit/pay/WeChatPay.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -151,6 +153,28 @@ private slots:
         QFETCH(int, outcome);
         kit::Settings::override("kitPayWallet", setting);
         QCOMPARE(int(kit::PayWallet::outcome()), outcome);
+    }
+
+    void walletReopensTheApplicationByDefault()
+    {
+        struct Delegate : kit::ApplicationDelegate {
+            QList<QUrl> urls;
+            bool application_openURL(kit::Application*, const QUrl& url, const QString&,
+                                     const QVariant&) override
+            {
+                urls << url;
+                return true;
+            }
+        } delegate;
+        auto& app = kit::Application::sharedApplication();
+        auto* previous = app.delegate();
+        app.setDelegate(&delegate);
+        kit::PayWallet::setOpenUrlHandler(nullptr, nullptr);
+        kit::PayWallet::setOutcome(kit::PayWallet::Outcome::Cancel);
+        QVERIFY(kit::WeChatPay::sendReq({"1900000109", "prepay", "nonce", 1, "Sign=WXPay", "SIGN"}));
+        settle();
+        app.setDelegate(previous);
+        QCOMPARE(delegate.urls, QList<QUrl>({kit::WeChatPay::resultUrl(-2)}));
     }
 
     void goneReceiversHearNothing()
