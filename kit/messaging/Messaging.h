@@ -29,6 +29,9 @@ public:
     ChatManager* chatManager() const { return m_chat.get(); }
     CallManager* callManager() const { return m_call.get(); }
 
+    // The library's resource bundle (the new-message sound "in.caf" lives there).
+    static QString resourceBundlePath() { return QStringLiteral(":/media/messaging"); }
+
     // Where the library keeps its own files (log-in record, fetched attachments).
     QString dataFolder() const;
     void setDataFolder(const QString& path);
