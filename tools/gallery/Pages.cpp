@@ -1,0 +1,245 @@
+#include "Pages.h"
+
+#include "kit/core/Clock.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace gallery {
+
+namespace {
+
+const QString kFamily = QStringLiteral("Noto Sans CJK SC");
+
+QFont font(double pixels, bool bold = false)
+{
+    QFont f(kFamily);
+    f.setPixelSize(int(pixels));
+    f.setBold(bold);
+    return f;
+}
+
+// A block of plain text painted in the CJK font (word wrap).
+class TextBlock : public kit::View {
+public:
+    TextBlock(const QRectF& frame, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, QWidget* parent = nullptr)
+        : kit::View(frame, parent), m_text(text), m_font(font), m_color(color), m_align(align)
+    {
+    }
+
+protected:
+    void drawRect(QPainter& p, const QRectF& rect) override
+    {
+        p.setFont(m_font);
+        p.setPen(m_color);
+        p.drawText(rect, int(m_align) | Qt::TextWordWrap, m_text);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    Qt::Alignment m_align;
+};
+
+// A screen whose view lists rows of text with separators.
+class ListScreen : public kit::ViewController {
+public:
+    ListScreen(const QString& title, const QStringList& rows) : m_rows(rows) { setTitle(title); }
+    QString className() const override { return QStringLiteral("GalleryListScreen"); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(QColor(239, 239, 244));
+        double y = 10;
+        for (const QString& row : m_rows) {
+            auto* cell = new kit::View(QRectF(0, y, 320, 54), view());
+            cell->setBackgroundColor(Qt::white);
+            new TextBlock(QRectF(15, 0, 290, 54), row, font(15), QColor(51, 51, 51),
+                          Qt::AlignLeft | Qt::AlignVCenter, cell);
+            y += 55;
+        }
+    }
+
+private:
+    QStringList m_rows;
+};
+
+class ArticleScreen : public kit::ViewController {
+public:
+    ArticleScreen() { setTitle(QStringLiteral("帖子详情")); }
+    QString className() const override { return QStringLiteral("GalleryArticleScreen"); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Qt::white);
+        new TextBlock(QRectF(15, 15, 290, 30), QStringLiteral("小明 · 3分钟前"), font(13), QColor(136, 136, 136),
+                      Qt::AlignLeft | Qt::AlignTop, view());
+        new TextBlock(QRectF(15, 45, 290, 200),
+                      QStringLiteral("今天在地铁站连上了热点，网速比想象中快很多。用了一个小时的上网套餐，"
+                                     "看视频也不卡。大家平时都买哪种套餐？欢迎在下面留言讨论！"),
+                      font(16), QColor(34, 34, 34), Qt::AlignLeft | Qt::AlignTop, view());
+        navigationItem()->setRightBarButtonItem(
+            new kit::BarButtonItem(QStringLiteral("分享"), kit::BarButtonItem::StylePlain, this, [] {}));
+    }
+};
+
+QImage tabIcon(const QColor& color, int shape)
+{
+    QImage icon(QSize(50, 50), QImage::Format_ARGB32_Premultiplied);
+    icon.setDevicePixelRatio(2);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r(3, 3, 19, 19);
+    switch (shape) {
+    case 0:
+        p.drawRoundedRect(r, 4, 4);
+        break;
+    case 1:
+        p.drawEllipse(r);
+        break;
+    case 2:
+        p.drawPolygon(QPolygonF{QPointF(12.5, 3), QPointF(22, 21), QPointF(3, 21)});
+        break;
+    default:
+        p.drawEllipse(QRectF(7.5, 3, 10, 10));
+        p.drawArc(QRectF(3, 13, 19, 18), 0, 180 * 16);
+    }
+    return icon;
+}
+
+kit::TabBarController* rootTabs()
+{
+    const QStringList titles{QStringLiteral("热聊"), QStringLiteral("话题"), QStringLiteral("私聊"),
+                             QStringLiteral("我的")};
+    auto* tabs = new kit::TabBarController;
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* screen = new ListScreen(titles[i], {QStringLiteral("热点认证成功，已连接高速网络"),
+                                                  QStringLiteral("今日话题：你最喜欢的上网套餐"),
+                                                  QStringLiteral("附近的人发来了一条私聊消息"),
+                                                  QStringLiteral("我的套餐剩余 3 小时 20 分钟")});
+        auto* nav = new kit::NavigationController(screen);
+        kit::TabBarItem* item = nav->tabBarItem();
+        item->setImage(tabIcon(QColor(146, 146, 146), i));
+        item->setSelectedImage(tabIcon(QColor(91, 194, 164), i));
+        kit::TabBarItem::TextAttributes normal;
+        normal.font = font(12);
+        item->setTitleTextAttributes(normal, kit::TabBarItem::StateNormal);
+        kit::TabBarItem::TextAttributes selected;
+        selected.color = QColor(91, 194, 164);
+        item->setTitleTextAttributes(selected, kit::TabBarItem::StateSelected);
+        tabs->addChildViewController(nav);
+    }
+    tabs->viewControllers()[2]->tabBarItem()->setBadgeValue(QStringLiteral("99+"));
+    return tabs;
+}
+
+void useAppBarLook()
+{
+    auto& a = kit::NavigationBar::appearance();
+    a.barTintColor = QColor(91, 194, 164);
+    a.tintColor = Qt::white;
+    a.itemTitleColor = Qt::white;
+    a.titleColor = Qt::white;
+    a.titleFont = font(18, true);
+    kit::NavigationBar::appearanceDidChange();
+}
+
+QImage snapshot(kit::Window& window, kit::VirtualClock& clock)
+{
+    window.makeKeyAndVisible();
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    // Twice the points, as the phone's screen shows them.
+    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    window.render(&image);
+    return image;
+}
+
+QImage navigationStack(kit::VirtualClock& clock)
+{
+    useAppBarLook();
+    kit::Window window;
+    auto* nav = new kit::NavigationController(
+        new ListScreen(QStringLiteral("热聊"), {QStringLiteral("第一条帖子"), QStringLiteral("第二条帖子")}));
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    nav->pushViewController(new ArticleScreen, false);
+    return snapshot(window, clock);
+}
+
+QImage tabScreen(kit::VirtualClock& clock)
+{
+    useAppBarLook();
+    kit::Window window;
+    window.setRootViewController(rootTabs());
+    return snapshot(window, clock);
+}
+
+// A dialog as the app shows it: a dimmed layer over the whole window that takes every
+// touch, with the box in the middle.
+QImage dialogOverTabs(kit::VirtualClock& clock)
+{
+    useAppBarLook();
+    kit::Window window;
+    window.setRootViewController(rootTabs());
+    window.makeKeyAndVisible();
+    auto* dim = new kit::View(window.bounds(), &window);
+    dim->setBackgroundColor(QColor(0, 0, 0, 102));
+    auto* box = new kit::View(QRectF(25, 200, 270, 150), dim);
+    box->setBackgroundColor(Qt::white);
+    box->setCornerRadius(8);
+    new TextBlock(QRectF(0, 15, 270, 25), QStringLiteral("提示"), font(17, true), Qt::black, Qt::AlignCenter, box);
+    new TextBlock(QRectF(20, 45, 230, 50), QStringLiteral("您的上网套餐已到期，是否立即购买新的套餐？"), font(14),
+                  QColor(51, 51, 51), Qt::AlignHCenter | Qt::AlignTop, box);
+    auto* line = new kit::View(QRectF(0, 105, 270, 0.5), box);
+    line->setBackgroundColor(QColor(200, 200, 200));
+    new TextBlock(QRectF(0, 106, 135, 44), QStringLiteral("取消"), font(16), QColor(0, 122, 255), Qt::AlignCenter,
+                  box);
+    new TextBlock(QRectF(135, 106, 135, 44), QStringLiteral("购买"), font(16, true), QColor(0, 122, 255),
+                  Qt::AlignCenter, box);
+    dim->raise();
+    return snapshot(window, clock);
+}
+
+QImage chineseText(kit::VirtualClock& clock)
+{
+    kit::Window window;
+    window.setBackgroundColor(Qt::white);
+    double y = 30;
+    for (int size : {12, 14, 16, 18, 24, 30}) {
+        const QString text = QStringLiteral("%1号字：热点认证、上网套餐、私聊消息，Wi-Fi 123").arg(size);
+        new TextBlock(QRectF(10, y, 300, size * 4), text, font(size), Qt::black, Qt::AlignLeft | Qt::AlignTop,
+                      &window);
+        y += size * 2.8 + 8;
+    }
+    new TextBlock(QRectF(10, y, 300, 60), QStringLiteral("粗体：今日热门话题"), font(20, true), QColor(91, 194, 164),
+                  Qt::AlignLeft | Qt::AlignTop, &window);
+    return snapshot(window, clock);
+}
+
+}  // namespace
+
+QList<Page> pages()
+{
+    return {
+        {QStringLiteral("kit-navigation-stack"), navigationStack},
+        {QStringLiteral("kit-tab-screen"), tabScreen},
+        {QStringLiteral("kit-dialog-over-tabs"), dialogOverTabs},
+        {QStringLiteral("kit-chinese-text"), chineseText},
+    };
+}
+
+}  // namespace gallery

@@ -1,0 +1,37 @@
+// Renders screens to PNG files so that a reader can see what the app shows without a
+// display: gallery [folder] (default out/screens). Each page builds its screen in a
+// phone-sized window, lets it settle and saves one picture.
+#include "Pages.h"
+
+#include "kit/core/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("KTHotspotGallery");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/screens");
+    if (!QDir().mkpath(folder)) {
+        QTextStream(stderr) << "Cannot create " << folder << "\n";
+        return 1;
+    }
+    // Time stands still while pages are built, so every picture shows a settled screen.
+    kit::VirtualClock clock;
+    int failures = 0;
+    for (const gallery::Page& page : gallery::pages()) {
+        const QString path = QDir(folder).filePath(page.name + QStringLiteral(".png"));
+        const QImage image = page.render(clock);
+        if (image.isNull() || !image.save(path)) {
+            QTextStream(stderr) << "Failed: " << path << "\n";
+            ++failures;
+        } else {
+            QTextStream(stdout) << path << "\n";
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
