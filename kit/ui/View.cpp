@@ -1,5 +1,7 @@
 #include "kit/ui/View.h"
 
+#include "kit/ui/Animation.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +13,32 @@ namespace kit {
 
 namespace {
 constexpr const char* kTagProperty = "kitTag";
+
+double lerp(double a, double b, double p)
+{
+    return a + (b - a) * p;
 }
+
+QRectF lerp(const QRectF& a, const QRectF& b, double p)
+{
+    return QRectF(lerp(a.x(), b.x(), p), lerp(a.y(), b.y(), p), lerp(a.width(), b.width(), p),
+                  lerp(a.height(), b.height(), p));
+}
+// Shows `to` at once, or inside an animation block records a track towards it from what
+// is shown (from the block's previous key frame, when there is one).
+template <class T, class Show>
+void changeAnimated(QObject* view, const QByteArray& key, const T& oldModel, const T& shownNow, const T& to,
+                    Show show)
+{
+    if (Animation::isRecording()) {
+        const T from = Animation::recordedInThisBlock(view, key) ? oldModel : shownNow;
+        Animation::record(view, key, [from, to, show](double p) { show(lerp(from, to, p)); });
+    } else {
+        Animation::cancel(view, key);
+        show(to);
+    }
+}
+}  // namespace
 
 int tagOf(const QWidget* widget)
 {
@@ -60,7 +87,10 @@ void View::setFrame(const QRectF& frame)
 {
     const QRectF old = m_frame;
     m_frame = frame;
-    applyGeometry();
+    changeAnimated(this, "frame", old, m_shownFrame, frame, [this](const QRectF& shown) {
+        m_shownFrame = shown;
+        applyGeometry();
+    });
     if (old.size() != frame.size()) {
         // Flexible children follow the change in size, as autoresizing does.
         const QSizeF delta = frame.size() - old.size();
@@ -82,9 +112,15 @@ void View::setFrame(const QRectF& frame)
 
 void View::applyGeometry()
 {
-    const QRect r(int(std::lround(m_frame.x())), int(std::lround(m_frame.y())),
-                  int(std::lround(std::max(0.0, m_frame.width()))),
-                  int(std::lround(std::max(0.0, m_frame.height()))));
+    QRectF shown = m_shownFrame;
+    if (m_shownScale != 1.0) {
+        const QPointF c = shown.center();
+        shown.setSize(shown.size() * std::max(0.0, m_shownScale));
+        shown.moveCenter(c);
+    }
+    const QRect r(int(std::lround(shown.x())), int(std::lround(shown.y())),
+                  int(std::lround(std::max(0.0, shown.width()))),
+                  int(std::lround(std::max(0.0, shown.height()))));
     if (geometry() != r)
         setGeometry(r);
 }
@@ -98,8 +134,25 @@ void View::setCenter(const QPointF& c)
 
 void View::setAlpha(double alpha)
 {
+    const double old = m_alpha;
     m_alpha = std::clamp(alpha, 0.0, 1.0);
-    if (m_alpha >= 1.0) {
+    changeAnimated(this, "alpha", old, m_shownAlpha, m_alpha, [this](double shown) { showAlpha(shown); });
+}
+
+void View::setTransformScale(double scale)
+{
+    const double old = m_scale;
+    m_scale = scale;
+    changeAnimated(this, "transform", old, m_shownScale, scale, [this](double shown) {
+        m_shownScale = shown;
+        applyGeometry();
+    });
+}
+
+void View::showAlpha(double alpha)
+{
+    m_shownAlpha = alpha;
+    if (m_shownAlpha >= 1.0) {
         setGraphicsEffect(nullptr);
     } else {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
@@ -107,7 +160,7 @@ void View::setAlpha(double alpha)
             effect = new QGraphicsOpacityEffect(this);
             setGraphicsEffect(effect);
         }
-        effect->setOpacity(m_alpha);
+        effect->setOpacity(m_shownAlpha);
     }
 }
 
@@ -199,7 +252,8 @@ void View::setNeedsLayout()
     if (m_layoutPending)
         return;
     m_layoutPending = true;
-    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
 }
 
 void View::layoutIfNeeded()
@@ -222,12 +276,17 @@ QObject* View::nextResponder() const
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Keep the double frame when Qt resizes us from outside (a top-level window).
-    if (std::lround(m_frame.width()) != event->size().width() ||
-        std::lround(m_frame.height()) != event->size().height()) {
+    // Keep the double frame when Qt resizes us from outside (a top-level window); our
+    // own animated or scaled placement is not such a change.
+    const bool ours = Animation::isAnimating(this) || m_shownScale != 1.0;
+    if (!ours && (std::lround(m_frame.width()) != event->size().width() ||
+                  std::lround(m_frame.height()) != event->size().height())) {
         m_frame.setSize(event->size());
+        m_shownFrame = m_frame;
         applyMask();
         layoutSubviews();
+    } else {
+        applyMask();
     }
 }
 

@@ -11,6 +11,17 @@
 // layer styling and a place in the responder chain.
 namespace kit {
 
+// Insets in the platform's order: top, left, bottom, right.
+struct EdgeInsets {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    bool operator==(const EdgeInsets&) const = default;
+    bool isZero() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
+    QRectF inset(const QRectF& r) const { return r.adjusted(left, top, -right, -bottom); }
+};
+
 class View : public QWidget, public Responder {
     Q_OBJECT
 public:
@@ -30,6 +41,15 @@ public:
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
 
+    // What is on screen while an animation moves the frame or alpha towards frame()/alpha().
+    QRectF presentationFrame() const { return m_shownFrame; }
+    double presentationAlpha() const { return m_shownAlpha; }
+
+    // transform = scale(s) about the centre; shown by scaling the placed frame (content is
+    // laid out again rather than magnified, which is what the pop animations need).
+    double transformScale() const { return m_scale; }
+    void setTransformScale(double scale);
+
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& color);
 
@@ -47,7 +67,11 @@ public:
     void setUserInteractionEnabled(bool enabled);
 
     bool clipsToBounds() const { return m_clips; }
-    void setClipsToBounds(bool clips) { m_clips = clips; update(); }
+    void setClipsToBounds(bool clips)
+    {
+        m_clips = clips;
+        update();
+    }
 
     int autoresizingMask() const { return m_autoresizing; }
     void setAutoresizingMask(int mask) { m_autoresizing = mask; }
@@ -79,9 +103,14 @@ protected:
 private:
     void applyGeometry();
     void applyMask();
+    void showAlpha(double alpha);
 
     QRectF m_frame;
+    QRectF m_shownFrame;
     double m_alpha = 1.0;
+    double m_shownAlpha = 1.0;
+    double m_scale = 1.0;
+    double m_shownScale = 1.0;
     QColor m_background = Qt::transparent;
     QColor m_borderColor = Qt::black;
     double m_cornerRadius = 0;

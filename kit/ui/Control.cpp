@@ -1,0 +1,184 @@
+#include "kit/ui/Control.h"
+
+#include <QMouseEvent>
+
+namespace kit {
+
+Control::Control(QWidget* parent) : View(parent) {}
+
+Control::Control(const QRectF& frame, QWidget* parent) : Control(parent)
+{
+    setFrame(frame);
+}
+
+Control::~Control() = default;
+
+void Control::addEntry(QObject* target, const QByteArray& action, unsigned events,
+                       std::function<void(Control*)> call)
+{
+    for (Entry& e : m_entries) {
+        if (e.hasTarget && e.target == target && e.action == action) {
+            e.events |= events;
+            return;
+        }
+    }
+    m_entries.push_back({target, target != nullptr, action, events, std::move(call)});
+}
+
+void Control::removeEntry(QObject* target, const QByteArray& action, unsigned events)
+{
+    for (Entry& e : m_entries)
+        if (e.target == target && e.action == action)
+            e.events &= ~events;
+    std::erase_if(m_entries, [](const Entry& e) { return e.events == 0; });
+}
+
+void Control::removeTarget(QObject* target, unsigned events)
+{
+    for (Entry& e : m_entries)
+        if (!target || e.target == target)
+            e.events &= ~events;
+    std::erase_if(m_entries, [](const Entry& e) { return e.events == 0; });
+}
+
+void Control::addAction(QObject* context, std::function<void(Control*)> fn, unsigned events)
+{
+    m_entries.push_back({context, context != nullptr, QByteArray(), events, std::move(fn)});
+}
+
+void Control::sendActionsForControlEvents(unsigned events)
+{
+    // An action may add or remove targets, or close the screen that owns this control.
+    std::erase_if(m_entries, [](const Entry& e) { return e.hasTarget && !e.target; });
+    const std::vector<Entry> entries = m_entries;
+    QPointer<Control> self(this);
+    for (const Entry& e : entries) {
+        if (!self)
+            return;
+        if (!(e.events & events) || (e.hasTarget && !e.target))
+            continue;
+        e.call(this);
+    }
+}
+
+int Control::actionCount(unsigned events) const
+{
+    int n = 0;
+    for (const Entry& e : m_entries)
+        if ((e.events & events) && (!e.hasTarget || e.target))
+            ++n;
+    return n;
+}
+
+void Control::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    stateDidChange();
+    update();
+}
+
+void Control::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    stateDidChange();
+    update();
+}
+
+unsigned Control::state() const
+{
+    unsigned s = ControlStateNormal;
+    if (m_highlighted)
+        s |= ControlStateHighlighted;
+    if (!isEnabled())
+        s |= ControlStateDisabled;
+    if (m_selected)
+        s |= ControlStateSelected;
+    return s;
+}
+
+void Control::setContentHorizontalAlignment(ContentHorizontalAlignment a)
+{
+    m_hAlign = a;
+    setNeedsLayout();
+}
+
+void Control::setContentVerticalAlignment(ContentVerticalAlignment a)
+{
+    m_vAlign = a;
+    setNeedsLayout();
+}
+
+void Control::changeEvent(QEvent* event)
+{
+    View::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) {
+            m_tracking = false;
+            m_highlighted = false;
+        }
+        stateDidChange();
+        update();
+    }
+}
+
+void Control::touchDown(QMouseEvent* event, unsigned events)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_tracking = true;
+    m_inside = true;
+    setHighlighted(true);
+    sendActionsForControlEvents(events);
+}
+
+void Control::mousePressEvent(QMouseEvent* event)
+{
+    touchDown(event, ControlEventTouchDown);
+}
+
+void Control::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt turns the second press of a quick pair into a double click; to a control it is a
+    // second touch.
+    touchDown(event, ControlEventTouchDown | ControlEventTouchDownRepeat);
+}
+
+void Control::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_tracking) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const bool inside = rect().contains(event->position().toPoint());
+    unsigned events = inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
+    if (inside != m_inside)
+        events |= inside ? ControlEventTouchDragEnter : ControlEventTouchDragExit;
+    m_inside = inside;
+    setHighlighted(inside);
+    sendActionsForControlEvents(events);
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_tracking || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_tracking = false;
+    const bool inside = rect().contains(event->position().toPoint());
+    QPointer<Control> self(this);
+    setHighlighted(false);
+    if (self)
+        sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
+}
+
+}  // namespace kit

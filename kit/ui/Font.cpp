@@ -1,0 +1,47 @@
+#include "kit/ui/Font.h"
+
+#include "kit/ui/TextMetrics.h"
+
+#include <cmath>
+
+namespace kit {
+
+QString Font::familyName()
+{
+    return QStringLiteral("Noto Sans CJK SC");
+}
+
+QFont Font::systemFontOfSize(double size)
+{
+    QFont f(familyName());
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QFont Font::boldSystemFontOfSize(double size)
+{
+    QFont f = systemFontOfSize(size);
+    f.setBold(true);
+    return f;
+}
+
+QFont Font::fontWithName(const QString& name, double size)
+{
+    QFont f = systemFontOfSize(size);
+    f.setBold(name.endsWith(QLatin1String("-Bold"), Qt::CaseInsensitive));
+    return f;
+}
+
+double Font::pointSize(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+double Font::lineHeight(const QFont& font)
+{
+    // From the same layout that measures and draws text, so n lines are n × this.
+    return TextMetrics::boundingRect(QStringLiteral("X"), font, 0).height();
+}
+
+}  // namespace kit

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// Fonts are Qt fonts sized in pixels (1 point = 1 logical pixel). The app font family
+// is a CJK one, since nearly every text the app shows is Chinese.
+namespace kit {
+
+class Font {
+public:
+    static QString familyName();  // "Noto Sans CJK SC"
+    static QFont systemFontOfSize(double size);
+    static QFont boldSystemFontOfSize(double size);
+    // Named fonts: a "-Bold" suffix gives the bold weight; the face itself is always the
+    // app font, the only one we ship.
+    static QFont fontWithName(const QString& name, double size);
+    // The font's size in points (its pixel size).
+    static double pointSize(const QFont& font);
+    // Distance between baselines of two lines of text in this font.
+    static double lineHeight(const QFont& font);
+};
+
+}  // namespace kit

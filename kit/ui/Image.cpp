@@ -1,0 +1,290 @@
+#include "kit/ui/Image.h"
+
+#include "kit/ui/ImageContext.h"
+
+#include <qdrawutil.h>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTransform>
+
+namespace kit {
+
+namespace {
+
+Image::Orientation fromQt(QImageIOHandler::Transformations t)
+{
+    switch (int(t)) {
+        case QImageIOHandler::TransformationMirror:
+            return Image::UpMirrored;
+        case QImageIOHandler::TransformationFlip:
+            return Image::DownMirrored;
+        case QImageIOHandler::TransformationRotate180:
+            return Image::Down;
+        case QImageIOHandler::TransformationRotate90:
+            return Image::Right;
+        case QImageIOHandler::TransformationFlipAndRotate90:  // EXIF 5
+            return Image::LeftMirrored;
+        case QImageIOHandler::TransformationMirrorAndRotate90:  // EXIF 7
+            return Image::RightMirrored;
+        case QImageIOHandler::TransformationRotate270:
+            return Image::Left;
+        default:
+            return Image::Up;
+    }
+}
+
+bool quarterTurn(Image::Orientation o)
+{
+    return o == Image::Left || o == Image::Right || o == Image::LeftMirrored || o == Image::RightMirrored;
+}
+
+double scaleFromName(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral("@([23])x\\.[A-Za-z]+$"));
+    const auto m = re.match(fileName);
+    return m.hasMatch() ? m.captured(1).toDouble() : 1.0;
+}
+
+Image load(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer svg(path);
+        if (!svg.isValid())
+            return {};
+        // Vector artwork is drawn at scale 2, like the @2x bitmaps beside it.
+        QImage img(svg.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        svg.render(&p);
+        return Image(img, 2.0);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Image::fromData(file.readAll(), scaleFromName(path));
+}
+
+}  // namespace
+
+Image::Image(const QImage& pixels, double scale, Orientation orientation)
+    : m_pixels(pixels), m_scale(scale > 0 ? scale : 1.0), m_orientation(orientation)
+{
+}
+
+Image Image::named(const QString& name)
+{
+    static QHash<QString, Image> cache;
+    if (name.isEmpty())
+        return {};
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    // Names are ours and exact; anything that would climb out of the resources is refused.
+    if (name.contains(QLatin1String("..")) || name.startsWith(QLatin1Char('/')))
+        return {};
+    const bool hasSuffix =
+        !QFileInfo(name).suffix().isEmpty() &&
+        QStringList{"png", "jpg", "jpeg", "svg", "gif"}.contains(QFileInfo(name).suffix().toLower());
+    QStringList candidates;
+    for (const QString& dir : {QStringLiteral(":/images/"), QStringLiteral(":/kit/"), QStringLiteral(":/")}) {
+        if (hasSuffix) {
+            const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
+            const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')));
+            candidates << dir + base + "@2x" + ext << dir + name << dir + base + "@3x" + ext;
+        } else {
+            candidates << dir + name + "@2x.png" << dir + name + ".png" << dir + name + "@3x.png"
+                       << dir + name + ".svg" << dir + name + ".jpg" << dir + name + "@2x.jpg";
+        }
+    }
+    for (const QString& path : candidates) {
+        if (!QFile::exists(path))
+            continue;
+        Image image = load(path);
+        if (!image.isNull()) {
+            cache.insert(name, image);
+            return image;
+        }
+    }
+    return {};
+}
+
+Image Image::fromData(const QByteArray& data, double scale)
+{
+    if (data.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    QImage img = reader.read();
+    if (img.isNull())
+        return {};
+    return Image(img, scale, fromQt(reader.transformation()));
+}
+
+Image Image::fromFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    return load(path);
+}
+
+Image::Orientation Image::orientationFromExif(int exif)
+{
+    switch (exif) {
+        case 2:
+            return UpMirrored;
+        case 3:
+            return Down;
+        case 4:
+            return DownMirrored;
+        case 5:
+            return LeftMirrored;
+        case 6:
+            return Right;
+        case 7:
+            return RightMirrored;
+        case 8:
+            return Left;
+        default:
+            return Up;
+    }
+}
+
+QSizeF Image::size() const
+{
+    if (isNull())
+        return {};
+    QSizeF s = QSizeF(m_pixels.size()) / m_scale;
+    return quarterTurn(m_orientation) ? s.transposed() : s;
+}
+
+QImage Image::upright() const
+{
+    if (isNull() || m_orientation == Up)
+        return m_pixels;
+    auto rotated = [this](double degrees) { return m_pixels.transformed(QTransform().rotate(degrees)); };
+    switch (m_orientation) {
+        case Down:
+            return rotated(180);
+        case Left:
+            return rotated(270);
+        case Right:
+            return rotated(90);
+        case UpMirrored:
+            return m_pixels.mirrored(true, false);
+        case DownMirrored:
+            return m_pixels.mirrored(false, true);
+        case LeftMirrored:  // transpose
+            return rotated(90).mirrored(true, false);
+        case RightMirrored:  // transverse
+            return rotated(90).mirrored(false, true);
+        default:
+            return m_pixels;
+    }
+}
+
+Image Image::uprightImage() const
+{
+    Image copy = *this;
+    copy.m_pixels = upright();
+    copy.m_orientation = Up;
+    return copy;
+}
+
+Image Image::resizableImage(const EdgeInsets& capInsets) const
+{
+    Image copy = *this;
+    copy.m_resizable = true;
+    copy.m_caps = capInsets;
+    return copy;
+}
+
+Image Image::stretchableImage(int leftCapWidth, int topCapHeight) const
+{
+    // The platform's older form: the middle is one point wide/high.
+    const QSizeF s = size();
+    EdgeInsets caps;
+    caps.left = leftCapWidth;
+    caps.top = topCapHeight;
+    caps.right = leftCapWidth > 0 ? std::max(0.0, s.width() - leftCapWidth - 1) : 0;
+    caps.bottom = topCapHeight > 0 ? std::max(0.0, s.height() - topCapHeight - 1) : 0;
+    return resizableImage(caps);
+}
+
+Image Image::imageWithRenderingMode(RenderingMode mode) const
+{
+    Image copy = *this;
+    copy.m_rendering = mode;
+    return copy;
+}
+
+QByteArray Image::jpegData(double quality) const
+{
+    if (isNull())
+        return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    upright()
+        .convertToFormat(QImage::Format_RGB32)
+        .save(&buffer, "JPEG", int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    return out;
+}
+
+QByteArray Image::pngData() const
+{
+    if (isNull())
+        return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    upright().save(&buffer, "PNG");
+    return out;
+}
+
+void Image::drawInRect(QPainter& painter, const QRectF& rect, double opacity) const
+{
+    if (isNull() || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage img = upright();
+    if (m_resizable && !m_caps.isZero()) {
+        const QMargins source(int(std::lround(m_caps.left * m_scale)), int(std::lround(m_caps.top * m_scale)),
+                              int(std::lround(m_caps.right * m_scale)),
+                              int(std::lround(m_caps.bottom * m_scale)));
+        const QMargins target(int(std::lround(m_caps.left)), int(std::lround(m_caps.top)),
+                              int(std::lround(m_caps.right)), int(std::lround(m_caps.bottom)));
+        qDrawBorderPixmap(&painter, rect.toRect(), target, QPixmap::fromImage(img), img.rect(), source);
+    } else {
+        painter.drawImage(rect, img);
+    }
+    painter.restore();
+}
+
+void Image::drawInRect(const QRectF& rect) const
+{
+    if (QPainter* p = ImageContext::currentPainter())
+        drawInRect(*p, rect);
+}
+
+void Image::drawAtPoint(const QPointF& point) const
+{
+    drawInRect(QRectF(point, size()));
+}
+
+bool Image::operator==(const Image& other) const
+{
+    return m_pixels == other.m_pixels && m_scale == other.m_scale && m_orientation == other.m_orientation &&
+           m_resizable == other.m_resizable && m_caps == other.m_caps && m_rendering == other.m_rendering;
+}
+
+}  // namespace kit

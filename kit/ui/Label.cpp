@@ -1,0 +1,146 @@
+#include "kit/ui/Label.h"
+
+#include "kit/ui/Font.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace kit {
+
+Label::Label(QWidget* parent) : View(parent), m_font(Font::systemFontOfSize(17))
+{
+    setUserInteractionEnabled(false);
+}
+
+Label::Label(const QRectF& frame, QWidget* parent) : Label(parent)
+{
+    setFrame(frame);
+}
+
+void Label::setText(const QString& text)
+{
+    m_text = AttributedText(text);
+    update();
+}
+
+void Label::setAttributedText(const AttributedText& text)
+{
+    m_text = text;
+    update();
+}
+
+void Label::setFont(const QFont& font)
+{
+    m_font = font;
+    update();
+}
+
+void Label::setTextColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_lines = std::max(0, lines);
+    update();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    m_breakMode = mode;
+    update();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjusts = adjusts;
+    update();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    m_minimumScale = std::clamp(factor, 0.0, 1.0);
+    update();
+}
+
+void Label::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void Label::setHighlightedTextColor(const QColor& color)
+{
+    m_highlightedColor = color;
+    update();
+}
+
+TextLayoutOptions Label::layoutOptions(double width, double maxHeight) const
+{
+    TextLayoutOptions o;
+    o.width = width;
+    o.maxHeight = maxHeight;
+    o.numberOfLines = m_lines;
+    o.lineBreakMode = m_breakMode;
+    o.alignment = m_alignment;
+    return o;
+}
+
+QFont Label::shownFont() const
+{
+    if (!m_adjusts || m_lines != 1 || bounds().width() <= 0)
+        return m_font;
+    const double natural = TextMetrics::singleLineWidth(m_text.text(), m_font);
+    if (natural <= bounds().width())
+        return m_font;
+    const double factor = std::max(m_minimumScale, bounds().width() / natural);
+    QFont f = m_font;
+    f.setPixelSize(std::max(1, int(std::floor(Font::pointSize(m_font) * factor))));
+    return f;
+}
+
+QSizeF Label::sizeThatFits(const QSizeF& size) const
+{
+    const TextLayout layout(m_text, m_font, layoutOptions(size.width(), 0));
+    return QSizeF(std::ceil(layout.size().width()), std::ceil(layout.size().height()));
+}
+
+void Label::sizeToFit()
+{
+    // Like the platform: the current width bounds multi-line text, one-line text grows freely.
+    const double width = m_lines == 1 ? 0 : frame().width();
+    QRectF f = frame();
+    f.setSize(sizeThatFits(QSizeF(width, 0)));
+    setFrame(f);
+}
+
+bool Label::isTruncated() const
+{
+    return TextLayout(m_text, shownFont(), layoutOptions(bounds().width(), bounds().height())).isTruncated();
+}
+
+QSize Label::sizeHint() const
+{
+    return sizeThatFits(QSizeF(0, 0)).toSize();
+}
+
+void Label::drawRect(QPainter& painter, const QRectF& rect)
+{
+    if (m_text.isEmpty())
+        return;
+    const TextLayout layout(m_text, shownFont(), layoutOptions(rect.width(), rect.height()));
+    // The text block is centred vertically, as the platform's labels do.
+    const double y = (rect.height() - layout.size().height()) / 2.0;
+    const QColor color = m_highlighted && m_highlightedColor.isValid() ? m_highlightedColor : m_color;
+    layout.draw(painter, QPointF(rect.left(), rect.top() + y), color);
+}
+
+}  // namespace kit
