@@ -1,0 +1,75 @@
+#include "kit/ui/UrlOpener.h"
+
+#include "kit/core/Log.h"
+
+#include <QDesktopServices>
+
+namespace kit {
+
+namespace {
+
+struct State {
+    bool telephone = false;
+    std::function<bool(const QUrl&)> handler;
+    QList<QUrl> opened;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+bool UrlOpener::canOpenURL(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("tel"))
+        return state().telephone && !url.path().trimmed().isEmpty();
+    return false;
+}
+
+bool UrlOpener::openURL(const QUrl& url)
+{
+    if (!canOpenURL(url)) {
+        KT_LOG(QStringLiteral("refused to open a URL with scheme \"%1\"").arg(url.scheme()));
+        return false;
+    }
+    State& s = state();
+    s.opened.append(url);
+    if (s.handler)
+        return s.handler(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void UrlOpener::setTelephoneAllowed(bool allowed)
+{
+    state().telephone = allowed;
+}
+
+bool UrlOpener::isTelephoneAllowed()
+{
+    return state().telephone;
+}
+
+void UrlOpener::setHandler(std::function<bool(const QUrl&)> handler)
+{
+    state().handler = std::move(handler);
+}
+
+QList<QUrl> UrlOpener::opened()
+{
+    return state().opened;
+}
+
+void UrlOpener::clearOpened()
+{
+    state().opened.clear();
+}
+
+}  // namespace kit
