@@ -249,16 +249,21 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
     }
 
-    void basicAuthOnEveryRequest()
+    void basicAuthAndDefaultHeadersOnEveryRequest()
     {
         auto* c = client();
         c->setBasicAuth("id", "secret");
+        c->setDefaultHeader("Accept-Language", "en");
+        c->setDefaultHeader("accept-language", "zh-Hans");
         Outcome a, b;
         c->get("login", {{"u", "x"}}, a.onSuccess(), a.onFailure(), nullptr);
         c->postForm("login", {{"u", "x"}}, b.onSuccess(), b.onFailure(), nullptr);
         m_server->waitForRequest("/api/login", 2);
         for (const auto& request : m_server->requests())
+        {
             QCOMPARE(request.header("Authorization"), QByteArray("Basic aWQ6c2VjcmV0"));
+            QCOMPARE(request.header("Accept-Language"), QByteArray("zh-Hans"));
+        }
     }
 
     void replyRules_data()
