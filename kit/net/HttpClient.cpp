@@ -61,16 +61,6 @@ QString pathOnly(const QUrl& url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
-// Qt's error texts may quote the whole address, query and token included.
-QString withoutQuery(QString message, const QUrl& url)
-{
-    const QString path = pathOnly(url);
-    message.replace(url.toString(QUrl::FullyEncoded), path);
-    message.replace(url.toString(), path);
-    message.replace(url.toDisplayString(), path);
-    return message;
-}
-
 }  // namespace
 
 struct HttpClient::Pending {
@@ -310,7 +300,7 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
         } else {
             error.kind = netError == QNetworkReply::SslHandshakeFailedError ? HttpError::Kind::Tls
                                                                             : HttpError::Kind::Transport;
-            error.message = withoutQuery(reply->errorString(), reply->url());
+            error.message = reply->errorString();
         }
         KT_LOG(QStringLiteral("%1 %2 failed: %3")
                    .arg(QString::fromLatin1(pending->method), pathOnly(reply->url()), error.message));
