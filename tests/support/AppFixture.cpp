@@ -1,6 +1,8 @@
 #include "support/AppFixture.h"
 
 #include "kit/core/Files.h"
+#include "kit/core/Localization.h"
+#include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
@@ -15,6 +17,8 @@ void freshState()
     kit::UserDefaults::standard().reset();
     kit::Settings::clearOverrides();
     kit::NotificationCenter::defaultCenter().removeAllObservers();
+    kit::Localization::clear();
+    kit::Log::setSink(nullptr);
 }
 }  // namespace
 

@@ -7,7 +7,8 @@
 
 // A fresh app for one test: its own data folder (kit::Files::home), empty user
 // defaults stored under it, an empty in-memory credential store as the current
-// one, no settings overrides and no notification observers.
+// one, no settings overrides, no notification observers, no localisation tables,
+// and the log back on its default output.
 // Create one per test (as a member built in init(), or on the stack); everything is
 // put back when it is destroyed.
 namespace kt::test {
