@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui/View.h"
+#include "kit/ui/WeakDelegate.h"
 
 #include <QMarginsF>
 #include <QPointer>
@@ -17,30 +18,6 @@ class Timer;
 class ScrollView;
 class RefreshHeader;
 class LoadMoreFooter;
-
-// Non-owning link to a delegate. When the delegate is also a QObject the link clears
-// itself when that object goes, so a screen closing never leaves a dangling delegate.
-template <typename T>
-class WeakDelegate {
-public:
-    WeakDelegate() = default;
-    WeakDelegate(T* p) { *this = p; }
-    WeakDelegate& operator=(T* p)
-    {
-        m_ptr = p;
-        m_object = dynamic_cast<QObject*>(p);
-        m_tracked = !m_object.isNull();
-        return *this;
-    }
-    T* get() const { return m_tracked && m_object.isNull() ? nullptr : m_ptr; }
-    T* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    T* m_ptr = nullptr;
-    QPointer<QObject> m_object;
-    bool m_tracked = false;
-};
 
 class ScrollViewDelegate {
 public:
@@ -65,7 +42,7 @@ public:
     ~ScrollView() override;
 
     ScrollViewDelegate* delegate() const { return m_delegate.get(); }
-    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(ScrollViewDelegate* delegate) { m_delegate.set(delegate); }
 
     // Subviews go into the content and move with it; their frames are in content coordinates.
     void addSubview(QWidget* view) override;

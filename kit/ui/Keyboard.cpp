@@ -1,0 +1,246 @@
+#include "kit/ui/Keyboard.h"
+
+#include "kit/core/NotificationCenter.h"
+#include "kit/ui/View.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace kit {
+
+namespace {
+constexpr const char* kTextInputProperty = "kitTextInput";
+
+void placeWidget(QWidget* w, const QRectF& frame)
+{
+    if (auto* v = qobject_cast<View*>(w))
+        v->setFrame(frame);
+    else
+        w->setGeometry(frame.toRect());
+}
+
+double heightOf(const QWidget* w)
+{
+    if (auto* v = qobject_cast<const View*>(w))
+        return v->frame().height();
+    return w->height();
+}
+}  // namespace
+
+// --- TextInput ---------------------------------------------------------------------
+
+TextInput::~TextInput()
+{
+    if (m_editing)
+        Keyboard::shared().inputDidResignFirstResponder(this);
+}
+
+bool TextInput::becomeFirstResponder()
+{
+    if (m_editing)
+        return true;
+    QWidget* editor = editorWidget();
+    if (!inputWidget()->isEnabled())
+        return false;
+    if (!shouldBeginEditing()) {
+        editor->clearFocus();
+        return false;
+    }
+    m_editing = true;
+    Keyboard::shared().inputDidBecomeFirstResponder(this);
+    if (!editor->hasFocus())
+        editor->setFocus(Qt::OtherFocusReason);
+    didBeginEditing();
+    return true;
+}
+
+bool TextInput::resignFirstResponder()
+{
+    if (!m_editing)
+        return true;
+    if (!shouldEndEditing())
+        return false;
+    m_editing = false;
+    m_markedText.clear();
+    QWidget* editor = editorWidget();
+    if (editor->hasFocus())
+        editor->clearFocus();
+    Keyboard::shared().inputDidResignFirstResponder(this);
+    didEndEditing();
+    return true;
+}
+
+void TextInput::editorFocusChanged(bool in, Qt::FocusReason reason)
+{
+    if (in) {
+        becomeFirstResponder();
+    } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Losing focus to another widget ends editing, unless the input refuses to end.
+        if (m_editing && !resignFirstResponder())
+            editorWidget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// --- Keyboard --------------------------------------------------------------------------
+
+Keyboard& Keyboard::shared()
+{
+    static Keyboard* keyboard = new Keyboard;  // lives as long as the process
+    return *keyboard;
+}
+
+Keyboard::Keyboard() = default;
+
+TextInput* Keyboard::firstResponder() const
+{
+    return m_currentWidget ? m_current : nullptr;
+}
+
+QRectF Keyboard::frameInWindow(const QWidget* window) const
+{
+    if (!window)
+        return {};
+    return QRectF(0, window->height() - m_height, window->width(), m_height);
+}
+
+void Keyboard::post(const QString& name)
+{
+    NotificationCenter::defaultCenter().post(
+        name, nullptr, {{UIKeyboardHeightKey, m_height}, {UIKeyboardDurationKey, m_duration}});
+}
+
+void Keyboard::inputDidBecomeFirstResponder(TextInput* input)
+{
+    if (m_current == input && m_currentWidget)
+        return;
+    const bool wasVisible = isVisible() && m_currentWidget;
+    if (wasVisible) {
+        // Hand the keyboard over without hiding it.
+        m_switching = true;
+        TextInput* previous = m_current;
+        previous->resignFirstResponder();
+        m_switching = false;
+    }
+    showAccessory(false);
+    m_current = input;
+    m_currentWidget = input->inputWidget();
+    showPanel(m_currentWidget->window(), true);
+    showAccessory(true);
+    post(UIKeyboardWillShowNotification);
+    if (!wasVisible)
+        emit visibilityChanged(true);
+}
+
+void Keyboard::inputDidResignFirstResponder(TextInput* input)
+{
+    if (m_current != input)
+        return;
+    showAccessory(false);
+    m_current = nullptr;
+    QWidget* window = m_currentWidget ? m_currentWidget->window() : nullptr;
+    m_currentWidget = nullptr;
+    if (m_switching)
+        return;
+    showPanel(window, false);
+    post(UIKeyboardWillHideNotification);
+    emit visibilityChanged(false);
+}
+
+void Keyboard::showPanel(QWidget* window, bool show)
+{
+    if (!show || !m_showsPanel || !window) {
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
+    if (!m_panel || m_panel->window() != window) {
+        delete m_panel;
+        auto* panel = new View(window);
+        panel->setObjectName(QStringLiteral("kitSimulatedKeyboard"));
+        panel->setBackgroundColor(QColor(0xd1, 0xd5, 0xdb));
+        m_panel = panel;
+    }
+    placeWidget(m_panel, frameInWindow(window));
+    m_panel->raise();
+    m_panel->show();
+}
+
+void Keyboard::showAccessory(bool show)
+{
+    if (!show) {
+        // The accessory goes back to its input, which owns it.
+        if (m_accessory) {
+            m_accessory->hide();
+            m_accessory->setParent(m_accessoryHome);
+        }
+        m_accessory = nullptr;
+        return;
+    }
+    QWidget* accessory = m_current->inputAccessoryView();
+    QWidget* window = m_currentWidget->window();
+    if (!accessory || !window || accessory == window)
+        return;
+    m_accessory = accessory;
+    m_accessoryHome = m_currentWidget;
+    accessory->setParent(window);
+    const double h = heightOf(accessory);
+    placeWidget(accessory, QRectF(0, window->height() - m_height - h, window->width(), h));
+    accessory->raise();
+    accessory->show();
+}
+
+bool Keyboard::endEditing(QWidget* root, bool)
+{
+    TextInput* input = firstResponder();
+    if (!input || !root)
+        return false;
+    QWidget* w = m_currentWidget;
+    if (w != root && !root->isAncestorOf(w))
+        return false;
+    return input->resignFirstResponder();
+}
+
+void Keyboard::markAsTextInput(QWidget* widget)
+{
+    widget->setProperty(kTextInputProperty, true);
+}
+
+bool Keyboard::isInTextInput(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(kTextInputProperty).toBool() || w == m_accessory || w == m_panel)
+            return true;
+    }
+    return false;
+}
+
+void Keyboard::dismissOnTapOutside(QWidget* root)
+{
+    if (!root)
+        return;
+    m_tapRoots.removeAll(nullptr);
+    if (!m_tapRoots.contains(root))
+        m_tapRoots.append(root);
+    if (!m_filterInstalled) {
+        qApp->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+}
+
+bool Keyboard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !m_currentWidget || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (isInTextInput(w))
+        return false;
+    for (const QPointer<QWidget>& root : std::as_const(m_tapRoots)) {
+        if (root && (root == w || root->isAncestorOf(w))) {
+            endEditing(root);
+            break;
+        }
+    }
+    return false;  // the press still goes where it was going
+}
+
+}  // namespace kit

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <functional>
+
+// The on-screen keyboard, simulated: there is none on the desktop, but screens lay
+// themselves out around it. A text input becoming first responder "shows" it: the
+// keyboard will-show notification goes out with the end frame's height (216 pt by
+// default) and the animation duration (0.25 s), a grey panel of that height covers
+// the bottom of the window, and the input's accessory view sits just above it.
+// Resigning posts will-hide. Moving from one input to another shows it again without
+// hiding it in between, as the platform does.
+namespace kit {
+
+// What a text field and a text view share: being first responder (which shows the
+// keyboard) and the input method's composition state. Each wraps a Qt editor made
+// from TextInputEditor below.
+class TextInput {
+public:
+    virtual ~TextInput();
+    // The widget that stands for the input in the window (for the keyboard's placement).
+    virtual QWidget* inputWidget() = 0;
+    virtual QWidget* inputAccessoryView() const = 0;
+
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const { return m_editing; }
+
+    // An input-method composition is under way (its pre-edit text is not in the text).
+    bool hasMarkedText() const { return !m_markedText.isEmpty(); }
+    QString markedText() const { return m_markedText; }
+
+protected:
+    virtual QWidget* editorWidget() const = 0;
+    virtual bool shouldBeginEditing() { return true; }
+    virtual void didBeginEditing() {}
+    virtual bool shouldEndEditing() { return true; }
+    virtual void didEndEditing() {}
+
+private:
+    template <class>
+    friend class TextInputEditor;
+    void editorFocusChanged(bool in, Qt::FocusReason reason);
+
+    bool m_editing = false;
+    QString m_markedText;
+};
+
+// A Qt editor inside a text input: focus moves become first-responder changes, the
+// pre-edit of input-method events becomes the marked text, and a Backspace is noted
+// so that the edit it makes can be placed before the cursor.
+template <class Base>
+class TextInputEditor : public Base {
+public:
+    TextInputEditor(QWidget* parent, TextInput* owner) : Base(parent), m_owner(owner) {}
+    bool deletingBackward() const { return m_deletingBackward; }
+    // Sees each key first; returning true swallows it.
+    std::function<bool(QKeyEvent*)> keyFilter;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (keyFilter && keyFilter(event)) {
+            event->accept();
+            return;
+        }
+        m_deletingBackward = event->key() == Qt::Key_Backspace;
+        Base::keyPressEvent(event);
+        m_deletingBackward = false;
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        Base::inputMethodEvent(event);
+        m_owner->m_markedText = event->preeditString();
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Base::focusInEvent(event);
+        m_owner->editorFocusChanged(true, event->reason());
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Base::focusOutEvent(event);
+        m_owner->editorFocusChanged(false, event->reason());
+    }
+
+private:
+    TextInput* m_owner;
+    bool m_deletingBackward = false;
+};
+
+class Keyboard : public QObject {
+    Q_OBJECT
+public:
+    static Keyboard& shared();
+
+    double height() const { return m_height; }
+    void setHeight(double height) { m_height = height; }
+    double animationDuration() const { return m_duration; }
+    void setAnimationDuration(double seconds) { m_duration = seconds; }
+    // The grey stand-in panel; off, only the notifications and the accessory remain.
+    bool showsPanel() const { return m_showsPanel; }
+    void setShowsPanel(bool shows) { m_showsPanel = shows; }
+
+    bool isVisible() const { return m_current != nullptr; }
+    TextInput* firstResponder() const;
+    // The keyboard's frame in the coordinates of `window` (its bottom strip).
+    QRectF frameInWindow(const QWidget* window) const;
+
+    // Resigns the first responder when it lies in `root`'s subtree (or is root).
+    // Returns whether an input resigned. `force` is accepted for the platform's call.
+    bool endEditing(QWidget* root, bool force = true);
+    // From now on a press on anything in `root` that is not a text input ends editing.
+    void dismissOnTapOutside(QWidget* root);
+
+    // Called by the text inputs.
+    void inputDidBecomeFirstResponder(TextInput* input);
+    void inputDidResignFirstResponder(TextInput* input);
+    // Marks a widget (and so its subtree) as part of a text input for tap-outside.
+    static void markAsTextInput(QWidget* widget);
+
+signals:
+    void visibilityChanged(bool visible);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Keyboard();
+    void post(const QString& name);
+    void showPanel(QWidget* window, bool show);
+    void showAccessory(bool show);
+    bool isInTextInput(const QWidget* widget) const;
+
+    double m_height = 216;
+    double m_duration = 0.25;
+    bool m_showsPanel = true;
+    TextInput* m_current = nullptr;
+    QPointer<QWidget> m_currentWidget;
+    QPointer<QWidget> m_accessory;
+    QPointer<QWidget> m_accessoryHome;
+    QPointer<QWidget> m_panel;
+    bool m_switching = false;
+    bool m_filterInstalled = false;
+    QList<QPointer<QWidget>> m_tapRoots;
+};
+
+}  // namespace kit

@@ -1,0 +1,285 @@
+#include "kit/ui/TableViewCell.h"
+
+#include "kit/ui/Font.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kit {
+
+namespace {
+constexpr double kMargin = 15;
+constexpr double kAccessoryGlyph = 18;  // width given to a drawn accessory
+const QColor kDetailGray(0x8e, 0x8e, 0x93);
+const QColor kSelectedGray(0xd9, 0xd9, 0xd9);
+
+void place(QWidget* w, const QRectF& frame)
+{
+    if (auto* v = qobject_cast<View*>(w))
+        v->setFrame(frame);
+    else
+        w->setGeometry(frame.toRect());
+}
+
+QSizeF sizeOf(const QWidget* w)
+{
+    if (auto* v = qobject_cast<const View*>(w))
+        return v->frame().size();
+    return w->size();
+}
+}  // namespace
+
+TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidget* parent)
+    : View(parent), m_style(style), m_reuseIdentifier(reuseIdentifier)
+{
+    setBackgroundColor(Qt::white);
+    m_contentView = new View(this);
+    m_contentView->setObjectName(QStringLiteral("kitCellContent"));
+    m_separator = new View(this);
+    m_separator->setBackgroundColor(QColor(0xc8, 0xc7, 0xcc));
+    m_separator->setUserInteractionEnabled(false);
+    m_separator->hide();
+    setFrame(QRectF(0, 0, 320, 44));
+}
+
+TableViewCell::~TableViewCell() = default;
+
+Label* TableViewCell::textLabel()
+{
+    if (!m_textLabel) {
+        m_textLabel = new Label(m_contentView);
+        m_textLabel->setFont(Font::systemFontOfSize(17));
+        m_textLabel->setHighlightedTextColor(Qt::black);
+        setNeedsLayout();
+    }
+    return m_textLabel;
+}
+
+Label* TableViewCell::detailTextLabel()
+{
+    if (m_style == StyleDefault)
+        return nullptr;
+    if (!m_detailLabel) {
+        m_detailLabel = new Label(m_contentView);
+        m_detailLabel->setFont(Font::systemFontOfSize(m_style == StyleSubtitle ? 12 : 17));
+        m_detailLabel->setTextColor(m_style == StyleSubtitle ? QColor(Qt::black) : kDetailGray);
+        if (m_style == StyleValue1)
+            m_detailLabel->setTextAlignment(TextAlignment::Right);
+        setNeedsLayout();
+    }
+    return m_detailLabel;
+}
+
+ImageView* TableViewCell::imageView()
+{
+    if (!m_imageView) {
+        m_imageView = new ImageView(m_contentView);
+        setNeedsLayout();
+    }
+    return m_imageView;
+}
+
+void TableViewCell::setSelectionStyle(SelectionStyle style)
+{
+    m_selectionStyle = style;
+    updateSelectionLook();
+}
+
+void TableViewCell::setBackgroundView(QWidget* view)
+{
+    if (m_backgroundView && m_backgroundView != view)
+        m_backgroundView->deleteLater();
+    m_backgroundView = view;
+    if (view) {
+        view->setParent(this);
+        view->lower();
+        view->show();
+    }
+    layoutSubviews();
+}
+
+QWidget* TableViewCell::selectedBackgroundView()
+{
+    if (!m_selectedBackgroundView) {
+        auto* v = new View(this);
+        v->setBackgroundColor(kSelectedGray);
+        v->hide();
+        m_selectedBackgroundView = v;
+        layoutSubviews();
+    }
+    return m_selectedBackgroundView;
+}
+
+void TableViewCell::setSelectedBackgroundView(QWidget* view)
+{
+    if (m_selectedBackgroundView && m_selectedBackgroundView != view)
+        m_selectedBackgroundView->deleteLater();
+    m_selectedBackgroundView = view;
+    if (view) {
+        view->setParent(this);
+        view->hide();
+    }
+    layoutSubviews();
+    updateSelectionLook();
+}
+
+void TableViewCell::setAccessoryType(AccessoryType type)
+{
+    m_accessoryType = type;
+    layoutSubviews();
+    update();
+}
+
+void TableViewCell::setAccessoryView(QWidget* view)
+{
+    if (m_accessoryView && m_accessoryView != view)
+        m_accessoryView->deleteLater();
+    m_accessoryView = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    layoutSubviews();
+    update();
+}
+
+void TableViewCell::setSelected(bool selected, bool)
+{
+    m_selected = selected;
+    updateSelectionLook();
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool)
+{
+    m_highlighted = highlighted;
+    updateSelectionLook();
+}
+
+void TableViewCell::setEditing(bool editing, bool)
+{
+    m_editing = editing;
+}
+
+void TableViewCell::updateSelectionLook()
+{
+    const bool on = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyleNone;
+    if (on || m_selectedBackgroundView) {
+        QWidget* bg = selectedBackgroundView();
+        bg->setVisible(on);
+        if (on)
+            bg->stackUnder(m_contentView);
+    }
+    if (m_textLabel)
+        m_textLabel->setHighlighted(on);
+    if (m_detailLabel)
+        m_detailLabel->setHighlighted(on);
+    if (m_imageView)
+        m_imageView->setHighlighted(on);
+}
+
+void TableViewCell::prepareForReuse()
+{
+    if (m_textLabel)
+        m_textLabel->setText(QString());
+    if (m_detailLabel)
+        m_detailLabel->setText(QString());
+    if (m_imageView)
+        m_imageView->setImage(Image());
+    m_selected = false;
+    m_highlighted = false;
+    updateSelectionLook();
+}
+
+void TableViewCell::setSeparator(bool visible, const QColor& color)
+{
+    m_separator->setBackgroundColor(color);
+    m_separator->setVisible(visible);
+    if (visible)
+        m_separator->raise();
+}
+
+bool TableViewCell::hasSeparator() const
+{
+    return !m_separator->isHidden();
+}
+
+double TableViewCell::accessoryWidth() const
+{
+    if (m_accessoryView)
+        return sizeOf(m_accessoryView).width() + kMargin;
+    if (m_accessoryType != AccessoryNone)
+        return kAccessoryGlyph + kMargin;
+    return 0;
+}
+
+void TableViewCell::layoutSubviews()
+{
+    const double w = frame().width();
+    const double h = frame().height();
+    const QRectF all(0, 0, w, h);
+    if (m_backgroundView)
+        place(m_backgroundView, all);
+    if (m_selectedBackgroundView)
+        place(m_selectedBackgroundView, all);
+    const double cw = std::max(0.0, w - accessoryWidth());
+    m_contentView->setFrame(QRectF(0, 0, cw, h));
+    if (m_accessoryView) {
+        const QSizeF s = sizeOf(m_accessoryView);
+        place(m_accessoryView,
+              QRectF(w - kMargin - s.width(), (h - s.height()) / 2.0, s.width(), s.height()));
+    }
+    m_separator->setFrame(QRectF(kMargin, h - 1, std::max(0.0, w - kMargin), 1));
+
+    double x = kMargin;
+    if (m_imageView && !m_imageView->image().isNull()) {
+        const QSizeF s = m_imageView->image().size();
+        m_imageView->setFrame(QRectF(kMargin, (h - s.height()) / 2.0, s.width(), s.height()));
+        x += s.width() + kMargin;
+    }
+    const double textWidth = std::max(0.0, cw - x - kMargin);
+    const bool hasDetail = m_detailLabel && !m_detailLabel->text().isEmpty();
+    if (m_style == StyleSubtitle && hasDetail) {
+        const double th = m_textLabel ? m_textLabel->sizeThatFits(QSizeF(textWidth, 0)).height() : 0;
+        const double dh = m_detailLabel->sizeThatFits(QSizeF(textWidth, 0)).height();
+        const double top = (h - th - dh) / 2.0;
+        if (m_textLabel)
+            m_textLabel->setFrame(QRectF(x, top, textWidth, th));
+        m_detailLabel->setFrame(QRectF(x, top + th, textWidth, dh));
+    } else if (m_style == StyleValue2 && m_textLabel) {
+        m_textLabel->setTextAlignment(TextAlignment::Right);
+        m_textLabel->setFrame(QRectF(x, 0, 67, h));
+        if (m_detailLabel)
+            m_detailLabel->setFrame(QRectF(x + 73, 0, std::max(0.0, textWidth - 73), h));
+    } else {
+        if (m_textLabel)
+            m_textLabel->setFrame(QRectF(x, 0, textWidth, h));
+        if (m_detailLabel)
+            m_detailLabel->setFrame(QRectF(x, 0, textWidth, h));  // value1: right-aligned over the row
+    }
+}
+
+void TableViewCell::drawRect(QPainter& painter, const QRectF& rect)
+{
+    if (m_accessoryView || m_accessoryType == AccessoryNone)
+        return;
+    const double right = rect.width() - kMargin;
+    const double cy = rect.height() / 2.0;
+    QPainterPath path;
+    if (m_accessoryType == AccessoryCheckmark) {
+        painter.setPen(QPen(QColor(0x00, 0x7a, 0xff), 2));
+        path.moveTo(right - 14, cy);
+        path.lineTo(right - 9, cy + 5);
+        path.lineTo(right, cy - 6);
+    } else {
+        painter.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 2));
+        path.moveTo(right - 7, cy - 7);
+        path.lineTo(right, cy);
+        path.lineTo(right - 7, cy + 7);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+}  // namespace kit
