@@ -63,11 +63,11 @@ void LoadMoreFooter::check(bool dragEnded)
     if (contentHeight <= 0)
         return;  // an empty list has nothing to continue
     const double y = sv->contentOffset().y();
-    if (contentHeight + sv->contentInset().top() - m_addedInset > sv->height() - kHeight) {
+    if (contentHeight + sv->contentInset().top - m_addedInset > sv->height() - kHeight) {
         // A list longer than the view: load once the whole footer has come into view.
         if (y + sv->height() >= contentHeight + kHeight - 0.5)
             beginRefreshing();
-    } else if (dragEnded && y > -sv->contentInset().top()) {
+    } else if (dragEnded && y > -sv->contentInset().top) {
         // A short list: pulling it up and letting go asks for more.
         beginRefreshing();
     }

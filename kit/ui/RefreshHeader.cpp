@@ -23,11 +23,11 @@ void addRefreshInset(ScrollView* scrollView, double& added, double wanted, bool 
 {
     if (!scrollView || added == wanted)
         return;
-    QMarginsF inset = scrollView->contentInset();
+    EdgeInsets inset = scrollView->contentInset();
     if (top)
-        inset.setTop(inset.top() - added + wanted);
+        inset.top += wanted - added;
     else
-        inset.setBottom(inset.bottom() - added + wanted);
+        inset.bottom += wanted - added;
     added = wanted;
     scrollView->setContentInset(inset);
 }
@@ -44,7 +44,7 @@ RefreshHeader::~RefreshHeader()
         m_frameTimer->invalidate();
 }
 
-void RefreshHeader::setImages(const QList<QImage>& images, State state)
+void RefreshHeader::setImages(const QList<Image>& images, State state)
 {
     m_images[state] = images;
     update();
@@ -72,7 +72,7 @@ void RefreshHeader::offsetChanged()
     place();
     if (!m_scrollView || m_state == Refreshing || !m_scrollView->isDragging())
         return;
-    const double pulled = -(m_scrollView->contentOffset().y() + m_scrollView->contentInset().top());
+    const double pulled = -(m_scrollView->contentOffset().y() + m_scrollView->contentInset().top);
     setState(pulled >= kHeight ? Pulling : Idle);
 }
 
@@ -90,7 +90,7 @@ void RefreshHeader::beginRefreshing()
     if (m_scrollView) {
         addRefreshInset(m_scrollView, m_addedInset, kHeight, true);
         // Reveal the header when it was not pulled into view by hand.
-        const double rest = -m_scrollView->contentInset().top();
+        const double rest = -m_scrollView->contentInset().top;
         m_revealed = !m_scrollView->isTracking() && m_scrollView->contentOffset().y() > rest;
         if (m_revealed)
             m_scrollView->setContentOffset(QPointF(m_scrollView->contentOffset().x(), rest), true);
@@ -107,7 +107,7 @@ void RefreshHeader::endRefreshing()
     addRefreshInset(m_scrollView, m_addedInset, 0, true);
     // Slide the header away, also when the reveal begun with it is still under way.
     const QPointF offset = m_scrollView->contentOffset();
-    const double rest = std::max(-m_scrollView->contentInset().top(), offset.y());
+    const double rest = std::max(-m_scrollView->contentInset().top, offset.y());
     if (!m_scrollView->isTracking() && (rest != offset.y() || m_revealed))
         m_scrollView->setContentOffset(QPointF(offset.x(), rest), true);
     m_revealed = false;
@@ -138,12 +138,12 @@ void RefreshHeader::setState(State state)
 
 void RefreshHeader::drawRect(QPainter& painter, const QRectF& rect)
 {
-    const QList<QImage>& frames = m_images[m_state];
+    const QList<Image>& frames = m_images[m_state];
     if (frames.isEmpty())
         return;
-    const QImage& image = frames.at(m_frame % frames.size());
-    const QSizeF size = image.deviceIndependentSize();
-    painter.drawImage(QRectF(rect.center() - QPointF(size.width(), size.height()) / 2.0, size), image);
+    const Image& image = frames.at(m_frame % frames.size());
+    const QSizeF size = image.size();
+    image.drawInRect(painter, QRectF(rect.center() - QPointF(size.width(), size.height()) / 2.0, size));
 }
 
 }  // namespace kit

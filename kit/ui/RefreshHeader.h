@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -30,7 +30,7 @@ public:
     ~RefreshHeader() override;
 
     // Frames shown in a state; the refreshing frames play in a loop.
-    void setImages(const QList<QImage>& images, State state);
+    void setImages(const QList<Image>& images, State state);
 
     void beginRefreshing();
     void endRefreshing();
@@ -59,7 +59,7 @@ private:
     QPointer<ScrollView> m_scrollView;
     double m_addedInset = 0;
     bool m_revealed = false;
-    QList<QImage> m_images[3];
+    QList<Image> m_images[3];
     int m_frame = 0;
     std::shared_ptr<Timer> m_frameTimer;
 };

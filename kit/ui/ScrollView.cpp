@@ -64,7 +64,7 @@ void ScrollView::setContentSize(const QSizeF& size)
     emit contentSizeChanged();
 }
 
-void ScrollView::setContentInset(const QMarginsF& inset)
+void ScrollView::setContentInset(const EdgeInsets& inset)
 {
     m_inset = inset;
     emit contentInsetChanged();
@@ -85,7 +85,7 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 
 QPointF ScrollView::minimumContentOffset() const
 {
-    return {-m_inset.left(), -m_inset.top()};
+    return {-m_inset.left, -m_inset.top};
 }
 
 QPointF ScrollView::maximumContentOffset() const
@@ -96,8 +96,8 @@ QPointF ScrollView::maximumContentOffset() const
 QPointF ScrollView::maximumOffsetFor(const QSizeF& contentSize) const
 {
     const QPointF min = minimumContentOffset();
-    return {std::max(min.x(), contentSize.width() + m_inset.right() - width()),
-            std::max(min.y(), contentSize.height() + m_inset.bottom() - height())};
+    return {std::max(min.x(), contentSize.width() + m_inset.right - width()),
+            std::max(min.y(), contentSize.height() + m_inset.bottom - height())};
 }
 
 QPointF ScrollView::clamped(const QPointF& offset) const
@@ -129,12 +129,12 @@ QPointF ScrollView::rubberBanded(const QPointF& offset) const
 
 bool ScrollView::canScrollHorizontally() const
 {
-    return m_alwaysBounceH || m_contentSize.width() + m_inset.left() + m_inset.right() > width();
+    return m_alwaysBounceH || m_contentSize.width() + m_inset.left + m_inset.right > width();
 }
 
 bool ScrollView::canScrollVertically() const
 {
-    return m_alwaysBounceV || m_contentSize.height() + m_inset.top() + m_inset.bottom() > height();
+    return m_alwaysBounceV || m_contentSize.height() + m_inset.top + m_inset.bottom > height();
 }
 
 void ScrollView::applyOffset(const QPointF& offset)

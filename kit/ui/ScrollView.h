@@ -3,7 +3,6 @@
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
-#include <QMarginsF>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -52,8 +51,8 @@ public:
     void setContentSize(const QSizeF& size);
     QPointF contentOffset() const { return m_offset; }
     void setContentOffset(const QPointF& offset, bool animated = false);
-    QMarginsF contentInset() const { return m_inset; }
-    void setContentInset(const QMarginsF& inset);
+    EdgeInsets contentInset() const { return m_inset; }
+    void setContentInset(const EdgeInsets& inset);
 
     // Smallest and largest offsets a user scroll may rest at.
     QPointF minimumContentOffset() const;
@@ -156,7 +155,7 @@ private:
     View* m_content = nullptr;
     QSizeF m_contentSize;
     QPointF m_offset;
-    QMarginsF m_inset;
+    EdgeInsets m_inset;
     bool m_paging = false;
     bool m_bounces = true;
     bool m_alwaysBounceV = false;

@@ -34,12 +34,12 @@ private slots:
         header->beginRefreshing();  // already refreshing: no second run
         processOneTurn();
         QCOMPARE(runs, 1);
-        QCOMPARE(sv.contentInset().top(), kit::RefreshHeader::kHeight);
+        QCOMPARE(sv.contentInset().top, kit::RefreshHeader::kHeight);
 
         header->endRefreshing();
         QVERIFY(!header->isRefreshing());
         QCOMPARE(header->state(), kit::RefreshHeader::Idle);
-        QCOMPARE(sv.contentInset().top(), 0.0);
+        QCOMPARE(sv.contentInset().top, 0.0);
         clock.advance(1);
         QCOMPARE(sv.contentOffset().y(), 0.0);
         processOneTurn();
@@ -162,12 +162,12 @@ private slots:
         Fixture f;
         QList<kit::LoadMoreFooter::State> seen;
         connect(f.footer, &kit::LoadMoreFooter::stateChanged, f.footer, [&](auto s) { seen << s; });
-        const double withFooter = f.sv.contentInset().bottom();
+        const double withFooter = f.sv.contentInset().bottom;
         QCOMPARE(withFooter, kit::LoadMoreFooter::kHeight);
 
         f.footer->setHidden(true);
         QCOMPARE(f.footer->state(), kit::LoadMoreFooter::Hidden);
-        QCOMPARE(f.sv.contentInset().bottom(), 0.0);
+        QCOMPARE(f.sv.contentInset().bottom, 0.0);
         f.scrollToEnd();
         QCOMPARE(f.runs, 0);
         f.footer->setHidden(false);
@@ -180,7 +180,7 @@ private slots:
         f.scrollToEnd();
         QCOMPARE(f.runs, 0);
         QCOMPARE(f.footer->state(), kit::LoadMoreFooter::Removed);
-        QCOMPARE(f.sv.contentInset().bottom(), 0.0);
+        QCOMPARE(f.sv.contentInset().bottom, 0.0);
         QCOMPARE(seen,
                  (QList<kit::LoadMoreFooter::State>{kit::LoadMoreFooter::Hidden, kit::LoadMoreFooter::Idle,
                                                     kit::LoadMoreFooter::Removed}));
