@@ -46,8 +46,11 @@ bool TextInput::becomeFirstResponder()
         editor->clearFocus();
         return false;
     }
+    if (!Keyboard::shared().inputDidBecomeFirstResponder(this)) {
+        editor->clearFocus();
+        return false;
+    }
     m_editing = true;
-    Keyboard::shared().inputDidBecomeFirstResponder(this);
     if (!editor->hasFocus())
         editor->setFocus(Qt::OtherFocusReason);
     didBeginEditing();
@@ -109,17 +112,18 @@ void Keyboard::post(const QString& name)
         name, nullptr, {{UIKeyboardHeightKey, m_height}, {UIKeyboardDurationKey, m_duration}});
 }
 
-void Keyboard::inputDidBecomeFirstResponder(TextInput* input)
+bool Keyboard::inputDidBecomeFirstResponder(TextInput* input)
 {
     if (m_current == input && m_currentWidget)
-        return;
+        return true;
     const bool wasVisible = isVisible() && m_currentWidget;
     if (wasVisible) {
         // Hand the keyboard over without hiding it.
         m_switching = true;
-        TextInput* previous = m_current;
-        previous->resignFirstResponder();
+        const bool resigned = m_current->resignFirstResponder();
         m_switching = false;
+        if (!resigned)
+            return false;
     }
     showAccessory(false);
     m_current = input;
@@ -129,6 +133,7 @@ void Keyboard::inputDidBecomeFirstResponder(TextInput* input)
     post(UIKeyboardWillShowNotification);
     if (!wasVisible)
         emit visibilityChanged(true);
+    return true;
 }
 
 void Keyboard::inputDidResignFirstResponder(TextInput* input)

@@ -119,8 +119,9 @@ public:
     // From now on a press on anything in `root` that is not a text input ends editing.
     void dismissOnTapOutside(QWidget* root);
 
-    // Called by the text inputs.
-    void inputDidBecomeFirstResponder(TextInput* input);
+    // Called by the text inputs. False when the current first responder refuses to end
+    // editing, in which case the new input does not become first responder.
+    bool inputDidBecomeFirstResponder(TextInput* input);
     void inputDidResignFirstResponder(TextInput* input);
     // Marks a widget (and so its subtree) as part of a text input for tap-outside.
     static void markAsTextInput(QWidget* widget);

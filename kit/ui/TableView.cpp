@@ -331,7 +331,11 @@ void TableView::layoutVisibleRows()
 void TableView::configureCell(TableViewCell* cell, int g)
 {
     const double top = m_rowTops[size_t(g)];
-    cell->setFrame(QRectF(0, top, width(), m_rowBottoms[size_t(g)] - top));
+    const QRectF frame(0, top, width(), m_rowBottoms[size_t(g)] - top);
+    const bool resized = cell->frame().size() != frame.size();
+    cell->setFrame(frame);
+    if (!resized)
+        cell->layoutSubviews();  // a reused cell of the same size has new content to place
     cell->setSeparator(m_separatorStyle == SeparatorSingleLine, m_separatorColor);
 }
 

@@ -328,6 +328,26 @@ private slots:
                  (QStringList{"show 216 0.25", "show 216 0.25", "show 260 0.25", "hide 260 0.25"}));
     }
 
+    void anInputThatWillNotEndKeepsTheKeyboard()
+    {
+        struct Stubborn : QObject, kit::TextFieldDelegate {
+            bool textFieldShouldEndEditing(kit::TextField*) override { return false; }
+        } stubborn;
+        kit::View window(QRectF(0, 0, 320, 568));
+        auto* first = new kit::TextField(QRectF(10, 10, 200, 30), &window);
+        auto* second = new kit::TextField(QRectF(10, 50, 200, 30), &window);
+        first->setDelegate(&stubborn);
+        Seen seen;
+        QVERIFY(first->becomeFirstResponder());
+        QVERIFY(!second->becomeFirstResponder());
+        QVERIFY(first->isFirstResponder());
+        QVERIFY(!second->isFirstResponder());
+        QCOMPARE(kit::Keyboard::shared().firstResponder(), first);
+        QCOMPARE(seen.events, QStringList{"show 216 0.25"});
+        first->setDelegate(nullptr);
+        QVERIFY(first->resignFirstResponder());
+    }
+
     void accessoryViewSitsAboveTheKeyboard()
     {
         kit::View window(QRectF(0, 0, 320, 568));
