@@ -3,7 +3,6 @@
 #include "kit/ui/Responder.h"
 #include "kit/ui/ScrollView.h"  // WeakDelegate
 #include "kit/ui/View.h"
-#include "kit/ui/WeakDelegate.h"
 
 #include <QList>
 #include <QObject>

@@ -5,26 +5,33 @@
 
 namespace kit {
 
-// A delegate held without ownership. Delegates are QObjects in practice (screens,
-// models); when the object behind it is destroyed, get() answers nullptr instead of
-// a dangling pointer.
-template <class T>
+// Non-owning link to a delegate. When the delegate is also a QObject (a screen, a
+// model) the link clears itself when that object goes, so a screen closing never
+// leaves a dangling delegate: get() answers nullptr instead.
+template <typename T>
 class WeakDelegate {
 public:
-    void set(T* delegate)
+    WeakDelegate() = default;
+    WeakDelegate(T* p) { set(p); }
+    WeakDelegate& operator=(T* p)
     {
-        m_raw = delegate;
-        m_guard = dynamic_cast<QObject*>(delegate);
-        m_guarded = m_guard != nullptr;
+        set(p);
+        return *this;
     }
-    T* get() const { return m_raw && (!m_guarded || m_guard) ? m_raw : nullptr; }
+    void set(T* p)
+    {
+        m_ptr = p;
+        m_object = dynamic_cast<QObject*>(p);
+        m_tracked = !m_object.isNull();
+    }
+    T* get() const { return m_tracked && m_object.isNull() ? nullptr : m_ptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    T* m_raw = nullptr;
-    QPointer<QObject> m_guard;
-    bool m_guarded = false;
+    T* m_ptr = nullptr;
+    QPointer<QObject> m_object;
+    bool m_tracked = false;
 };
 
 }  // namespace kit
