@@ -52,8 +52,8 @@ void BM_RootTabScreenFirstFrame(benchmark::State& state)
 {
     const QStringList titles{QStringLiteral("热聊"), QStringLiteral("话题"), QStringLiteral("私聊"),
                              QStringLiteral("我的")};
-    const QImage normal = tabIcon(Qt::gray);
-    const QImage selected = tabIcon(QColor(91, 194, 164));
+    const kit::Image normal(tabIcon(Qt::gray));
+    const kit::Image selected(tabIcon(QColor(91, 194, 164)));
     for (auto _ : state) {
         kit::Window window;
         auto* tabs = new kit::TabBarController;

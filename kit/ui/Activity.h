@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "kit/ui/Image.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,7 @@ public:
 
     virtual QString activityType() const { return className(); }
     virtual QString activityTitle() const = 0;
-    virtual QImage activityImage() const { return {}; }
+    virtual Image activityImage() const { return {}; }
     virtual QString className() const { return QStringLiteral("UIActivity"); }
 
     virtual bool canPerformWithActivityItems(const QVariantList& items) = 0;

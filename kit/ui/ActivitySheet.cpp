@@ -1,6 +1,7 @@
 #include "kit/ui/ActivitySheet.h"
 
 #include "kit/ui/Activity.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -17,9 +18,7 @@ QPushButton* sheetButton(const QString& title, QWidget* parent, const QRectF& fr
     auto* b = new QPushButton(title, parent);
     b->setGeometry(frame.toRect());
     b->setFlat(true);
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(17);
-    b->setFont(f);
+    b->setFont(Font::systemFontOfSize(17));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: rgb(0,122,255); border: none; }"));
     return b;
 }

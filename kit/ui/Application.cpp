@@ -2,6 +2,7 @@
 
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/UrlOpener.h"
 #include "kit/ui/Window.h"
 
 #include <QGuiApplication>
@@ -223,6 +224,16 @@ bool Application::simulateOrientationChange(int orientation)
         top->didRotateFromInterfaceOrientation(from);
     }
     return true;
+}
+
+bool Application::openURL(const QUrl& url)
+{
+    return UrlOpener::openURL(url);
+}
+
+bool Application::canOpenURL(const QUrl& url) const
+{
+    return UrlOpener::canOpenURL(url);
 }
 
 bool Application::handleOpenURL(const QUrl& url, const QString& sourceApplication)

@@ -98,6 +98,9 @@ public:
     bool simulateOrientationChange(int orientation);
 
     // --- URLs --------------------------------------------------------------------------
+    // Hands the URL to the system opener, which takes http and https only.
+    bool openURL(const QUrl& url);
+    bool canOpenURL(const QUrl& url) const;
     static QString openSettingsURLString() { return QStringLiteral("app-settings:"); }
     // A desktop has no settings page for an app.
     static bool canOpenSettings() { return false; }

@@ -7,7 +7,7 @@ BarButtonItem::BarButtonItem(const QString& title, Style style, QObject* target,
 {
 }
 
-BarButtonItem::BarButtonItem(const QImage& image, Style style, QObject* target, std::function<void()> action)
+BarButtonItem::BarButtonItem(const Image& image, Style style, QObject* target, std::function<void()> action)
     : m_image(image), m_style(style), m_target(target), m_hasTarget(target != nullptr), m_action(std::move(action))
 {
 }
@@ -27,7 +27,7 @@ void BarButtonItem::setTitle(const QString& title)
     emit changed();
 }
 
-void BarButtonItem::setImage(const QImage& image)
+void BarButtonItem::setImage(const Image& image)
 {
     m_image = image;
     emit changed();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "kit/ui/Image.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,14 +19,14 @@ public:
     enum SystemItem { SystemItemFlexibleSpace = 5, SystemItemFixedSpace = 6 };
 
     BarButtonItem(const QString& title, Style style, QObject* target, std::function<void()> action);
-    BarButtonItem(const QImage& image, Style style, QObject* target, std::function<void()> action);
+    BarButtonItem(const Image& image, Style style, QObject* target, std::function<void()> action);
     template <class T>
     BarButtonItem(const QString& title, Style style, T* target, void (T::*action)())
         : BarButtonItem(title, style, target, memberAction(target, action))
     {
     }
     template <class T>
-    BarButtonItem(const QImage& image, Style style, T* target, void (T::*action)())
+    BarButtonItem(const Image& image, Style style, T* target, void (T::*action)())
         : BarButtonItem(image, style, target, memberAction(target, action))
     {
     }
@@ -36,8 +37,8 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
-    QImage image() const { return m_image; }
-    void setImage(const QImage& image);
+    Image image() const { return m_image; }
+    void setImage(const Image& image);
     Style style() const { return m_style; }
     QWidget* customView() const { return m_customView; }
     bool isFlexibleSpace() const { return m_system == SystemItemFlexibleSpace; }
@@ -63,7 +64,7 @@ private:
     }
 
     QString m_title;
-    QImage m_image;
+    Image m_image;
     Style m_style = StylePlain;
     int m_system = -1;
     QPointer<QWidget> m_customView;

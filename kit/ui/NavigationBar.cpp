@@ -1,11 +1,11 @@
 #include "kit/ui/NavigationBar.h"
 
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/NavigationItem.h"
 
 #include <QPainter>
 #include <QSet>
-#include <qdrawutil.h>
 
 namespace kit {
 
@@ -21,27 +21,12 @@ QSet<NavigationBar*>& liveBars()
 
 QFont defaultTitleFont()
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(17);
-    f.setBold(true);
-    return f;
+    return Font::boldSystemFontOfSize(17);
 }
 
 QFont itemFont()
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(16);
-    return f;
-}
-
-// Paints an image stretched with fixed caps (a nine-patch), or plainly when it has none.
-void drawStretched(QPainter& p, const QRect& target, const QImage& image, const QMargins& caps)
-{
-    const QPixmap pm = QPixmap::fromImage(image);
-    if (caps.isNull())
-        p.drawPixmap(target, pm);
-    else
-        qDrawBorderPixmap(&p, target, caps, pm);
+    return Font::systemFontOfSize(16);
 }
 }  // namespace
 
@@ -58,7 +43,7 @@ BarItemButton::BarItemButton(BarButtonItem* item, QWidget* parent) : QAbstractBu
 QSize BarItemButton::sizeHint() const
 {
     if (m_item && !m_item->image().isNull()) {
-        const QSize s = m_item->image().deviceIndependentSize().toSize();
+        const QSize s = m_item->image().size().toSize();
         return QSize(std::max(s.width(), 30), int(kRow));
     }
     const int w = QFontMetrics(itemFont()).horizontalAdvance(text()) + (m_back ? 14 : 0);
@@ -75,11 +60,10 @@ void BarItemButton::paintEvent(QPaintEvent*)
     else if (isDown())
         c.setAlphaF(0.5);
     if (m_item && !m_item->image().isNull()) {
-        const QImage& img = m_item->image();
-        const QSizeF s = img.deviceIndependentSize();
+        const Image& img = m_item->image();
+        const QSizeF s = img.size();
         const QRectF r(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-        p.setOpacity(c.alphaF());
-        p.drawImage(r, img);
+        img.drawInRect(p, r, c.alphaF());
         return;
     }
     QFont f = itemFont();
@@ -295,7 +279,7 @@ void NavigationBar::drawRect(QPainter& p, const QRectF& rect)
 {
     const Appearance& a = appearance();
     if (!a.backgroundImage.isNull())
-        drawStretched(p, rect.toRect(), a.backgroundImage, a.backgroundCaps);
+        a.backgroundImage.drawInRect(p, rect);
     else
         p.fillRect(rect, m_barTint.isValid() ? m_barTint : a.barTintColor);
     const QString title = displayedTitle();

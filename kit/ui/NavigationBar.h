@@ -4,7 +4,8 @@
 
 #include <QAbstractButton>
 #include <QFont>
-#include <QImage>
+#include "kit/ui/Image.h"
+
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -48,8 +49,8 @@ public:
     struct Appearance {
         QColor barTintColor = QColor(247, 247, 247);
         QColor tintColor = QColor(0, 122, 255);
-        QImage backgroundImage;
-        QMargins backgroundCaps;  // stretchable caps (left, top, right, bottom)
+        // Stretched to the bar; a resizable image keeps its caps.
+        Image backgroundImage;
         QFont titleFont;
         QColor titleColor = Qt::black;
         // Title colour of plain bar button items (their "normal" title attribute).

@@ -307,7 +307,25 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                 release(c);
     };
     m_pending = done;
-    runTransition(this, animated, {}, done);
+    // Pushing slides the new screen in from the right over the old one, which drifts a
+    // third of the way left; popping runs the same backwards.
+    const QRectF content = contentFrame();
+    const double w = content.width();
+    View* fromView = from && from != to && from->isViewLoaded() ? from->view() : nullptr;
+    QPointer<View> fromGuardView(fromView);
+    QPointer<View> toGuardView(toView);
+    if (animated) {
+        toView->setFrame(content.translated(forward ? w : -w / 3, 0));
+        if (fromView)
+            fromView->setFrame(content);
+    }
+    auto slide = [fromGuardView, toGuardView, content, w, forward] {
+        if (toGuardView)
+            toGuardView->setFrame(content);
+        if (fromGuardView)
+            fromGuardView->setFrame(content.translated(forward ? -w / 3 : w, 0));
+    };
+    runTransition(this, animated, slide, done);
 }
 
 void NavigationController::finishPendingTransition()

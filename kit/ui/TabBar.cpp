@@ -1,5 +1,6 @@
 #include "kit/ui/TabBar.h"
 
+#include "kit/ui/Font.h"
 #include "kit/ui/TabBarItem.h"
 
 #include <QMouseEvent>
@@ -10,15 +11,12 @@ namespace kit {
 namespace {
 QFont titleFont()
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(10);
-    return f;
+    return Font::systemFontOfSize(10);
 }
 
 void drawBadge(QPainter& p, const QPointF& anchor, const QString& text)
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(11);
+    const QFont f = Font::systemFontOfSize(11);
     const QFontMetricsF fm(f);
     const double h = 18;
     const double w = std::max(h, fm.horizontalAdvance(text) + 10);
@@ -121,12 +119,12 @@ void TabBar::drawRect(QPainter& p, const QRectF& rect)
             continue;
         const bool selected = i == m_selected;
         const QRectF slot = itemRect(i);
-        const QImage image = selected && !item->selectedImage().isNull() ? item->selectedImage() : item->image();
+        const Image image = selected && !item->selectedImage().isNull() ? item->selectedImage() : item->image();
         double imageBottom = 30;
         if (!image.isNull()) {
-            const QSizeF s = image.deviceIndependentSize().boundedTo(QSizeF(30, 30));
+            const QSizeF s = image.size().boundedTo(QSizeF(30, 30));
             const QRectF r(slot.center().x() - s.width() / 2, 4 + (26 - s.height()) / 2, s.width(), s.height());
-            p.drawImage(r, image);
+            image.drawInRect(p, r);
             imageBottom = r.bottom();
         }
         const auto attrs = item->titleTextAttributes(selected ? TabBarItem::StateSelected : TabBarItem::StateNormal);

@@ -4,7 +4,7 @@ namespace kit {
 
 TabBarItem::TabBarItem(QObject* parent) : QObject(parent) {}
 
-TabBarItem::TabBarItem(const QString& title, const QImage& image, const QImage& selectedImage, QObject* parent)
+TabBarItem::TabBarItem(const QString& title, const Image& image, const Image& selectedImage, QObject* parent)
     : QObject(parent), m_title(title), m_ownTitle(true), m_image(image), m_selectedImage(selectedImage)
 {
 }
@@ -24,13 +24,13 @@ void TabBarItem::setTitleFromController(const QString& title)
     emit changed();
 }
 
-void TabBarItem::setImage(const QImage& image)
+void TabBarItem::setImage(const Image& image)
 {
     m_image = image;
     emit changed();
 }
 
-void TabBarItem::setSelectedImage(const QImage& image)
+void TabBarItem::setSelectedImage(const Image& image)
 {
     m_selectedImage = image;
     emit changed();

@@ -2,7 +2,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
+#include "kit/ui/Image.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -21,7 +22,7 @@ public:
     };
 
     explicit TabBarItem(QObject* parent = nullptr);
-    TabBarItem(const QString& title, const QImage& image, const QImage& selectedImage, QObject* parent = nullptr);
+    TabBarItem(const QString& title, const Image& image, const Image& selectedImage, QObject* parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
@@ -29,11 +30,11 @@ public:
     // The controller's title shows until the item is given one of its own.
     void setTitleFromController(const QString& title);
 
-    QImage image() const { return m_image; }
-    void setImage(const QImage& image);
+    Image image() const { return m_image; }
+    void setImage(const Image& image);
     // Null: the normal image shows when selected too.
-    QImage selectedImage() const { return m_selectedImage; }
-    void setSelectedImage(const QImage& image);
+    Image selectedImage() const { return m_selectedImage; }
+    void setSelectedImage(const Image& image);
 
     // Empty: no badge. The text is the app's ("3", "99+").
     QString badgeValue() const { return m_badge; }
@@ -53,8 +54,8 @@ signals:
 private:
     QString m_title;
     bool m_ownTitle = false;
-    QImage m_image;
-    QImage m_selectedImage;
+    Image m_image;
+    Image m_selectedImage;
     QString m_badge;
     int m_tag = 0;
     bool m_enabled = true;

@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -25,13 +26,16 @@ QWidget* presentationHost(ViewController* root)
 void runTransition(QObject* context, bool animated, const std::function<void()>& changes,
                    std::function<void()> done)
 {
-    if (changes)
-        changes();
     if (!animated) {
+        if (changes)
+            Animation::performWithoutAnimation(changes);
         if (done)
             done();
         return;
     }
+    // The views move on the kit clock; the transition ends after its fixed duration.
+    if (changes)
+        animate(ViewController::kTransitionDuration, changes, {}, 0, AnimationOptionCurveEaseOut);
     after(context, ViewController::kTransitionDuration, std::move(done));
 }
 
@@ -248,7 +252,7 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     View* covering = controller->view();
     const QRectF bounds(QPointF(0, 0), QSizeF(host->size()));
     covering->setParent(host);
-    covering->setFrame(bounds);
+    covering->setFrame(animated ? bounds.translated(0, bounds.height()) : bounds);
     covering->raise();
     covering->show();
 
@@ -259,7 +263,12 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     }
     QPointer<ViewController> covered(root);
     QPointer<ViewController> presented(controller);
-    runTransition(controller, animated, {}, [covered, presented, onScreen, completion] {
+    QPointer<View> coveringView(covering);
+    auto slideIn = [coveringView, bounds] {
+        if (coveringView)
+            coveringView->setFrame(bounds);
+    };
+    runTransition(controller, animated, slideIn, [covered, presented, onScreen, completion] {
         if (onScreen && covered) {
             covered->endAppearanceTransition();
             if (presented && presented->modalPresentationStyle() == ModalPresentationFullScreen)
@@ -297,7 +306,12 @@ void ViewController::finishDismiss(bool animated, std::function<void()> completi
         beginAppearanceTransition(true, animated);
     }
     QPointer<ViewController> self(this);
-    runTransition(this, animated, {}, [self, presented, onScreen, completion] {
+    QPointer<View> leaving(presented->isViewLoaded() ? presented->view() : nullptr);
+    auto slideOut = [leaving] {
+        if (leaving)
+            leaving->setFrame(leaving->frame().translated(0, leaving->height()));
+    };
+    runTransition(this, animated, slideOut, [self, presented, onScreen, completion] {
         if (!self)
             return;
         self->m_dismissing = false;

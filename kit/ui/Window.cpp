@@ -1,13 +1,14 @@
 #include "kit/ui/Window.h"
 
 #include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
 
 QRectF Window::defaultFrame()
 {
-    return QRectF(0, 0, 320, 568);
+    return Screen::mainScreen().bounds();
 }
 
 Window::Window(const QRectF& frame) : View(frame)

@@ -2,6 +2,8 @@
 
 #include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -17,39 +19,23 @@ namespace gallery {
 
 namespace {
 
-const QString kFamily = QStringLiteral("Noto Sans CJK SC");
-
 QFont font(double pixels, bool bold = false)
 {
-    QFont f(kFamily);
-    f.setPixelSize(int(pixels));
-    f.setBold(bold);
-    return f;
+    return bold ? kit::Font::boldSystemFontOfSize(pixels) : kit::Font::systemFontOfSize(pixels);
 }
 
-// A block of plain text painted in the CJK font (word wrap).
-class TextBlock : public kit::View {
-public:
-    TextBlock(const QRectF& frame, const QString& text, const QFont& font, const QColor& color,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, QWidget* parent = nullptr)
-        : kit::View(frame, parent), m_text(text), m_font(font), m_color(color), m_align(align)
-    {
-    }
-
-protected:
-    void drawRect(QPainter& p, const QRectF& rect) override
-    {
-        p.setFont(m_font);
-        p.setPen(m_color);
-        p.drawText(rect, int(m_align) | Qt::TextWordWrap, m_text);
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-    Qt::Alignment m_align;
-};
+// Plain text in the app font: a kit label, wrapped over as many lines as it needs.
+kit::Label* label(const QRectF& frame, const QString& text, const QFont& font, const QColor& color,
+                  kit::TextAlignment align, QWidget* parent)
+{
+    auto* l = new kit::Label(frame, parent);
+    l->setText(text);
+    l->setFont(font);
+    l->setTextColor(color);
+    l->setTextAlignment(align);
+    l->setNumberOfLines(0);
+    return l;
+}
 
 // A screen whose view lists rows of text with separators.
 class ListScreen : public kit::ViewController {
@@ -63,8 +49,8 @@ public:
         for (const QString& row : m_rows) {
             auto* cell = new kit::View(QRectF(0, y, 320, 54), view());
             cell->setBackgroundColor(Qt::white);
-            new TextBlock(QRectF(15, 0, 290, 54), row, font(15), QColor(51, 51, 51),
-                          Qt::AlignLeft | Qt::AlignVCenter, cell);
+            label(QRectF(15, 0, 290, 54), row, font(15), QColor(51, 51, 51),
+                          kit::TextAlignment::Left, cell);
             y += 55;
         }
     }
@@ -80,18 +66,18 @@ public:
     void viewDidLoad() override
     {
         view()->setBackgroundColor(Qt::white);
-        new TextBlock(QRectF(15, 15, 290, 30), QStringLiteral("小明 · 3分钟前"), font(13), QColor(136, 136, 136),
-                      Qt::AlignLeft | Qt::AlignTop, view());
-        new TextBlock(QRectF(15, 45, 290, 200),
+        label(QRectF(15, 15, 290, 30), QStringLiteral("小明 · 3分钟前"), font(13), QColor(136, 136, 136),
+                      kit::TextAlignment::Left, view());
+        label(QRectF(15, 45, 290, 110),
                       QStringLiteral("今天在地铁站连上了热点，网速比想象中快很多。用了一个小时的上网套餐，"
                                      "看视频也不卡。大家平时都买哪种套餐？欢迎在下面留言讨论！"),
-                      font(16), QColor(34, 34, 34), Qt::AlignLeft | Qt::AlignTop, view());
+                      font(16), QColor(34, 34, 34), kit::TextAlignment::Left, view());
         navigationItem()->setRightBarButtonItem(
             new kit::BarButtonItem(QStringLiteral("分享"), kit::BarButtonItem::StylePlain, this, [] {}));
     }
 };
 
-QImage tabIcon(const QColor& color, int shape)
+kit::Image tabIcon(const QColor& color, int shape)
 {
     QImage icon(QSize(50, 50), QImage::Format_ARGB32_Premultiplied);
     icon.setDevicePixelRatio(2);
@@ -115,7 +101,9 @@ QImage tabIcon(const QColor& color, int shape)
         p.drawEllipse(QRectF(7.5, 3, 10, 10));
         p.drawArc(QRectF(3, 13, 19, 18), 0, 180 * 16);
     }
-    return icon;
+    p.end();
+    icon.setDevicePixelRatio(1);
+    return kit::Image(icon, 2);
 }
 
 kit::TabBarController* rootTabs()
@@ -201,15 +189,15 @@ QImage dialogOverTabs(kit::VirtualClock& clock)
     auto* box = new kit::View(QRectF(25, 200, 270, 150), dim);
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(8);
-    new TextBlock(QRectF(0, 15, 270, 25), QStringLiteral("提示"), font(17, true), Qt::black, Qt::AlignCenter, box);
-    new TextBlock(QRectF(20, 45, 230, 50), QStringLiteral("您的上网套餐已到期，是否立即购买新的套餐？"), font(14),
-                  QColor(51, 51, 51), Qt::AlignHCenter | Qt::AlignTop, box);
+    label(QRectF(0, 15, 270, 25), QStringLiteral("提示"), font(17, true), Qt::black, kit::TextAlignment::Center, box);
+    label(QRectF(20, 45, 230, 50), QStringLiteral("您的上网套餐已到期，是否立即购买新的套餐？"), font(14),
+                  QColor(51, 51, 51), kit::TextAlignment::Center, box);
     auto* line = new kit::View(QRectF(0, 105, 270, 0.5), box);
     line->setBackgroundColor(QColor(200, 200, 200));
-    new TextBlock(QRectF(0, 106, 135, 44), QStringLiteral("取消"), font(16), QColor(0, 122, 255), Qt::AlignCenter,
+    label(QRectF(0, 106, 135, 44), QStringLiteral("取消"), font(16), QColor(0, 122, 255), kit::TextAlignment::Center,
                   box);
-    new TextBlock(QRectF(135, 106, 135, 44), QStringLiteral("购买"), font(16, true), QColor(0, 122, 255),
-                  Qt::AlignCenter, box);
+    label(QRectF(135, 106, 135, 44), QStringLiteral("购买"), font(16, true), QColor(0, 122, 255),
+                  kit::TextAlignment::Center, box);
     dim->raise();
     return snapshot(window, clock);
 }
@@ -221,12 +209,12 @@ QImage chineseText(kit::VirtualClock& clock)
     double y = 30;
     for (int size : {12, 14, 16, 18, 24, 30}) {
         const QString text = QStringLiteral("%1号字：热点认证、上网套餐、私聊消息，Wi-Fi 123").arg(size);
-        new TextBlock(QRectF(10, y, 300, size * 4), text, font(size), Qt::black, Qt::AlignLeft | Qt::AlignTop,
+        label(QRectF(10, y, 300, size * 4), text, font(size), Qt::black, kit::TextAlignment::Left,
                       &window);
         y += size * 2.8 + 8;
     }
-    new TextBlock(QRectF(10, y, 300, 60), QStringLiteral("粗体：今日热门话题"), font(20, true), QColor(91, 194, 164),
-                  Qt::AlignLeft | Qt::AlignTop, &window);
+    label(QRectF(10, y, 300, 60), QStringLiteral("粗体：今日热门话题"), font(20, true), QColor(91, 194, 164),
+                  kit::TextAlignment::Left, &window);
     return snapshot(window, clock);
 }
 

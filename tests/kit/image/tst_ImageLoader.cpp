@@ -1,10 +1,10 @@
 #include "kit/core/Crypto.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageLoader.h"
+#include "ImageReplies.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,22 +12,6 @@ using kt::test::Reply;
 using kt::test::StandinServer;
 
 namespace {
-
-QByteArray png(const QColor& color)
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-Reply pngReply(const QColor& color)
-{
-    return Reply::text(png(color), 200, "image/png");
-}
 
 // What a view shows: the image last applied to it.
 struct Shown {
@@ -155,7 +139,7 @@ private slots:
     {
         QFile local(m_dir.path() + "/secret.png");
         QVERIFY(local.open(QIODevice::WriteOnly));
-        local.write(png(Qt::red));
+        local.write(pngOf(Qt::red));
         local.close();
         for (const QUrl& url : {QUrl::fromLocalFile(local.fileName()), QUrl("ftp://127.0.0.1/a.png"), QUrl()}) {
             QObject view;

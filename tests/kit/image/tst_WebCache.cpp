@@ -4,10 +4,10 @@
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "ImageReplies.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,17 +15,6 @@ using kt::test::Reply;
 using kt::test::StandinServer;
 
 namespace {
-
-Reply picture(const QColor& color)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Reply::text(bytes, 200, "image/png");
-}
 
 kit::Image placeholder()
 {
@@ -82,8 +71,8 @@ private slots:
 
     void reusedCellShowsOnlyItsNewRow()
     {
-        m_server->on("/row1.jpg", Reply::hold(picture(Qt::red)));
-        m_server->on("/row2.jpg", picture(Qt::blue));
+        m_server->on("/row1.jpg", Reply::hold(pngReply(Qt::red)));
+        m_server->on("/row2.jpg", pngReply(Qt::blue));
         kit::ImageView cellImage(QRectF(0, 0, 80, 80));
         kit::WebCache::setImageWithURL(&cellImage, m_server->url("/row1.jpg"), placeholder());
         m_server->waitForRequest("/row1.jpg");
@@ -99,8 +88,8 @@ private slots:
 
     void buttonImageAndBackgroundLoadApart()
     {
-        m_server->on("/photo.jpg", picture(Qt::green));
-        m_server->on("/frame.jpg", picture(Qt::yellow));
+        m_server->on("/photo.jpg", pngReply(Qt::green));
+        m_server->on("/frame.jpg", pngReply(Qt::yellow));
         kit::Button button(QRectF(0, 0, 90, 90));
         int done = 0;
         auto count = [&](const kit::Image&, const QString&, const QUrl&) { ++done; };
