@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/ui/Responder.h"
-#include "kit/ui/ScrollView.h"  // WeakDelegate
+#include "kit/ui/WeakDelegate.h"
 #include "kit/ui/View.h"
 
 #include <QList>

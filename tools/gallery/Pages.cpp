@@ -8,6 +8,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -75,6 +77,49 @@ public:
         navigationItem()->setRightBarButtonItem(
             new kit::BarButtonItem(QStringLiteral("分享"), kit::BarButtonItem::StylePlain, this, [] {}));
     }
+};
+
+// A thousand rows of different heights, scrolled to the middle of the list.
+class ThousandRowsScreen : public kit::ViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
+public:
+    ThousandRowsScreen() { setTitle(QStringLiteral("一千条消息")); }
+    QString className() const override { return QStringLiteral("GalleryThousandRowsScreen"); }
+    void viewDidLoad() override
+    {
+        m_table = new kit::TableView(view()->bounds(), kit::TableView::Plain, view());
+        m_table->setAutoresizingMask(kit::View::FlexibleWidth | kit::View::FlexibleHeight);
+        m_table->setDataSource(this);
+        m_table->setDelegate(this);
+        m_table->reloadData();
+    }
+    void viewWillLayoutSubviews() override
+    {
+        if (m_table)
+            m_table->setFrame(view()->bounds());
+    }
+    int numberOfRowsInSection(kit::TableView*, int) override { return 1000; }
+    double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& path) override
+    {
+        return 44 + (path.row % 5) * 18;
+    }
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table, const kit::IndexPath& path) override
+    {
+        const QString id = QStringLiteral("row");
+        kit::TableViewCell* cell = table->dequeueReusableCell(id);
+        if (!cell)
+            cell = new kit::TableViewCell(kit::TableViewCell::StyleSubtitle, id);
+        cell->textLabel()->setText(QStringLiteral("第 %1 条消息").arg(path.row + 1));
+        QStringList lines;
+        for (int i = 0; i < path.row % 5; ++i)
+            lines << QStringLiteral("热点网络畅通，欢迎留言");
+        cell->detailTextLabel()->setText(lines.join(QLatin1Char(' ')));
+        cell->detailTextLabel()->setNumberOfLines(0);
+        return cell;
+    }
+    kit::TableView* table() const { return m_table; }
+
+private:
+    kit::TableView* m_table = nullptr;
 };
 
 kit::Image tabIcon(const QColor& color, int shape)
@@ -202,6 +247,17 @@ QImage dialogOverTabs(kit::VirtualClock& clock)
     return snapshot(window, clock);
 }
 
+QImage thousandRows(kit::VirtualClock& clock)
+{
+    useAppBarLook();
+    kit::Window window;
+    auto* screen = new ThousandRowsScreen;
+    window.setRootViewController(new kit::NavigationController(screen));
+    window.makeKeyAndVisible();
+    screen->table()->setContentOffset(QPointF(0, 30000));
+    return snapshot(window, clock);
+}
+
 QImage chineseText(kit::VirtualClock& clock)
 {
     kit::Window window;
@@ -226,6 +282,7 @@ QList<Page> pages()
         {QStringLiteral("kit-navigation-stack"), navigationStack},
         {QStringLiteral("kit-tab-screen"), tabScreen},
         {QStringLiteral("kit-dialog-over-tabs"), dialogOverTabs},
+        {QStringLiteral("kit-table-1000-rows"), thousandRows},
         {QStringLiteral("kit-chinese-text"), chineseText},
     };
 }
