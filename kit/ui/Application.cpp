@@ -92,6 +92,25 @@ Window* Application::overlayHost() const
     return all.isEmpty() ? nullptr : all.last();
 }
 
+void Application::addOverlay(QWidget* overlay)
+{
+    Window* host = overlayHost();
+    if (!overlay || !host)
+        return;
+    if (auto* view = qobject_cast<View*>(overlay)) {
+        host->addSubview(view);
+        view->setFrame(host->bounds());
+    } else {
+        overlay->setParent(host);
+        overlay->setGeometry(host->rect());
+        overlay->raise();
+        overlay->show();
+    }
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    overlay->setFocusPolicy(Qt::StrongFocus);
+    overlay->setFocus(Qt::OtherFocusReason);
+}
+
 void Application::post(const QString& name)
 {
     NotificationCenter::defaultCenter().post(name, this);

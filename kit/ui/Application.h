@@ -66,6 +66,9 @@ public:
     // Where overlays go (notice boxes, dialogs, the loading view): the last window.
     // An overlay that covers it takes every touch meant for what lies below.
     Window* overlayHost() const;
+    // Puts `overlay` over the whole host, on top, and takes the keyboard focus from
+    // whatever field lies below: until it goes, no touch or key reaches the screen.
+    void addOverlay(QWidget* overlay);
 
     // --- state -----------------------------------------------------------------
     State applicationState() const { return m_state; }

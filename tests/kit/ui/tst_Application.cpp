@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 
 #include <QTest>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -113,6 +114,29 @@ private slots:
         QVERIFY(!app.simulateOrientationChange(kit::InterfaceOrientationLandscapeLeft));
         delegate.fullScreen = true;
         QCOMPARE(app.supportedInterfaceOrientationsForWindow(&window), 30);
+    }
+
+    void overlayTakesEveryTouchAndKey()
+    {
+        kit::Window window;
+        window.makeKeyAndVisible();
+        auto* field = new QLineEdit(&window);
+        field->setGeometry(20, 100, 200, 30);
+        field->show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QTest::keyClicks(field, "ab");
+        QCOMPARE(field->text(), QString("ab"));
+
+        auto* dim = new kit::View;
+        dim->setBackgroundColor(QColor(0, 0, 0, 102));
+        kit::Application::sharedApplication().addOverlay(dim);
+        QCOMPARE(dim->frame(), window.bounds());
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(window.childAt(30, 110), dim);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(30, 110));
+        QTest::keyClicks(QApplication::focusWidget(), "cd");
+        QCOMPARE(field->text(), QString("ab"));
     }
 
     void recordedPlatformState()
