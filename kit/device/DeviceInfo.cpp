@@ -1,14 +1,12 @@
 #include "kit/device/DeviceInfo.h"
 
+#include "kit/core/Files.h"
 #include "kit/device/BundleConfig.h"
 
 #include <sys/utsname.h>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
@@ -75,13 +73,7 @@ QString DeviceInfo::advertisingIdentifier()
             return cachedId() = stored;
     }
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        out.write(made.toLatin1());
-        out.commit();
-    }
+    Files::writeAtomic(path, made.toLatin1());
     // Kept in memory even when it could not be stored, so one run answers one id.
     return cachedId() = made;
 }

@@ -1,16 +1,15 @@
 #include "kit/messaging/InProcessChatManager.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/Messaging.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QUuid>
 #include <cmath>
@@ -60,8 +59,7 @@ QString attachmentName(const QString& remotePath)
 InProcessChatManager::InProcessChatManager(std::shared_ptr<MessageStore> store)
     : m_store(store ? std::move(store) : std::make_shared<MemoryMessageStore>())
 {
-    m_dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/messaging");
+    m_dataFolder = Messaging::defaultDataFolder();
 }
 
 void InProcessChatManager::later(QObject* context, std::function<void()> fn)
@@ -309,17 +307,13 @@ void InProcessChatManager::fetch(const MessagePtr& message, bool thumbnail, Mess
     later(nullptr, [=, this] {
         OptionalError failure;
         const auto found = m_remoteFiles.constFind(remote);
-        const QString folder = m_dataFolder + QStringLiteral("/attachments");
-        const QString path = folder + QLatin1Char('/') + attachmentName(remote);
-        QSaveFile out(path);
-        if (remote.isEmpty() || found == m_remoteFiles.constEnd()) {
+        const QString path = m_dataFolder + QStringLiteral("/attachments/") + attachmentName(remote);
+        if (remote.isEmpty() || found == m_remoteFiles.constEnd())
             failure = error(ChatError::AttachmentNotFound, "attachment not found");
-        } else if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || out.write(*found) < 0 ||
-                   !out.commit()) {
+        else if (!Files::writeAtomic(path, *found))
             failure = error(ChatError::AttachmentNotFound, "attachment could not be stored");
-        } else {
+        else
             thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
-        }
         setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
         if (completion && guard.alive())
             completion(message, failure);

@@ -1,10 +1,9 @@
 #include "kit/messaging/Messaging.h"
 
+#include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/InProcessCallManager.h"
 #include "kit/messaging/InProcessChatManager.h"
-
-#include <QStandardPaths>
 
 namespace kit {
 
@@ -57,11 +56,16 @@ QString Messaging::sdkVersion() const
     return QStringLiteral("2.2.0-kit");
 }
 
+QString Messaging::defaultDataFolder()
+{
+    return Files::home() + QStringLiteral("/Library/messaging");
+}
+
 QString Messaging::dataFolder() const
 {
     if (!m_dataFolder.isEmpty())
         return m_dataFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/messaging");
+    return defaultDataFolder();
 }
 
 void Messaging::setDataFolder(const QString& path)

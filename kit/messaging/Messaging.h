@@ -34,6 +34,7 @@ public:
 
     // Where the library keeps its own files (log-in record, fetched attachments).
     QString dataFolder() const;
+    static QString defaultDataFolder();
     void setDataFolder(const QString& path);
 
     // The application's launch and life-cycle events, handed on by the app.
