@@ -175,10 +175,13 @@ void Control::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     m_tracking = false;
     const bool inside = rect().contains(event->position().toPoint());
+    const QPointF at = event->position();
     QPointer<Control> self(this);
     setHighlighted(false);
     if (self)
         sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
+    if (self && inside)
+        tapped(at);
 }
 
 }  // namespace kit

@@ -103,6 +103,8 @@ public:
 protected:
     // Called after enabled, selected or highlighted changed.
     virtual void stateDidChange() {}
+    // A touch ended inside, after the touch-up-inside actions ran (the control still exists).
+    virtual void tapped(const QPointF& at) { Q_UNUSED(at); }
     // Touch handling; subclasses extend these (call the base).
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Animation.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,6 +137,7 @@ void View::setAlpha(double alpha)
 {
     const double old = m_alpha;
     m_alpha = std::clamp(alpha, 0.0, 1.0);
+    applyInteraction();
     changeAnimated(this, "alpha", old, m_shownAlpha, m_alpha, [this](double shown) { showAlpha(shown); });
 }
 
@@ -207,7 +209,52 @@ void View::removeFromSuperview()
 
 void View::setUserInteractionEnabled(bool enabled)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+    m_interaction = enabled;
+    applyInteraction();
+}
+
+void View::applyInteraction()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !m_interaction || m_alpha < 0.01);
+}
+
+QColor View::tintColor() const
+{
+    if (m_tint.isValid())
+        return m_tint;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* v = qobject_cast<View*>(w); v && v->m_tint.isValid())
+            return v->m_tint;
+    return QColor(0, 122, 255);
+}
+
+void View::setTintColor(const QColor& color)
+{
+    m_tint = color;
+    notifyTintChange();
+}
+
+void View::notifyTintChange()
+{
+    tintColorDidChange();
+    for (QObject* child : children())
+        if (auto* v = qobject_cast<View*>(child); v && !v->m_tint.isValid())
+            v->notifyTintChange();
+}
+
+bool View::endEditing(bool)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != this && !isAncestorOf(focused)))
+        return false;
+    focused->clearFocus();
+    return true;
+}
+
+void View::setMaskPath(const QPainterPath& path)
+{
+    m_maskPath = path;
+    applyMask();
 }
 
 void View::setCornerRadius(double r)
@@ -238,7 +285,9 @@ void View::setMasksToBounds(bool masks)
 
 void View::applyMask()
 {
-    if (m_masksToBounds && m_cornerRadius > 0) {
+    if (!m_maskPath.isEmpty()) {
+        setMask(QRegion(m_maskPath.toFillPolygon().toPolygon()));
+    } else if (m_masksToBounds && m_cornerRadius > 0) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));

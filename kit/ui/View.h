@@ -3,6 +3,8 @@
 #include "kit/ui/Responder.h"
 
 #include <QColor>
+#include <QList>
+#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -62,9 +64,35 @@ public:
     virtual void addSubview(QWidget* view);
     virtual void removeFromSuperview();
     QWidget* superview() const { return parentWidget(); }
+    // The direct subviews of one kind, back to front.
+    template <class T>
+    QList<T*> subviews() const
+    {
+        QList<T*> out;
+        for (QObject* child : children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (auto* v = dynamic_cast<T*>(child); v && w && !w->isWindow())
+                out.append(v);
+        }
+        return out;
+    }
 
-    bool userInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+    // A view that takes no touches passes them to what lies beneath, with its subviews; so
+    // does a view with an alpha below 0.01.
+    bool userInteractionEnabled() const { return m_interaction; }
     void setUserInteractionEnabled(bool enabled);
+
+    // Inherited from the superview unless set; views that draw in it repaint on change.
+    QColor tintColor() const;
+    void setTintColor(const QColor& color);
+    virtual void tintColorDidChange() { update(); }
+
+    // Takes the keyboard focus away from this view or a subview; answers whether it did.
+    bool endEditing(bool force);
+
+    // A mask of any shape (e.g. a rounded rect with chosen corners) in the view's own
+    // coordinates; an empty path removes it.
+    void setMaskPath(const QPainterPath& path);
 
     bool clipsToBounds() const { return m_clips; }
     void setClipsToBounds(bool clips)
@@ -104,6 +132,8 @@ private:
     void applyGeometry();
     void applyMask();
     void showAlpha(double alpha);
+    void applyInteraction();
+    void notifyTintChange();
 
     QRectF m_frame;
     QRectF m_shownFrame;
@@ -119,6 +149,9 @@ private:
     bool m_clips = false;
     bool m_layoutPending = false;
     int m_autoresizing = None;
+    bool m_interaction = true;
+    QColor m_tint;
+    QPainterPath m_maskPath;
 };
 
 // Tag helpers for any widget (kit views and plain Qt widgets alike).
