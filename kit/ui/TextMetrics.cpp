@@ -25,9 +25,11 @@ Qt::Alignment qtAlignment(TextAlignment a)
     }
 }
 
-// Qt lays out "\n" as a glyph; the platform breaks the line. Same length, so ranges hold.
+// Qt lays out "\n" as a glyph; the platform breaks the line. Same length, so ranges hold:
+// a "\r\n" pair becomes a zero-width space and one break.
 QString withLineSeparators(QString text)
 {
+    text.replace(QLatin1String("\r\n"), QString(QChar(0x200B)) + QChar(QChar::LineSeparator));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     text.replace(QLatin1Char('\r'), QChar::LineSeparator);
     return text;

@@ -75,6 +75,7 @@ private slots:
 
         // A new line always breaks, even in a one-line measure.
         QCOMPARE(kit::TextMetrics::boundingRect("a\nb", label.font(), 0).height(), 2 * line);
+        QCOMPARE(kit::TextMetrics::boundingRect("a\r\nb", label.font(), 0).height(), 2 * line);
 
         // Two lines at most: the rest is cut with an ellipsis.
         label.setNumberOfLines(2);
