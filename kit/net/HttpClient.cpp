@@ -68,7 +68,8 @@ struct HttpClient::Pending {
     bool hasContext = false;
     Success onSuccess;
     Failure onFailure;
-    Scheduler::Id watchdog = 0;
+    double lastProgress = 0;
+    bool finished = false;
     bool timedOut = false;
     QByteArray method;
 };
@@ -242,6 +243,21 @@ void HttpClient::failSoon(HttpError error, Failure onFailure, QObject* context)
     });
 }
 
+void HttpClient::watchProgress(QNetworkReply* reply, std::shared_ptr<Pending> pending, double delay)
+{
+    after(reply, delay, [reply, pending] {
+        if (pending->finished)
+            return;
+        const double idle = Clock::now() - pending->lastProgress;
+        if (idle >= kNoProgressTimeout) {
+            pending->timedOut = true;
+            reply->abort();
+        } else {
+            watchProgress(reply, pending, kNoProgressTimeout - idle);
+        }
+    });
+}
+
 void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailure, QObject* context)
 {
     auto pending = std::make_shared<Pending>();
@@ -251,28 +267,18 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
     pending->onFailure = std::move(onFailure);
     pending->method = reply->operation() == QNetworkAccessManager::GetOperation ? "GET" : "POST";
 
-    // The no-progress watchdog runs on the kit clock, so tests drive it.
-    auto arm = [reply, pending] {
-        cancelAfter(pending->watchdog);
-        pending->watchdog = after(reply, kNoProgressTimeout, [reply, pending] {
-            pending->timedOut = true;
-            reply->abort();
-        });
-    };
-    arm();
-    connect(reply, &QNetworkReply::uploadProgress, reply, [arm](qint64 sent, qint64) {
-        if (sent > 0)
-            arm();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [arm](qint64 received, qint64) {
-        if (received > 0)
-            arm();
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, arm);
+    // The no-progress watchdog runs on the kit clock, so tests drive it. Progress
+    // only moves the time stamp; the one pending check looks again when it falls due.
+    pending->lastProgress = Clock::now();
+    watchProgress(reply, pending, kNoProgressTimeout);
+    auto progressed = [pending] { pending->lastProgress = Clock::now(); };
+    connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
+    connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, progressed);
 
     connect(reply, &QNetworkReply::finished, this, [reply, pending] {
         reply->deleteLater();
-        cancelAfter(pending->watchdog);
+        pending->finished = true;
         if (pending->hasContext && !pending->context)
             return;
 

@@ -88,6 +88,7 @@ public:
 private:
     struct Pending;
     QNetworkRequest makeRequest(const QUrl& url) const;
+    static void watchProgress(QNetworkReply* reply, std::shared_ptr<Pending> pending, double delay);
     void track(QNetworkReply* reply, Success onSuccess, Failure onFailure, QObject* context);
     void failSoon(HttpError error, Failure onFailure, QObject* context);
 

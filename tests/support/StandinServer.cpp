@@ -328,10 +328,14 @@ void StandinServer::process(QTcpSocket* socket)
             case Reply::Kind::Drop:
                 socket->abort();
                 return;
-            case Reply::Kind::Hold:
+            case Reply::Kind::Hold: {
                 connection->waiting = true;
-                m_held.push_back({socket, request.path, *reply.released});
+                const Reply& then = *reply.released;
+                const QByteArray bytes = then.kind == Reply::Kind::Drop ? QByteArray() : wire(then);
+                m_held.push_back({socket, request.path, bytes, bytes.size() - then.body.size(),
+                                  then.kind == Reply::Kind::Drop});
                 return;
+            }
             case Reply::Kind::Respond:
                 send(socket, reply);
                 break;
@@ -355,10 +359,14 @@ Reply StandinServer::replyFor(const RecordedRequest& request)
 
 void StandinServer::send(QTcpSocket* socket, const Reply& reply)
 {
-    if (reply.kind == Reply::Kind::Drop) {
+    if (reply.kind == Reply::Kind::Drop)
         socket->abort();
-        return;
-    }
+    else
+        socket->write(wire(reply));
+}
+
+QByteArray StandinServer::wire(const Reply& reply)
+{
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
@@ -367,7 +375,21 @@ void StandinServer::send(QTcpSocket* socket, const Reply& reply)
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
     out += "\r\n" + reply.body;
-    socket->write(out);
+    return out;
+}
+
+bool StandinServer::sendAhead(const QString& path, qsizetype bodyBytes)
+{
+    for (Held& held : m_held) {
+        if (held.path != path || !held.socket || held.drop)
+            continue;
+        const qsizetype ahead = qMin(held.rest.size(), held.headerBytes + bodyBytes);
+        held.socket->write(held.rest.left(ahead));
+        held.rest.remove(0, ahead);
+        held.headerBytes = 0;
+        return true;
+    }
+    return false;
 }
 
 void StandinServer::release(const QString& path)
@@ -384,7 +406,10 @@ void StandinServer::release(const QString& path)
         if (it == m_connections.end())
             continue;
         it->second->waiting = false;
-        send(held.socket, held.reply);
+        if (held.drop)
+            held.socket->abort();
+        else
+            held.socket->write(held.rest);
         process(held.socket);
     }
 }

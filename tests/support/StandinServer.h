@@ -98,6 +98,9 @@ public:
     RecordedRequest waitForRequest(const QString& path = {}, int count = 1, int timeoutMs = 5000);
 
     int heldCount() const { return int(m_held.size()); }
+    // Sends the headers and the first `bodyBytes` of the oldest held reply for
+    // `path`, keeping the rest held (a transfer that starts, then stalls).
+    bool sendAhead(const QString& path, qsizetype bodyBytes);
     // Sends the held replies (the oldest first; all of them, or those for `path`).
     void release(const QString& path = {});
 
@@ -109,13 +112,16 @@ private:
     struct Held {
         QPointer<QTcpSocket> socket;
         QString path;
-        Reply reply;
+        QByteArray rest;        // what is still to be written
+        qsizetype headerBytes;  // of `rest`, while the headers are unsent
+        bool drop;              // release() closes the connection instead
     };
     bool startListening(quint16 port);
     void accept(QTcpSocket* socket);
     void process(QTcpSocket* socket);
     Reply replyFor(const RecordedRequest& request);
     void send(QTcpSocket* socket, const Reply& reply);
+    static QByteArray wire(const Reply& reply);
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;

@@ -259,8 +259,7 @@ private slots:
         c->get("login", {{"u", "x"}}, a.onSuccess(), a.onFailure(), nullptr);
         c->postForm("login", {{"u", "x"}}, b.onSuccess(), b.onFailure(), nullptr);
         m_server->waitForRequest("/api/login", 2);
-        for (const auto& request : m_server->requests())
-        {
+        for (const auto& request : m_server->requests()) {
             QCOMPARE(request.header("Authorization"), QByteArray("Basic aWQ6c2VjcmV0"));
             QCOMPARE(request.header("Accept-Language"), QByteArray("zh-Hans"));
         }
@@ -360,13 +359,26 @@ private slots:
         QTRY_COMPARE(order, QStringList({"second", "first"}));
     }
 
-    void transferWithoutProgressEndsAfterSixtySeconds()
+    // A transfer ends as a transport failure 60 s after its last progress.
+    void transferWithoutProgressEnds_data()
     {
+        QTest::addColumn<double>("progressAt");
+        QTest::newRow("nothing ever arrives") << -1.0;
+        QTest::newRow("headers and a little body at 30 s, then nothing") << 30.0;
+    }
+    void transferWithoutProgressEnds()
+    {
+        QFETCH(double, progressAt);
         kit::VirtualClock clock;
-        m_server->on("/api/stuck", Reply::hold());
+        m_server->on("/api/stuck", Reply::hold(Reply::json(QJsonObject{{"k", QString(200, 'x')}})));
         Outcome outcome;
         client()->get("stuck", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
         m_server->waitForRequest("/api/stuck");
+        if (progressAt >= 0) {
+            clock.advance(progressAt);
+            QVERIFY(m_server->sendAhead("/api/stuck", 10));
+            settle(100);
+        }
         clock.advance(kit::HttpClient::kNoProgressTimeout - 1);
         settle();
         QCOMPARE(outcome.calls(), 0);
