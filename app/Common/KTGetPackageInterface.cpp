@@ -1,0 +1,47 @@
+#include "KTGetPackageInterface.h"
+
+#include "KTAccessNetInfo.h"
+#include "KTSettingKeys.h"
+#include "KTUtility.h"
+#include "SZKestrum.h"
+
+KTGetPackageInterface::KTGetPackageInterface()
+    : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form)
+{
+}
+
+void KTGetPackageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
+                                      KTFailure failure, QObject* context)
+{
+    get(path, SZKestrum::dictionaryWithSignature1(params), std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getChannelPachageWithChannelId(const QString& channelId, KTSuccess success,
+                                                           KTFailure failure, QObject* context)
+{
+    getSigned("getChanFeeset", {{"chan", channelId}, {"timestamp", KTUtility::getTimestamp()}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getPachageDetailsWithChannelId(const QString& channelId, const QString& packageFid,
+                                                           KTSuccess success, KTFailure failure,
+                                                           QObject* context)
+{
+    getSigned("getFeesetInfo",
+              {{"chan", channelId}, {"fid", packageFid}, {"timestamp", KTUtility::getTimestamp()}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getInternetOfPowerWithPhoneMac(const QString& phoneMac, const QString& token,
+                                                           KTSuccess success, KTFailure failure,
+                                                           QObject* context)
+{
+    const kit::Params params = {
+        {"client_version", KTUtility::getAppVersion()},
+        {"pmac", phoneMac},
+        {"token", token},
+        {"enstr", KTAccessNetInfo::shareKTAccessNetInfo().online_expires()},
+        {"timestamp", KTUtility::getTimestamp()},
+    };
+    getSigned("tempInternet", params, std::move(success), std::move(failure), context);
+}

@@ -1,0 +1,236 @@
+#include "KTHotMessageInterface.h"
+
+#include "KTAccessNetInfo.h"
+#include "KTSettingKeys.h"
+#include "SZKestrum.h"
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/core/Strings.h"
+
+namespace {
+
+KTAccessNetInfo& session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
+}
+
+}  // namespace
+
+KTHotMessageInterface::KTHotMessageInterface()
+    : KTServerClient(KTSettingKeys::kKTAppChatQuorin, kit::HttpClient::Encoding::Form)
+{
+}
+
+void KTHotMessageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
+                                      KTFailure failure, QObject* context)
+{
+    get(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::postSigned(const QString& path, const kit::Params& params, KTSuccess success,
+                                       KTFailure failure, QObject* context)
+{
+    postForm(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::postAdviceFeedbookType(const QString& type, const QString& content,
+                                                   KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()},
+        {"userid", session().uuid()},
+        {"type", type},
+        {"revisit", "0"},
+        {"telphone", session().username()},
+        {"content", content},
+        {"X86_mac", session().router_mac()},
+    };
+    postSigned("feedback", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getPostListWithOrder(const QString& order, const QString& pageIndex,
+                                                 const QString& lastId, KTSuccess success, KTFailure failure,
+                                                 QObject* context)
+{
+    const kit::Params params = {
+        {"currentid", session().uuid()}, {"order", order},  {"pageidx", pageIndex},
+        {"lastid", lastId},              {"client", "ios"}, {"display", "1"},
+    };
+    getSigned("getPostList", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getReplyListWithPostID(const QString& postID, const QString& pageIndex,
+                                                   KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()},   {"postid", postID},  {"pageidx", pageIndex},
+        {"currentid", session().uuid()}, {"pagesize", "10"}, {"order", "1"},
+    };
+    getSigned("getReplyList", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::replyPostWithPostID(const QString& postID, const QString& content,
+                                                const QString& toUserID, KTSuccess success, KTFailure failure,
+                                                QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()},
+        {"postid", postID},
+        {"userid", session().uuid()},
+        {"anonymous", "99"},
+        {"content", content},
+        {"to_userid", toUserID},
+        {"account", session().username()},
+    };
+    postSigned("replyPost", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::supportPostWithID(const QString& id, const QString& type, KTSuccess success,
+                                              KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()}, {"for", type}, {"userid", session().uuid()}, {"id", id}};
+    getSigned("supportPost", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::collectionWithPostID(const QString& postID, const QString& operat,
+                                                 KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()}, {"userid", session().uuid()}, {"operat", operat}, {"id", postID}};
+    getSigned("collection", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::reportWithPostID(const QString& postID, const QString& obj,
+                                             const QString& reason_type, const QString& reason_content,
+                                             KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()}, {"userid", session().uuid()},       {"id", postID},
+        {"obj", obj},                  {"reason_type", reason_type}, {"reason_content", reason_content},
+    };
+    getSigned("report", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::deleteRecordWithID(const QString& id, const QString& obj, KTSuccess success,
+                                               KTFailure failure, QObject* context)
+{
+    const kit::Params params = {{"userid", session().uuid()}, {"id", id}, {"obj", obj}};
+    getSigned("delRecord", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getCommentListWithPostID(const QString& postID, const QString& page,
+                                                     KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"postid", postID},    {"pageidx", page},  {"currentid", session().uuid()},
+        {"need_subject", "1"}, {"display", "1"},
+    };
+    getSigned("getPostsAndComments", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getNewCommentListWithPageSize(const QString& pageSize, const QString& only_new,
+                                                          KTSuccess success, KTFailure failure,
+                                                          QObject* context)
+{
+    const kit::Params params = {
+        {"userid", session().uuid()}, {"pageidx", "1"}, {"only_new", only_new},
+        {"pagesize", pageSize},       {"display", "1"},
+    };
+    getSigned("getCommentList", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getRecommendedTopicWithUserid(const QString& userid, const QString& order,
+                                                          const QString& need_reco, const QString& page,
+                                                          KTSuccess success, KTFailure failure,
+                                                          QObject* context)
+{
+    const kit::Params params = {
+        {"userid", userid}, {"currentid", session().uuid()}, {"order", order},
+        {"pageidx", page},  {"need_reco", need_reco},        {"display", "1"},
+    };
+    getSigned("getTopicList", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getSelectTopic(KTSuccess success, KTFailure failure, QObject* context)
+{
+    getSigned("getPostTopic", {{"currentid", session().uuid()}, {"display", "1"}}, std::move(success),
+              std::move(failure), context);
+}
+
+void KTHotMessageInterface::getTopicDetailWithTopicID(const QString& topicID, const QString& page,
+                                                      const QString& lastID, KTSuccess success,
+                                                      KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"topic_id", topicID}, {"currentid", session().uuid()}, {"pageidx", page},
+        {"lastid", lastID},    {"display", "1"},
+    };
+    getSigned("getTopicsAndPosts", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getPrivatePostList(const QString& userid, const QString& page,
+                                               const QString& operate, KTSuccess success, KTFailure failure,
+                                               QObject* context)
+{
+    const kit::Params params = {
+        {"userid", userid},     {"currentid", session().uuid()}, {"pageidx", page},
+        {"operate", operate},   {"display", "1"},
+    };
+    getSigned("getPrivatePostList", params, std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::viewTopicWithTopicId(const QString& topicId, KTSuccess success, KTFailure failure,
+                                                 QObject* context)
+{
+    getSigned("viewTopic", {{"topic_id", topicId}, {"currentid", session().uuid()}}, std::move(success),
+              std::move(failure), context);
+}
+
+void KTHotMessageInterface::attentionTopicWithId(const QString& topicId, const QString& operate,
+                                                 KTSuccess success, KTFailure failure, QObject* context)
+{
+    getSigned("attentionTopic", {{"topic_id", topicId}, {"userid", session().uuid()}, {"operate", operate}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::getTopicJoinsWithID(const QString& topicId, const QString& page, KTSuccess success,
+                                                KTFailure failure, QObject* context)
+{
+    getSigned("getTopicJoins", {{"topic_id", topicId}, {"currentid", session().uuid()}, {"pageidx", page}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTHotMessageInterface::submitPostWithAttachment(const QByteArrayList& attachment, const QString& extend,
+                                                     const QString& topicID, const QString& content,
+                                                     KTSuccess success, KTFailure failure, QObject* context)
+{
+    const kit::Params params = {
+        {"chan", session().chan_id()},
+        {"userid", session().uuid()},
+        {"account", session().username()},
+        {"anonymous", "99"},
+        {"extend", extend},
+        {"topic_id", topicID},
+        {"content", content},
+    };
+    // The scratch copies are still written, but the parts come from memory, so a file
+    // that cannot be written never drops a photo from the post.
+    const QString documents = kit::Files::documents();
+    QList<kit::FilePart> files;
+    for (qsizetype i = 0; i < attachment.size(); ++i) {
+        const QString fileName = kit::Strings::format("attachment%li.jpg", long(i));
+        if (!kit::Files::writeAtomic(documents + u'/' + fileName, attachment[i]))
+            KT_LOG(QStringLiteral("could not write the scratch copy ") + fileName);
+        files.append({kit::Strings::format("attachment[%li]", long(i)), fileName,
+                      QStringLiteral("application/octet-stream"), attachment[i]});
+    }
+    multipart("submitPost", SZKestrum::dictionaryWithSignature2(params), files, std::move(success),
+              std::move(failure), context);
+}
+
+void KTHotMessageInterface::getNewComment(KTSuccess success, KTFailure failure, QObject* context)
+{
+    getSigned("getNewComment", {{"currentid", session().uuid()}}, std::move(success), std::move(failure),
+              context);
+}

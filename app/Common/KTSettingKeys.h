@@ -1,0 +1,17 @@
+#pragma once
+
+// Names of the built-in constants that the server clients read from the settings.
+namespace KTSettingKeys {
+
+inline constexpr auto kKTAppAPIMsQuorin = "kKTAppAPIMsQuorin";
+inline constexpr auto kKTAppChatQuorin = "kKTAppChatQuorin";
+inline constexpr auto kKTAppPassportQuorin = "kKTAppPassportQuorin";
+inline constexpr auto kKTAppUpgradeQuorin = "kKTAppUpgradeQuorin";
+inline constexpr auto signature1Prefix = "kKTSignature1Prefix";
+inline constexpr auto signature1Suffix = "kKTSignature1Suffix";
+inline constexpr auto kKTApiSecret = "kKTApiSecret";
+inline constexpr auto kKTUserAccountClientID = "kKTUserAccountClientID";
+inline constexpr auto KKTUserAccountClientSecret = "KKTUserAccountClientSecret";
+inline constexpr auto imei = "kKTImei";
+
+}  // namespace KTSettingKeys

@@ -1,0 +1,151 @@
+#include "AppCoreEnvironment.h"
+#include "Common/KTUtility.h"
+#include "kit/device/DeviceInfo.h"
+#include "support/TestRegistry.h"
+
+#include <QFontMetricsF>
+#include <QTest>
+
+using kt::test::AppCoreEnvironment;
+
+namespace {
+
+void pinDevice(const std::function<void(kit::DeviceInfo::Overrides&)>& change)
+{
+    kit::DeviceInfo::Overrides device;
+    device.bundleVersion = QStringLiteral("2.1");
+    device.preferredLanguages = QStringList{"zh-Hans-CN"};
+    device.machine = QStringLiteral("iPhone7,2");
+    device.systemVersion = QStringLiteral("9.2");
+    device.ipv4Addresses = QStringList{"192.168.1.23"};
+    change(device);
+    kit::DeviceInfo::setOverrides(device);
+}
+
+}  // namespace
+
+class TestKTUtility : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppCoreEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<AppCoreEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void requestFacts()
+    {
+        QCOMPARE(KTUtility::getAppVersion(), QStringLiteral("ios_2.1"));
+        env->clock.setNow(1'700'000'000.5);  // "%.0f" rounds half to even
+        QCOMPARE(KTUtility::getTimestamp(), QStringLiteral("1700000000"));
+        env->clock.setNow(1'700'000'001.6);
+        QCOMPARE(KTUtility::getTimestamp(), QStringLiteral("1700000002"));
+        QCOMPARE(KTUtility::getSystemVersion(), 9.2);
+        QCOMPARE(KTUtility::getDeviceWidth(), QStringLiteral("320"));
+        QCOMPARE(KTUtility::getDeviceHeight(), QStringLiteral("568"));
+
+        const QStringList groups = kit::DeviceInfo::advertisingIdentifier().split('-');
+        QCOMPARE(KTUtility::getDeviceMAC(), groups.value(0) + groups.value(1));
+        QCOMPARE(KTUtility::getDeviceMAC().size(), 12);
+    }
+
+    void language_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zh-Hans") << QStringList{"zh-Hans", "en"} << "zh";
+        QTest::newRow("zh-Hant") << QStringList{"zh-Hant"} << "zh";
+        QTest::newRow("zh-Hans-CN") << QStringList{"zh-Hans-CN"} << "zh";
+        QTest::newRow("en") << QStringList{"en"} << "en";
+        QTest::newRow("en-GB unchanged") << QStringList{"en-GB"} << "en-GB";
+        QTest::newRow("zh-HK unchanged") << QStringList{"zh-HK"} << "zh-HK";
+        QTest::newRow("none") << QStringList{} << QString();
+    }
+
+    void language()
+    {
+        QFETCH(QStringList, languages);
+        QFETCH(QString, expected);
+        pinDevice([&](auto& d) { d.preferredLanguages = languages; });
+        QCOMPARE(KTUtility::getLanguage(), expected);
+        QCOMPARE(KTUtility::getLanguage().isNull(), expected.isNull());
+    }
+
+    void deviceModel_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("iPhone 6") << "iPhone7,2" << "Apple_iPhone6_9.2";
+        QTest::newRow("iPhone 6 Plus") << "iPhone7,1" << "Apple_iPhone6Plus_9.2";
+        QTest::newRow("iPod group") << "iPod4,1" << "Apple_iPodTouch_9.2";
+        QTest::newRow("iPad mini group") << "iPad2,6" << "Apple_iPadMini_9.2";
+        QTest::newRow("desktop") << "x86_64" << "Apple_Simulator_9.2";
+        QTest::newRow("unknown unchanged") << "iPhone6,1" << "Apple_iPhone6,1_9.2";
+    }
+
+    void deviceModel()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QString, expected);
+        pinDevice([&](auto& d) { d.machine = machine; });
+        QCOMPARE(KTUtility::getDeviceModel(), expected);
+    }
+
+    void ipAddress()
+    {
+        pinDevice([](auto& d) { d.ipv4Addresses = QStringList{"10.0.0.7", "192.168.1.23"}; });
+        QCOMPARE(KTUtility::getIPAddress(), QStringLiteral("10.0.0.7"));
+        pinDevice([](auto& d) { d.ipv4Addresses = QStringList{}; });  // only loopback up
+        QVERIFY(KTUtility::getIPAddress().isNull());
+    }
+
+    void uLoginParameter()
+    {
+        const kit::Params params = KTUtility::uLoginParameter();
+        QStringList keys;
+        for (const auto& pair : params)
+            keys << pair.first;
+        QCOMPARE(keys, QString("chan phonenum worknum pmac ver logaction timestamp imei nmac smac lan width height ua")
+                           .split(' '));
+        const auto value = [&](int i) { return params[i].second.toString(); };
+        QCOMPARE(value(0), QStringLiteral("45"));
+        QCOMPARE(value(3), KTUtility::getDeviceMAC());
+        QCOMPARE(value(4), QStringLiteral("ios_2.1"));
+        QCOMPARE(value(5), QStringLiteral("lg"));
+        QCOMPARE(value(6), QStringLiteral("1700000000"));
+        QCOMPARE(value(7), QStringLiteral("012555001197276"));
+        QCOMPARE(value(10), QStringLiteral("zh"));
+        QCOMPARE(value(11), QStringLiteral("320"));
+        QCOMPARE(value(12), QStringLiteral("568"));
+        QCOMPARE(value(13), QStringLiteral("Apple_iPhone6_9.2"));
+    }
+
+    void userDefaultsWrapper()
+    {
+        KTUtility::setUserDefaults(QStringLiteral("kept"), "k");
+        KTUtility::setUserDefaults(QJsonValue(QJsonValue::Null), "k");  // a JSON null is not stored
+        QCOMPARE(KTUtility::getUserDefaults("k").toString(), QStringLiteral("kept"));
+        KTUtility::setUserDefaults(QJsonValue(QJsonValue::Undefined), "k");
+        QVERIFY(KTUtility::getUserDefaults("k").isUndefined());
+        KTUtility::setUserDefaults(1, "n");
+        QCOMPARE(KTUtility::getUserDefaults("n"), QJsonValue(1));
+        KTUtility::removeObjectForKey("n");
+        QVERIFY(KTUtility::getUserDefaults("n").isUndefined());
+    }
+
+    void textMetrics()
+    {
+        QFont font;
+        font.setPixelSize(15);
+        const QString longText = QString(200, QChar(u'热'));
+        QCOMPARE(KTUtility::textHeightString("", font, 100, true, 10), 0.0);
+        const double total = KTUtility::textHeightString(longText, font, 100, true, 20);
+        QVERIFY(total > 20);
+        QCOMPARE(KTUtility::textHeightString(longText, font, 100, false, 20), 20.0);
+        QCOMPARE(KTUtility::singleLineWidthWithString(longText, font, 200), 200.0);
+        const double shortWidth = KTUtility::singleLineWidthWithString("ab", font, 200);
+        QVERIFY(shortWidth > 0 && shortWidth < 200);
+    }
+};
+
+KT_TEST(TestKTUtility)
+#include "tst_KTUtility.moc"
