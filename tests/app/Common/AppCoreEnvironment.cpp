@@ -44,7 +44,9 @@ AppCoreEnvironment::AppCoreEnvironment()
     device.systemVersion = QStringLiteral("9.2");
     device.ipv4Addresses = QStringList{"192.168.1.23"};
     kit::DeviceInfo::setOverrides(device);
-    kit::DeviceInfo::setIdentifierPath(m_dir.path() + QStringLiteral("/advertising-id"));
+    const QString idPath = m_dir.path() + QStringLiteral("/advertising-id");
+    QVERIFY(kit::Files::writeAtomic(idPath, kAdvertisingId));
+    kit::DeviceInfo::setIdentifierPath(idPath);
 
     const auto& certificates = TestCertificates::shared();
     kit::HttpClient::setExtraCaCertificates({certificates.ca()});

@@ -25,6 +25,7 @@ public:
     static constexpr auto kApiSecret = "Secret16Letters0";
     static constexpr auto kClientId = "0123456789abcdef0123456789abcdef";
     static constexpr auto kClientSecret = "ClientSecret0123456789abcdefABCD";
+    static constexpr auto kAdvertisingId = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
 
     AppCoreEnvironment();
     ~AppCoreEnvironment();

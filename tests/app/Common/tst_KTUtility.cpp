@@ -43,9 +43,8 @@ private slots:
         QCOMPARE(KTUtility::getDeviceWidth(), QStringLiteral("320"));
         QCOMPARE(KTUtility::getDeviceHeight(), QStringLiteral("568"));
 
-        const QStringList groups = kit::DeviceInfo::advertisingIdentifier().split('-');
-        QCOMPARE(KTUtility::getDeviceMAC(), groups.value(0) + groups.value(1));
-        QCOMPARE(KTUtility::getDeviceMAC().size(), 12);
+        // The advertising id's first group of 8 digits and its second group of 4.
+        QCOMPARE(KTUtility::getDeviceMAC(), QStringLiteral("3F2504E04F89"));
     }
 
     void language_data()
@@ -108,7 +107,7 @@ private slots:
                            .split(' '));
         const auto value = [&](int i) { return params[i].second.toString(); };
         QCOMPARE(value(0), QStringLiteral("45"));
-        QCOMPARE(value(3), KTUtility::getDeviceMAC());
+        QCOMPARE(value(3), QStringLiteral("3F2504E04F89"));
         QCOMPARE(value(4), QStringLiteral("ios_2.1"));
         QCOMPARE(value(5), QStringLiteral("lg"));
         QCOMPARE(value(6), QStringLiteral("1700000000"));

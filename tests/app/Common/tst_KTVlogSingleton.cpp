@@ -1,5 +1,6 @@
 #include "AppCoreEnvironment.h"
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTAppInterface.h"
 #include "Common/KTPageToVLog.h"
 #include "Common/KTVlogSingleton.h"
 #include "support/TestRegistry.h"
@@ -31,15 +32,19 @@ class TestKTVlogSingleton : public QObject {
         return views;
     }
 
+    // Also waits for the replies, so that moving the clock far ahead cannot time a
+    // request out.
     void waitForViews(int count)
     {
         QTRY_COMPARE(env->api.requests("/kestrum/vLog").size(), count);
+        QTRY_COMPARE(env->clock.pendingCount(), 0);
     }
 
     // Screen A shows for `seconds`, then B appears.
     void moveAfter(const QString& from, double seconds, const QString& to)
     {
         vlog().pageDidAppear(from);
+        waitForViews(env->api.requests("/kestrum/vLog").size() + 1);
         env->clock.advance(seconds);
         vlog().pageDidDisappear();
         vlog().pageDidAppear(to);
@@ -156,6 +161,7 @@ private slots:
     void backgroundTimeIsNotDwell()
     {
         vlog().pageDidAppear("KTGetPackage");
+        waitForViews(1);
         env->clock.advance(30);
         vlog().applicationDidEnterBackground();
         env->clock.advance(600);
@@ -171,6 +177,7 @@ private slots:
     {
         // The log-in screen comes up over a page that has not been left yet.
         vlog().pageDidAppear("KTMessageBoard");
+        waitForViews(1);
         env->clock.advance(40);
         vlog().pageDidAppear("KTUserLogin");
         waitForViews(2);
