@@ -10,7 +10,6 @@
 #include "kit/core/CredentialStore.h"
 #include "kit/core/Files.h"
 #include "kit/core/Settings.h"
-#include "kit/core/UserDefaults.h"
 #include "kit/device/DeviceInfo.h"
 #include "support/StandinCertificates.h"
 
@@ -33,8 +32,6 @@ void dropClients()
 
 AppCoreEnvironment::AppCoreEnvironment()
 {
-    kit::Files::setHome(home());
-    kit::UserDefaults::standard().setPath(m_dir.path() + QStringLiteral("/defaults.json"));
     kit::CredentialStore::setCurrent(&credentials);
 
     kit::DeviceInfo::Overrides device;
@@ -44,7 +41,7 @@ AppCoreEnvironment::AppCoreEnvironment()
     device.systemVersion = QStringLiteral("9.2");
     device.ipv4Addresses = QStringList{"192.168.1.23"};
     kit::DeviceInfo::setOverrides(device);
-    const QString idPath = m_dir.path() + QStringLiteral("/advertising-id");
+    const QString idPath = home() + QStringLiteral("/advertising-id");
     QVERIFY(kit::Files::writeAtomic(idPath, kAdvertisingId));
     kit::DeviceInfo::setIdentifierPath(idPath);
 
@@ -73,11 +70,8 @@ AppCoreEnvironment::~AppCoreEnvironment()
     dropClients();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
-    kit::Settings::clearOverrides();
     kit::DeviceInfo::resetOverrides();
-    kit::UserDefaults::standard().reset();
     kit::CredentialStore::setCurrent(nullptr);
-    kit::Files::setHome({});
 }
 
 void AppCoreEnvironment::restart()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AppFixture.h"
 #include "support/StandinServer.h"
 
 #include "kit/core/Clock.h"
@@ -13,7 +14,7 @@
 
 namespace kt::test {
 
-// A fresh app core for one test: its own data folder, user defaults and in-memory
+// A fresh app core for one test: its own data folder and user defaults, an in-memory
 // credential store, a virtual clock at a fixed time, pinned device facts, and the
 // API, community, upgrade (HTTP) and account (HTTPS) stand-in servers, with every
 // server client bound to them.
@@ -33,6 +34,7 @@ public:
     // Drops the session and the page-view state, as a new process would.
     void restart();
 
+    AppFixture app;
     kit::VirtualClock clock{kNow};
     kit::CredentialStoreMemory credentials;
     StandinServer api;
@@ -40,10 +42,7 @@ public:
     StandinServer upgrade;
     StandinServer account;
 
-    QString home() const { return m_dir.path() + QStringLiteral("/home"); }
-
-private:
-    QTemporaryDir m_dir;
+    QString home() const { return app.home(); }
 };
 
 // Digests computed here, apart from the app's own code, for the signature checks.

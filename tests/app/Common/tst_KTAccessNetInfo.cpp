@@ -170,8 +170,9 @@ private slots:
         QVERIFY(all.contains("nickname = Nick"));
         QVERIFY(all.contains("access_token = "));
         QVERIFY(!all.contains("SENTINEL"));
-        for (const QString& name : kit::Files::list(env->home() + "/.."))
-            QVERIFY2(!kit::Files::read(env->home() + "/../" + name).contains("SENTINEL"), qPrintable(name));
+        const QByteArray defaultsFile = kit::Files::read(kit::UserDefaults::standard().path());
+        QVERIFY(defaultsFile.contains("Nick"));
+        QVERIFY(!defaultsFile.contains("SENTINEL"));
     }
 
     void valueWrittenStraightIntoTheStoreIsSeen()

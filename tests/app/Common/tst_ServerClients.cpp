@@ -7,6 +7,7 @@
 #include "Common/KTUserAccountInterface.h"
 #include "kit/core/Files.h"
 #include "support/TestRegistry.h"
+#include "support/fixtures/AppCoreFixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -434,6 +435,18 @@ private slots:
         env->api.once("/kestrum/getMyDevMac", Reply::withStatus(500, "{\"status\":200}"));
         run(getMac, &failed);
         QVERIFY(failed);
+    }
+
+    void fixturesAnswerTheStartUpCalls()
+    {
+        fixtures::installApiFixtures(env->api);
+        fixtures::installUpgradeFixtures(env->upgrade);
+        const QJsonValue mac = run([](KTSuccess s, KTFailure f) { app().getMobileMac(s, f); });
+        QCOMPARE(mac["objlist"]["mac"].toString(), QString(fixtures::kDemoMobileMac));
+        const QJsonValue auth = run([](KTSuccess s, KTFailure f) { app().auth2InternetWithPmac("A", "B", s, f); });
+        QCOMPARE(auth["objlist"]["user_info"]["imcloudid"].toString(), QString(fixtures::kDemoImcloudid));
+        const QJsonValue update = run([](KTSuccess s, KTFailure f) { KTUpdateAPP::shareInterface().updateApp(s, f); });
+        QCOMPARE(update["result"].toString(), QStringLiteral("no"));
     }
 
     void macForTheUpgradeServer_data()

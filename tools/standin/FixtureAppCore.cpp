@@ -1,0 +1,15 @@
+// The calls of start-up, the hotspot authorisation and page-view logging.
+#include "StandinFixtures.h"
+#include "support/fixtures/AppCoreFixtures.h"
+
+namespace {
+
+const standin::FixtureRegistrar api(standin::Role::Api, [](kt::test::StandinServer& server) {
+    kt::test::fixtures::installApiFixtures(server);
+});
+
+const standin::FixtureRegistrar upgrade(standin::Role::Upgrade, [](kt::test::StandinServer& server) {
+    kt::test::fixtures::installUpgradeFixtures(server);
+});
+
+}  // namespace
