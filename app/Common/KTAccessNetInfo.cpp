@@ -56,14 +56,14 @@ const QString kZeroMac = QStringLiteral("000000000000");
 bool accepts(Rule rule, const QString& value)
 {
     switch (rule) {
-    case Rule::NonEmpty:
-        return !value.isEmpty();
-    case Rule::NotNil:
-        return !value.isNull();
-    case Rule::Mac:
-        return !value.isEmpty() && value != kZeroMac;
-    case Rule::Always:
-        return true;
+        case Rule::NonEmpty:
+            return !value.isEmpty();
+        case Rule::NotNil:
+            return !value.isNull();
+        case Rule::Mac:
+            return !value.isEmpty() && value != kZeroMac;
+        case Rule::Always:
+            return true;
     }
     return false;
 }
@@ -106,24 +106,15 @@ void KTAccessNetInfo::writeFirstRunValues()
 {
     // Logged out, no MAC known, default channel. The user name "0" marks the run done.
     const std::pair<Field, const char*> values[] = {
-        {Field::chan_id, "45"},
-        {Field::router_mac, "000000000000"},
-        {Field::access_token, "0"},
-        {Field::channel_expires, "0"},
-        {Field::channel_type, ""},
-        {Field::channel_expires_date, ""},
-        {Field::imcloudid, ""},
-        {Field::imcloudpwd, ""},
-        {Field::avatar, ""},
-        {Field::sex, "0"},
-        {Field::birthday, ""},
-        {Field::channel_online, "0"},
-        {Field::username, "0"},
-        {Field::nickname, ""},
-        {Field::online_expires, ""},
-        {Field::uuid, "2015101010101010101010"},
-        {Field::networkIPAddress, ""},
-        {Field::mobileMac, "000000000000"},
+        {Field::chan_id, "45"},        {Field::router_mac, "000000000000"},
+        {Field::access_token, "0"},    {Field::channel_expires, "0"},
+        {Field::channel_type, ""},     {Field::channel_expires_date, ""},
+        {Field::imcloudid, ""},        {Field::imcloudpwd, ""},
+        {Field::avatar, ""},           {Field::sex, "0"},
+        {Field::birthday, ""},         {Field::channel_online, "0"},
+        {Field::username, "0"},        {Field::nickname, ""},
+        {Field::online_expires, ""},   {Field::uuid, "2015101010101010101010"},
+        {Field::networkIPAddress, ""}, {Field::mobileMac, "000000000000"},
     };
     for (const auto& [field, value] : values) {
         if (info(field).secret)
@@ -136,17 +127,18 @@ void KTAccessNetInfo::writeFirstRunValues()
 void KTAccessNetInfo::loadSecrets(std::function<void()> done)
 {
     const QStringList keys = {defaultsKey(Field::access_token), defaultsKey(Field::imcloudpwd)};
-    kit::CredentialStore::current().load(keys, this, [this, done](const kit::CredentialStore::Values& values) {
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            if (m_setBeforeLoad.value(it.key()))
-                continue;
-            m_secrets.insert(it.key(), it.value());
-            kit::Log::addSecret(it.value());
-        }
-        m_secretsLoaded = true;
-        if (done)
-            done();
-    });
+    kit::CredentialStore::current().load(keys, this,
+                                         [this, done](const kit::CredentialStore::Values& values) {
+                                             for (auto it = values.begin(); it != values.end(); ++it) {
+                                                 if (m_setBeforeLoad.value(it.key()))
+                                                     continue;
+                                                 m_secrets.insert(it.key(), it.value());
+                                                 kit::Log::addSecret(it.value());
+                                             }
+                                             m_secretsLoaded = true;
+                                             if (done)
+                                                 done();
+                                         });
 }
 
 void KTAccessNetInfo::storeSecret(const QString& key, const QString& value)
@@ -169,7 +161,9 @@ QString KTAccessNetInfo::get(Field field) const
         if (!kit::isAbsent(stored))
             value = kit::describe(stored);
     }
-    const QString shown = value.isNull() ? QStringLiteral("(null)") : fi.secret ? QStringLiteral("***") : value;
+    const QString shown = value.isNull() ? QStringLiteral("(null)")
+                          : fi.secret    ? QStringLiteral("***")
+                                         : value;
     KT_LOG(QStringLiteral("%1 = %2").arg(QString::fromLatin1(fi.name), shown));
     return value;
 }
@@ -183,17 +177,18 @@ void KTAccessNetInfo::set(Field field, const QString& value)
     if (fi.secret)
         storeSecret(key, value);
     else
-        KTUtility::setUserDefaults(value.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(value), key);
+        KTUtility::setUserDefaults(value.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(value),
+                                   key);
 }
 
-#define KT_SESSION_PROPERTY(name, setter)                \
-    QString KTAccessNetInfo::name() const                \
-    {                                                    \
-        return get(Field::name);                         \
-    }                                                    \
-    void KTAccessNetInfo::setter(const QString& value)   \
-    {                                                    \
-        set(Field::name, value);                         \
+#define KT_SESSION_PROPERTY(name, setter)              \
+    QString KTAccessNetInfo::name() const              \
+    {                                                  \
+        return get(Field::name);                       \
+    }                                                  \
+    void KTAccessNetInfo::setter(const QString& value) \
+    {                                                  \
+        set(Field::name, value);                       \
     }
 
 KT_SESSION_PROPERTY(chan_id, setChan_id)

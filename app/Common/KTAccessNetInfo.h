@@ -67,9 +67,24 @@ public:
     static void resetShared();
 
     enum class Field {
-        chan_id, router_mac, access_token, channel_expires, channel_online, username, nickname,
-        online_expires, channel_type, channel_expires_date, imcloudid, imcloudpwd, avatar, sex, birthday,
-        uuid, networkIPAddress, mobileMac
+        chan_id,
+        router_mac,
+        access_token,
+        channel_expires,
+        channel_online,
+        username,
+        nickname,
+        online_expires,
+        channel_type,
+        channel_expires_date,
+        imcloudid,
+        imcloudpwd,
+        avatar,
+        sex,
+        birthday,
+        uuid,
+        networkIPAddress,
+        mobileMac
     };
     static QString defaultsKey(Field field);
 

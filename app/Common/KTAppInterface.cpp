@@ -5,7 +5,10 @@
 #include "KTUtility.h"
 #include "SZKestrum.h"
 
-KTAppInterface::KTAppInterface() : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form) {}
+KTAppInterface::KTAppInterface()
+    : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form)
+{
+}
 
 void KTAppInterface::uLogin(KTSuccess success, KTFailure failure, QObject* context)
 {
@@ -93,8 +96,8 @@ kit::Params KTAppInterface::vLogRecord(const QString& logaction, const QString& 
 
 void KTAppInterface::upLoadLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
                                             const QString& jump_num, const QString& order_number,
-                                            const QString& page_idx, const QString& keyword, KTSuccess success,
-                                            KTFailure failure, QObject* context)
+                                            const QString& page_idx, const QString& keyword,
+                                            KTSuccess success, KTFailure failure, QObject* context)
 {
     get(vLogPath, vLogRecord("pv", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
         std::move(success), std::move(failure), context);
@@ -102,8 +105,8 @@ void KTAppInterface::upLoadLogWithRefer_tag(const QString& refer_tag, const QStr
 
 void KTAppInterface::w_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
                                              const QString& jump_num, const QString& order_number,
-                                             const QString& page_idx, const QString& keyword, KTSuccess success,
-                                             KTFailure failure, QObject* context)
+                                             const QString& page_idx, const QString& keyword,
+                                             KTSuccess success, KTFailure failure, QObject* context)
 {
     get(vLogPath, vLogRecord("ww", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
         std::move(success), std::move(failure), context);
@@ -111,8 +114,8 @@ void KTAppInterface::w_clickLogWithRefer_tag(const QString& refer_tag, const QSt
 
 void KTAppInterface::c_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
                                              const QString& jump_num, const QString& order_number,
-                                             const QString& page_idx, const QString& keyword, KTSuccess success,
-                                             KTFailure failure, QObject* context)
+                                             const QString& page_idx, const QString& keyword,
+                                             KTSuccess success, KTFailure failure, QObject* context)
 {
     get(vLogPath, vLogRecord("cl", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
         std::move(success), std::move(failure), context);
@@ -127,8 +130,8 @@ void KTAppInterface::getMobileFeesetWithPhoneNumber(const QString& phoneNumber, 
         {"client_version", KTUtility::getAppVersion()},
         {"timestamp", KTUtility::getTimestamp()},
     };
-    get("getMobileFeeset", SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure),
-        context);
+    get("getMobileFeeset", SZKestrum::dictionaryWithSignature2(params), std::move(success),
+        std::move(failure), context);
 }
 
 void KTAppInterface::getHelpListSuccess(KTSuccess success, KTFailure failure, QObject* context)
@@ -167,11 +170,13 @@ kit::Params KTAppInterface::appListParams(const QString& key, const QString& val
 void KTAppInterface::getListWithPageIndex(const QString& pageIndex, KTSuccess success, KTFailure failure,
                                           QObject* context)
 {
-    get("getList", appListParams("tag", "iOSapp", pageIndex), std::move(success), std::move(failure), context);
+    get("getList", appListParams("tag", "iOSapp", pageIndex), std::move(success), std::move(failure),
+        context);
 }
 
 void KTAppInterface::searchAppWithSearchkey(const QString& searchkey, KTSuccess success, KTFailure failure,
                                             QObject* context)
 {
-    get("getList", appListParams("searchkey", searchkey, "1"), std::move(success), std::move(failure), context);
+    get("getList", appListParams("searchkey", searchkey, "1"), std::move(success), std::move(failure),
+        context);
 }

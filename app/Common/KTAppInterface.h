@@ -12,8 +12,8 @@ public:
     void uLogin(KTSuccess success, KTFailure failure, QObject* context = nullptr);
     void getInfoListWithTag(const QString& tag, const QString& backType, const QString& pageIndex,
                             KTSuccess success, KTFailure failure, QObject* context = nullptr);
-    void auth2InternetWithPmac(const QString& pmac, const QString& token, KTSuccess success, KTFailure failure,
-                               QObject* context = nullptr);
+    void auth2InternetWithPmac(const QString& pmac, const QString& token, KTSuccess success,
+                               KTFailure failure, QObject* context = nullptr);
     void getEnvInfo(KTSuccess success, KTFailure failure, QObject* context = nullptr);
     void getMobileMac(KTSuccess success, KTFailure failure, QObject* context = nullptr);
     void checkOnlineWithPmac(const QString& pmac, KTSuccess success, KTFailure failure,
@@ -40,8 +40,8 @@ public:
 
     // The 19-pair usage-log record for one logaction.
     static kit::Params vLogRecord(const QString& logaction, const QString& refer_tag, const QString& page_tag,
-                                  const QString& jump_num, const QString& order_number, const QString& page_idx,
-                                  const QString& keyword);
+                                  const QString& jump_num, const QString& order_number,
+                                  const QString& page_idx, const QString& keyword);
 
 private:
     friend class KTShared<KTAppInterface>;

@@ -23,9 +23,9 @@ void KTGetPackageInterface::getChannelPachageWithChannelId(const QString& channe
               std::move(success), std::move(failure), context);
 }
 
-void KTGetPackageInterface::getPachageDetailsWithChannelId(const QString& channelId, const QString& packageFid,
-                                                           KTSuccess success, KTFailure failure,
-                                                           QObject* context)
+void KTGetPackageInterface::getPachageDetailsWithChannelId(const QString& channelId,
+                                                           const QString& packageFid, KTSuccess success,
+                                                           KTFailure failure, QObject* context)
 {
     getSigned("getFeesetInfo",
               {{"chan", channelId}, {"fid", packageFid}, {"timestamp", KTUtility::getTimestamp()}},

@@ -10,8 +10,8 @@ public:
 
     void getChannelPachageWithChannelId(const QString& channelId, KTSuccess success, KTFailure failure,
                                         QObject* context = nullptr);
-    void getPachageDetailsWithChannelId(const QString& channelId, const QString& packageFid, KTSuccess success,
-                                        KTFailure failure, QObject* context = nullptr);
+    void getPachageDetailsWithChannelId(const QString& channelId, const QString& packageFid,
+                                        KTSuccess success, KTFailure failure, QObject* context = nullptr);
     void getInternetOfPowerWithPhoneMac(const QString& phoneMac, const QString& token, KTSuccess success,
                                         KTFailure failure, QObject* context = nullptr);
 

@@ -30,7 +30,8 @@ void KTHotMessageInterface::getSigned(const QString& path, const kit::Params& pa
 void KTHotMessageInterface::postSigned(const QString& path, const kit::Params& params, KTSuccess success,
                                        KTFailure failure, QObject* context)
 {
-    postForm(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure), context);
+    postForm(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure),
+             context);
 }
 
 void KTHotMessageInterface::postAdviceFeedbookType(const QString& type, const QString& content,
@@ -53,8 +54,12 @@ void KTHotMessageInterface::getPostListWithOrder(const QString& order, const QSt
                                                  QObject* context)
 {
     const kit::Params params = {
-        {"currentid", session().uuid()}, {"order", order},  {"pageidx", pageIndex},
-        {"lastid", lastId},              {"client", "ios"}, {"display", "1"},
+        {"currentid", session().uuid()},
+        {"order", order},
+        {"pageidx", pageIndex},
+        {"lastid", lastId},
+        {"client", "ios"},
+        {"display", "1"},
     };
     getSigned("getPostList", params, std::move(success), std::move(failure), context);
 }
@@ -63,7 +68,7 @@ void KTHotMessageInterface::getReplyListWithPostID(const QString& postID, const 
                                                    KTSuccess success, KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"chan", session().chan_id()},   {"postid", postID},  {"pageidx", pageIndex},
+        {"chan", session().chan_id()},   {"postid", postID}, {"pageidx", pageIndex},
         {"currentid", session().uuid()}, {"pagesize", "10"}, {"order", "1"},
     };
     getSigned("getReplyList", params, std::move(success), std::move(failure), context);
@@ -106,8 +111,8 @@ void KTHotMessageInterface::reportWithPostID(const QString& postID, const QStrin
                                              KTSuccess success, KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"chan", session().chan_id()}, {"userid", session().uuid()},       {"id", postID},
-        {"obj", obj},                  {"reason_type", reason_type}, {"reason_content", reason_content},
+        {"chan", session().chan_id()}, {"userid", session().uuid()},       {"id", postID}, {"obj", obj},
+        {"reason_type", reason_type},  {"reason_content", reason_content},
     };
     getSigned("report", params, std::move(success), std::move(failure), context);
 }
@@ -123,7 +128,7 @@ void KTHotMessageInterface::getCommentListWithPostID(const QString& postID, cons
                                                      KTSuccess success, KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"postid", postID},    {"pageidx", page},  {"currentid", session().uuid()},
+        {"postid", postID},    {"pageidx", page}, {"currentid", session().uuid()},
         {"need_subject", "1"}, {"display", "1"},
     };
     getSigned("getPostsAndComments", params, std::move(success), std::move(failure), context);
@@ -163,8 +168,8 @@ void KTHotMessageInterface::getTopicDetailWithTopicID(const QString& topicID, co
                                                       KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"topic_id", topicID}, {"currentid", session().uuid()}, {"pageidx", page},
-        {"lastid", lastID},    {"display", "1"},
+        {"topic_id", topicID}, {"currentid", session().uuid()}, {"pageidx", page}, {"lastid", lastID},
+        {"display", "1"},
     };
     getSigned("getTopicsAndPosts", params, std::move(success), std::move(failure), context);
 }
@@ -174,8 +179,8 @@ void KTHotMessageInterface::getPrivatePostList(const QString& userid, const QStr
                                                QObject* context)
 {
     const kit::Params params = {
-        {"userid", userid},     {"currentid", session().uuid()}, {"pageidx", page},
-        {"operate", operate},   {"display", "1"},
+        {"userid", userid}, {"currentid", session().uuid()}, {"pageidx", page}, {"operate", operate},
+        {"display", "1"},
     };
     getSigned("getPrivatePostList", params, std::move(success), std::move(failure), context);
 }
@@ -194,8 +199,8 @@ void KTHotMessageInterface::attentionTopicWithId(const QString& topicId, const Q
               std::move(success), std::move(failure), context);
 }
 
-void KTHotMessageInterface::getTopicJoinsWithID(const QString& topicId, const QString& page, KTSuccess success,
-                                                KTFailure failure, QObject* context)
+void KTHotMessageInterface::getTopicJoinsWithID(const QString& topicId, const QString& page,
+                                                KTSuccess success, KTFailure failure, QObject* context)
 {
     getSigned("getTopicJoins", {{"topic_id", topicId}, {"currentid", session().uuid()}, {"pageidx", page}},
               std::move(success), std::move(failure), context);
@@ -206,12 +211,8 @@ void KTHotMessageInterface::submitPostWithAttachment(const QByteArrayList& attac
                                                      KTSuccess success, KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"chan", session().chan_id()},
-        {"userid", session().uuid()},
-        {"account", session().username()},
-        {"anonymous", "99"},
-        {"extend", extend},
-        {"topic_id", topicID},
+        {"chan", session().chan_id()}, {"userid", session().uuid()}, {"account", session().username()},
+        {"anonymous", "99"},           {"extend", extend},           {"topic_id", topicID},
         {"content", content},
     };
     // The scratch copies are still written, but the parts come from memory, so a file

@@ -44,8 +44,8 @@ public:
                               QObject* context = nullptr);
     void attentionTopicWithId(const QString& topicId, const QString& operate, KTSuccess success,
                               KTFailure failure, QObject* context = nullptr);
-    void getTopicJoinsWithID(const QString& topicId, const QString& page, KTSuccess success, KTFailure failure,
-                             QObject* context = nullptr);
+    void getTopicJoinsWithID(const QString& topicId, const QString& page, KTSuccess success,
+                             KTFailure failure, QObject* context = nullptr);
     // `attachment`: the photos as JPEG bytes, in display order.
     void submitPostWithAttachment(const QByteArrayList& attachment, const QString& extend,
                                   const QString& topicID, const QString& content, KTSuccess success,

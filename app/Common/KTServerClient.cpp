@@ -38,8 +38,9 @@ void KTServerClient::postJson(const QString& path, const kit::Params& params, KT
                            contextOr(context));
 }
 
-void KTServerClient::multipart(const QString& path, const kit::Params& fields, const QList<kit::FilePart>& files,
-                               KTSuccess success, KTFailure failure, QObject* context)
+void KTServerClient::multipart(const QString& path, const kit::Params& fields,
+                               const QList<kit::FilePart>& files, KTSuccess success, KTFailure failure,
+                               QObject* context)
 {
     m_httpClient->multipart(path, fields, files, orNothing(std::move(success)), orNothing(std::move(failure)),
                             contextOr(context));

@@ -4,7 +4,10 @@
 #include "KTSettingKeys.h"
 #include "kit/device/DeviceInfo.h"
 
-KTUpdateAPP::KTUpdateAPP() : KTServerClient(KTSettingKeys::kKTAppUpgradeQuorin, kit::HttpClient::Encoding::Json) {}
+KTUpdateAPP::KTUpdateAPP()
+    : KTServerClient(KTSettingKeys::kKTAppUpgradeQuorin, kit::HttpClient::Encoding::Json)
+{
+}
 
 QString KTUpdateAPP::macWithColons(const QString& mobileMac)
 {

@@ -23,6 +23,13 @@ QString clientId()
     return kit::Settings::value(KTSettingKeys::kKTUserAccountClientID);
 }
 
+// The SMS code check of registration and of the password reset.
+kit::Params codeCheck(const QString& mobile, const QString& code)
+{
+    return {
+        {"client_id", clientId()}, {"mobile", mobile}, {"code", code}, {"sessionid", session().sessionid()}};
+}
+
 // The shortest text that reads back as the same single-precision number.
 QString floatText(float value)
 {
@@ -56,12 +63,9 @@ void KTUserAccountInterface::userLoginWithUsername(const QString& username, cons
                                                    KTFailure failure, QObject* context)
 {
     const kit::Params params = {
-        {"username", username},
-        {"password", password},
-        {"channel", session().chan_id()},
-        {"router_mac", session().router_mac()},
-        {"mobile_mac", mobileMac},
-        {"app_version", KTUtility::getAppVersion()},
+        {"username", username},           {"password", password},
+        {"channel", session().chan_id()}, {"router_mac", session().router_mac()},
+        {"mobile_mac", mobileMac},        {"app_version", KTUtility::getAppVersion()},
     };
     postJson("app/wifi/login", params, std::move(success), std::move(failure), context);
 }
@@ -77,14 +81,13 @@ void KTUserAccountInterface::vertifyRegisterCodeWithMobile(const QString& mobile
                                                            KTSuccess success, KTFailure failure,
                                                            QObject* context)
 {
-    const kit::Params params = {
-        {"client_id", clientId()}, {"mobile", mobile}, {"code", vertifyCode}, {"sessionid", session().sessionid()}};
-    postJson("app/wifi/reg?action=valid", params, std::move(success), std::move(failure), context);
+    postJson("app/wifi/reg?action=valid", codeCheck(mobile, vertifyCode), std::move(success),
+             std::move(failure), context);
 }
 
 void KTUserAccountInterface::RegisterWithMobile(const QString& mobile, const QString& password,
-                                                const QString& mobileMAC, KTSuccess success, KTFailure failure,
-                                                QObject* context)
+                                                const QString& mobileMAC, KTSuccess success,
+                                                KTFailure failure, QObject* context)
 {
     const kit::Params params = {
         {"mobile", mobile},
@@ -107,12 +110,12 @@ void KTUserAccountInterface::getForgetPasswordCodeWithMobile(const QString& mobi
 }
 
 void KTUserAccountInterface::vertifyForgetPasswordCodeWithMobile(const QString& mobile,
-                                                                 const QString& vertifyCode, KTSuccess success,
-                                                                 KTFailure failure, QObject* context)
+                                                                 const QString& vertifyCode,
+                                                                 KTSuccess success, KTFailure failure,
+                                                                 QObject* context)
 {
-    const kit::Params params = {
-        {"client_id", clientId()}, {"mobile", mobile}, {"code", vertifyCode}, {"sessionid", session().sessionid()}};
-    postJson("app/wifi/forgetpwd?action=valid", params, std::move(success), std::move(failure), context);
+    postJson("app/wifi/forgetpwd?action=valid", codeCheck(mobile, vertifyCode), std::move(success),
+             std::move(failure), context);
 }
 
 void KTUserAccountInterface::findPasswordWithMobile(const QString& mobile, const QString& password,
@@ -201,11 +204,13 @@ void KTUserAccountInterface::cancelConcernBodyGetWithUUID(const QString& uuid, K
 
 void KTUserAccountInterface::concernListGetWithSuccess(KTSuccess success, KTFailure failure, QObject* context)
 {
-    get(concernListPath, {{"token", session().access_token()}}, std::move(success), std::move(failure), context);
+    get(concernListPath, {{"token", session().access_token()}}, std::move(success), std::move(failure),
+        context);
 }
 
 void KTUserAccountInterface::nearbyListGetWithLongitude(float longitude, float latitude, int gender,
-                                                        KTSuccess success, KTFailure failure, QObject* context)
+                                                        KTSuccess success, KTFailure failure,
+                                                        QObject* context)
 {
     const kit::Params params = {
         {"token", session().access_token()},
@@ -242,20 +247,22 @@ void KTUserAccountInterface::lookAtUserGetWithUUID(const QString& uuid, KTSucces
     getWithUuid(lookAtUserPath, uuid, std::move(success), std::move(failure), context);
 }
 
-void KTUserAccountInterface::getChatUserInfoWithUUID(const QString& uuid, KTSuccess success, KTFailure failure,
-                                                     QObject* context)
+void KTUserAccountInterface::getChatUserInfoWithUUID(const QString& uuid, KTSuccess success,
+                                                     KTFailure failure, QObject* context)
 {
     getWithUuid(getChatUserInfoPath, uuid, std::move(success), std::move(failure), context);
 }
 
-void KTUserAccountInterface::getDefriendListWithSuccess(KTSuccess success, KTFailure failure, QObject* context)
+void KTUserAccountInterface::getDefriendListWithSuccess(KTSuccess success, KTFailure failure,
+                                                        QObject* context)
 {
     get(getDefriendListPath, {{"token", session().access_token()}}, std::move(success), std::move(failure),
         context);
 }
 
-void KTUserAccountInterface::postCancelDefriendListWithUserList(const QStringList& userList, KTSuccess success,
-                                                                KTFailure failure, QObject* context)
+void KTUserAccountInterface::postCancelDefriendListWithUserList(const QStringList& userList,
+                                                                KTSuccess success, KTFailure failure,
+                                                                QObject* context)
 {
     const kit::Params params = {{"token", session().access_token()},
                                 {"userlist", QJsonArray::fromStringList(userList)}};
@@ -264,7 +271,8 @@ void KTUserAccountInterface::postCancelDefriendListWithUserList(const QStringLis
 
 void KTUserAccountInterface::getFansListWithSuccess(KTSuccess success, KTFailure failure, QObject* context)
 {
-    get(getFansListPath, {{"token", session().access_token()}}, std::move(success), std::move(failure), context);
+    get(getFansListPath, {{"token", session().access_token()}}, std::move(success), std::move(failure),
+        context);
 }
 
 void KTUserAccountInterface::getPushMsgListWithRecordTimeStamp(const QString& recordTimeStamp,

@@ -43,7 +43,8 @@ public:
     void getForgetPasswordCodeWithMobile(const QString& mobile, KTSuccess success, KTFailure failure,
                                          QObject* context = nullptr);
     void vertifyForgetPasswordCodeWithMobile(const QString& mobile, const QString& vertifyCode,
-                                             KTSuccess success, KTFailure failure, QObject* context = nullptr);
+                                             KTSuccess success, KTFailure failure,
+                                             QObject* context = nullptr);
     void findPasswordWithMobile(const QString& mobile, const QString& password, KTSuccess success,
                                 KTFailure failure, QObject* context = nullptr);
     // A null channel asks for the default channel "45".

@@ -160,8 +160,8 @@ double KTUtility::singleLineWidthWithString(const QString& text, const QFont& fo
     return width > maxWidth ? maxWidth : width;
 }
 
-double KTUtility::textHeightString(const QString& text, const QFont& font, double regionWidth, bool isTotalText,
-                                   double maxHeight)
+double KTUtility::textHeightString(const QString& text, const QFont& font, double regionWidth,
+                                   bool isTotalText, double maxHeight)
 {
     double height = 0;
     if (!text.isEmpty()) {

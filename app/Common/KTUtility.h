@@ -13,15 +13,15 @@ public:
     KTUtility() = delete;
 
     // Request facts.
-    static QString getAppVersion();     // "ios_" + bundle version
-    static QString getTimestamp();      // Unix seconds, "%.0f"
-    static QString getDeviceMAC();      // 12 upper-case hex digits from the advertising id
+    static QString getAppVersion();  // "ios_" + bundle version
+    static QString getTimestamp();   // Unix seconds, "%.0f"
+    static QString getDeviceMAC();   // 12 upper-case hex digits from the advertising id
     static QString getLanguage();
     static QString getDeviceWidth();
     static QString getDeviceHeight();
-    static QString getDeviceModel();    // "Apple_<model>_<system version>"
+    static QString getDeviceModel();  // "Apple_<model>_<system version>"
     static double getSystemVersion();
-    static QString getIPAddress();      // null when the phone has no IPv4 address but loopback
+    static QString getIPAddress();  // null when the phone has no IPv4 address but loopback
     static kit::Params uLoginParameter();
 
     // Hardware identifier to the model name sent to the servers (unknown ones unchanged).
@@ -35,6 +35,6 @@ public:
 
     // Text metrics.
     static double singleLineWidthWithString(const QString& text, const QFont& font, double maxWidth);
-    static double textHeightString(const QString& text, const QFont& font, double regionWidth, bool isTotalText,
-                                   double maxHeight);
+    static double textHeightString(const QString& text, const QFont& font, double regionWidth,
+                                   bool isTotalText, double maxHeight);
 };

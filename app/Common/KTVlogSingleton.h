@@ -13,9 +13,15 @@ class KTVlogSingleton : public QObject {
 public:
     static KTVlogSingleton& shareKTVlogSingleton();
 
-#define KT_VLOG_PROPERTY(name, setter)                        \
-    QString name() const { return m_##name; }                 \
-    void setter(const QString& value) { m_##name = value; }
+#define KT_VLOG_PROPERTY(name, setter) \
+    QString name() const               \
+    {                                  \
+        return m_##name;               \
+    }                                  \
+    void setter(const QString& value)  \
+    {                                  \
+        m_##name = value;              \
+    }
     KT_VLOG_PROPERTY(pv_refer_tag, setPv_refer_tag)
     KT_VLOG_PROPERTY(pv_page_tag, setPv_page_tag)
     KT_VLOG_PROPERTY(pv_jump_num, setPv_jump_num)

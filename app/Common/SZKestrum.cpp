@@ -60,8 +60,8 @@ kit::Params dictionaryWithSignature1(const kit::Params& params)
 
 kit::Params dictionaryWithSignature2(const kit::Params& params)
 {
-    const QString text =
-        canonicalPairText(params, true) + QStringLiteral("apiSecret=") + kit::Settings::value(KTSettingKeys::kKTApiSecret);
+    const QString text = canonicalPairText(params, true) + QStringLiteral("apiSecret=") +
+                         kit::Settings::value(KTSettingKeys::kKTApiSecret);
     return withSign(params, md5(text).toUpper(), "dictionaryWithSignature2_parameter= ");
 }
 

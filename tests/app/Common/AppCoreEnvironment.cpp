@@ -7,7 +7,6 @@
 #include "Common/KTUpdateAPP.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
-#include "kit/core/CredentialStore.h"
 #include "kit/core/Files.h"
 #include "kit/core/Settings.h"
 #include "kit/device/DeviceInfo.h"
@@ -32,8 +31,6 @@ void dropClients()
 
 AppCoreEnvironment::AppCoreEnvironment()
 {
-    kit::CredentialStore::setCurrent(&credentials);
-
     kit::DeviceInfo::Overrides device;
     device.bundleVersion = QStringLiteral("2.1");
     device.preferredLanguages = QStringList{"zh-Hans-CN"};
@@ -71,7 +68,6 @@ AppCoreEnvironment::~AppCoreEnvironment()
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
     kit::DeviceInfo::resetOverrides();
-    kit::CredentialStore::setCurrent(nullptr);
 }
 
 void AppCoreEnvironment::restart()

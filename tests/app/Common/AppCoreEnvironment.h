@@ -4,7 +4,6 @@
 #include "support/StandinServer.h"
 
 #include "kit/core/Clock.h"
-#include "kit/core/CredentialStoreMemory.h"
 #include "kit/net/HttpClient.h"
 
 #include <QCryptographicHash>
@@ -14,10 +13,10 @@
 
 namespace kt::test {
 
-// A fresh app core for one test: its own data folder and user defaults, an in-memory
-// credential store, a virtual clock at a fixed time, pinned device facts, and the
-// API, community, upgrade (HTTP) and account (HTTPS) stand-in servers, with every
-// server client bound to them.
+// A fresh app core for one test: its own data folder, user defaults and in-memory
+// credential store (the app fixture), a virtual clock at a fixed time, pinned device
+// facts, and the API, community, upgrade (HTTP) and account (HTTPS) stand-in servers,
+// with every server client bound to them.
 class AppCoreEnvironment {
 public:
     static constexpr double kNow = 1'700'000'000;
@@ -36,7 +35,6 @@ public:
 
     AppFixture app;
     kit::VirtualClock clock{kNow};
-    kit::CredentialStoreMemory credentials;
     StandinServer api;
     StandinServer community;
     StandinServer upgrade;

@@ -46,12 +46,11 @@ kit::CredentialStore::Values storedSecrets()
     kit::CredentialStore::Values result;
     bool done = false;
     QObject context;
-    kit::CredentialStore::current().load(
-        {"kKTAccessNetInfoAccessToken", "kKTAccessNetInfoImcloudpwd"}, &context,
-        [&](const kit::CredentialStore::Values& values) {
-            result = values;
-            done = true;
-        });
+    kit::CredentialStore::current().load({"kKTAccessNetInfoAccessToken", "kKTAccessNetInfoImcloudpwd"},
+                                         &context, [&](const kit::CredentialStore::Values& values) {
+                                             result = values;
+                                             done = true;
+                                         });
     if (!QTest::qWaitFor([&] { return done; }))
         qWarning("the credential store did not answer");
     return result;
@@ -74,15 +73,15 @@ private slots:
     void firstRunWritesLoggedOutDefaultChannel()
     {
         const QList<QPair<Field, QString>> expected = {
-            {Field::chan_id, "45"},           {Field::router_mac, "000000000000"},
-            {Field::access_token, "0"},       {Field::channel_expires, "0"},
-            {Field::channel_online, "0"},     {Field::username, "0"},
-            {Field::nickname, ""},            {Field::online_expires, ""},
-            {Field::channel_type, ""},        {Field::channel_expires_date, ""},
-            {Field::imcloudid, ""},           {Field::imcloudpwd, ""},
-            {Field::avatar, ""},              {Field::sex, "0"},
-            {Field::birthday, ""},            {Field::uuid, "2015101010101010101010"},
-            {Field::networkIPAddress, ""},    {Field::mobileMac, "000000000000"},
+            {Field::chan_id, "45"},        {Field::router_mac, "000000000000"},
+            {Field::access_token, "0"},    {Field::channel_expires, "0"},
+            {Field::channel_online, "0"},  {Field::username, "0"},
+            {Field::nickname, ""},         {Field::online_expires, ""},
+            {Field::channel_type, ""},     {Field::channel_expires_date, ""},
+            {Field::imcloudid, ""},        {Field::imcloudpwd, ""},
+            {Field::avatar, ""},           {Field::sex, "0"},
+            {Field::birthday, ""},         {Field::uuid, "2015101010101010101010"},
+            {Field::networkIPAddress, ""}, {Field::mobileMac, "000000000000"},
         };
         for (const auto& [field, value] : expected) {
             const QString key = KTAccessNetInfo::defaultsKey(field);
@@ -118,18 +117,40 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::newRow("zero MAC keeps the phone MAC") << "mobileMac" << "A1B2C3D4E5F6" << "000000000000"
+        QTest::newRow("zero MAC keeps the phone MAC") << "mobileMac"
+                                                      << "A1B2C3D4E5F6"
+                                                      << "000000000000"
                                                       << "A1B2C3D4E5F6";
-        QTest::newRow("zero MAC keeps the router MAC") << "router_mac" << "A1B2C3D4E5F6" << "000000000000"
+        QTest::newRow("zero MAC keeps the router MAC") << "router_mac"
+                                                       << "A1B2C3D4E5F6"
+                                                       << "000000000000"
                                                        << "A1B2C3D4E5F6";
-        QTest::newRow("empty channel refused") << "chan_id" << "61" << "" << "61";
-        QTest::newRow("empty user name refused") << "username" << "13800138000" << "" << "13800138000";
-        QTest::newRow("empty messaging password refused") << "imcloudpwd" << "pw-abcdefgh" << "" << "pw-abcdefgh";
-        QTest::newRow("empty token stored") << "access_token" << "tok-abcdefghij" << "" << "";
-        QTest::newRow("null token refused") << "access_token" << "tok-abcdefghij" << QString() << "tok-abcdefghij";
-        QTest::newRow("empty avatar stored") << "avatar" << "http://a/b.jpg" << "" << "";
-        QTest::newRow("null nickname clears") << "nickname" << "Nick" << QString() << QString();
-        QTest::newRow("null sex clears") << "sex" << "1" << QString() << QString();
+        QTest::newRow("empty channel refused") << "chan_id"
+                                               << "61"
+                                               << ""
+                                               << "61";
+        QTest::newRow("empty user name refused") << "username"
+                                                 << "13800138000"
+                                                 << ""
+                                                 << "13800138000";
+        QTest::newRow("empty messaging password refused") << "imcloudpwd"
+                                                          << "pw-abcdefgh"
+                                                          << ""
+                                                          << "pw-abcdefgh";
+        QTest::newRow("empty token stored") << "access_token"
+                                            << "tok-abcdefghij"
+                                            << ""
+                                            << "";
+        QTest::newRow("null token refused") << "access_token"
+                                            << "tok-abcdefghij" << QString() << "tok-abcdefghij";
+        QTest::newRow("empty avatar stored") << "avatar"
+                                             << "http://a/b.jpg"
+                                             << ""
+                                             << "";
+        QTest::newRow("null nickname clears") << "nickname"
+                                              << "Nick" << QString() << QString();
+        QTest::newRow("null sex clears") << "sex"
+                                         << "1" << QString() << QString();
     }
 
     void setRules()

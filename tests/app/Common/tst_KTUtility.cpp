@@ -73,12 +73,18 @@ private slots:
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("iPhone 6") << "iPhone7,2" << "Apple_iPhone6_9.2";
-        QTest::newRow("iPhone 6 Plus") << "iPhone7,1" << "Apple_iPhone6Plus_9.2";
-        QTest::newRow("iPod group") << "iPod4,1" << "Apple_iPodTouch_9.2";
-        QTest::newRow("iPad mini group") << "iPad2,6" << "Apple_iPadMini_9.2";
-        QTest::newRow("desktop") << "x86_64" << "Apple_Simulator_9.2";
-        QTest::newRow("unknown unchanged") << "iPhone6,1" << "Apple_iPhone6,1_9.2";
+        QTest::newRow("iPhone 6") << "iPhone7,2"
+                                  << "Apple_iPhone6_9.2";
+        QTest::newRow("iPhone 6 Plus") << "iPhone7,1"
+                                       << "Apple_iPhone6Plus_9.2";
+        QTest::newRow("iPod group") << "iPod4,1"
+                                    << "Apple_iPodTouch_9.2";
+        QTest::newRow("iPad mini group") << "iPad2,6"
+                                         << "Apple_iPadMini_9.2";
+        QTest::newRow("desktop") << "x86_64"
+                                 << "Apple_Simulator_9.2";
+        QTest::newRow("unknown unchanged") << "iPhone6,1"
+                                           << "Apple_iPhone6,1_9.2";
     }
 
     void deviceModel()
@@ -103,8 +109,10 @@ private slots:
         QStringList keys;
         for (const auto& pair : params)
             keys << pair.first;
-        QCOMPARE(keys, QString("chan phonenum worknum pmac ver logaction timestamp imei nmac smac lan width height ua")
-                           .split(' '));
+        QCOMPARE(
+            keys,
+            QString("chan phonenum worknum pmac ver logaction timestamp imei nmac smac lan width height ua")
+                .split(' '));
         const auto value = [&](int i) { return params[i].second.toString(); };
         QCOMPARE(value(0), QStringLiteral("45"));
         QCOMPARE(value(3), QStringLiteral("3F2504E04F89"));

@@ -28,7 +28,8 @@ class TestKTVlogSingleton : public QObject {
         QTest::qWait(0);
         QList<QStringList> views;
         for (const RecordedRequest& r : env->api.requests("/kestrum/vLog"))
-            views << QStringList{r.queryValue("refer_tag"), r.queryValue("page_tag"), r.queryValue("order_number")};
+            views << QStringList{r.queryValue("refer_tag"), r.queryValue("page_tag"),
+                                 r.queryValue("order_number")};
         return views;
     }
 
@@ -55,7 +56,9 @@ private slots:
     {
         env = std::make_unique<AppCoreEnvironment>();
         KTAccessNetInfo::shareKTAccessNetInfo().setUsername("13800138000");
-        env->api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });
+        env->api.setFallback([](const RecordedRequest&) {
+            return Reply::json(QJsonObject{{"status", 200}});
+        });
     }
     void cleanup() { env.reset(); }
 
@@ -63,12 +66,18 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("board") << "KTMessageBoard" << "ChatNewestFragment";
-        QTest::newRow("board, hottest") << "KTMessageBoard2" << "ChatHotestFragment";
-        QTest::newRow("composer topics") << "KTSelectHotTopic" << "PoshHotSelectTopicActivity";
-        QTest::newRow("my topics") << "KTMyTopicViewController" << "TopicMyAcitivity";
-        QTest::newRow("chat") << "ChatViewController" << "OVChatActivity";
-        QTest::newRow("settings") << "KTSettingViewController" << "SettingsActivity";
+        QTest::newRow("board") << "KTMessageBoard"
+                               << "ChatNewestFragment";
+        QTest::newRow("board, hottest") << "KTMessageBoard2"
+                                        << "ChatHotestFragment";
+        QTest::newRow("composer topics") << "KTSelectHotTopic"
+                                         << "PoshHotSelectTopicActivity";
+        QTest::newRow("my topics") << "KTMyTopicViewController"
+                                   << "TopicMyAcitivity";
+        QTest::newRow("chat") << "ChatViewController"
+                              << "OVChatActivity";
+        QTest::newRow("settings") << "KTSettingViewController"
+                                  << "SettingsActivity";
         QTest::newRow("not in the table") << "KTUserInfo" << QString();
     }
 
@@ -124,7 +133,8 @@ private slots:
         QTest::newRow("photo viewer") << QStringList{"KTUserComment", "KTBrowseURLPhotos"} << "";
         QTest::newRow("board behind a closed photo viewer")
             << QStringList{"KTMessageBoard", "KTBrowseURLPhotos", "KTMessageBoard"} << "";
-        QTest::newRow("board switched to its hottest list") << QStringList{"KTMessageBoard", "KTMessageBoard"} << "1";
+        QTest::newRow("board switched to its hottest list")
+            << QStringList{"KTMessageBoard", "KTMessageBoard"} << "1";
         QTest::newRow("same page again") << QStringList{"KTUserCenter", "KTUserCenter"} << "";
     }
 
@@ -186,8 +196,8 @@ private slots:
 
     void clickRecord()
     {
-        KTAppInterface::shareKTAppInterface().c_clickLogWithRefer_tag("KTUserCenter", "P2P", "0", "0", "0", "", {},
-                                                                      {});
+        KTAppInterface::shareKTAppInterface().c_clickLogWithRefer_tag("KTUserCenter", "P2P", "0", "0", "0",
+                                                                      "", {}, {});
         waitForViews(1);
         const RecordedRequest r = env->api.requests("/kestrum/vLog").first();
         QCOMPARE(r.queryValue("logaction"), QStringLiteral("cl"));

@@ -50,9 +50,12 @@ private slots:
         QTest::addColumn<kt::test::Pairs>("pairs");
         QTest::addColumn<QString>("pairText");
         using P = kt::test::Pairs;
-        QTest::newRow("authorisation set") << P{{"pmac", "AABBCCDDEEFF"}, {"token", "tok"},
-                                                {"client_version", "ios_2.1"}, {"timestamp", "1700000000"}}
-                                         << "client_version=ios_2.1&pmac=AABBCCDDEEFF&timestamp=1700000000&token=tok";
+        QTest::newRow("authorisation set")
+            << P{{"pmac", "AABBCCDDEEFF"},
+                 {"token", "tok"},
+                 {"client_version", "ios_2.1"},
+                 {"timestamp", "1700000000"}}
+            << "client_version=ios_2.1&pmac=AABBCCDDEEFF&timestamp=1700000000&token=tok";
         QTest::newRow("character-code order")
             << P{{"pageidx", "3"}, {"page_tag", "b"}, {"Zeta", "z"}, {"page_idx", "a"}}
             << "Zeta=z&page_idx=a&page_tag=b&pageidx=3";
