@@ -4,11 +4,11 @@
 
 namespace {
 
-const standin::FixtureRegistrar api(standin::Role::Api, [](kt::test::StandinServer& server) {
+const standin::FixtureRegistrar api(kt::test::StandinRole::Api, [](kt::test::StandinServer& server) {
     kt::test::fixtures::installApiFixtures(server);
 });
 
-const standin::FixtureRegistrar upgrade(standin::Role::Upgrade, [](kt::test::StandinServer& server) {
+const standin::FixtureRegistrar upgrade(kt::test::StandinRole::Upgrade, [](kt::test::StandinServer& server) {
     kt::test::fixtures::installUpgradeFixtures(server);
 });
 
