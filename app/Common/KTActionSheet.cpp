@@ -103,10 +103,10 @@ QList<kit::Button*> KTActionSheet::otherButtons() const
 
 void KTActionSheet::show()
 {
-    kit::Window* window = kit::Application::sharedApplication().overlayHost();
-    if (!window)
+    kit::Application& app = kit::Application::sharedApplication();
+    if (!app.overlayHost())
         return;
-    window->addSubview(this);
+    app.addOverlay(this);
     const QRectF screen = kit::Screen::mainScreen().bounds();
     const double panel = buttonBg()->frame().height();
     kit::animate(kFade, [this, screen, panel] {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ui/WeakDelegate.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WeakDelegate.h"
 
 #include <QPointer>
 #include <QStringList>

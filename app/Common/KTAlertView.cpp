@@ -250,11 +250,13 @@ KTAlertView::KTAlertView(const QString& title, const QString& cancelText, const 
 
 void KTAlertView::show()
 {
-    kit::Window* window = kit::Application::sharedApplication().overlayHost();
+    kit::Application& app = kit::Application::sharedApplication();
+    kit::Window* window = app.overlayHost();
     if (!window)
         return;
+    // Over the whole window, with the keyboard focus taken from any field below.
+    app.addOverlay(this);
     setCenter(window->bounds().center());
-    window->addSubview(this);
     alertViewBG()->setAlpha(0);
     kit::animate(kFade, [this] { alertViewBG()->setAlpha(1); });
 }

@@ -2,8 +2,8 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/WeakDelegate.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WeakDelegate.h"
 
 #include <QColor>
 #include <QPointer>

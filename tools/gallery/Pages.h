@@ -19,4 +19,11 @@ struct Page {
 // Every page, in the order they are written.
 QList<Page> pages();
 
+// Pages written in other files of the gallery: each file registers its list with a static
+// PageRegistrar; they follow pages(), in no fixed order between files.
+struct PageRegistrar {
+    explicit PageRegistrar(std::function<QList<Page>()> list);
+};
+QList<Page> registeredPages();
+
 }  // namespace gallery

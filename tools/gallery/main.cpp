@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     // Time stands still while pages are built, so every picture shows a settled screen.
     kit::VirtualClock clock;
     int failures = 0;
-    for (const gallery::Page& page : gallery::pages()) {
+    for (const gallery::Page& page : gallery::pages() + gallery::registeredPages()) {
         const QString path = QDir(folder).filePath(page.name + QStringLiteral(".png"));
         const QImage image = page.render(clock);
         if (image.isNull() || !image.save(path)) {

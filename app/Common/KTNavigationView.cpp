@@ -1,0 +1,65 @@
+#include "Common/KTNavigationView.h"
+
+#include "Common/KTCommonResources.h"
+#include "kit/ui/ImageView.h"
+
+#include "kit/ui/Screen.h"
+
+namespace {
+
+QRectF barFrame()
+{
+    return QRectF(0, 0, kit::Screen::mainScreen().bounds().width(), kKTNavigationHeight);
+}
+
+}  // namespace
+
+KTNavigationView::KTNavigationView(QWidget* parent) : kit::View(barFrame(), parent)
+{
+    setBackgroundColor(Qt::transparent);
+    initSubViews();
+}
+
+KTNavigationView::KTNavigationView(const QRectF& frame, QWidget* parent) : KTNavigationView(parent)
+{
+    Q_UNUSED(frame);  // the bar always spans the top of the screen
+}
+
+void KTNavigationView::initSubViews()
+{
+    KTCommonResources::load();
+    const double w = barFrame().width();
+    auto makeItem = [this](const QRectF& frame) {
+        auto* button = new kit::Button(frame, this);
+        button->setBackgroundColor(Qt::transparent);
+        button->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
+        button->imageView()->setClipsToBounds(true);
+        return button;
+    };
+    m_leftBarItem = makeItem(QRectF(0, 20, kKTNavigationItemWidth, 44));
+    m_leftBarItem->setImage(kit::Image::named(QStringLiteral("LeftNavigationBar")), kit::ControlStateNormal);
+    m_leftBarItem->addTarget(this, &KTNavigationView::onClickLeft, kit::ControlEventTouchUpInside);
+
+    m_rightBarItem = makeItem(QRectF(w - kKTNavigationItemWidth, 20, kKTNavigationItemWidth, 44));
+    m_rightBarItem->titleLabel()->setFont(kit::Screen::font(16, 17));
+    m_rightBarItem->addTarget(this, &KTNavigationView::onClickRight, kit::ControlEventTouchUpInside);
+
+    m_naviagtionTitle =
+        new kit::Label(QRectF(kKTNavigationItemWidth, 20, w - 2 * kKTNavigationItemWidth, 44), this);
+    m_naviagtionTitle->setFont(kit::Screen::font(18, 19));
+    m_naviagtionTitle->setTextAlignment(kit::TextAlignment::Center);
+    m_naviagtionTitle->setBackgroundColor(Qt::transparent);
+    m_naviagtionTitle->setTextColor(Qt::white);
+}
+
+void KTNavigationView::onClickLeft()
+{
+    if (KTNavigationViewDelegate* d = m_delegate.get())
+        d->onClickNavigationViewLeftBarItem();
+}
+
+void KTNavigationView::onClickRight()
+{
+    if (KTNavigationViewDelegate* d = m_delegate.get())
+        d->onClickNavigationViewRightBarItem();
+}
