@@ -4,6 +4,7 @@
 #include "kit/core/Clock.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"  // Window.h needs it whole
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
 

@@ -1,6 +1,7 @@
 #include "Common/KTAnimationView.h"
 
 #include "kit/core/Clock.h"
+#include "kit/ui/ViewController.h"  // Window.h needs it whole
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
 

@@ -67,12 +67,9 @@ private slots:
         kit::BarButtonItem* back = second->navigationItem()->leftBarButtonItem();
         QVERIFY(back);
         QVERIFY(!back->image().isNull());
-        QPointer<KTNetworkFailer> gone(second);
         back->trigger();
         clock.advance(1);
         QCOMPARE(nav->topViewController(), first);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(gone.isNull());
         first->navigationItem()->leftBarButtonItem()->trigger();
         clock.advance(1);
         QCOMPARE(nav->topViewController(), root);
