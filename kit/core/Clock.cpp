@@ -125,8 +125,9 @@ void Timer::fire()
             Clock::scheduler().cancel(m_pending);
         m_pending = 0;
     }
-    if (m_fn)
-        m_fn();
+    // Run a copy: the callback may invalidate this timer, which drops m_fn.
+    if (auto fn = m_fn)
+        fn();
     if (m_repeats && m_valid && !m_pending)
         arm();
     if (!m_valid)
