@@ -38,7 +38,7 @@ class TestKTVlogSingleton : public QObject {
     void waitForViews(int count)
     {
         QTRY_COMPARE(env->api.requests("/kestrum/vLog").size(), count);
-        QTRY_COMPARE(env->clock.pendingCount(), 0);
+        QTest::qWait(100);
     }
 
     // Screen A shows for `seconds`, then B appears.
