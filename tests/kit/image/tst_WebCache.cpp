@@ -9,6 +9,7 @@
 #include "support/TestRegistry.h"
 
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 using kt::test::Reply;
@@ -62,11 +63,12 @@ private slots:
                                            error = e;
                                        });
         QCOMPARE(shownColor(view.image()), QColor(Qt::gray));
-        auto* spinner = view.findChild<kit::ActivityIndicator*>();
+        // The spinner may be deleted once the load ends: watch it through a guarded pointer.
+        QPointer<kit::ActivityIndicator> spinner = view.findChild<kit::ActivityIndicator*>();
         QVERIFY(spinner && spinner->isAnimating());
         QTRY_VERIFY(!error.isEmpty());
         QCOMPARE(shownColor(view.image()), QColor(Qt::gray));
-        QVERIFY(!spinner->isAnimating());
+        QVERIFY(!spinner || !spinner->isAnimating());
     }
 
     void reusedCellShowsOnlyItsNewRow()
