@@ -1,0 +1,132 @@
+#include "Common/KTDatePickView.h"
+
+#include "Common/KTAlertView.h"
+#include "kit/core/Clock.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+namespace {
+constexpr double kFade = 0.3;
+constexpr double kPanelHeight = 256;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDateTime parseDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text, kDateFormat);
+    return date.isValid() ? date.startOfDay() : QDateTime();
+}
+}  // namespace
+
+KTDatePickView::KTDatePickView(KTDatePickViewDelegate* delegate, const QString& defaultDateString)
+    : kit::View(kit::Screen::mainScreen().bounds())
+{
+    setUserInteractionEnabled(true);
+    setAlpha(0);
+    setBackgroundColor(kit::Color::white(0.2, 0.6));
+    auto* tap = new kit::TapGestureRecognizer;
+    tap->addTarget(this, &KTDatePickView::onClickCancelButton);
+    kit::addGestureRecognizer(this, tap);
+    if (delegate)
+        m_delegate = delegate;
+    if (defaultDateString.length() > 1) {
+        const QDateTime date = parseDate(defaultDateString);
+        if (date.isValid())
+            datePicker()->setDate(date);
+    }
+    datePickerBG()->addSubview(complete());
+    datePickerBG()->addSubview(datePicker());
+    addSubview(datePickerBG());
+}
+
+KTDatePickView::~KTDatePickView()
+{
+    for (QWidget* part : std::initializer_list<QWidget*>{m_datePickerBG, m_datePicker, m_complete})
+        if (part && !part->parentWidget())
+            delete part;
+}
+
+kit::View* KTDatePickView::datePickerBG()
+{
+    if (!m_datePickerBG) {
+        const QRectF screen = kit::Screen::mainScreen().bounds();
+        m_datePickerBG =
+            new kit::View(QRectF(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight));
+        m_datePickerBG->setBackgroundColor(kit::Color::groupTableViewBackground());
+    }
+    return m_datePickerBG;
+}
+
+kit::DatePicker* KTDatePickView::datePicker()
+{
+    if (!m_datePicker) {
+        const double w = kit::Screen::mainScreen().bounds().width();
+        m_datePicker = new kit::DatePicker(QRectF(0, 40, w, kit::DatePicker::kHeight));
+        m_datePicker->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        m_datePicker->setBackgroundColor(Qt::white);
+        m_datePicker->setDatePickerMode(kit::DatePicker::Date);
+        m_datePicker->setMaximumDate(kit::Clock::currentDateTime());
+        m_datePicker->setMinimumDate(parseDate(QStringLiteral("1920-01-01")));
+    }
+    return m_datePicker;
+}
+
+kit::Button* KTDatePickView::complete()
+{
+    if (!m_complete) {
+        const double w = kit::Screen::mainScreen().bounds().width();
+        m_complete = new kit::Button(QRectF(w - 60, 0, 60, 40));
+        m_complete->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+        m_complete->titleLabel()->setFont(kit::Font::boldSystemFontOfSize(kit::Screen::fontSize(16, 17)));
+        m_complete->setBackgroundColor(Qt::transparent);
+        m_complete->setTitle(QStringLiteral("完成"), kit::ControlStateNormal);
+        m_complete->setTitleColor(KTAlertView::themeColor(), kit::ControlStateNormal);
+        m_complete->addTarget(this, &KTDatePickView::onClickComplete, kit::ControlEventTouchUpInside);
+    }
+    return m_complete;
+}
+
+void KTDatePickView::show()
+{
+    kit::Application& app = kit::Application::sharedApplication();
+    if (!app.overlayHost())
+        return;
+    app.addOverlay(this);
+    kit::animate(kFade, [this] { setAlpha(1); });
+}
+
+void KTDatePickView::onClickComplete()
+{
+    if (KTDatePickViewDelegate* d = m_delegate.get())
+        d->KTDatePickView_dateString(this, datePicker()->date().toLocalTime().toString(kDateFormat));
+    close();
+}
+
+void KTDatePickView::onClickCancelButton()
+{
+    if (KTDatePickViewDelegate* d = m_delegate.get())
+        d->KTDatePickViewDisAppear(this);
+    close();
+}
+
+void KTDatePickView::close()
+{
+    const QRectF screen = kit::Screen::mainScreen().bounds();
+    QPointer<KTDatePickView> self(this);
+    kit::animate(
+        kFade,
+        [this, screen] {
+            datePickerBG()->setFrame(QRectF(0, screen.height(), screen.width(), 0));
+            setAlpha(0);
+        },
+        [self](bool) {
+            if (!self)
+                return;
+            self->removeFromSuperview();
+            self->deleteLater();  // the window held it; nothing else does
+        });
+}
