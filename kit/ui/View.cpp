@@ -1,6 +1,7 @@
 #include "kit/ui/View.h"
 
 #include "kit/ui/Animation.h"
+#include "kit/ui/Keyboard.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -242,8 +243,12 @@ void View::notifyTintChange()
             v->notifyTintChange();
 }
 
-bool View::endEditing(bool)
+bool View::endEditing(bool force)
 {
+    // A kit text input in this subtree resigns through the keyboard, which knows it
+    // even when the window does not have the focus.
+    if (Keyboard::shared().endEditing(this, force))
+        return true;
     QWidget* focused = QApplication::focusWidget();
     if (!focused || (focused != this && !isAncestorOf(focused)))
         return false;

@@ -385,6 +385,13 @@ private slots:
         kt::test::tap(background, QPointF(50, 50));
         QVERIFY(!field->isFirstResponder());
         QCOMPARE(seen.events, (QStringList{"show 216 0.25", "hide 216 0.25"}));
+
+        // A screen ends editing from code: only an input in its own subtree resigns.
+        field->becomeFirstResponder();
+        QVERIFY(!background->endEditing(true));
+        QVERIFY(field->isFirstResponder());
+        QVERIFY(window.endEditing(true));
+        QVERIFY(!field->isFirstResponder());
     }
 };
 
