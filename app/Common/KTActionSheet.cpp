@@ -1,3 +1,4 @@
+#include "Common/KTBottomPanel.h"
 #include "Common/KTActionSheet.h"
 
 #include "kit/ui/Animation.h"
@@ -117,20 +118,7 @@ void KTActionSheet::show()
 
 void KTActionSheet::onClickCancelButton()
 {
-    const QRectF screen = kit::Screen::mainScreen().bounds();
-    QPointer<KTActionSheet> self(this);
-    kit::animate(
-        kFade,
-        [this, screen] {
-            buttonBg()->setFrame(QRectF(0, screen.height(), screen.width(), 0));
-            setAlpha(0);
-        },
-        [self](bool) {
-            if (!self)
-                return;
-            self->removeFromSuperview();
-            self->deleteLater();  // the window held it; nothing else does
-        });
+    KTSlideDownAndRemove(this, buttonBg(), kFade);
 }
 
 void KTActionSheet::onClickOthersButton(kit::Button* button)

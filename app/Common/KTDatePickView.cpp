@@ -1,3 +1,4 @@
+#include "Common/KTBottomPanel.h"
 #include "Common/KTDatePickView.h"
 
 #include "Common/KTAlertView.h"
@@ -115,18 +116,5 @@ void KTDatePickView::onClickCancelButton()
 
 void KTDatePickView::close()
 {
-    const QRectF screen = kit::Screen::mainScreen().bounds();
-    QPointer<KTDatePickView> self(this);
-    kit::animate(
-        kFade,
-        [this, screen] {
-            datePickerBG()->setFrame(QRectF(0, screen.height(), screen.width(), 0));
-            setAlpha(0);
-        },
-        [self](bool) {
-            if (!self)
-                return;
-            self->removeFromSuperview();
-            self->deleteLater();  // the window held it; nothing else does
-        });
+    KTSlideDownAndRemove(this, datePickerBG(), kFade);
 }
