@@ -1,0 +1,34 @@
+#include "KTNavigationController.h"
+
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/Screen.h"
+
+KTNavigationController::KTNavigationController(kit::ViewController* rootViewController, QObject* parent)
+    : kit::NavigationController(rootViewController, parent)
+{
+}
+
+void KTNavigationController::viewDidLoad()
+{
+    kit::NavigationController::viewDidLoad();
+    initSetting();
+}
+
+double KTNavigationController::titleFontSize()
+{
+    return kit::Screen::fontSize(18, 19);
+}
+
+void KTNavigationController::initSetting()
+{
+    auto& look = kit::NavigationBar::appearance();
+    look.itemTitleColor = Qt::white;
+    look.tintColor = Qt::white;
+    look.backgroundImage = kit::Image::named(QStringLiteral("NavigationBarBG")).stretchableImage(10, 10);
+    look.titleFont = kit::Font::systemFontOfSize(titleFontSize());
+    look.titleColor = Qt::white;
+    kit::NavigationBar::appearanceDidChange();
+}

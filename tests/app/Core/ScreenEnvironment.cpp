@@ -1,0 +1,63 @@
+#include "ScreenEnvironment.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTAppInterface.h"
+#include "Common/KTVlogSingleton.h"
+#include "kit/core/Settings.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/ui/Application.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace kt::test {
+
+ScreenEnvironment::ScreenEnvironment()
+{
+    QVERIFY(api.listen());
+    api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });
+    kit::Settings::override("kKTAppAPIMsQuorin", api.url("/kestrum/").toString());
+    KTShared<KTAppInterface>::reset();
+    KTAccessNetInfo::resetShared();
+    KTVlogSingleton::resetShared();
+    kit::Messaging::sharedInstance().reset();
+    bool loaded = false;
+    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
+    QTRY_VERIFY(loaded);
+    kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
+    window = std::make_unique<kit::Window>();
+    window->makeKeyAndVisible();
+}
+
+ScreenEnvironment::~ScreenEnvironment()
+{
+    window.reset();
+    kit::Messaging::sharedInstance().reset();
+    KTShared<KTAppInterface>::reset();
+    KTAccessNetInfo::resetShared();
+    KTVlogSingleton::resetShared();
+}
+
+kit::InProcessChatManager& ScreenEnvironment::chat()
+{
+    return *static_cast<kit::InProcessChatManager*>(kit::Messaging::sharedInstance().chatManager());
+}
+
+void ScreenEnvironment::settle()
+{
+    clock.advance(0);
+    QTest::qWait(0);
+    clock.advance(0);
+}
+
+QList<QStringList> ScreenEnvironment::pageViews()
+{
+    QTest::qWait(20);
+    QList<QStringList> views;
+    for (const RecordedRequest& r : api.requests("/kestrum/vLog"))
+        views << QStringList{r.queryValue("refer_tag"), r.queryValue("page_tag"),
+                             r.queryValue("order_number")};
+    return views;
+}
+
+}  // namespace kt::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "support/AppFixture.h"
+#include "support/StandinServer.h"
+
+#include "kit/core/Clock.h"
+#include "kit/messaging/InProcessChatManager.h"
+#include "kit/ui/Window.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace kt::test {
+
+// A fresh app for screen tests: the app fixture, a virtual clock, a fresh session and
+// page-view state, the in-process messaging library, a key window, and the API
+// stand-in answering every call with status 200.
+class ScreenEnvironment {
+public:
+    static constexpr double kNow = 1'700'000'000;
+
+    ScreenEnvironment();
+    ~ScreenEnvironment();
+
+    kit::InProcessChatManager& chat();
+    // Runs what is due now (next-turn work, replies already in).
+    void settle();
+    // (refer_tag, page_tag, order_number) of each page view the API server received.
+    QList<QStringList> pageViews();
+
+    AppFixture app;
+    kit::VirtualClock clock{kNow};
+    StandinServer api;
+    std::unique_ptr<kit::Window> window;
+};
+
+}  // namespace kt::test
