@@ -66,13 +66,9 @@ class TestKTViewController : public QObject {
 
     void receiveUnread(int count)
     {
-        env->chat().conversationForChatter(QStringLiteral("peer"), kit::MessageType::Chat);
-        for (int i = 0; i < count; ++i) {
-            auto message = kit::Message::text(QStringLiteral("me"), QStringLiteral("hi"));
-            message->setFrom(QStringLiteral("peer"));
-            message->setConversationChatter(QStringLiteral("peer"));
-            env->chat().receiveMessage(message);
-        }
+        for (int i = 0; i < count; ++i)
+            env->chat().receiveMessage(kit::InProcessChatManager::incoming(
+                QStringLiteral("peer"), QStringLiteral("me"), kit::MessageBody::text(QStringLiteral("hi"))));
     }
 
 private slots:
@@ -287,6 +283,12 @@ private slots:
     void dwellExcludesBackground()
     {
         auto* tabs = installTabs();
+        // The first report is answered before the clock jumps ten minutes, so the jump
+        // does not time the request out.
+        int answered = 0;
+        kit::Log::setSink([&answered](const QString& line) { answered += line.contains("pv_upLoadLog = "); });
+        QTRY_COMPARE(answered, 1);
+        kit::Log::setSink({});
         auto& app = kit::Application::sharedApplication();
         env->clock.advance(20);
         app.setApplicationState(kit::Application::StateBackground);
