@@ -5,6 +5,8 @@
 # A folder that holds a file named "ctest-wrapper" runs its classes through it (the
 # credential store's tests need a private D-Bus session with a keyring).
 # A folder holding a file named "no-sanitize" is left out of the sanitizer build.
+# A folder holding a file named "link-webengine" links the real browser engine
+# (kit_webengine) and defines KT_TEST_WEBENGINE for its sources and the shared main.
 set(KT_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "TZ=Asia/Shanghai"
@@ -35,6 +37,10 @@ function(kt_add_test_folders root)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
     add_executable(${exe} ${srcs} ${root}/support/TestMain.cpp)
     target_link_libraries(${exe} PRIVATE testsupport)
+    if(EXISTS ${d}/link-webengine)
+      target_link_libraries(${exe} PRIVATE kit_webengine)
+      target_compile_definitions(${exe} PRIVATE KT_TEST_WEBENGINE)
+    endif()
     set(wrapper "")
     if(EXISTS ${d}/ctest-wrapper)
       set(wrapper sh ${d}/ctest-wrapper)

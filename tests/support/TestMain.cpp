@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef KT_TEST_WEBENGINE
+#include "kit/webengine/WebEngineSetup.h"
+#endif
+
 namespace kt::test {
 std::vector<Registration>& registry()
 {
@@ -36,6 +40,10 @@ int main(int argc, char** argv)
             rest.push_back(argv[i]);
     }
     int restc = int(rest.size());
+#ifdef KT_TEST_WEBENGINE
+    // The engine's own schemes must be known before the application object exists.
+    kit::prepareWebEngine();
+#endif
     QApplication app(restc, rest.data());
     QApplication::setApplicationName("KTHotspotTests");
     QApplication::setOrganizationName("KTHotspot");

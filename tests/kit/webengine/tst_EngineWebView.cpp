@@ -1,0 +1,80 @@
+#include "support/StandinServer.h"
+#include "support/TestRegistry.h"
+
+#include "kit/web/WebView.h"
+#include "kit/web/WebViewFactory.h"
+#include "kit/webengine/WebEngineSetup.h"
+
+#include <QTest>
+
+using namespace kit;
+using kt::test::StandinServer;
+
+namespace {
+struct Recorder : WebViewDelegate {
+    QList<QUrl> asked;
+    int finished = 0;
+    int failed = 0;
+    bool webViewShouldStartLoad(WebView*, const WebRequest& r, WebViewNavigationType) override
+    {
+        asked.append(r.url);
+        return r.url.scheme() != QLatin1String("webviewprogress");
+    }
+    void webViewDidFinishLoad(WebView*) override { ++finished; }
+    void webViewDidFailLoad(WebView*, const QString&) override { ++failed; }
+};
+}  // namespace
+
+// One run of the real engine against a loopback stand-in: a page loads, its title and
+// script answers come back, the page's progress signal reaches the delegate, and a page
+// cannot take the view to a local file.
+class EngineWebViewSmokeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsAPageFromTheStandin()
+    {
+        QVERIFY(webEnginePrepared());
+        useWebEngine();
+        StandinServer server;
+        QVERIFY(server.listen());
+        server.on("/a",
+                  kt::test::Reply::text(
+                      "<html><head><title>Smoke page</title></head><body style='background:rgb(10, 20, 30)'>"
+                      "<p>hello</p></body></html>"));
+
+        Recorder rec;
+        std::unique_ptr<WebView> web(WebViewFactory::create());
+        QVERIFY(!WebViewFactory::createsFakes());
+        web->setFrame(QRectF(0, 0, 320, 480));
+        web->setDelegate(&rec);
+        web->show();
+        web->loadRequest(server.url("/a"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.finished, 1, 60000);
+        QCOMPARE(web->requestURL(), server.url("/a"));
+        QCOMPARE(web->title(), QString("Smoke page"));
+
+        QString answer;
+        web->evaluateScript(
+            "window.getComputedStyle(document.body,null).getPropertyValue('background-color');",
+            [&](const QString& s) { answer = s; });
+        QTRY_COMPARE_WITH_TIMEOUT(answer, QString("rgb(10, 20, 30)"), 20000);
+
+        const QUrl complete("webviewprogress:///complete");
+        web->evaluateScript(
+            "var f=document.createElement('iframe');f.src='webviewprogress:///complete';"
+            "document.body.appendChild(f);",
+            {});
+        QTRY_VERIFY_WITH_TIMEOUT(rec.asked.contains(complete), 20000);
+
+        // Asked, refused: the page stays.
+        web->loadRequest(QUrl("file:///etc/hostname"));
+        QTRY_VERIFY_WITH_TIMEOUT(rec.asked.contains(QUrl("file:///etc/hostname")), 20000);
+        QTest::qWait(300);
+        QCOMPARE(web->requestURL(), server.url("/a"));
+        QVERIFY(!web->canGoBack());
+        WebViewFactory::setCreator({});
+    }
+};
+KT_TEST(EngineWebViewSmokeTest)
+
+#include "tst_EngineWebView.moc"
