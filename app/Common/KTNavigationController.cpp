@@ -1,5 +1,6 @@
 #include "KTNavigationController.h"
 
+#include "KTCoreResources.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
@@ -24,6 +25,7 @@ double KTNavigationController::titleFontSize()
 
 void KTNavigationController::initSetting()
 {
+    KTCoreResources::load();
     auto& look = kit::NavigationBar::appearance();
     look.itemTitleColor = Qt::white;
     look.tintColor = Qt::white;

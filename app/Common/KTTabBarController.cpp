@@ -1,27 +1,42 @@
 #include "KTTabBarController.h"
 
 #include "KTAccessNetInfo.h"
+#include "KTAppInterface.h"
+#include "KTCoreResources.h"
+#include "KTDisplayAlert.h"
 #include "KTNavigationController.h"
 #include "KTNotificationNames.h"
+#include "KTUpdateAPP.h"
+#include "KTUtility.h"
+#include "KTViewController.h"
 #include "PrivateChat/EMCDDeviceManager.h"
+#include "UIViewController+HUD.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Localization.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/core/Value.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/LocalNotifications.h"
 #include "kit/ui/ScreenFactory.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/Window.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
 const QString kApnsUserInfo = QStringLiteral("apns_userInfo");
+const QString kRecordShowPackage = QStringLiteral("kRecordShowPackage");
+const QString kZeroMac = QStringLiteral("000000000000");
+// The hotspot network's own channel; any other channel offers packages.
+const QString kDefaultChannel = QStringLiteral("45");
 constexpr int kChatTab = 2;
 // One window for the sound in front and the notification sound in the background.
 constexpr double kSoundWindowSeconds = 3;
@@ -31,6 +46,42 @@ kit::ChatManager* chat()
     return kit::Messaging::sharedInstance().chatManager();
 }
 
+QString logText(const QJsonValue& reply)
+{
+    return kit::describe(kit::Log::redacted(reply));
+}
+
+// The text of a reply value as it is stored; null for a missing key or JSON null,
+// which the session then skips.
+QString storedText(const QJsonValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    return kit::describe(value);
+}
+
+QString messageSummary(const kit::MessagePtr& message)
+{
+    const auto body = message->firstBody();
+    if (!body)
+        return QString();
+    switch (body->messageBodyType()) {
+        case kit::MessageBodyType::Text:
+            return body->text();
+        case kit::MessageBodyType::Image:
+            return kit::localized(QStringLiteral("图片"));
+        case kit::MessageBodyType::Video:
+            return kit::localized(QStringLiteral("视频"));
+        case kit::MessageBodyType::Location:
+            return kit::localized(QStringLiteral("位置"));
+        case kit::MessageBodyType::Voice:
+            return kit::localized(QStringLiteral("语音"));
+        default:
+            // Files and commands have no summary of their own: the plain notice says enough.
+            return kit::localized(QStringLiteral("您有一条新消息"));
+    }
+}
+
 }  // namespace
 
 KTTabBarController::KTTabBarController(QObject* parent) : kit::TabBarController(parent) {}
@@ -38,6 +89,7 @@ KTTabBarController::KTTabBarController(QObject* parent) : kit::TabBarController(
 KTTabBarController::~KTTabBarController()
 {
     unregisterNotifications();
+    kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void KTTabBarController::viewDidLoad()
@@ -54,7 +106,7 @@ void KTTabBarController::viewDidLoad()
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(this, kit::UIApplicationDidBecomeActiveNotification,
                        [this](const kit::Notification&) { entryDidBecomeActive(); });
-    center.addObserver(this, QStringLiteral("kKTAuth2InternetNotification"),
+    center.addObserver(this, kKTAuth2InternetNotification,
                        [this](const kit::Notification&) { olvanoNetworkChanged(); });
     setEdgesForExtendedLayout(kit::RectEdgeNone);
     registerNotifications();
@@ -62,6 +114,7 @@ void KTTabBarController::viewDidLoad()
 
 void KTTabBarController::initTabBar()
 {
+    KTCoreResources::load();
     settingChildWithNavigationClass(QStringLiteral("KTMessageBoard"), QStringLiteral("MessageBoardItem"),
                                     QStringLiteral("热聊"));
     settingChildWithNavigationClass(QStringLiteral("KTUserTopic"), QStringLiteral("TopicItem"),
@@ -106,6 +159,8 @@ void KTTabBarController::unregisterNotifications()
         c->removeDelegate(this);
 }
 
+// --- messaging account ---
+
 void KTTabBarController::loginOutImCloud()
 {
     auto* c = chat();
@@ -146,8 +201,7 @@ void KTTabBarController::asyncLoginImCloud()
     c->asyncLogin(
         session.imcloudid(), session.imcloudpwd(),
         [](const QJsonObject& info, const kit::OptionalError& error) {
-            KT_LOG(QStringLiteral("asyncLoginWithUsername = %1")
-                       .arg(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact))));
+            KT_LOG(QStringLiteral("asyncLoginWithUsername = %1").arg(logText(info)));
             KT_LOG(QStringLiteral("KTViewController_imcloudID login error: %1")
                        .arg(error ? error->description : QStringLiteral("(null)")));
             if (error)
@@ -161,28 +215,59 @@ void KTTabBarController::asyncLoginImCloud()
         this);
 }
 
+// --- new-message alerts ---
+
 bool KTTabBarController::needShowNotification(const QString& conversationChatter) const
 {
     auto* c = chat();
     return !(c && c->ignoredGroupIds().contains(conversationChatter));
 }
 
-bool KTTabBarController::withinSoundWindow() const
+bool KTTabBarController::skipsSound() const
 {
-    return m_lastPlaySoundDate && kit::Clock::now() - *m_lastPlaySoundDate < kSoundWindowSeconds;
+    if (!m_lastPlaySoundDate || kit::Clock::now() - *m_lastPlaySoundDate >= kSoundWindowSeconds)
+        return false;
+    KT_LOG(QStringLiteral("skip ringing & vibration %1, %2")
+               .arg(kit::Clock::currentDateTime().toString(Qt::ISODate),
+                    QDateTime::fromMSecsSinceEpoch(qint64(*m_lastPlaySoundDate * 1000)).toString(Qt::ISODate)));
+    return true;
 }
 
 void KTTabBarController::playSoundAndVibration()
 {
-    if (withinSoundWindow()) {
-        KT_LOG(QStringLiteral("skip ringing & vibration %1, %2")
-                   .arg(kit::Clock::currentDateTime().toString(Qt::ISODate),
-                        QDateTime::fromSecsSinceEpoch(qint64(*m_lastPlaySoundDate)).toString(Qt::ISODate)));
+    if (skipsSound())
         return;
-    }
     m_lastPlaySoundDate = kit::Clock::now();
     EMCDDeviceManager::sharedInstance().playNewMessageSound();
     EMCDDeviceManager::sharedInstance().playVibration();
+}
+
+void KTTabBarController::showNotificationWithMessage(const kit::MessagePtr& message)
+{
+    kit::PushNotificationOptions options;
+    if (auto* c = chat()) {
+        options = c->pushNotificationOptions();
+        c->updatePushOptions(options);
+    }
+    kit::LocalNotification notification;
+    notification.fireDate = kit::Clock::currentDateTime();
+    if (options.displayStyle == 1)
+        notification.alertBody = QStringLiteral("%1:%2").arg(KTAccessNetInfo::shareKTAccessNetInfo().nickname(),
+                                                              messageSummary(message));
+    else
+        notification.alertBody = kit::localized(QStringLiteral("您有一条新消息"));
+    notification.alertAction = kit::localized(QStringLiteral("打开"));
+    notification.timeZone = QTimeZone::systemTimeZone();
+    if (skipsSound()) {
+        notification.soundName.clear();
+    } else {
+        notification.soundName = kit::LocalNotification::defaultSoundName();
+        m_lastPlaySoundDate = kit::Clock::now();
+    }
+    notification.userInfo = {{QStringLiteral("MessageType"), int(message->messageType())},
+                             {QStringLiteral("ConversationChatter"), message->conversationChatter()}};
+    kit::LocalNotifications::scheduleLocalNotification(notification);
+    setSelectedIndex(kChatTab);
 }
 
 void KTTabBarController::didReceiveMessage(const kit::MessagePtr& message)
@@ -191,14 +276,207 @@ void KTTabBarController::didReceiveMessage(const kit::MessagePtr& message)
                        needShowNotification(message->conversationChatter());
     if (!alert)
         return;
-    if (kit::Application::sharedApplication().applicationState() == kit::Application::StateBackground) {
-        // Local notifications are not in the kit yet: the background alert is the chat tab.
-        setSelectedIndex(kChatTab);
-        return;
-    }
-    playSoundAndVibration();
+    if (kit::Application::sharedApplication().applicationState() == kit::Application::StateBackground)
+        showNotificationWithMessage(message);
+    else
+        playSoundAndVibration();
 }
 
-void KTTabBarController::olvanoNetworkChanged() {}
+void KTTabBarController::didReceiveCmdMessage(const kit::MessagePtr&)
+{
+    UIViewControllerHUD::showHint(this, kit::localized(QStringLiteral("有透穿消息")));
+}
 
-void KTTabBarController::entryDidBecomeActive() {}
+// --- hotspot authorisation ---
+
+void KTTabBarController::olvanoNetworkChanged()
+{
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    if (session.mobileMac() != kZeroMac) {
+        entryAuth2InternetWithPmac(session.mobileMac());
+        return;
+    }
+    KTAppInterface::shareKTAppInterface().getMobileMac(
+        [this](const QJsonValue& reply) {
+            auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+            if (!reply.isObject()) {
+                entryAuth2InternetWithPmac(session.mobileMac());
+                return;
+            }
+            if (kit::integerValue(reply[QStringLiteral("status")]) != 200)
+                return;
+            // A reply without a usable MAC is no better than no reply: the stored MAC is
+            // used and nothing is stored.
+            const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
+            if (!mac.isString() || mac.toString().isEmpty()) {
+                entryAuth2InternetWithPmac(session.mobileMac());
+                return;
+            }
+            entryAuth2InternetWithPmac(mac.toString());
+            session.setMobileMac(mac.toString());
+        },
+        [this](const kit::HttpError&) {
+            entryAuth2InternetWithPmac(KTAccessNetInfo::shareKTAccessNetInfo().mobileMac());
+        },
+        this);
+}
+
+void KTTabBarController::entryAuth2InternetWithPmac(const QString& pmac)
+{
+    KTAppInterface::shareKTAppInterface().auth2InternetWithPmac(
+        pmac, KTAccessNetInfo::shareKTAccessNetInfo().access_token(),
+        [this](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("auth2InternetWithPmac->%1").arg(logText(reply)));
+            if (!reply.isObject())
+                return;
+            const qint64 status = kit::integerValue(reply[QStringLiteral("status")]);
+            if (status == 200 || status == 404) {
+                const QJsonValue objlist = reply[QStringLiteral("objlist")];
+                if (objlist.isObject())
+                    settingAuth2Internet(objlist);
+            } else {
+                loginAgain();
+            }
+        },
+        [this](const kit::HttpError&) { notificationOlvanoWifiStatue(false); }, this);
+}
+
+void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
+{
+    KT_LOG(QStringLiteral("settingAuth2Internet = %1").arg(logText(objlist)));
+    if (!objlist.isObject())
+        return;
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    const QJsonValue env = objlist[QStringLiteral("env_info")];
+    const QJsonValue user = objlist[QStringLiteral("user_info")];
+    auto envText = [&env](const char* key) { return storedText(kit::valueAt(env, {QString::fromLatin1(key)})); };
+    auto userText = [&user](const char* key) {
+        return storedText(kit::valueAt(user, {QString::fromLatin1(key)}));
+    };
+    // Missing keys and JSON nulls are skipped: they never overwrite what the session has.
+    auto fill = [](const QString& text, auto&& setter) {
+        if (!text.isNull())
+            setter(text);
+    };
+
+    const QString chanId = envText("chan_id");
+    fill(chanId, [&](const QString& v) { session.setChan_id(v); });
+    const QString routerMac = envText("router_mac");
+    session.setRouter_mac(routerMac.size() > 11 ? routerMac : kZeroMac);
+    fill(userText("nickname"), [&](const QString& v) { session.setNickname(v); });
+    fill(userText("online_expires"), [&](const QString& v) { session.setOnline_expires(v); });
+    fill(userText("channel_expires"), [&](const QString& v) { session.setChannel_expires(v); });
+    fill(userText("channel_online"), [&](const QString& v) { session.setChannel_online(v); });
+    fill(userText("channel_type"), [&](const QString& v) { session.setChannel_type(v); });
+    fill(userText("channel_expires_date"), [&](const QString& v) { session.setChannel_expires_date(v); });
+    fill(userText("uuid"), [&](const QString& v) { session.setUuid(v); });
+    fill(userText("imcloudid"), [&](const QString& v) { session.setImcloudid(v); });
+    fill(userText("imcloudpwd"), [&](const QString& v) { session.setImcloudpwd(v); });
+    fill(userText("avatar"), [&](const QString& v) { session.setAvatar(v); });
+    fill(userText("sex"), [&](const QString& v) { session.setSex(v); });
+    fill(userText("birthday"), [&](const QString& v) { session.setBirthday(v); });
+
+    auto& defaults = kit::UserDefaults::standard();
+    if (!chanId.isNull() && chanId != kDefaultChannel && defaults.string(kRecordShowPackage) != u"1")
+        KTUtility::setUserDefaults(QStringLiteral("1"), kRecordShowPackage);
+
+    notificationOlvanoWifiStatue(true);
+    updateAppVersion();
+    loginOutImCloud();
+}
+
+void KTTabBarController::notificationOlvanoWifiStatue(bool success)
+{
+    kit::NotificationCenter::defaultCenter().post(kKTWifiStatusNotification, nullptr,
+                                                  {{kKTAuth2InternetSuccess, success}});
+}
+
+void KTTabBarController::entryDidBecomeActive()
+{
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    const QString current = KTUtility::getIPAddress();
+    if (session.networkIPAddress() == current && !current.isNull())
+        return;
+    if (session.isInUserLogin())
+        return;
+    if (!current.isNull())
+        session.setNetworkIPAddress(current);
+    olvanoNetworkChanged();
+}
+
+void KTTabBarController::loginAgain()
+{
+    // Only one log-in screen at a time: while one is up, a refused token only resets
+    // the session.
+    if (KTViewController::isLoginScreenUp()) {
+        KTViewController::presentLoginAgain();
+        return;
+    }
+    if (auto* c = chat())
+        c->asyncLogoff(true, [](const QJsonObject&, const kit::OptionalError&) {}, this);
+    postLoginStateChange(false);
+    KTViewController::presentLoginAgain();
+}
+
+void KTTabBarController::updateAppVersion()
+{
+    KTUpdateAPP::shareInterface().updateApp(
+        [this](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("updateApp->%1").arg(logText(reply)));
+            if (!reply.isObject() || reply[QStringLiteral("result")] != QJsonValue(QStringLiteral("ok")))
+                return;
+            m_updateAppUrl = kit::describe(reply[QStringLiteral("download_url1")]);
+            const QString statement = kit::describe(reply[QStringLiteral("statement")]);
+            const QString now = QStringLiteral("马上更新");
+            if (reply[QStringLiteral("type")] == QJsonValue(QStringLiteral("recommend")))
+                KTAlertWithTitleMessageTwoButtonDelegateTag(QStringLiteral("版本更新"), statement,
+                                                            QStringLiteral("我知道了"), now, this,
+                                                            kOptionalUpdateTag);
+            else
+                KTAlertWithTitleMessageTwoButtonDelegateTag(QStringLiteral("版本更新"), statement, now,
+                                                            QString(), this, kRequiredUpdateTag);
+        },
+        [](const kit::HttpError&) {}, this);
+}
+
+void KTTabBarController::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
+{
+    const int tag = alertView->tag();
+    const bool update = (tag == kOptionalUpdateTag && buttonIndex == 1) ||
+                        (tag == kRequiredUpdateTag && buttonIndex == 0);
+    if (update) {
+        // Only web addresses go to the system opener: the address comes from the server.
+        const QUrl url(m_updateAppUrl);
+        const QString scheme = url.scheme().toLower();
+        if (scheme == u"http" || scheme == u"https")
+            kit::Application::sharedApplication().openURL(url);
+        else
+            KT_LOG(QStringLiteral("update address refused: ") + m_updateAppUrl);
+        KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token(QStringLiteral("0"));
+    } else if (tag == kOptionalUpdateTag && buttonIndex == 0) {
+        alertView->removeFromSuperview();
+    }
+}
+
+void KTTabBarController::getEnvInfo()
+{
+    KTAppInterface::shareKTAppInterface().getEnvInfo(
+        [this](const QJsonValue& reply) {
+            if (reply.isObject())
+                settingEnvInfo(reply[QStringLiteral("objlist")]);
+        },
+        [](const kit::HttpError&) {}, this);
+}
+
+void KTTabBarController::settingEnvInfo(const QJsonValue& objlist)
+{
+    if (!objlist.isObject())
+        return;
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    const QString chanId = storedText(objlist[QStringLiteral("chan_id")]);
+    if (!chanId.isNull())
+        session.setChan_id(chanId);
+    const QString routerMac = storedText(objlist[QStringLiteral("router_mac")]);
+    session.setRouter_mac(routerMac.size() > 11 ? routerMac : kZeroMac);
+    notificationOlvanoWifiStatue(true);
+}

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "KTAlertView.h"
 #include "kit/messaging/ChatManagerDelegate.h"
 #include "kit/messaging/Message.h"
 #include "kit/ui/TabBarController.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <optional>
 
 // The root of the main interface once a user is logged in: four tabs (board, topics,
-// private chat, me), the messaging account kept in line with the session, and the
-// alerts for new chat messages.
-class KTTabBarController : public kit::TabBarController, public kit::ChatManagerDelegate {
+// private chat, me), the hotspot authorisation with the update prompt, the messaging
+// account kept in line with the session, and the alerts for new chat messages.
+class KTTabBarController : public kit::TabBarController,
+                           public kit::ChatManagerDelegate,
+                           public KTAlertViewDelegate {
     Q_OBJECT
 public:
+    static constexpr int kOptionalUpdateTag = 8005;
+    static constexpr int kRequiredUpdateTag = 8006;
+
     explicit KTTabBarController(QObject* parent = nullptr);
     ~KTTabBarController() override;
     QString className() const override { return QStringLiteral("KTTabBarController"); }
@@ -22,6 +29,9 @@ public:
     // Unix seconds of the last new-message sound; none before the first.
     std::optional<double> lastPlaySoundDate() const { return m_lastPlaySoundDate; }
     void setLastPlaySoundDate(std::optional<double> date) { m_lastPlaySoundDate = date; }
+    // The last update address offered; null until an update is offered.
+    QString updateAppUrl() const { return m_updateAppUrl; }
+    void setUpdateAppUrl(const QString& url) { m_updateAppUrl = url; }
 
     void viewDidLoad() override;
     void initTabBar();
@@ -30,20 +40,37 @@ public:
     void registerNotifications();
     void unregisterNotifications();
 
+    // Messaging account and alerts.
     void loginOutImCloud();
     void asyncLoginImCloud();
     bool needShowNotification(const QString& conversationChatter) const;
     void playSoundAndVibration();
+    void showNotificationWithMessage(const kit::MessagePtr& message);
 
     // The hotspot authorisation and its triggers.
     void olvanoNetworkChanged();
+    void entryAuth2InternetWithPmac(const QString& pmac);
+    void settingAuth2Internet(const QJsonValue& objlist);
+    void notificationOlvanoWifiStatue(bool success);
     void entryDidBecomeActive();
+    void loginAgain();
+    void updateAppVersion();
+    // The environment query nothing in the app runs.
+    void getEnvInfo();
+    void settingEnvInfo(const QJsonValue& objlist);
 
+    void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override;
+
+    // Chat manager callbacks; the list, unread and offline ones leave the badges to the
+    // base screen.
     void didReceiveMessage(const kit::MessagePtr& message) override;
+    void didReceiveCmdMessage(const kit::MessagePtr& message) override;
 
 private:
-    bool withinSoundWindow() const;
+    // Whether the last sound is less than the shared 3-second window ago; logs the skip.
+    bool skipsSound() const;
 
     bool m_isDirectJumpToIM = false;
     std::optional<double> m_lastPlaySoundDate;
+    QString m_updateAppUrl;
 };

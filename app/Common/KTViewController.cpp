@@ -1,6 +1,7 @@
 #include "KTViewController.h"
 
 #include "KTAccessNetInfo.h"
+#include "KTCoreResources.h"
 #include "KTNavigationController.h"
 #include "KTNotificationNames.h"
 #include "KTVlogSingleton.h"
@@ -43,6 +44,7 @@ KTViewController::~KTViewController()
 
 QList<kit::Image>& KTViewController::headerIdleImageArray()
 {
+    KTCoreResources::load();
     if (m_idle.isEmpty())
         m_idle = {kit::Image::named(QStringLiteral("TableUpLoad"))};
     return m_idle;
@@ -50,6 +52,7 @@ QList<kit::Image>& KTViewController::headerIdleImageArray()
 
 QList<kit::Image>& KTViewController::headerPullingImageArray()
 {
+    KTCoreResources::load();
     if (m_pulling.isEmpty())
         m_pulling = {kit::Image::named(QStringLiteral("TableDownLoad3"))};
     return m_pulling;
@@ -57,6 +60,7 @@ QList<kit::Image>& KTViewController::headerPullingImageArray()
 
 QList<kit::Image>& KTViewController::headerRefreshingImageArray()
 {
+    KTCoreResources::load();
     if (m_refreshing.isEmpty())
         for (long i = 0; i < 4; ++i)
             m_refreshing.append(kit::Image::named(kit::Strings::format("TableDownLoad%li", i)));

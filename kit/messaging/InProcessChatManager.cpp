@@ -112,7 +112,8 @@ void InProcessChatManager::asyncLogoff(bool unbindDeviceToken, LoginCompletion c
         OptionalError failure = m_logoffError;
         if (!failure && !m_user)
             failure = error(ChatError::NotLoggedIn, "not logged in");
-        if (!failure) {
+        // "Not logged in" from the service means its session is gone as well.
+        if (!failure || failure->code == ChatError::NotLoggedIn) {
             m_user.reset();
             m_connected = false;
             if (unbindDeviceToken)

@@ -2,10 +2,14 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
+#include "Common/KTUpdateAPP.h"
 #include "Common/KTVlogSingleton.h"
 #include "kit/core/Settings.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/media/SystemSound.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/LocalNotifications.h"
+#include "kit/ui/UrlOpener.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -17,6 +21,14 @@ ScreenEnvironment::ScreenEnvironment()
     QVERIFY(api.listen());
     api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });
     kit::Settings::override("kKTAppAPIMsQuorin", api.url("/kestrum/").toString());
+    QVERIFY(upgrade.listen());
+    upgrade.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"result", "no"}}); });
+    kit::Settings::override("kKTAppUpgradeQuorin", upgrade.url("/").toString());
+    KTShared<KTUpdateAPP>::reset();
+    kit::SystemSound::reset();
+    kit::LocalNotifications::reset();
+    kit::UrlOpener::setHandler([](const QUrl&) { return true; });
+    kit::UrlOpener::clearOpened();
     KTShared<KTAppInterface>::reset();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
@@ -34,8 +46,11 @@ ScreenEnvironment::~ScreenEnvironment()
     window.reset();
     kit::Messaging::sharedInstance().reset();
     KTShared<KTAppInterface>::reset();
+    KTShared<KTUpdateAPP>::reset();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
+    kit::UrlOpener::setHandler(nullptr);
+    kit::UrlOpener::clearOpened();
 }
 
 kit::InProcessChatManager& ScreenEnvironment::chat()

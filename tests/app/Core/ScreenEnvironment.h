@@ -13,8 +13,9 @@
 namespace kt::test {
 
 // A fresh app for screen tests: the app fixture, a virtual clock, a fresh session and
-// page-view state, the in-process messaging library, a key window, and the API
-// stand-in answering every call with status 200.
+// page-view state, the in-process messaging library, a key window, the API stand-in
+// answering every call with status 200, the upgrade stand-in offering no update, and
+// recorded sounds, local notifications and opened URLs.
 class ScreenEnvironment {
 public:
     static constexpr double kNow = 1'700'000'000;
@@ -31,6 +32,7 @@ public:
     AppFixture app;
     kit::VirtualClock clock{kNow};
     StandinServer api;
+    StandinServer upgrade;
     std::unique_ptr<kit::Window> window;
 };
 
