@@ -1,0 +1,48 @@
+// The board's page of posts: turning a reply of ten posts (text, photos, a template and
+// a promotion row) into records and sizing their cells from text metrics, without a cell,
+// as the board does for every page it receives. Budget: under 1 ms per page of 10.
+#include "MessageBoard/KTMessageTableCell.h"
+#include "MessageBoard/KTMessageTableItem.h"
+#include "kit/core/Clock.h"
+#include "support/fixtures/BoardPosts.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+
+namespace {
+
+constexpr double kNow = 1'700'000'000;
+
+void BM_ParseAndSizePageOf10(benchmark::State& state)
+{
+    kit::VirtualClock clock(kNow);
+    QJsonArray posts = kt::test::fixtures::boardPosts(kNow);
+    while (posts.size() > 10)
+        posts.removeLast();
+    const QJsonObject reply = kt::test::fixtures::boardPostListReply(posts);
+    for (auto _ : state) {
+        const QJsonArray list = reply.value("objlist").toObject().value("lists").toArray();
+        QList<KTMessageTableItemPtr> items;
+        double total = 0;
+        for (const QJsonValue& post : list) {
+            items.append(KTMessageTableItem::detailModelWithDict(post));
+            total += KTMessageTableCell::heightForMessageItem(*items.last());
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_ParseAndSizePageOf10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
