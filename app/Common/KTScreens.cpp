@@ -1,5 +1,6 @@
 #include "KTScreens.h"
 
+#include "External/KTWebViewControl/KTWebViewController.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "PrivateChat/ChatListViewController.h"
 #include "PrivateChat/ContactsViewController.h"
@@ -23,4 +24,5 @@ void KTRegisterScreens()
     keep("ChatListViewController", [] { return new ChatListViewController; });
     keep("ContactsViewController", [] { return new ContactsViewController; });
     keep("KTUserCenter", [] { return new KTUserCenter; });
+    keep("KTWebViewController", [] { return new KTWebViewController; });
 }
