@@ -263,6 +263,7 @@ void KTWebViewController::doneButtonTapped()
 void KTWebViewController::viewWillAppear(bool animated)
 {
     KTViewController::viewWillAppear(animated);
+    m_appearedIn = navigationController();
     if (auto* nav = navigationController()) {
         m_hideToolbarOnClose = nav->isToolbarHidden();
         m_hideNavBarOnClose = nav->isNavigationBarHidden();
@@ -287,7 +288,8 @@ void KTWebViewController::viewWillDisappear(bool animated)
     KTViewController::viewWillDisappear(animated);
     if (beingPresentedModally())
         return;
-    if (auto* nav = navigationController()) {
+    // A pop has already taken the screen off the stack when it is told it disappears.
+    if (auto* nav = navigationController() ? navigationController() : m_appearedIn.data()) {
         nav->setToolbarHidden(m_hideToolbarOnClose, animated);
         nav->setNavigationBarHidden(m_hideNavBarOnClose, animated);
     }

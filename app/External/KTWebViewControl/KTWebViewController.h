@@ -7,6 +7,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/web/WebView.h"
 
 #include <QColor>
@@ -185,7 +186,8 @@ private:
     QVariantMap m_buttonThemeAttributes;
     bool m_hideToolbarOnClose = false;
     bool m_hideNavBarOnClose = false;
-    bool m_requested = false;  // the web view was asked for a page
+    QPointer<kit::NavigationController> m_appearedIn;  // the bars to put back on leaving
+    bool m_requested = false;                          // the web view was asked for a page
 
     KTWebLoadingProgressState m_progress;
     KTWebViewState m_webViewState;

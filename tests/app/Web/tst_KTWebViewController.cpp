@@ -435,6 +435,56 @@ private slots:
         QVERIFY(first->shouldAutorotate());
     }
 
+    void barsAndModalDone()
+    {
+        nav->setToolbarHidden(true);
+        auto* pushed = push(QUrl("http://www.example.test/a"));
+        QVERIFY(!nav->isToolbarHidden());
+        QVERIFY(!pushed->navigationItem()->rightBarButtonItem());  // no Done when pushed
+        nav->popViewControllerAnimated(false);
+        env->settle();
+        QVERIFY(nav->isToolbarHidden());  // the bars return to how they were
+
+        auto* web = new KTWebViewController;
+        web->setUrl(QUrl("http://www.example.test/a"));
+        int completions = 0;
+        web->setModalCompletionHandler([&] { ++completions; });
+        auto* modalNav = new KTNavigationController(web);
+        nav->presentViewController(modalNav, false);
+        env->settle();
+        QVERIFY(web->beingPresentedModally());
+        QVERIFY(!web->onTopOfNavigationControllerStack());
+        auto* done = web->navigationItem()->rightBarButtonItem();
+        QVERIFY(done);
+        QCOMPARE(done->style(), kit::BarButtonItem::StyleDone);
+        QCOMPARE(done->title(), QString("Done"));  // no strings table entry: the key shows
+        done->trigger();
+        env->clock.advance(1);
+        env->settle();
+        QVERIFY(!nav->presentedViewController());
+        QCOMPARE(completions, 1);
+    }
+
+    void pageLookOptions()
+    {
+        auto* web = new KTWebViewController;
+        web->setHideWebViewBoundaries(true);
+        web->setDisableContextualPopupMenu(true);
+        web->setUrl(QUrl("http://www.example.test/a"));
+        nav->pushViewController(web, false);
+        env->settle();
+        auto* fake = fakeOf(web);
+        fake->setPage(QUrl("http://www.example.test/a"),
+                      {"A",
+                       "interactive",
+                       {{"window.getComputedStyle(document.body,null).getPropertyValue('background-color');",
+                         "rgb(10, 20, 30)"}}});
+        fake->completeLoad();
+        fake->settle();
+        QCOMPARE(web->view()->backgroundColor(), QColor(10, 20, 30));
+        QVERIFY(fake->evaluatedScripts().contains("document.body.style.webkitTouchCallout='none';"));
+    }
+
     void pageQueries_data()
     {
         QTest::addColumn<QString>("text");
