@@ -24,18 +24,11 @@ ScreenEnvironment::ScreenEnvironment()
     QVERIFY(upgrade.listen());
     upgrade.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"result", "no"}}); });
     kit::Settings::override("kKTAppUpgradeQuorin", upgrade.url("/").toString());
-    KTShared<KTUpdateAPP>::reset();
     kit::SystemSound::reset();
     kit::LocalNotifications::reset();
     kit::UrlOpener::setHandler([](const QUrl&) { return true; });
     kit::UrlOpener::clearOpened();
-    KTShared<KTAppInterface>::reset();
-    KTAccessNetInfo::resetShared();
-    KTVlogSingleton::resetShared();
-    kit::Messaging::sharedInstance().reset();
-    bool loaded = false;
-    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
-    QTRY_VERIFY(loaded);
+    freshAppState();
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
     window = std::make_unique<kit::Window>();
     window->makeKeyAndVisible();
@@ -51,6 +44,18 @@ ScreenEnvironment::~ScreenEnvironment()
     KTVlogSingleton::resetShared();
     kit::UrlOpener::setHandler(nullptr);
     kit::UrlOpener::clearOpened();
+}
+
+void freshAppState()
+{
+    KTShared<KTAppInterface>::reset();
+    KTShared<KTUpdateAPP>::reset();
+    KTAccessNetInfo::resetShared();
+    KTVlogSingleton::resetShared();
+    kit::Messaging::sharedInstance().reset();
+    bool loaded = false;
+    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
+    QTRY_VERIFY(loaded);
 }
 
 kit::InProcessChatManager& ScreenEnvironment::chat()

@@ -12,6 +12,10 @@
 
 namespace kt::test {
 
+// What a new process starts from: fresh server clients, session (its secrets read back
+// from the credential store), page-view state and messaging library.
+void freshAppState();
+
 // A fresh app for screen tests: the app fixture, a virtual clock, a fresh session and
 // page-view state, the in-process messaging library, a key window, the API stand-in
 // answering every call with status 200, the upgrade stand-in offering no update, and
