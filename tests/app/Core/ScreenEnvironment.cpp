@@ -70,8 +70,10 @@ void ScreenEnvironment::settle()
     clock.advance(0);
 }
 
-QList<QStringList> ScreenEnvironment::pageViews()
+QList<QStringList> ScreenEnvironment::pageViews(int expected)
 {
+    for (int i = 0; i < 500 && api.requests("/kestrum/vLog").size() < expected; ++i)
+        QTest::qWait(10);
     QTest::qWait(20);
     QList<QStringList> views;
     for (const RecordedRequest& r : api.requests("/kestrum/vLog"))

@@ -30,8 +30,9 @@ public:
     kit::InProcessChatManager& chat();
     // Runs what is due now (next-turn work, replies already in).
     void settle();
-    // (refer_tag, page_tag, order_number) of each page view the API server received.
-    QList<QStringList> pageViews();
+    // (refer_tag, page_tag, order_number) of each page view the API server received,
+    // once `expected` have come in (or 5 s have passed).
+    QList<QStringList> pageViews(int expected);
 
     AppFixture app;
     kit::VirtualClock clock{kNow};

@@ -25,6 +25,9 @@
 #include "kit/objectstore/ObjectStore.h"
 #include "kit/pay/Alipay.h"
 #include "kit/pay/WeChatPay.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "support/AppFixture.h"
 #include "support/StandinSet.h"
@@ -175,6 +178,12 @@ private slots:
         QVERIFY(store.defaultACL().publicReadAccess());
         QVERIFY(!store.defaultACL().publicWriteAccess());
         QCOMPARE(kit::WeChatPay::registeredAppId(), kit::Settings::value("kKTWeiXinPayAppID"));
+        // The "network reachable" flag follows the probe.
+        kit::Reachability::shared().setFake(false);
+        QVERIFY(!delegate->netWorkIsReachable());
+        kit::Reachability::shared().setFake(true);
+        QVERIFY(delegate->netWorkIsReachable());
+        kit::Reachability::shared().clearFake();
 
         // The device token without its brackets, blanks kept; the log shows it without blanks.
         QTRY_VERIFY(!kit::UserDefaults::standard().string("device_token").isNull());
@@ -272,6 +281,29 @@ private slots:
         QCOMPARE(application.supportedInterfaceOrientationsForWindow(delegate->window()), 2);
         delegate->setIsFullScreen(true);
         QCOMPARE(application.supportedInterfaceOrientationsForWindow(delegate->window()), 30);
+    }
+
+    void navigationTitleFont_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("320") << 320.0 << 18;
+        QTest::newRow("375") << 375.0 << 19;
+    }
+    void navigationTitleFont()
+    {
+        QFETCH(double, width);
+        QFETCH(int, pixels);
+        kit::Screen::mainScreen().setSize(QSizeF(width, 568));
+        auto* navigation = new KTNavigationController(new kit::ViewController);
+        navigation->loadViewIfNeeded();
+        const auto& look = kit::NavigationBar::appearance();
+        QCOMPARE(look.titleFont.pixelSize(), pixels);
+        QCOMPARE(look.titleColor, QColor(Qt::white));
+        QCOMPARE(look.tintColor, QColor(Qt::white));
+        QVERIFY(!look.backgroundImage.isNull());
+        delete navigation;
+        kit::Screen::mainScreen().reset();
     }
 
     void loginStateDrivesTheProfileCache()

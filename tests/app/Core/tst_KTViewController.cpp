@@ -273,7 +273,7 @@ private slots:
         tabs->setSelectedIndex(0);
         env->settle();
         QCOMPARE(board->page_tagClass(), QStringLiteral("KTMessageBoard2"));
-        QCOMPARE(env->pageViews(), (QList<QStringList>{{"", "ChatNewestFragment", "0"},
+        QCOMPARE(env->pageViews(3), (QList<QStringList>{{"", "ChatNewestFragment", "0"},
                                                        {"ChatNewestFragment", "TopicAllFragment", "30"},
                                                        {"TopicAllFragment", "ChatHotestFragment", "5"}}));
         QCOMPARE(static_cast<KTViewController*>(tabs->viewControllers().at(1))->refer_tagClass(),
@@ -297,7 +297,7 @@ private slots:
         env->clock.advance(10);
         tabs->setSelectedIndex(3);
         env->settle();
-        const auto views = env->pageViews();
+        const auto views = env->pageViews(2);
         QCOMPARE(views.size(), 2);
         QCOMPARE(views.at(1), (QStringList{"ChatNewestFragment", "MyselfFragment", "30"}));
     }

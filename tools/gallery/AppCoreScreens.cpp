@@ -1,0 +1,93 @@
+// The root tab screen with its four tabs, as start-up shows it to a logged-in user:
+// the hotspot authorisation answered by in-process stand-ins, and unread chat messages
+// on the chat tab's badge.
+#include "Pages.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTAppInterface.h"
+#include "Common/KTScreens.h"
+#include "Common/KTTabBarController.h"
+#include "Common/KTUpdateAPP.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Settings.h"
+#include "kit/messaging/InProcessChatManager.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/ui/Window.h"
+#include "support/AppFixture.h"
+#include "support/StandinServer.h"
+#include "support/fixtures/AppCoreFixtures.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace gallery {
+
+namespace {
+
+void settle(kit::VirtualClock& clock)
+{
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(0.05);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+QImage rootTabScreen(kit::VirtualClock& clock, int unread)
+{
+    // Its own data folder and credential store: the page's session never touches the
+    // user's own app data.
+    kt::test::AppFixture fixture;
+    KTAccessNetInfo::resetShared();
+    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets();
+    settle(clock);
+    KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token(QStringLiteral("demo-token-0123456789"));
+    kt::test::StandinServer api;
+    kt::test::StandinServer upgrade;
+    if (!api.listen() || !upgrade.listen())
+        return {};
+    kt::test::fixtures::installApiFixtures(api);
+    kt::test::fixtures::installUpgradeFixtures(upgrade);
+    kit::Settings::override("kKTAppAPIMsQuorin", api.url("/kestrum/").toString());
+    kit::Settings::override("kKTAppUpgradeQuorin", upgrade.url("/").toString());
+    KTShared<KTAppInterface>::reset();
+    KTShared<KTUpdateAPP>::reset();
+    KTRegisterScreens();
+
+    auto& messaging = kit::Messaging::sharedInstance();
+    messaging.reset();
+    auto* chat = static_cast<kit::InProcessChatManager*>(messaging.chatManager());
+    for (int i = 0; i < unread; ++i)
+        chat->receiveMessage(kit::InProcessChatManager::incoming(
+            QStringLiteral("kt_13900139000"), QStringLiteral("kt_13800138000"),
+            kit::MessageBody::text(QStringLiteral("你好"))));
+
+    QImage image;
+    {
+        kit::Window window;
+        window.setRootViewController(new KTTabBarController);
+        window.makeKeyAndVisible();
+        // Let the authorisation and the badge callbacks come in.
+        settle(clock);
+        image = QImage(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black);
+        window.render(&image);
+    }
+    messaging.reset();
+    KTShared<KTAppInterface>::reset();
+    KTShared<KTUpdateAPP>::reset();
+    KTAccessNetInfo::resetShared();
+    return image;
+}
+
+const PageRegistrar registrar([] {
+    return QList<Page>{
+        {QStringLiteral("app-root-tabs"), [](kit::VirtualClock& clock) { return rootTabScreen(clock, 3); }},
+        {QStringLiteral("app-root-tabs-99plus"),
+         [](kit::VirtualClock& clock) { return rootTabScreen(clock, 120); }},
+    };
+});
+
+}  // namespace
+
+}  // namespace gallery
