@@ -1,15 +1,521 @@
-#include "KTUserLogin.h"
+#include "UserLogin/KTUserLogin.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTAppInterface.h"
+#include "Common/KTTabBarController.h"
+#include "Common/KTUserAccountInterface.h"
+#include "Common/KTUtility.h"
+#include "Common/KTVlogSingleton.h"
+#include "UserLogin/KTAccountCommon.h"
+#include "UserLogin/KTEditMyInfo.h"
+#include "UserLogin/KTLoginResources.h"
+#include "UserLogin/KTUserForgetImputPassword.h"
+#include "UserLogin/KTUserForgetImputPhoneNumber.h"
+#include "UserLogin/KTUserForgetImputVerifyCode.h"
+#include "UserLogin/KTUserRegisterImputPassword.h"
+#include "UserLogin/KTUserRegisterImputPhoneNumber.h"
+#include "UserLogin/KTUserRegisterImputVerifyCode.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/core/Value.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScreenFactory.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString kNoMac = QStringLiteral("000000000000");
+
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
+
+double screenHeight()
+{
+    return kit::Screen::mainScreen().bounds().height();
+}
+
+QColor lightGrey()
+{
+    return kit::Color::rgb(220, 220, 220);
+}
+
+// The account screens under their class names, before anything asks the factory for them;
+// this file is always linked, as the app core creates the log-in screen.
+const bool kRegistered = [] {
+    kit::ScreenFactory::registerClass<KTUserLogin>(QStringLiteral("KTUserLogin"));
+    kit::ScreenFactory::registerClass<KTUserRegisterImputPhoneNumber>(
+        QStringLiteral("KTUserRegisterImputPhoneNumber"));
+    kit::ScreenFactory::registerClass<KTUserForgetImputPhoneNumber>(
+        QStringLiteral("KTUserForgetImputPhoneNumber"));
+    kit::ScreenFactory::registerClass<KTUserRegisterImputVerifyCode>(
+        QStringLiteral("KTUserRegisterImputVerifyCode"));
+    kit::ScreenFactory::registerClass<KTUserForgetImputVerifyCode>(
+        QStringLiteral("KTUserForgetImputVerifyCode"));
+    kit::ScreenFactory::registerClass<KTUserRegisterImputPassword>(
+        QStringLiteral("KTUserRegisterImputPassword"));
+    kit::ScreenFactory::registerClass<KTUserForgetImputPassword>(QStringLiteral("KTUserForgetImputPassword"));
+    kit::ScreenFactory::registerClass<KTEditMyInfo>(QStringLiteral("KTEditMyInfo"));
+    return true;
+}();
+
+}  // namespace
+
+KTUserLogin::KTUserLogin(QObject* parent) : KTViewController(parent) {}
+
+KTUserLogin::~KTUserLogin()
+{
+    // A guide that never went on screen has no parent to take it away.
+    if (m_userGuide && !m_userGuide->parent())
+        delete m_userGuide;
+}
+
+void KTUserLogin::viewDidLoad()
+{
+    KTViewController::viewDidLoad();
+    KTLoginResources::load();
+    showUserGuide();
+    initSubView();
+    getMobileMac();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(
+        this, KTAccount::kKTUserForgetImputPasswordNotification, [this](const kit::Notification& note) {
+            getForgetPassword(
+                note.userInfo.value(KTAccount::kKTUserForgetImputPasswordPhoneNumber).toString());
+        });
+    center.addObserver(this, KTAccount::kKTEditMyInfoNotification,
+                       [this](const kit::Notification&) { getRegisterPhoneNumber(); });
+}
 
 void KTUserLogin::viewWillAppear(bool animated)
 {
     KTViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    setStatusBarHidden(true);
     KTAccessNetInfo::shareKTAccessNetInfo().setIsInUserLogin(true);
 }
 
 void KTUserLogin::viewWillDisappear(bool animated)
 {
     KTViewController::viewWillDisappear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
+    setStatusBarHidden(false);
     KTAccessNetInfo::shareKTAccessNetInfo().setIsInUserLogin(false);
+}
+
+// ---- views -------------------------------------------------------------------------
+
+kit::ScrollView* KTUserLogin::backgroundView()
+{
+    if (!m_backgroundView) {
+        m_backgroundView = new kit::ScrollView(QRectF(0, 0, screenWidth(), screenHeight()));
+        m_backgroundView->setContentSize(QSizeF(screenWidth(), screenHeight()));
+        m_backgroundView->setBackgroundColor(kit::Color::clear());
+        m_backgroundView->setUserInteractionEnabled(true);
+    }
+    return m_backgroundView;
+}
+
+kit::Label* KTUserLogin::loginLabel()
+{
+    if (!m_loginLabel) {
+        const double k = kit::Screen::s();
+        m_loginLabel = new kit::Label(QRectF(0, screenHeight() / 10 + 40 * k, screenWidth(), 40 * k));
+        m_loginLabel->setText(QStringLiteral("用户登录"));
+        m_loginLabel->setTextAlignment(kit::TextAlignment::Center);
+        m_loginLabel->setFont(kit::Screen::font(25, 26));
+        m_loginLabel->setTextColor(kit::Color::black());
+    }
+    return m_loginLabel;
+}
+
+kit::View* KTUserLogin::phoneAndPasswordBG()
+{
+    if (!m_phoneAndPasswordBG) {
+        const double k = kit::Screen::s();
+        const double top = loginLabel()->frame().bottom() + screenHeight() / 20;
+        m_phoneAndPasswordBG = new kit::View(QRectF((screenWidth() - 280 * k) / 2, top, 280 * k, 90 * k + 1));
+        m_phoneAndPasswordBG->setBackgroundColor(kit::Color::clear());
+        m_phoneAndPasswordBG->setCornerRadius(4 * k);
+        m_phoneAndPasswordBG->setMasksToBounds(true);
+        m_phoneAndPasswordBG->setBorderWidth(1);
+        m_phoneAndPasswordBG->setBorderColor(lightGrey());
+    }
+    return m_phoneAndPasswordBG;
+}
+
+static kit::ImageView* loginIcon(const QString& name)
+{
+    const double k = kit::Screen::s();
+    auto* icon = new kit::ImageView(QRectF(0, 0, 36 * k, 45 * k));
+    icon->setImage(kit::Image::named(name));
+    icon->setContentMode(kit::ContentMode::Center);
+    return icon;
+}
+
+kit::ImageView* KTUserLogin::phoneImage()
+{
+    if (!m_phoneImage)
+        m_phoneImage = loginIcon(QStringLiteral("LoginAccount"));
+    return m_phoneImage;
+}
+
+kit::ImageView* KTUserLogin::passwordImage()
+{
+    if (!m_passwordImage)
+        m_passwordImage = loginIcon(QStringLiteral("LoginPassword"));
+    return m_passwordImage;
+}
+
+kit::TextField* KTUserLogin::loginField(double y, const QString& placeholder, kit::ImageView* icon)
+{
+    const double k = kit::Screen::s();
+    auto* field = new kit::TextField(QRectF(0, y, phoneAndPasswordBG()->frame().width(), 45 * k));
+    field->setBackgroundColor(kit::Color::whiteColor());
+    field->setTextColor(kit::Color::black());
+    field->setTintColor(kit::Color::rgb(91, 194, 164));
+    field->setFont(kit::Screen::font(17, 18));
+    field->setPlaceholder(placeholder);
+    field->setClearButtonMode(kit::TextField::ViewModeWhileEditing);
+    field->setLeftView(icon);
+    field->setLeftViewMode(kit::TextField::ViewModeAlways);
+    field->setDelegate(this);
+    field->addTarget(this, &KTUserLogin::textFieldDidChange, kit::ControlEventEditingChanged);
+    return field;
+}
+
+kit::TextField* KTUserLogin::phoneTextField()
+{
+    if (!m_phoneTextField) {
+        m_phoneTextField = loginField(0, QStringLiteral("请输入手机号"), phoneImage());
+        m_phoneTextField->setKeyboardType(kit::TextField::KeyboardTypeNumberPad);
+    }
+    return m_phoneTextField;
+}
+
+kit::View* KTUserLogin::phoneNumberLine()
+{
+    if (!m_phoneNumberLine) {
+        const double k = kit::Screen::s();
+        m_phoneNumberLine = new kit::View(QRectF(0, 45 * k, phoneAndPasswordBG()->frame().width(), 1));
+        m_phoneNumberLine->setBackgroundColor(lightGrey());
+    }
+    return m_phoneNumberLine;
+}
+
+kit::TextField* KTUserLogin::passwordTextField()
+{
+    if (!m_passwordTextField) {
+        m_passwordTextField =
+            loginField(phoneNumberLine()->frame().bottom(), QStringLiteral("请输入密码"), passwordImage());
+        m_passwordTextField->setKeyboardType(kit::TextField::KeyboardTypeASCIICapable);
+        m_passwordTextField->setSecureTextEntry(true);
+        m_passwordTextField->setReturnKeyType(kit::TextField::ReturnKeyDefault);
+        m_passwordTextField->setEnablesReturnKeyAutomatically(true);
+    }
+    return m_passwordTextField;
+}
+
+kit::Button* KTUserLogin::loginButton()
+{
+    if (!m_loginButton) {
+        const QRectF box = phoneAndPasswordBG()->frame();
+        // 40 points high on every screen.
+        m_loginButton =
+            KTAccount::mainButton(QRectF(box.left(), box.bottom() + screenHeight() / 30, box.width(), 40),
+                                  QStringLiteral("登录"), 4);
+        m_loginButton->addTarget(this, &KTUserLogin::onClickLogin, kit::ControlEventTouchUpInside);
+    }
+    return m_loginButton;
+}
+
+kit::Button* KTUserLogin::textButton(const QRectF& frame, const QString& title)
+{
+    auto* button = new kit::Button(frame);
+    button->setBackgroundColor(kit::Color::clear());
+    button->setTitle(title);
+    button->setTitleColor(kit::Color::rgb(96, 163, 230));
+    button->titleLabel()->setFont(kit::Screen::font(16, 17));
+    return button;
+}
+
+kit::Button* KTUserLogin::registerButton()
+{
+    if (!m_registerButton) {
+        const QRectF login = loginButton()->frame();
+        m_registerButton =
+            textButton(QRectF(login.left(), login.bottom(), login.width() / 3, 40 * kit::Screen::s()),
+                       QStringLiteral("注册"));
+        m_registerButton->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+        m_registerButton->addTarget(this, &KTUserLogin::onClickRegister, kit::ControlEventTouchUpInside);
+    }
+    return m_registerButton;
+}
+
+kit::Button* KTUserLogin::forgetPasswordButton()
+{
+    if (!m_forgetPasswordButton) {
+        const QRectF login = loginButton()->frame();
+        const QRectF left = registerButton()->frame();
+        m_forgetPasswordButton = textButton(QRectF(left.right() + login.width() / 3, login.bottom(),
+                                                   login.width() / 3, 40 * kit::Screen::s()),
+                                            QStringLiteral("忘记密码?"));
+        m_forgetPasswordButton->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Right);
+        m_forgetPasswordButton->addTarget(this, &KTUserLogin::onClickforgetPassword,
+                                          kit::ControlEventTouchUpInside);
+    }
+    return m_forgetPasswordButton;
+}
+
+KTUserGuide* KTUserLogin::userGuide()
+{
+    if (!m_userGuide) {
+        m_userGuide = new KTUserGuide;
+        m_userGuide->setDelegate(this);
+    }
+    return m_userGuide;
+}
+
+void KTUserLogin::initSubView()
+{
+    view()->addSubview(backgroundView());
+    backgroundView()->addSubview(loginLabel());
+    backgroundView()->addSubview(phoneAndPasswordBG());
+    phoneAndPasswordBG()->addSubview(phoneTextField());
+    phoneAndPasswordBG()->addSubview(phoneNumberLine());
+    phoneAndPasswordBG()->addSubview(passwordTextField());
+    backgroundView()->addSubview(loginButton());
+    backgroundView()->addSubview(registerButton());
+    backgroundView()->addSubview(forgetPasswordButton());
+
+    auto* tap = new kit::TapGestureRecognizer(backgroundView());
+    tap->addTarget(this, &KTUserLogin::keyboardHide);
+    kit::addGestureRecognizer(backgroundView(), tap);
+
+    const QString username = KTAccessNetInfo::shareKTAccessNetInfo().username();
+    if (username.size() == kPhoneLength)
+        phoneTextField()->setText(username);
+}
+
+// ---- first-run guide -------------------------------------------------------------------
+
+void KTUserLogin::showUserGuide()
+{
+    bool show = true;
+    if (!kit::isAbsent(KTUtility::getUserDefaults(QStringLiteral("kRecordIsShowUserGuide")))) {
+        const QJsonValue recorded = KTUtility::getUserDefaults(QStringLiteral("kRecordOldAppVersion"));
+        show = !recorded.isString() || recorded.toString() != KTUtility::getAppVersion();
+    }
+    if (show)
+        userGuide()->show();
+}
+
+void KTUserLogin::KTUserGuideDidClickExperience(KTUserGuide* guide)
+{
+    KTUtility::setUserDefaults(QJsonValue(1), QStringLiteral("kRecordIsShowUserGuide"));
+    KTUtility::setUserDefaults(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
+    guide->removeFromSuperview();
+}
+
+// ---- input -------------------------------------------------------------------------------
+
+bool KTUserLogin::shouldChangeCharactersInRange(kit::TextField* field, kit::TextRange range,
+                                                const QString& replacement)
+{
+    const int limit = field == m_phoneTextField ? kPhoneLength : kPasswordMaximum;
+    return KTAccount::acceptsEdit(field->text(), range, replacement, limit);
+}
+
+void KTUserLogin::textFieldDidChange()
+{
+    const QString password = passwordTextField()->text();
+    loginButton()->setEnabled(!phoneTextField()->text().isEmpty() && password.size() >= kPasswordMinimum);
+}
+
+void KTUserLogin::textFieldDidBeginEditing(kit::TextField* field)
+{
+    // Room for the 216-point keyboard under the edited field.
+    const double top = field == m_phoneTextField ? 0 : 45 * kit::Screen::s() + 1;
+    const double offset = 216 - screenHeight() + loginButton()->frame().bottom() + top;
+    kit::ScrollView* background = backgroundView();
+    kit::animate(0.3,
+                 [background, offset] { background->setContentOffset(QPointF(0, offset > 0 ? offset : 0)); });
+}
+
+void KTUserLogin::keyboardHide()
+{
+    phoneTextField()->resignFirstResponder();
+    passwordTextField()->resignFirstResponder();
+    kit::ScrollView* background = backgroundView();
+    kit::animate(0.3, [background] { background->setContentOffset(QPointF(0, 0)); });
+}
+
+// ---- log-in ------------------------------------------------------------------------------
+
+void KTUserLogin::onClickLogin()
+{
+    keyboardHide();
+    if (!isValidateMobile(phoneTextField()->text())) {
+        KTAccount::showNotice(backgroundView(), backgroundView()->frame(),
+                              QStringLiteral("您输入的手机号码不合法!\n请重新输入."), 2, this, [this] {
+                                  phoneTextField()->setText(QString());
+                                  phoneTextField()->becomeFirstResponder();
+                                  loginButton()->setEnabled(false);
+                              });
+        return;
+    }
+    entryULogin();
+}
+
+void KTUserLogin::entryULogin()
+{
+    KTAccount::startLoading(m_loading, QStringLiteral("正在登录"), this);
+    KTAppInterface::shareKTAppInterface().uLogin(
+        [this](const QJsonValue& reply) {
+            KTAccount::stopLoading(m_loading);
+            // Whatever the status: a usable first element still gives channel and router.
+            const QJsonValue objlist = reply.toObject().value(QStringLiteral("objlist"));
+            if (objlist.isArray() && !objlist.toArray().isEmpty())
+                settingULoginNetInfo(objlist.toArray().first());
+            entryUserLogin();
+        },
+        [this](const kit::HttpError&) {
+            KTAccount::stopLoading(m_loading);
+            KTAccount::showNetworkFailure(backgroundView());
+        },
+        this);
+}
+
+void KTUserLogin::settingULoginNetInfo(const QJsonValue& first)
+{
+    if (first.isObject())
+        KTAccount::storeSessionFields(first, {"chan_id", "router_mac"});
+}
+
+void KTUserLogin::entryUserLogin()
+{
+    KTAccount::startLoading(m_loading, QStringLiteral("正在登录"), this);
+    KTUserAccountInterface::shareKTAppInterface().userLoginWithUsername(
+        phoneTextField()->text(), passwordTextField()->text(),
+        KTAccessNetInfo::shareKTAccessNetInfo().mobileMac(),
+        [this](const QJsonValue& reply) {
+            KTAccount::stopLoading(m_loading);
+            if (!reply.isObject())
+                return;
+            const QJsonObject object = reply.toObject();
+            KTVlogSingleton::shareKTVlogSingleton().setPv_refer_tag(QStringLiteral("KTUserLogin"));
+            const auto result = KTAccount::resultOf(reply);
+            if (!result)
+                return;
+            const QJsonValue token = object.value(QStringLiteral("access_token"));
+            // Without a token there is no session to fill: a refusal like any other.
+            if (*result != 0 || !token.isString() || token.toString().isEmpty()) {
+                KTAccount::showNotice(backgroundView(), backgroundView()->frame(),
+                                      kit::textOrEmpty(object.value(QStringLiteral("msg"))), 1, this);
+                return;
+            }
+            settingLoginNetInfo(reply);
+            const bool completed = kit::describe(object.value(QStringLiteral("completed"))) != u"0";
+            KTAccount::showNotice(backgroundView(), backgroundView()->frame(), QStringLiteral("登录成功"), 0,
+                                  this, [this, completed] {
+                                      if (completed) {
+                                          handOver();
+                                          return;
+                                      }
+                                      auto* form = new KTEditMyInfo;
+                                      form->setIsNewUserRegister(false);
+                                      if (auto* navigation = navigationController())
+                                          navigation->pushViewController(form, true);
+                                  });
+        },
+        [this](const kit::HttpError&) {
+            KTAccount::stopLoading(m_loading);
+            KTAccount::showNetworkFailure(backgroundView());
+        },
+        this);
+}
+
+void KTUserLogin::settingLoginNetInfo(const QJsonValue& reply)
+{
+    KTAccount::storeSessionFields(
+        reply, {"access_token", "channel_expires", "channel_online", "nickname", "online_expires", "uuid",
+                "username", "channel_type", "channel_expires_date", "imcloudid", "imcloudpwd", "avatar",
+                "sex", "birthday"});
+}
+
+void KTUserLogin::getMobileMac()
+{
+    if (KTAccessNetInfo::shareKTAccessNetInfo().mobileMac() != kNoMac)
+        return;
+    KTAppInterface::shareKTAppInterface().getMobileMac(
+        [](const QJsonValue& reply) {
+            if (!reply.isObject())
+                return;
+            const QJsonObject object = reply.toObject();
+            if (kit::intValue(kit::describe(object.value(QStringLiteral("status")))) != 200)
+                return;
+            // Only a real MAC text is kept.
+            const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
+            if (mac.isString() && !mac.toString().isEmpty())
+                KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(mac.toString());
+        },
+        {}, this);
+}
+
+// ---- leaving -----------------------------------------------------------------------------
+
+void KTUserLogin::onClickRegister()
+{
+    keyboardHide();
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(new KTUserRegisterImputPhoneNumber, true);
+}
+
+void KTUserLogin::onClickforgetPassword()
+{
+    keyboardHide();
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(new KTUserForgetImputPhoneNumber, true);
+}
+
+void KTUserLogin::getRegisterPhoneNumber()
+{
+    // Only the two account notices end here; the base screen's own observers stay.
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.removeObserver(this, KTAccount::kKTEditMyInfoNotification);
+    center.removeObserver(this, KTAccount::kKTUserForgetImputPasswordNotification);
+    handOver();
+}
+
+void KTUserLogin::getForgetPassword(const QString& phoneNumber)
+{
+    phoneTextField()->setText(phoneNumber);
+    kit::NotificationCenter::defaultCenter().removeObserver(
+        this, KTAccount::kKTUserForgetImputPasswordNotification);
+}
+
+void KTUserLogin::handOver()
+{
+    if (m_comeFrom == 1) {
+        if (auto* window = kit::Application::sharedApplication().delegateWindow())
+            window->setRootViewController(new KTTabBarController);
+        return;
+    }
+    if (auto* navigation = navigationController())
+        navigation->dismissViewControllerAnimated(true);
+    kit::NotificationCenter::defaultCenter().post(KTAccount::kKTAuth2InternetNotification);
 }

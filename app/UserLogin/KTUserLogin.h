@@ -1,22 +1,99 @@
 #pragma once
 
+#include "Common/KTUserGuide.h"
 #include "Common/KTViewController.h"
+#include "kit/ui/TextField.h"
 
-// The log-in screen, as far as the app core needs it: where it was opened from, and
-// the session's "in log-in" flag while it is on screen.
-class KTUserLogin : public KTViewController {
+#include <QJsonValue>
+#include <QPointer>
+
+class KTAnimationView;
+
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+class View;
+}  // namespace kit
+
+// The log-in screen: phone number and password. A log-in first sends the device facts
+// ("uLogin", whose reply gives the channel and the router MAC), then logs in on the account
+// server and fills the session; an account without a completed profile fills the first
+// profile form first. Then the screen hands over to the four-tab screen. It also opens
+// registration and password reset, and hosts the first-run guide.
+class KTUserLogin : public KTViewController, public kit::TextFieldDelegate, public KTUserGuideDelegate {
     Q_OBJECT
 public:
-    explicit KTUserLogin(QObject* parent = nullptr) : KTViewController(parent) {}
+    static constexpr int kPhoneLength = 11;
+    static constexpr int kPasswordMaximum = 16;
+    static constexpr int kPasswordMinimum = 6;
+
+    explicit KTUserLogin(QObject* parent = nullptr);
+    ~KTUserLogin() override;
     QString className() const override { return QStringLiteral("KTUserLogin"); }
 
-    // 1: the window's root at start-up; 0: a modal new log-in over the tab screen.
+    // 1: the window's root at start-up; anything else: presented after an expired session.
     uint comeFrom() const { return m_comeFrom; }
     void setComeFrom(uint comeFrom) { m_comeFrom = comeFrom; }
 
+    kit::ScrollView* backgroundView();
+    kit::Label* loginLabel();
+    kit::View* phoneAndPasswordBG();
+    kit::ImageView* phoneImage();
+    kit::TextField* phoneTextField();
+    kit::View* phoneNumberLine();
+    kit::ImageView* passwordImage();
+    kit::TextField* passwordTextField();
+    kit::Button* loginButton();
+    kit::Button* registerButton();
+    kit::Button* forgetPasswordButton();
+    KTUserGuide* userGuide();
+
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    void showUserGuide();
+    void initSubView();
+    void getMobileMac();
+    void KTUserGuideDidClickExperience(KTUserGuide* guide) override;
+
+    bool shouldChangeCharactersInRange(kit::TextField* field, kit::TextRange range,
+                                       const QString& replacement) override;
+    void textFieldDidBeginEditing(kit::TextField* field) override;
+    void textFieldDidChange();
+    void keyboardHide();
+
+    void onClickLogin();
+    void onClickRegister();
+    void onClickforgetPassword();
+
+    void entryULogin();
+    static void settingULoginNetInfo(const QJsonValue& first);
+    void entryUserLogin();
+    static void settingLoginNetInfo(const QJsonValue& reply);
+
+    void getRegisterPhoneNumber();
+    void getForgetPassword(const QString& phoneNumber);
+
 private:
+    void handOver();
+    kit::TextField* loginField(double y, const QString& placeholder, kit::ImageView* icon);
+    kit::Button* textButton(const QRectF& frame, const QString& title);
+
     uint m_comeFrom = 0;
+    QPointer<kit::ScrollView> m_backgroundView;
+    QPointer<kit::Label> m_loginLabel;
+    QPointer<kit::View> m_phoneAndPasswordBG;
+    QPointer<kit::ImageView> m_phoneImage;
+    QPointer<kit::TextField> m_phoneTextField;
+    QPointer<kit::View> m_phoneNumberLine;
+    QPointer<kit::ImageView> m_passwordImage;
+    QPointer<kit::TextField> m_passwordTextField;
+    QPointer<kit::Button> m_loginButton;
+    QPointer<kit::Button> m_registerButton;
+    QPointer<kit::Button> m_forgetPasswordButton;
+    QPointer<KTUserGuide> m_userGuide;
+    QPointer<KTAnimationView> m_loading;
 };

@@ -1,0 +1,181 @@
+#include "UserLogin/KTUserImputPassword.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTUserAccountInterface.h"
+#include "UserLogin/KTAccountCommon.h"
+#include "UserLogin/KTEditMyInfo.h"
+#include "UserLogin/KTUserForgetImputPassword.h"
+#include "UserLogin/KTUserRegisterImputPassword.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/core/Value.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+#include <QJsonObject>
+
+KTUserImputPassword* KTUserImputPassword::create(Flow flow, const QString& phoneNumber)
+{
+    KTUserImputPassword* step = nullptr;
+    if (flow == Register)
+        step = new KTUserRegisterImputPassword;
+    else
+        step = new KTUserForgetImputPassword;
+    step->setPhone(phoneNumber);
+    return step;
+}
+
+KTUserImputPassword::KTUserImputPassword(Flow flow, QObject* parent) : KTAccountStep(flow, parent) {}
+
+void KTUserImputPassword::addSubViews()
+{
+    view()->addSubview(contentScrollView());
+    contentScrollView()->addSubview(passwordLabel());
+    textBGView()->addSubview(passwordText());
+    textBGView()->addSubview(showPasswordButton());
+    contentScrollView()->addSubview(textBGView());
+    contentScrollView()->addSubview(completeButton());
+    addContentTap();
+}
+
+kit::Label* KTUserImputPassword::passwordLabel()
+{
+    if (!m_passwordLabel)
+        m_passwordLabel = heading(QStringLiteral("设置密码"));
+    return m_passwordLabel;
+}
+
+kit::View* KTUserImputPassword::textBGView()
+{
+    if (!m_textBGView) {
+        m_textBGView = new kit::View(QRectF(columnLeft(), 60, columnWidth(), 40));
+        m_textBGView->setBackgroundColor(kit::Color::whiteColor());
+        m_textBGView->setCornerRadius(3);
+        m_textBGView->setMasksToBounds(true);
+        m_textBGView->setBorderWidth(1);
+        m_textBGView->setBorderColor(kit::Color::rgb(220, 220, 220));
+    }
+    return m_textBGView;
+}
+
+kit::ImageView* KTUserImputPassword::passwordImage()
+{
+    if (!m_passwordImage)
+        m_passwordImage = fieldIcon(QStringLiteral("LoginPassword"));
+    return m_passwordImage;
+}
+
+kit::TextField* KTUserImputPassword::passwordText()
+{
+    if (!m_passwordText) {
+        m_passwordText = new kit::TextField(QRectF(0, 0, columnWidth() - 40, 40));
+        m_passwordText->setBackgroundColor(kit::Color::clear());
+        m_passwordText->setFont(kit::Screen::font(17, 18));
+        m_passwordText->setTintColor(kit::Color::rgb(91, 194, 164));
+        m_passwordText->setPlaceholder(QStringLiteral("请输入(6-16)密码"));
+        m_passwordText->setDelegate(this);
+        m_passwordText->setClearButtonMode(kit::TextField::ViewModeWhileEditing);
+        m_passwordText->setKeyboardType(kit::TextField::KeyboardTypeASCIICapable);
+        m_passwordText->setSecureTextEntry(true);
+        m_passwordText->setReturnKeyType(kit::TextField::ReturnKeyDefault);
+        m_passwordText->setEnablesReturnKeyAutomatically(true);
+        m_passwordText->setLeftView(passwordImage());
+        m_passwordText->setLeftViewMode(kit::TextField::ViewModeAlways);
+        m_passwordText->addTarget(this, &KTUserImputPassword::textFieldDidChange,
+                                  kit::ControlEventEditingChanged);
+    }
+    return m_passwordText;
+}
+
+kit::Button* KTUserImputPassword::showPasswordButton()
+{
+    if (!m_showPasswordButton) {
+        m_showPasswordButton = new kit::Button(QRectF(columnWidth() - 40, 0, 40, 40));
+        m_showPasswordButton->setSelected(false);
+        m_showPasswordButton->setImage(kit::Image::named(QStringLiteral("PasswordHide")));
+        m_showPasswordButton->addTarget(this, &KTUserImputPassword::onClickShowPassWord,
+                                        kit::ControlEventTouchUpInside);
+    }
+    return m_showPasswordButton;
+}
+
+kit::Button* KTUserImputPassword::completeButton()
+{
+    if (!m_completeButton)
+        m_completeButton =
+            stepButton(120, QStringLiteral("完成"), this, &KTUserImputPassword::onClickCompleteButton);
+    return m_completeButton;
+}
+
+void KTUserImputPassword::textFieldDidChange(kit::TextField* field)
+{
+    completeButton()->setEnabled(field->text().size() >= kMinimumLength);
+}
+
+void KTUserImputPassword::onClickShowPassWord(kit::Button* button)
+{
+    const bool shown = button->isSelected();
+    button->setSelected(!shown);
+    button->setImage(
+        kit::Image::named(shown ? QStringLiteral("PasswordHide") : QStringLiteral("PasswordShow")));
+    passwordText()->setSecureTextEntry(shown);
+    passwordText()->becomeFirstResponder();
+}
+
+void KTUserImputPassword::onClickCompleteButton()
+{
+    keyboardHide();
+    startLoading(QStringLiteral("正在提交"));
+    passwordText()->resignFirstResponder();
+    auto onReply = [this](const QJsonValue& reply) {
+        stopLoading();
+        const auto result = KTAccount::resultOf(reply);
+        if (!result)
+            return;
+        if (*result != 0) {
+            showNotice(accountSystemHttpType(*result), 1);
+            return;
+        }
+        if (flow() == Register)
+            settingRegisterNetInfo(reply);
+        succeeded();
+    };
+    auto onFailure = [this](const kit::HttpError&) {
+        stopLoading();
+        showNetworkFailure();
+    };
+    auto& account = KTUserAccountInterface::shareKTAppInterface();
+    if (flow() == Register)
+        account.RegisterWithMobile(m_phone, passwordText()->text(), QStringLiteral("0") + m_phone, onReply,
+                                   onFailure, this);
+    else
+        account.findPasswordWithMobile(m_phone, passwordText()->text(), onReply, onFailure, this);
+}
+
+void KTUserImputPassword::succeeded()
+{
+    if (flow() == Register) {
+        showNotice(QStringLiteral("注册成功"), 0, [this] {
+            auto* form = new KTEditMyInfo;
+            form->setIsNewUserRegister(true);
+            if (auto* navigation = navigationController())
+                navigation->pushViewController(form, true);
+        });
+        return;
+    }
+    showNotice(QStringLiteral("密码修改成功"), 0, [this] {
+        kit::NotificationCenter::defaultCenter().post(
+            KTAccount::kKTUserForgetImputPasswordNotification, nullptr,
+            QVariantMap{{KTAccount::kKTUserForgetImputPasswordPhoneNumber, m_phone}});
+        if (auto* navigation = navigationController())
+            navigation->popToRootViewControllerAnimated(true);
+    });
+}
+
+void KTUserImputPassword::settingRegisterNetInfo(const QJsonValue& reply)
+{
+    KTAccount::storeSessionFields(reply, {"access_token", "uuid", "username"});
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "support/AppFixture.h"
+#include "support/StandinSet.h"
+
+#include "kit/core/Clock.h"
+#include "kit/ui/Window.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class KTAlertView;
+
+namespace kit {
+class Button;
+class NavigationController;
+class TextField;
+class ViewController;
+}  // namespace kit
+
+namespace kt::test {
+
+// A fresh app for the account screens: the app fixture, a virtual clock, the stand-in
+// servers with every client bound to them, a fresh session (no SMS wait, no MAC yet), the
+// in-process messaging library and a key window.
+class AccountEnvironment {
+public:
+    static constexpr double kNow = 1'700'000'000;
+
+    AccountEnvironment();
+    ~AccountEnvironment();
+
+    // Puts `root` in a new navigation stack as the window's root.
+    kit::NavigationController* show(kit::ViewController* root);
+    // Runs what is due now (next-turn work, replies already in).
+    void settle();
+    // Moves the virtual clock, running what falls due, then what is due now.
+    void advance(double seconds);
+    // Waits (real time) until no loading view is up: the pending request was answered.
+    bool waitForAnswer();
+
+    AppFixture app;
+    kit::VirtualClock clock{kNow};
+    StandinSet servers;
+    std::unique_ptr<kit::Window> window;
+};
+
+void tap(kit::Button* button);
+// Typing and pasting through the field's editor, so every edit meets the field's veto.
+void type(kit::TextField* field, const QString& text);
+void paste(kit::TextField* field, const QString& text);
+void erase(kit::TextField* field, int count);
+
+// The texts of the self-closing notice boxes now inside `parent`.
+QStringList notices(QWidget* parent);
+// The dialogs now on the window `parent` (they stay until a button is pressed).
+QList<KTAlertView*> dialogs(QWidget* parent);
+// The toasts now on `view`.
+QStringList toasts(QWidget* view);
+// Whether a loading view is on the window.
+bool loadingUp();
+
+}  // namespace kt::test
