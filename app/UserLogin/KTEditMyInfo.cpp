@@ -371,8 +371,18 @@ bool KTEditMyInfo::textFieldShouldReturn(kit::TextField* field)
 
 void KTEditMyInfo::nickNameEditChanged()
 {
+    // The field learns about a composition only after announcing the change, so a
+    // simplified-Chinese input is looked at once the event is through.
+    if (kit::primaryInputLanguage() == u"zh-Hans")
+        kit::onNextTurn(this, [this] { cutNickName(); });
+    else
+        cutNickName();
+}
+
+void KTEditMyInfo::cutNickName()
+{
     kit::TextField* field = nickName();
-    // A simplified-Chinese composition is cut only once it is committed.
+    // A composition is cut only once it is committed.
     if (kit::primaryInputLanguage() == u"zh-Hans" && field->hasMarkedText())
         return;
     if (field->text().size() > kNickNameLength)

@@ -94,6 +94,7 @@ public:
     void onClickRightButtonItem();
 
 private:
+    void cutNickName();
     void styleSexButtons(const QString& sex);
     kit::Label* rowLabel(const QString& text);
     kit::ImagePicker* makePicker(kit::ImagePicker::SourceType source);
