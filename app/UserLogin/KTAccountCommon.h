@@ -29,7 +29,6 @@ inline const QString kKTUserForgetImputPasswordNotification =
     QStringLiteral("kKTUserForgetImputPasswordNotification");
 inline const QString kKTUserForgetImputPasswordPhoneNumber =
     QStringLiteral("kKTUserForgetImputPasswordPhoneNumber");
-inline const QString kKTAuth2InternetNotification = QStringLiteral("kKTAuth2InternetNotification");
 
 inline const QString kNetworkFailureText = QStringLiteral("网络不太顺畅哦~");
 

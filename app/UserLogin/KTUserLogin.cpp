@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
+#include "Common/KTNotificationNames.h"
 #include "Common/KTTabBarController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
@@ -517,5 +518,5 @@ void KTUserLogin::handOver()
     }
     if (auto* navigation = navigationController())
         navigation->dismissViewControllerAnimated(true);
-    kit::NotificationCenter::defaultCenter().post(KTAccount::kKTAuth2InternetNotification);
+    kit::NotificationCenter::defaultCenter().post(kKTAuth2InternetNotification);
 }

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTNavigationController.h"
+#include "Common/KTNotificationNames.h"
 #include "Common/KTTabBarController.h"
 #include "Common/KTUserGuide.h"
 #include "Common/KTUtility.h"
@@ -257,8 +258,7 @@ private slots:
         env->settle();
         int asked = 0;
         QObject listener;
-        kit::NotificationCenter::defaultCenter().addObserver(&listener,
-                                                             KTAccount::kKTAuth2InternetNotification,
+        kit::NotificationCenter::defaultCenter().addObserver(&listener, kKTAuth2InternetNotification,
                                                              [&asked](const kit::Notification&) { ++asked; });
         typeCredentials(login);
         tap(login->loginButton());
@@ -439,6 +439,8 @@ private slots:
         QVERIFY(
             qobject_cast<KTUserForgetImputPhoneNumber*>(login->navigationController()->topViewController()));
         QVERIFY(!session().isInUserLogin());
+        QCOMPARE(api().waitForRequest("/kestrum/auth2Internet").path,
+                 QStringLiteral("/kestrum/auth2Internet"));
     }
 
     // After a reset the screen keeps listening for the profile form; after the hand-over it
@@ -458,7 +460,8 @@ private slots:
         QVERIFY(qobject_cast<KTTabBarController*>(env->window->rootViewController()));
     }
 
-    // With the stand-ins' own fixture data, a user logs in and reaches the four tabs.
+    // With the stand-ins' own fixture data, a user logs in and reaches the four tabs, which
+    // start the hotspot authorisation.
     void logsInAgainstTheStandInsAndReachesTheTabs()
     {
         fixtures::installApiFixtures(api());
@@ -475,6 +478,8 @@ private slots:
         QCOMPARE(session().access_token(), QString(fixtures::kDemoAccessToken));
         QCOMPARE(session().router_mac(), QString(fixtures::kDemoRouterMac));
         QVERIFY(!session().isInUserLogin());
+        QCOMPARE(api().waitForRequest("/kestrum/auth2Internet").path,
+                 QStringLiteral("/kestrum/auth2Internet"));
     }
 };
 
