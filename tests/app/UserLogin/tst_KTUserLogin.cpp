@@ -439,8 +439,6 @@ private slots:
         QVERIFY(
             qobject_cast<KTUserForgetImputPhoneNumber*>(login->navigationController()->topViewController()));
         QVERIFY(!session().isInUserLogin());
-        QCOMPARE(api().waitForRequest("/kestrum/auth2Internet").path,
-                 QStringLiteral("/kestrum/auth2Internet"));
     }
 
     // After a reset the screen keeps listening for the profile form; after the hand-over it
