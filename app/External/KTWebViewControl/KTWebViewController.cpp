@@ -1,5 +1,7 @@
 #include "KTWebViewController.h"
 
+#include "AppDelegate.h"
+
 #include "KTActivityChrome.h"
 #include "KTActivitySafari.h"
 #include "KTWebLoadingView.h"
@@ -316,8 +318,8 @@ void KTWebViewController::webFinished()
 void KTWebViewController::setIsFullScreen(bool on)
 {
     // The flag lives on the application delegate, which turns the window while it is set.
-    if (auto* delegate = dynamic_cast<QObject*>(kit::Application::sharedApplication().delegate()))
-        delegate->setProperty("isFullScreen", on);
+    if (auto* delegate = AppDelegate::sharedDelegate())
+        delegate->setIsFullScreen(on);
 }
 
 // --- deciding on requests and following loads ----------------------------------------

@@ -1,6 +1,7 @@
 #include "../Core/ScreenEnvironment.h"
 #include "support/TestRegistry.h"
 
+#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTNavigationController.h"
 #include "External/KTWebViewControl/KTWebLoadingView.h"
@@ -23,12 +24,6 @@ using kt::test::ScreenEnvironment;
 namespace {
 
 const QUrl kAccountPage("https://passport.example.test/app/wifi/setpassword?token=t");
-
-// An application delegate that keeps the full-screen flag as the app's own does.
-class FlagDelegate : public QObject, public kit::ApplicationDelegate {
-public:
-    bool isFullScreen() const { return property("isFullScreen").toBool(); }
-};
 
 }  // namespace
 
@@ -421,7 +416,7 @@ private slots:
 
     void fullScreenVideoTurnsTheFlag()
     {
-        FlagDelegate delegate;
+        AppDelegate delegate;
         kit::Application::sharedApplication().setDelegate(&delegate);
         auto* first = push(QUrl("http://www.example.test/a"));
         auto* second = push(QUrl("http://www.example.test/b"));
