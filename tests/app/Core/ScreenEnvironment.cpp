@@ -3,10 +3,12 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTUpdateAPP.h"
+#include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "kit/core/Settings.h"
-#include "kit/messaging/Messaging.h"
+#include "kit/core/UserDefaults.h"
 #include "kit/media/SystemSound.h"
+#include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/LocalNotifications.h"
 #include "kit/ui/UrlOpener.h"
@@ -30,6 +32,8 @@ ScreenEnvironment::ScreenEnvironment()
     kit::UrlOpener::clearOpened();
     freshAppState();
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
+    // The user has been through this version's first-run guide, so the board keeps them logged in.
+    kit::UserDefaults::standard().set(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
     window = std::make_unique<kit::Window>();
     window->makeKeyAndVisible();
 }
