@@ -1,5 +1,6 @@
 #include "MessageBoard/KTMessageBoard.h"
 
+#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTDisplayAlert.h"
@@ -13,6 +14,7 @@
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "Common/UIViewController+HUD.h"
+#include "External/KTWebViewControl/KTWebViewController.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTStandInScreen.h"
@@ -53,10 +55,6 @@
 #include <QUrl>
 
 // Screens of features landing beside the board; until each is there its action is logged.
-#if __has_include("External/KTWebViewControl/KTWebViewController.h")
-#include "External/KTWebViewControl/KTWebViewController.h"
-#define KT_BOARD_HAS_WEB_PAGE 1
-#endif
 #if __has_include("MessageBoard/KTBrowseURLPhotos.h")
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #define KT_BOARD_HAS_PHOTO_VIEWER 1
@@ -119,6 +117,14 @@ QString mapped(const QString& page)
 {
     const QString tag = KTPageToVLog::vlogWithPage(page);
     return tag.isNull() ? page : tag;
+}
+
+// The application's "network reachable" answer (the kit's probe where no app delegate runs).
+bool networkReachable()
+{
+    if (AppDelegate* app = AppDelegate::sharedDelegate())
+        return app->netWorkIsReachable();
+    return kit::Reachability::shared().isReachable();
 }
 
 bool isStatus200(const QJsonValue& reply)
@@ -720,7 +726,7 @@ bool KTMessageBoard::internetGateOpen()
     KTAccessNetInfo& info = session();
     const bool internetTime =
         kit::integerValue(info.channel_expires()) > 0 || kit::intValue(info.chan_id()) == 45;
-    return internetTime && kit::Reachability::shared().isReachable();
+    return internetTime && networkReachable();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -891,7 +897,7 @@ void KTMessageBoard::onClickAttention(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender, &list, &row);
     if (!item)
         return;
-    if (!kit::Reachability::shared().isReachable()) {
+    if (!networkReachable()) {
         kit::Toast::show(list->view, QStringLiteral("关注失败，请检查网络设置!"));
         return;
     }
@@ -1012,13 +1018,9 @@ void KTMessageBoard::onClickWebLink(kit::Button* sender)
         KT_LOG(QStringLiteral("post link is not a web address; not opened"));
         return;
     }
-#ifdef KT_BOARD_HAS_WEB_PAGE
     auto* page = new KTWebViewController;
     page->setUrl(url);
     pushScreen(page);
-#else
-    KT_LOG(QStringLiteral("web link ") + url.toString());
-#endif
 }
 
 void KTMessageBoard::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
