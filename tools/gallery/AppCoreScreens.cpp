@@ -40,7 +40,7 @@ QImage rootTabScreen(kit::VirtualClock& clock, int unread)
     KTAccessNetInfo::resetShared();
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets();
     settle(clock);
-    KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token(QStringLiteral("demo-token-0123456789"));
+    kt::test::fixtures::seedLoggedInUser();
     kt::test::StandinServer api;
     kt::test::StandinServer upgrade;
     if (!api.listen() || !upgrade.listen())

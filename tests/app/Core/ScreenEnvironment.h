@@ -5,6 +5,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/messaging/InProcessChatManager.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 #include <QStringList>

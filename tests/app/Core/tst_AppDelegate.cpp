@@ -74,12 +74,6 @@ class TestAppDelegate : public QObject {
         settle();
         return delegate.get();
     }
-    // A user who logged in and left the first-run guide of this version.
-    void seedLoggedInUser(const QString& token = QStringLiteral("tok-1234567890"))
-    {
-        KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token(token);
-        KTUtility::setUserDefaults(KTUtility::getAppVersion(), "kRecordOldAppVersion");
-    }
     KTUserLogin* rootLogin()
     {
         auto* nav = qobject_cast<KTNavigationController*>(delegate->window()->rootViewController());
@@ -341,7 +335,7 @@ private slots:
     // authorises the phone and logs the messaging account in.
     void loggedInStartAuthorises()
     {
-        seedLoggedInUser();
+        fixtures::seedLoggedInUser();
         chat().addAccount(fixtures::kDemoImcloudid, "demo-im-password");
         launch();
         auto* tabs = qobject_cast<KTTabBarController*>(delegate->window()->rootViewController());
@@ -356,8 +350,8 @@ private slots:
         QCOMPARE(UserProfileManager::sharedInstance().username(), QString(fixtures::kDemoImcloudid));
         const auto auth = servers->api().requests("/kestrum/auth2Internet");
         QVERIFY(!auth.isEmpty());
-        QCOMPARE(auth.first().queryValue("token"), QStringLiteral("tok-1234567890"));
-        QVERIFY(log.filter("tok-1234567890").isEmpty());
+        QCOMPARE(auth.first().queryValue("token"), QString(fixtures::kDemoAccessToken));
+        QVERIFY(log.filter(fixtures::kDemoAccessToken).isEmpty());
         QVERIFY(log.filter("demo-im-password").isEmpty());
     }
 };
