@@ -149,7 +149,8 @@ void AppDelegate::APNSWithApplication(kit::Application* application, const QVari
 {
     Q_UNUSED(application);
     const QVariant payload = launchOptions.value(UIApplicationLaunchOptionsRemoteNotificationKey);
-    if (payload.isValid())
+    // Only a dictionary gives JSON text; anything else is not kept.
+    if (payload.metaType() == QMetaType::fromType<QVariantMap>())
         didReceiveRemoteNotification(payload.toMap());
     m_connectionState = 0;
     auto& messaging = kit::Messaging::sharedInstance();
@@ -248,8 +249,7 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
 {
     const QJsonObject payload = QJsonObject::fromVariantMap(userInfo);
     const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Indented));
-    // A payload that gives no JSON text is not kept.
-    if (userInfo.isEmpty() || text.isEmpty())
+    if (text.isEmpty())
         return;
     kit::UserDefaults::standard().set(payload, kApnsUserInfo);
 }

@@ -350,8 +350,8 @@ private slots:
         QCOMPARE(UserProfileManager::sharedInstance().username(), QString(fixtures::kDemoImcloudid));
         const auto auth = servers->api().requests("/kestrum/auth2Internet");
         QVERIFY(!auth.isEmpty());
-        QCOMPARE(auth.first().queryValue("token"), QString(fixtures::kDemoAccessToken));
-        QVERIFY(log.filter(fixtures::kDemoAccessToken).isEmpty());
+        QCOMPARE(auth.first().queryValue("token"), QString(fixtures::kSeededAccessToken));
+        QVERIFY(log.filter(fixtures::kSeededAccessToken).isEmpty());
         QVERIFY(log.filter("demo-im-password").isEmpty());
     }
 };
