@@ -333,15 +333,20 @@ void KTMessageReport::textViewEditChanged(const kit::Notification&)
 
 // --- keyboard
 
+bool KTMessageReport::contentAreaGone() const
+{
+    return !m_viewBgGone || *m_viewBgGone;
+}
+
 void KTMessageReport::keyboardWillShow(const kit::Notification& notification)
 {
     const double duration = notification.userInfo.value(kit::UIKeyboardDurationKey).toDouble();
     const double keyboard = notification.userInfo.value(kit::UIKeyboardHeightKey).toDouble();
     // 415: navigation bar, prompt, six rows and the typed-reason row, plus one point.
     const double d = keyboard - H() + 415;
-    QPointer<kit::ScrollView> bg = viewBg();
-    if (*m_viewBgGone || d <= 0)
+    if (contentAreaGone() || d <= 0)
         return;
+    QPointer<kit::ScrollView> bg = viewBg();
     kit::animate(duration, [bg, d] {
         if (bg)
             bg->setContentOffset(QPointF(0, d));
@@ -351,9 +356,9 @@ void KTMessageReport::keyboardWillShow(const kit::Notification& notification)
 void KTMessageReport::keyboardWillHide(const kit::Notification& notification)
 {
     const double duration = notification.userInfo.value(kit::UIKeyboardDurationKey).toDouble();
-    QPointer<kit::ScrollView> bg = viewBg();
-    if (*m_viewBgGone)
+    if (contentAreaGone())
         return;
+    QPointer<kit::ScrollView> bg = viewBg();
     kit::animate(duration, [bg] {
         if (bg)
             bg->setContentOffset(QPointF(0, 0));

@@ -81,6 +81,7 @@ public:
 
 private:
     void setNavigationBar();
+    bool contentAreaGone() const;
     void reportPost(const QString& reason);
     void reportUser(const QString& reason);
     void showNotice(

@@ -6,6 +6,7 @@
 #include "MessageBoard/KTReportCell.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
@@ -68,6 +69,11 @@ class TestKTMessageReport : public QObject {
         nav->pushViewController(screen, true);
         clock->advance(1);
         QCOMPARE(nav->topViewController(), screen.data());
+    }
+
+    static bool indicatorOn()
+    {
+        return kit::Application::sharedApplication().isNetworkActivityIndicatorVisible();
     }
 
     void submit() { screen->navigationItem()->rightBarButtonItem()->trigger(); }
@@ -212,7 +218,9 @@ private slots:
         QCOMPARE(checkMarks(), expected);
 
         submit();
+        QVERIFY(indicatorOn());
         const RecordedRequest request = sent(servers->community(), kPostReport);
+        QTRY_VERIFY(!indicatorOn());
         QCOMPARE(request.queryValue("id"), QStringLiteral("1002"));
         QCOMPARE(request.queryValue("obj"), QStringLiteral("post"));
         QCOMPARE(request.queryValue("reason_type"), QString::number(row + 1));
@@ -327,7 +335,9 @@ private slots:
         open(true);
         tapRow(1);
         submit();
+        QVERIFY(indicatorOn());
         RecordedRequest request = sent(servers->account(), kUserReport);
+        QTRY_VERIFY(!indicatorOn());
         QJsonObject body = QJsonDocument::fromJson(request.body).object();
         QCOMPARE(body.value("uuid").toString(), QStringLiteral("20150001"));
         QCOMPARE(body.value("reason").toString(), QStringLiteral("色情、骚扰"));
@@ -349,8 +359,8 @@ private slots:
         tapRow(0);
         submit();
         sent(servers->community(), kPostReport);
+        QTRY_VERIFY(!indicatorOn());
         clock->advance(0.1);
-        QCoreApplication::processEvents();
         QVERIFY(notices().isEmpty());
         QVERIFY(screen->viewBg()->findChildren<kit::Toast*>().isEmpty());
         QCOMPARE(nav->topViewController(), screen.data());
@@ -362,7 +372,9 @@ private slots:
         open(false);
         type("刷屏");
         submit();
+        QVERIFY(indicatorOn());
         QTRY_VERIFY(!screen->viewBg()->findChildren<kit::Toast*>().isEmpty());
+        QVERIFY(!indicatorOn());
         QCOMPARE(screen->viewBg()->findChildren<kit::Toast*>().first()->text(),
                  QStringLiteral("网络不太顺畅哦~"));
         QVERIFY(notices().isEmpty());
