@@ -13,6 +13,7 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
 #include "kit/core/Value.h"
+#include "kit/media/StillCamera.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -486,6 +487,7 @@ void KTEditMyInfo::pickImageFromCamera()
     auto* picker = makePicker(kit::ImagePicker::SourceTypeCamera);
     picker->setMediaTypes({kit::kUTTypeImage});
     presentViewController(picker, true);
+    kit::StillCamera::captureFor(picker);
     const auto status = kit::ImagePicker::cameraAuthorizationStatus();
     if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
         askForAccess(QStringLiteral("请开启访问相机的权限。"));

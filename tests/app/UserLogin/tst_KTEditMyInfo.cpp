@@ -114,6 +114,7 @@ private slots:
     {
         kit::ImagePicker::setCameraAvailabilityProvider(nullptr);
         kit::ImagePicker::setPhotoLibraryAuthorizationProvider(nullptr);
+        kit::ImagePicker::setCameraAuthorizationProvider(nullptr);
         kit::setPrimaryInputLanguage({});
         env.reset();
     }
@@ -420,6 +421,34 @@ private slots:
         QCOMPARE(shown(form), QStringList{"打开相机失败!"});
         QVERIFY(!form->navigationController()->presentedViewController());
         QVERIFY(!form->presentedViewController());
+    }
+
+    // A camera that the picker offers but that takes no picture closes the picker again; a
+    // refused camera access is asked for over the picker.
+    void cameraPickerWithRefusedAccess()
+    {
+        kit::ImagePicker::setCameraAvailabilityProvider([] { return true; });
+        kit::ImagePicker::setCameraAuthorizationProvider([] { return kit::ImagePicker::Restricted; });
+        auto* form = openForm(true);
+        KTActionSheet* sheet = openSheet(form);
+        tap(sheet->otherButtons().value(0));
+        auto* picker = qobject_cast<kit::ImagePicker*>(form->presentedViewController());
+        QVERIFY(picker);
+        QCOMPARE(picker->sourceType(), kit::ImagePicker::SourceTypeCamera);
+        QVERIFY(!form->isAccessTokenChanged());
+        const QList<KTAlertView*> shownDialogs = dialogs(env->window.get());
+        QCOMPARE(shownDialogs.size(), 1);
+        QCOMPARE(shownDialogs.first()->alertViewContentText()->text(),
+                 QStringLiteral("请开启访问相机的权限。"));
+        tap(shownDialogs.first()->confirmButton());
+        env->settle();
+        QVERIFY(dialogs(env->window.get()).isEmpty());
+        // This machine has no camera: the capture fails and the picker goes.
+        QTRY_VERIFY(form->isAccessTokenChanged());
+        env->advance(0.35);
+        QVERIFY(!form->presentedViewController());
+        QCOMPARE(session().access_token(), kToken);
+        kit::ImagePicker::setCameraAuthorizationProvider(nullptr);
     }
 
     // Refused album access: the picker still opens, with the dialog over it.
