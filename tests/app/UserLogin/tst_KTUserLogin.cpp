@@ -405,13 +405,16 @@ private slots:
         api().on("/kestrum/getMyDevMac", reply);
         startUpLogin();
         api().waitForRequest("/kestrum/getMyDevMac");
-        QTest::qWait(50);
-        env->settle();
-        QCOMPARE(session().mobileMac(), stored);
+        if (stored == u"000000000000") {
+            // Time for the answer to come in and be turned down.
+            QTest::qWait(200);
+            env->settle();
+            QCOMPARE(session().mobileMac(), stored);
+            return;
+        }
+        QTRY_COMPARE(session().mobileMac(), stored);
 
         // With a MAC stored, a new screen does not ask again.
-        if (stored == u"000000000000")
-            return;
         api().clearRequests();
         env->show(new KTUserLogin);
         QTest::qWait(20);
