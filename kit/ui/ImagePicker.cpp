@@ -1,6 +1,7 @@
 #include "kit/ui/ImagePicker.h"
 
 #include "kit/core/Log.h"
+#include "kit/ui/ImageCropController.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -73,12 +74,6 @@ void ImagePicker::setSourceType(SourceType type)
     m_source = type;
 }
 
-QImage ImagePicker::squareCrop(const QImage& image)
-{
-    const int side = std::min(image.width(), image.height());
-    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
-}
-
 bool ImagePicker::pickFile(const QString& path)
 {
     QImageReader reader(path);
@@ -93,12 +88,52 @@ bool ImagePicker::pickFile(const QString& path)
 
 void ImagePicker::pickImage(const QImage& image)
 {
+    if (!m_editing) {
+        deliver(image, QImage());
+        return;
+    }
+    closeCrop();
+    auto* crop = new ImageCropController(image);
+    m_crop = crop;
+    addChildViewController(crop);
+    View* cropView = crop->view();
+    view()->addSubview(cropView);
+    cropView->setFrame(view()->bounds());
+    cropView->show();
+    cropView->raise();
+    QPointer<ImagePicker> self(this);
+    crop->setChooseHandler([self, image](const QImage& edited) {
+        if (!self)
+            return;
+        self->closeCrop();
+        self->deliver(image, edited);
+    });
+    crop->setCancelHandler([self] {
+        if (self)
+            self->closeCrop();
+    });
+}
+
+void ImagePicker::deliver(const QImage& image, const QImage& edited)
+{
     QVariantMap info{{UIImagePickerControllerMediaType, kUTTypeImage},
                      {UIImagePickerControllerOriginalImage, image}};
     if (m_editing)
-        info.insert(UIImagePickerControllerEditedImage, squareCrop(image));
+        info.insert(UIImagePickerControllerEditedImage, edited);
     if (auto* d = delegate())
         d->imagePickerController(this, info);
+}
+
+void ImagePicker::closeCrop()
+{
+    if (!m_crop)
+        return;
+    // Taken off at once; the controller and its view go on the next turn, after the
+    // button action that closed them has returned.
+    if (m_crop->isViewLoaded())
+        m_crop->view()->hide();
+    m_crop->removeFromParentViewController();
+    m_crop = nullptr;
 }
 
 void ImagePicker::cancel()

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "kit/ui/ImageCropController.h"
 #include "kit/ui/ViewController.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QVariantMap>
 #include <functional>
 
 // The system image picker: a photo from the album (a file chosen on the desktop) or
 // from the camera, which this machine does not have unless a provider says so.
-// With allowsEditing the picker also returns the photo cropped to a centred square.
+// With allowsEditing a picked photo first goes through the crop step: the user frames a
+// square of it, and the picker returns the photo with that square as the edited image;
+// cancelling the step goes back to choosing.
 // Authorisation of camera and photo library is injectable and authorised by default.
 namespace kit {
 
 class ImagePicker;
 
 inline const QString UIImagePickerControllerMediaType = QStringLiteral("UIImagePickerControllerMediaType");
-inline const QString UIImagePickerControllerOriginalImage = QStringLiteral("UIImagePickerControllerOriginalImage");
-inline const QString UIImagePickerControllerEditedImage = QStringLiteral("UIImagePickerControllerEditedImage");
+inline const QString UIImagePickerControllerOriginalImage =
+    QStringLiteral("UIImagePickerControllerOriginalImage");
+inline const QString UIImagePickerControllerEditedImage =
+    QStringLiteral("UIImagePickerControllerEditedImage");
 inline const QString kUTTypeImage = QStringLiteral("public.image");
 
 class ImagePickerControllerDelegate {
@@ -59,22 +65,25 @@ public:
     // The user picked this file: the delegate gets the image (nothing happens when the
     // file is not an image). Answers whether it was one.
     bool pickFile(const QString& path);
-    // The user picked this image.
+    // The user picked this image (with editing on, the crop step opens).
     void pickImage(const QImage& image);
+    // The crop step on screen, or null.
+    ImageCropController* cropController() const { return m_crop; }
     // The user cancelled.
     void cancel();
-
-    static QImage squareCrop(const QImage& image);
 
     void loadView() override;
 
 private:
     void openFileDialog();
+    void deliver(const QImage& image, const QImage& edited);
+    void closeCrop();
 
     SourceType m_source = SourceTypePhotoLibrary;
     bool m_editing = false;
     QStringList m_mediaTypes{kUTTypeImage};
     WeakDelegate<ImagePickerControllerDelegate> m_delegate;
+    QPointer<ImageCropController> m_crop;
 };
 
 }  // namespace kit

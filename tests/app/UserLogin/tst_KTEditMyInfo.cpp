@@ -86,6 +86,8 @@ class TestKTEditMyInfo : public QObject {
         QVERIFY(picker);
         QVERIFY(picker->allowsEditing());
         picker->pickImage(image);
+        QVERIFY(picker->cropController());
+        picker->cropController()->choose();  // the crop step's first frame: the centre square
         env->advance(0.35);
     }
 

@@ -1,6 +1,7 @@
 #include "kit/core/Clock.h"
 #include "kit/ui/Activity.h"
 #include "kit/ui/ActivitySheet.h"
+#include "kit/ui/ImageCropController.h"
 #include "kit/ui/ImagePicker.h"
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
@@ -140,6 +141,10 @@ private slots:
         QVERIFY(!picker.pickFile(dir.filePath("notes.png")));
         QVERIFY(delegate.picked.isEmpty());
         QVERIFY(picker.pickFile(dir.filePath("p.png")));
+        // Editing goes through the crop step, which frames the centre square at first.
+        QVERIFY(delegate.picked.isEmpty());
+        QVERIFY(picker.cropController());
+        picker.cropController()->choose();
         const QVariantMap info = delegate.picked.value(0);
         QCOMPARE(info.value(kit::UIImagePickerControllerMediaType).toString(), QString("public.image"));
         QCOMPARE(info.value(kit::UIImagePickerControllerOriginalImage).value<QImage>().size(), QSize(40, 20));
