@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/core/NotificationCenter.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
@@ -54,6 +55,10 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController()
 {
+    // A controller on its way out takes no more notifications: deleting its view can
+    // post some (a field that was being edited hides the keyboard), and the derived
+    // parts their observers would reach are already gone.
+    NotificationCenter::defaultCenter().removeObserver(this);
     // The view goes with its controller, wherever it was placed.
     delete m_view.data();
     if (m_parent)
