@@ -4,18 +4,12 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TemplateImage.h"
 
 #include <QPainter>
 #include <cmath>
 
 namespace kit {
-
-namespace {
-QColor systemTint()
-{
-    return Color::rgb(0, 122, 255);
-}
-}  // namespace
 
 Button::Button(QWidget* parent) : Control(parent)
 {
@@ -88,7 +82,7 @@ QColor Button::titleColorForState(unsigned state) const
         return *c;
     if (m_type == Custom)
         return Qt::white;
-    const QColor tint = m_tint.isValid() ? m_tint : systemTint();
+    const QColor tint = tintColor();
     if (state & ControlStateDisabled)
         return Color::white(0.5, 0.8);
     if (state & ControlStateHighlighted)
@@ -148,9 +142,8 @@ void Button::setAdjustsImageWhenDisabled(bool adjusts)
     update();
 }
 
-void Button::setTintColor(const QColor& color)
+void Button::tintColorDidChange()
 {
-    m_tint = color;
     refresh();
 }
 
@@ -168,15 +161,21 @@ void Button::refresh()
         m_titleLabel->setText(titleForState(s));
     m_titleLabel->setTextColor(titleColorForState(s));
     m_titleLabel->setHidden(m_titleLabel->text().isEmpty());
-    const Image image = currentImage();
-    m_imageView->setImage(image);
-    m_imageView->setHidden(image.isNull());
+    showImage();
     // Highlighted and disabled images are shown dimmed unless the button was told not to.
     const bool dim = (isHighlighted() && m_adjustsHighlighted && !m_images.contains(s)) ||
                      (!isEnabled() && m_adjustsDisabled && !m_images.contains(s));
     m_imageView->setAlpha(dim ? 0.6 : 1.0);
     layoutSubviews();
     update();
+}
+
+void Button::showImage()
+{
+    const Image image = currentImage();
+    m_shownTint = tintColor();
+    m_imageView->setImage(renderedForTint(image, m_shownTint, automaticImagesAreTemplates()));
+    m_imageView->setHidden(image.isNull());
 }
 
 QSizeF Button::titleSize(double maxWidth) const
@@ -298,6 +297,10 @@ void Button::paintEvent(QPaintEvent* event)
 {
     // The title label's font may have been changed directly; place things before painting.
     layoutSubviews();
+    if (tintColor() != m_shownTint) {
+        m_titleLabel->setTextColor(titleColorForState(state()));
+        showImage();
+    }
     Control::paintEvent(event);
 }
 

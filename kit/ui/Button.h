@@ -15,6 +15,7 @@ class ImageView;
 
 // A button: per-state title, title colour, image and background image, the image and the
 // title side by side in the content area. A state with nothing set shows the normal one.
+// Template images (and Automatic ones in the system types) show in the inherited tint colour.
 class Button : public Control {
     Q_OBJECT
 public:
@@ -61,9 +62,6 @@ public:
     bool adjustsImageWhenDisabled() const { return m_adjustsDisabled; }
     void setAdjustsImageWhenDisabled(bool adjusts);
 
-    QColor tintColor() const { return m_tint; }
-    void setTintColor(const QColor& color);
-
     QSizeF sizeThatFits(const QSizeF& size) const;
     void sizeToFit();
     QSize sizeHint() const override;
@@ -77,6 +75,7 @@ public:
 
 protected:
     void stateDidChange() override;
+    void tintColorDidChange() override;
     void drawRect(QPainter& painter, const QRectF& rect) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -84,6 +83,9 @@ private:
     template <class V>
     static std::optional<V> lookup(const QHash<unsigned, V>& table, unsigned state);
     void refresh();
+    // Puts the current image into the image view, in the tint colour when it is a template.
+    void showImage();
+    bool automaticImagesAreTemplates() const { return m_type != Custom; }
     QSizeF titleSize(double maxWidth) const;
 
     ButtonType m_type = Custom;
@@ -100,7 +102,9 @@ private:
     bool m_showsTouch = false;
     bool m_adjustsHighlighted = true;
     bool m_adjustsDisabled = true;
-    QColor m_tint;
+    // The tint the shown template image was made in; the effective tint also changes when
+    // an ancestor is re-parented, which sends no notification.
+    QColor m_shownTint;
 };
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/TemplateImage.h"
 
 #include <QPainter>
 #include <QSet>
@@ -50,22 +51,33 @@ QSize BarItemButton::sizeHint() const
     return QSize(std::max(w, 30), int(kRow));
 }
 
+QColor BarItemButton::tintColor() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* v = qobject_cast<View*>(w))
+            return v->tintColor();
+    return QColor(0, 122, 255);  // the platform's default tint, as for a view in no window
+}
+
 void BarItemButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor c = m_color;
+    double opacity = 1.0;
     if (!isEnabled())
-        c.setAlphaF(0.35);
+        opacity = 0.35;
     else if (isDown())
-        c.setAlphaF(0.5);
+        opacity = 0.5;
+    const QColor tint = tintColor();
     if (m_item && !m_item->image().isNull()) {
-        const Image& img = m_item->image();
+        const Image img = renderedForTint(m_item->image(), tint, true);
         const QSizeF s = img.size();
         const QRectF r(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-        img.drawInRect(p, r, c.alphaF());
+        img.drawInRect(p, r, opacity);
         return;
     }
+    QColor c = m_color.isValid() ? m_color : tint;
+    c.setAlphaF(c.alphaF() * opacity);
     QFont f = itemFont();
     if (m_item && m_item->style() == BarButtonItem::StyleDone)
         f.setBold(true);
@@ -98,6 +110,7 @@ void NavigationBar::appearanceDidChange()
 NavigationBar::NavigationBar(QWidget* parent) : View(QRectF(0, 0, 320, kHeight), parent)
 {
     liveBars().insert(this);
+    applyTint();
 }
 
 NavigationBar::~NavigationBar()
@@ -145,6 +158,17 @@ void NavigationBar::setTintColor(const QColor& color)
     rebuild();
 }
 
+void NavigationBar::applyTint()
+{
+    // The bar's tint (its own or the appearance's) is the one its items and custom views
+    // inherit, so a system button placed on the bar draws in it.
+    const QColor tint = tintColor();
+    if (tint == m_appliedTint)
+        return;
+    m_appliedTint = tint;
+    View::setTintColor(tint);
+}
+
 QColor NavigationBar::itemColor() const
 {
     return appearance().itemTitleColor.isValid() ? appearance().itemTitleColor : tintColor();
@@ -187,6 +211,7 @@ QWidget* NavigationBar::widgetFor(BarButtonItem* item)
 
 void NavigationBar::rebuild()
 {
+    applyTint();
     // Custom views belong to their items: take them off the bar instead of deleting them.
     auto clear = [this](QList<QPointer<QWidget>>& side) {
         for (const auto& w : side) {

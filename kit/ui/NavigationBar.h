@@ -18,7 +18,9 @@ namespace kit {
 class BarButtonItem;
 class NavigationItem;
 
-// The button that shows a title or image bar item in a bar.
+// The button that shows a title or image bar item in a bar. Its image is a template unless
+// it is AlwaysOriginal, drawn in the tint of the bar it sits on; the title takes the colour
+// set, else that tint too.
 class BarItemButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     BarButtonItem* item() const { return m_item; }
     QSize sizeHint() const override;
     void setColor(const QColor& color) { m_color = color; update(); }
+    // The tint of the nearest kit view it sits in (read when painting).
+    QColor tintColor() const;
     // The back button's chevron.
     void setBackStyle(bool back) { m_back = back; updateGeometry(); }
 
@@ -34,7 +38,7 @@ protected:
 
 private:
     QPointer<BarButtonItem> m_item;
-    QColor m_color = Qt::white;
+    QColor m_color;
     bool m_back = false;
 };
 
@@ -89,6 +93,7 @@ protected:
 
 private:
     void rebuild();
+    void applyTint();
     QWidget* widgetFor(BarButtonItem* item);
     QColor itemColor() const;
 
@@ -99,6 +104,8 @@ private:
     BarItemButton* m_backButton = nullptr;
     QColor m_barTint;
     QColor m_tint;
+    // What the bar last gave its subtree as View tint, so custom views inherit the bar's.
+    QColor m_appliedTint;
 };
 
 }  // namespace kit

@@ -135,8 +135,9 @@ void NavigationController::layoutToolbar()
             w = item->customView();
             w->setParent(m_toolbar);
         } else if (!item->isSpace()) {
+            // Titles and template images take the toolbar's own (inherited) tint: the
+            // navigation bar's appearance is not the toolbar's.
             w = new BarItemButton(item, m_toolbar);
-            static_cast<BarItemButton*>(w)->setColor(NavigationBar::appearance().tintColor);
             w->resize(w->sizeHint());
         }
         widgets.append(w);
