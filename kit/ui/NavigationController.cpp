@@ -221,8 +221,10 @@ QList<ViewController*> NavigationController::popToViewController(ViewController*
         return {};
     const QList<ViewController*> removed = stack.mid(index + 1);
     ViewController* from = stack.last();
+    // Off the stack now, but the popped screens answer this controller until they have
+    // disappeared, as on the platform.
     for (ViewController* c : removed)
-        detachChild(c);
+        beginDetachChild(c);
     transition(from, controller, animated, false, removed);
     // The platform answers the popped screens in stack order, the old top last.
     return removed;
@@ -235,7 +237,7 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
     QList<ViewController*> removed;
     for (ViewController* c : childViewControllers())
         if (!controllers.contains(c)) {
-            detachChild(c);
+            beginDetachChild(c);
             removed.append(c);
         }
     for (ViewController* c : controllers) {
@@ -247,8 +249,10 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
         ViewController::addChildViewController(c);
     ViewController* to = topViewController();
     if (from == to) {
-        for (ViewController* c : removed)
+        for (ViewController* c : removed) {
+            endDetachChild(c);
             release(c);
+        }
         refreshBars();
         return;
     }
@@ -260,8 +264,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
 {
     if (!isViewLoaded()) {
         // Not on screen yet: the stack alone changes; the top view is placed on load.
-        for (ViewController* c : removed)
+        for (ViewController* c : removed) {
+            endDetachChild(c);
             release(c);
+        }
         return;
     }
     const bool onScreen = isVisible();
@@ -297,6 +303,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         m_pending = nullptr;
         if (fromGuard && fromGuard != toGuard && fromGuard->isViewLoaded())
             fromGuard->view()->hide();
+        // Gone from the stack before they hear they disappeared.
+        for (const auto& c : removedGuards)
+            if (c)
+                endDetachChild(c);
         if (onScreen) {
             if (fromGuard)
                 fromGuard->endAppearanceTransition();

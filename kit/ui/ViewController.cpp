@@ -156,9 +156,10 @@ QList<ViewController*> ViewController::childViewControllers() const
 
 void ViewController::addChildViewController(ViewController* child)
 {
-    if (!child || child == this || child->m_parent == this)
+    if (!child || child == this || childViewControllers().contains(child))
         return;
-    if (child->m_parent)
+    // One that is still leaving this container comes back without being let go.
+    if (child->m_parent && child->m_parent != this)
         child->removeFromParentViewController();
     child->m_parent = this;
     m_children.append(child);
@@ -178,6 +179,17 @@ void ViewController::detachChild(ViewController* child)
 {
     m_children.removeAll(child);
     if (child->m_parent == this)
+        child->m_parent = nullptr;
+}
+
+void ViewController::beginDetachChild(ViewController* child)
+{
+    m_children.removeAll(child);
+}
+
+void ViewController::endDetachChild(ViewController* child)
+{
+    if (child->m_parent == this && !childViewControllers().contains(child))
         child->m_parent = nullptr;
 }
 

@@ -137,6 +137,12 @@ protected:
     void release(ViewController* child);
     // Lets a container take the child out without running removeFromParentViewController.
     void detachChild(ViewController* child);
+    // Takes the child off the list of children while it keeps answering this container as
+    // its parent, until detachChild: a screen being popped still has its navigation
+    // controller while it disappears.
+    void beginDetachChild(ViewController* child);
+    // Ends what beginDetachChild began, unless the child was taken back in the meantime.
+    void endDetachChild(ViewController* child);
 
 private:
     friend class Window;

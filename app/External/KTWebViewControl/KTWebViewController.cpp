@@ -265,7 +265,6 @@ void KTWebViewController::doneButtonTapped()
 void KTWebViewController::viewWillAppear(bool animated)
 {
     KTViewController::viewWillAppear(animated);
-    m_appearedIn = navigationController();
     if (auto* nav = navigationController()) {
         m_hideToolbarOnClose = nav->isToolbarHidden();
         m_hideNavBarOnClose = nav->isNavigationBarHidden();
@@ -290,8 +289,7 @@ void KTWebViewController::viewWillDisappear(bool animated)
     KTViewController::viewWillDisappear(animated);
     if (beingPresentedModally())
         return;
-    // A pop has already taken the screen off the stack when it is told it disappears.
-    if (auto* nav = navigationController() ? navigationController() : m_appearedIn.data()) {
+    if (auto* nav = navigationController()) {
         nav->setToolbarHidden(m_hideToolbarOnClose, animated);
         nav->setNavigationBarHidden(m_hideNavBarOnClose, animated);
     }

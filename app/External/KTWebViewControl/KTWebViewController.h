@@ -186,8 +186,7 @@ private:
     QVariantMap m_buttonThemeAttributes;
     bool m_hideToolbarOnClose = false;
     bool m_hideNavBarOnClose = false;
-    QPointer<kit::NavigationController> m_appearedIn;  // the bars to put back on leaving
-    bool m_requested = false;                          // the web view was asked for a page
+    bool m_requested = false;  // the web view was asked for a page
 
     KTWebLoadingProgressState m_progress;
     KTWebViewState m_webViewState;
