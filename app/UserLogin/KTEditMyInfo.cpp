@@ -21,6 +21,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
@@ -472,7 +473,11 @@ void KTEditMyInfo::askForAccess(const QString& message)
 void KTEditMyInfo::localPhotoWithViewController(kit::ViewController* controller)
 {
     kit::ViewController* presenter = controller ? controller : this;
-    presenter->presentViewController(makePicker(kit::ImagePicker::SourceTypePhotoLibrary), true);
+    kit::ImagePicker* picker = makePicker(kit::ImagePicker::SourceTypePhotoLibrary);
+    // White bar items from here on, the album picker's bar included.
+    kit::NavigationBar::appearance().tintColor = kit::Color::whiteColor();
+    kit::NavigationBar::appearanceDidChange();
+    presenter->presentViewController(picker, true);
     const auto status = kit::ImagePicker::photoLibraryAuthorizationStatus();
     if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
         askForAccess(QStringLiteral("请开启访问相册的权限。"));
