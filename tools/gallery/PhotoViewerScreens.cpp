@@ -1,4 +1,5 @@
-// The full-screen photo viewer over a board-like stack, showing the second of three photos.
+// The full-screen photo viewer over a board-like stack, showing the second of three photos,
+// and the image picker's crop step framing a photo.
 #include "Pages.h"
 
 #include "MessageBoard/KTBrowseImage.h"
@@ -7,6 +8,7 @@
 #include "kit/core/Clock.h"
 #include "kit/net/Reachability.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImagePicker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -38,6 +40,32 @@ QImage paintedPhoto(const QColor& sky, const QColor& sea)
     return image;
 }
 
+QImage render(kit::Window& window)
+{
+    QCoreApplication::processEvents();
+    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    window.render(&image);
+    return image;
+}
+
+QImage imageCrop(kit::VirtualClock& clock)
+{
+    kit::Window window;
+    auto* picker = new kit::ImagePicker;
+    picker->setAllowsEditing(true);
+    window.setRootViewController(picker);
+    window.makeKeyAndVisible();
+    picker->pickImage(paintedPhoto(QColor(90, 150, 220), QColor(30, 90, 140)));
+    // Zoomed in a little towards the sun.
+    kit::ScrollView* scroll = picker->cropController()->scrollView();
+    scroll->setZoomScale(1.5);
+    scroll->setContentOffset(scroll->contentOffset() + QPointF(60, -20));
+    clock.advance(1);
+    return render(window);
+}
+
 QImage photoViewer(kit::VirtualClock& clock)
 {
     // The photos come from this machine only; no failure dialog over the picture.
@@ -62,11 +90,7 @@ QImage photoViewer(kit::VirtualClock& clock)
     for (int i = 0; i < viewer->pages().size(); ++i)
         viewer->pages().at(i)->imageView()->setImage(
             kit::Image(paintedPhoto(skies.at(i), QColor(30, 90, 140))));
-    QCoreApplication::processEvents();
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    window.render(&image);
+    const QImage image = render(window);
     kit::Reachability::shared().clearFake();
     return image;
 }
@@ -74,6 +98,7 @@ QImage photoViewer(kit::VirtualClock& clock)
 const PageRegistrar registrar([] {
     return QList<Page>{
         {QStringLiteral("common-photo-viewer"), photoViewer},
+        {QStringLiteral("kit-image-crop"), imageCrop},
     };
 });
 
