@@ -162,7 +162,8 @@ QWidget* ImageCropController::viewForZoomingInScrollView(ScrollView*)
 bool ImageCropController::eventFilter(QObject* watched, QEvent* event)
 {
     // The desktop has no pinch: Ctrl + wheel zooms about the frame's centre.
-    if (watched == m_scrollView && event->type() == QEvent::Wheel) {
+    // The type first: the filter also sees the scroll view's own teardown events.
+    if (event->type() == QEvent::Wheel && watched == m_scrollView.data()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const double notches = wheel->angleDelta().y() / 120.0;
