@@ -7,12 +7,11 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
 
-KTNetworkFailer::KTNetworkFailer(QObject* parent) : kit::ViewController(parent) {}
+KTNetworkFailer::KTNetworkFailer(QObject* parent) : KTViewController(parent) {}
 
 void KTNetworkFailer::viewDidLoad()
 {
-    kit::ViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
+    KTViewController::viewDidLoad();
     setNavigationBar();
     view()->addSubview(showNetworkFailer());
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Common/KTViewController.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/ViewController.h"
 
 #include <QPointer>
 
 // The network-failure page, pushed in place of an in-app web page when the opener's network
 // gate says no. The opener sets its title; the page only says that the connection failed
 // and has a back button.
-class KTNetworkFailer : public kit::ViewController {
+class KTNetworkFailer : public KTViewController {
     Q_OBJECT
 public:
     explicit KTNetworkFailer(QObject* parent = nullptr);

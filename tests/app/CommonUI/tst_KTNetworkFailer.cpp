@@ -1,13 +1,12 @@
+#include "../Core/ScreenEnvironment.h"
 #include "Common/KTNetworkFailer.h"
 
-#include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
-#include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
 
 #include <QPointer>
@@ -42,36 +41,39 @@ private slots:
         QCOMPARE(label->textColor(), kit::Color::darkGray());
     }
 
+    // The page is a base screen: white, and reported as a page view when it appears.
     void pagesPushedInARowStandApartAndGoBack()
     {
-        kit::VirtualClock clock;
-        kit::Window window;
+        kt::test::ScreenEnvironment env;
         auto* root = new kit::ViewController;
         auto* nav = new kit::NavigationController(root);
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
+        env.window->setRootViewController(nav);
+        env.settle();
 
         auto* first = new KTNetworkFailer;
         first->setTitle("找不到网页");
         first->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(first, true);
-        clock.advance(1);
+        env.clock.advance(1);
         auto* second = new KTNetworkFailer;
         second->setTitle("修改密码");
         nav->pushViewController(second, true);
-        clock.advance(1);
+        env.clock.advance(1);
         QCOMPARE(nav->viewControllers().size(), 3);
         QVERIFY(first->showNetworkFailer() != second->showNetworkFailer());
         QCOMPARE(first->title(), QString("找不到网页"));
+        QCOMPARE(second->view()->backgroundColor(), kit::Color::whiteColor());
+        QCOMPARE(second->page_tagClass(), QString("KTNetworkFailer"));
+        QCOMPARE(env.pageViews(1).value(0).value(1), QString("KTNetworkFailer"));
 
         kit::BarButtonItem* back = second->navigationItem()->leftBarButtonItem();
         QVERIFY(back);
         QVERIFY(!back->image().isNull());
         back->trigger();
-        clock.advance(1);
+        env.clock.advance(1);
         QCOMPARE(nav->topViewController(), first);
         first->navigationItem()->leftBarButtonItem()->trigger();
-        clock.advance(1);
+        env.clock.advance(1);
         QCOMPARE(nav->topViewController(), root);
     }
 };
