@@ -4,6 +4,7 @@
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTDatePickView.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTNetworkFailer.h"
 
@@ -78,6 +79,16 @@ QImage loadingView(kit::VirtualClock& clock)
     return grab(window, clock, 0.1);
 }
 
+QImage datePicker(kit::VirtualClock& clock)
+{
+    kit::Window window;
+    fillBackground(window);
+    window.makeKeyAndVisible();
+    auto* picker = new KTDatePickView(nullptr, QStringLiteral("1990-03-05"));
+    picker->show();
+    return grab(window, clock, 0.5);
+}
+
 QImage networkFailurePage(kit::VirtualClock& clock)
 {
     kit::Window window;
@@ -96,6 +107,7 @@ const PageRegistrar registrar([] {
         {QStringLiteral("common-two-button-dialog"), twoButtonDialog},
         {QStringLiteral("common-action-sheet"), actionSheet},
         {QStringLiteral("common-loading-view"), loadingView},
+        {QStringLiteral("common-date-picker"), datePicker},
         {QStringLiteral("common-network-failure"), networkFailurePage},
     };
 });
