@@ -174,12 +174,12 @@ void AppDelegate::registerRemoteNotification()
     push.setHandlers(
         this,
         [this](const QByteArray& token) {
-            application_didRegisterForRemoteNotificationsWithDeviceToken(&kit::Application::sharedApplication(),
-                                                                         token);
+            application_didRegisterForRemoteNotificationsWithDeviceToken(
+                &kit::Application::sharedApplication(), token);
         },
         [this](const QString& error) {
-            application_didFailToRegisterForRemoteNotificationsWithError(&kit::Application::sharedApplication(),
-                                                                         error);
+            application_didFailToRegisterForRemoteNotificationsWithError(
+                &kit::Application::sharedApplication(), error);
         });
     push.registerUserNotificationSettings(kit::RemoteNotifications::Badge | kit::RemoteNotifications::Sound |
                                           kit::RemoteNotifications::Alert);
@@ -219,14 +219,16 @@ void AppDelegate::setupNotifiers()
     };
     auto& center = kit::NotificationCenter::defaultCenter();
     for (const auto& [name, handler] : events)
-        center.addObserver(this, name,
-                           [handler](const kit::Notification&) { (kit::Messaging::sharedInstance().*handler)(); });
+        center.addObserver(this, name, [handler](const kit::Notification&) {
+            (kit::Messaging::sharedInstance().*handler)();
+        });
 }
 
 void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(kit::Application*,
                                                                                const QByteArray& deviceToken)
 {
-    kit::Messaging::sharedInstance().application_didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+    kit::Messaging::sharedInstance().application_didRegisterForRemoteNotificationsWithDeviceToken(
+        deviceToken);
     QString text = kit::RemoteNotifications::describeToken(deviceToken);
     while (text.startsWith(u'<') || text.startsWith(u'>'))
         text.remove(0, 1);

@@ -53,7 +53,7 @@ public:
     void updateInterfaceWithReachability(bool reachable);
     void loginStateChange(const kit::Notification& notification);
     int application_supportedInterfaceOrientationsForWindow(kit::Application* application,
-                                                             kit::Window* window) override;
+                                                            kit::Window* window) override;
     bool application_openURL(kit::Application* application, const QUrl& url, const QString& sourceApplication,
                              const QVariant& annotation) override;
     void onResp(const kit::WeChatResponse& response);

@@ -227,9 +227,10 @@ bool KTTabBarController::skipsSound() const
 {
     if (!m_lastPlaySoundDate || kit::Clock::now() - *m_lastPlaySoundDate >= kSoundWindowSeconds)
         return false;
-    KT_LOG(QStringLiteral("skip ringing & vibration %1, %2")
-               .arg(kit::Clock::currentDateTime().toString(Qt::ISODate),
-                    QDateTime::fromMSecsSinceEpoch(qint64(*m_lastPlaySoundDate * 1000)).toString(Qt::ISODate)));
+    KT_LOG(
+        QStringLiteral("skip ringing & vibration %1, %2")
+            .arg(kit::Clock::currentDateTime().toString(Qt::ISODate),
+                 QDateTime::fromMSecsSinceEpoch(qint64(*m_lastPlaySoundDate * 1000)).toString(Qt::ISODate)));
     return true;
 }
 
@@ -252,8 +253,8 @@ void KTTabBarController::showNotificationWithMessage(const kit::MessagePtr& mess
     kit::LocalNotification notification;
     notification.fireDate = kit::Clock::currentDateTime();
     if (options.displayStyle == 1)
-        notification.alertBody = QStringLiteral("%1:%2").arg(KTAccessNetInfo::shareKTAccessNetInfo().nickname(),
-                                                              messageSummary(message));
+        notification.alertBody = QStringLiteral("%1:%2").arg(
+            KTAccessNetInfo::shareKTAccessNetInfo().nickname(), messageSummary(message));
     else
         notification.alertBody = kit::localized(QStringLiteral("您有一条新消息"));
     notification.alertAction = kit::localized(QStringLiteral("打开"));
@@ -349,7 +350,9 @@ void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     const QJsonValue env = objlist[QStringLiteral("env_info")];
     const QJsonValue user = objlist[QStringLiteral("user_info")];
-    auto envText = [&env](const char* key) { return storedText(kit::valueAt(env, {QString::fromLatin1(key)})); };
+    auto envText = [&env](const char* key) {
+        return storedText(kit::valueAt(env, {QString::fromLatin1(key)}));
+    };
     auto userText = [&user](const char* key) {
         return storedText(kit::valueAt(user, {QString::fromLatin1(key)}));
     };
@@ -413,7 +416,8 @@ void KTTabBarController::loginAgain()
         return;
     }
     if (auto* c = chat())
-        c->asyncLogoff(true, [](const QJsonObject&, const kit::OptionalError&) {}, this);
+        c->asyncLogoff(
+            true, [](const QJsonObject&, const kit::OptionalError&) {}, this);
     postLoginStateChange(false);
     KTViewController::presentLoginAgain();
 }
@@ -442,8 +446,8 @@ void KTTabBarController::updateAppVersion()
 void KTTabBarController::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
 {
     const int tag = alertView->tag();
-    const bool update = (tag == kOptionalUpdateTag && buttonIndex == 1) ||
-                        (tag == kRequiredUpdateTag && buttonIndex == 0);
+    const bool update =
+        (tag == kOptionalUpdateTag && buttonIndex == 1) || (tag == kRequiredUpdateTag && buttonIndex == 0);
     if (update) {
         // Only web addresses go to the system opener: the address comes from the server.
         const QUrl url(m_updateAppUrl);

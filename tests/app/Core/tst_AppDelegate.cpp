@@ -120,11 +120,16 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("guideVersion");  // "this" = the running version
         QTest::addColumn<bool>("tabs");
-        QTest::newRow("logged out") << "0" << "this" << false;
-        QTest::newRow("9 characters") << "tok-45678" << "this" << false;
-        QTest::newRow("10 characters, guide of this version") << "tok-456789" << "this" << true;
-        QTest::newRow("guide never left") << "tok-456789" << "" << false;
-        QTest::newRow("guide of another version") << "tok-456789" << "ios_0.9" << false;
+        QTest::newRow("logged out") << "0"
+                                    << "this" << false;
+        QTest::newRow("9 characters") << "tok-45678"
+                                      << "this" << false;
+        QTest::newRow("10 characters, guide of this version") << "tok-456789"
+                                                              << "this" << true;
+        QTest::newRow("guide never left") << "tok-456789"
+                                          << "" << false;
+        QTest::newRow("guide of another version") << "tok-456789"
+                                                  << "ios_0.9" << false;
     }
     void rootChoice()
     {
@@ -205,7 +210,8 @@ private slots:
     {
         // Another version's history: everything goes, the version is stored.
         kit::UserDefaults::standard().set(QStringLiteral("0.1"), "kKTAppVersionKey");
-        chat().receiveMessage(kit::InProcessChatManager::incoming("bob", "me", kit::MessageBody::text("old")));
+        chat().receiveMessage(
+            kit::InProcessChatManager::incoming("bob", "me", kit::MessageBody::text("old")));
         settle();
         QCOMPARE(chat().conversations().size(), 1);
         launch();
@@ -216,7 +222,8 @@ private slots:
         auto store = chat().store();
         freshProcess();
         kit::Messaging::sharedInstance().install(std::make_unique<kit::InProcessChatManager>(store));
-        chat().receiveMessage(kit::InProcessChatManager::incoming("carol", "me", kit::MessageBody::text("new")));
+        chat().receiveMessage(
+            kit::InProcessChatManager::incoming("carol", "me", kit::MessageBody::text("new")));
         settle();
         launch();
         QCOMPARE(chat().conversations().size(), 1);
@@ -319,7 +326,8 @@ private slots:
         QList<bool> states;
         QObject observer;
         kit::NotificationCenter::defaultCenter().addObserver(
-            &observer, kKTLoginStateChange, [&states](const kit::Notification& n) { states << loginStateOf(n); });
+            &observer, kKTLoginStateChange,
+            [&states](const kit::Notification& n) { states << loginStateOf(n); });
         const int loads = chat().databaseLoads();
         chat().autoLogin("kt_alice", std::nullopt);
         settle();

@@ -1,6 +1,6 @@
 #include "Common/KTAccessNetInfo.h"
-#include "PrivateChat/UILabel+Prase.h"
 #include "PrivateChat/UIImageView+HeadImage.h"
+#include "PrivateChat/UILabel+Prase.h"
 #include "PrivateChat/UserProfileManager.h"
 #include "ScreenEnvironment.h"
 #include "kit/core/UserDefaults.h"

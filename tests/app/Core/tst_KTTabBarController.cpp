@@ -47,10 +47,18 @@ QJsonObject authReply(const QJsonValue& status, const QJsonObject& env, const QJ
 
 QJsonObject fullUser()
 {
-    return {{"nickname", "小明"},      {"online_expires", 3600},  {"channel_expires", "2027-01-01"},
-            {"channel_online", 1},     {"channel_type", "vip"},   {"channel_expires_date", "2027-01-01"},
-            {"uuid", "u-1"},           {"imcloudid", "im-alice"}, {"imcloudpwd", "im-secret-pw"},
-            {"avatar", "http://a/b"}, {"sex", 2},                {"birthday", "1990-01-01"}};
+    return {{"nickname", "小明"},
+            {"online_expires", 3600},
+            {"channel_expires", "2027-01-01"},
+            {"channel_online", 1},
+            {"channel_type", "vip"},
+            {"channel_expires_date", "2027-01-01"},
+            {"uuid", "u-1"},
+            {"imcloudid", "im-alice"},
+            {"imcloudpwd", "im-secret-pw"},
+            {"avatar", "http://a/b"},
+            {"sex", 2},
+            {"birthday", "1990-01-01"}};
 }
 
 }  // namespace
@@ -163,7 +171,8 @@ private slots:
 
     void launchFromPushOpensChat()
     {
-        kit::UserDefaults::standard().set(QJsonObject{{"aps", QJsonObject{{"alert", "hi"}}}}, "apns_userInfo");
+        kit::UserDefaults::standard().set(QJsonObject{{"aps", QJsonObject{{"alert", "hi"}}}},
+                                          "apns_userInfo");
         auto* tabs = install();
         QCOMPARE(tabs->selectedIndex(), 2);
         QVERIFY(tabs->isDirectJumpToIM());
@@ -244,9 +253,10 @@ private slots:
         options.displayStyle = 1;
         env->chat().updatePushOptions(options);
         kit::Application::sharedApplication().setApplicationState(kit::Application::StateBackground);
-        kit::MessageBodyPtr content = bodyType == 1   ? kit::MessageBody::text("你好")
-                                      : bodyType == 2 ? kit::MessageBody::image(QString(), QSizeF(10, 10))
-                                                      : kit::MessageBody::voice(kit::ChatVoice{QString(), QString(), 3});
+        kit::MessageBodyPtr content = bodyType == 1 ? kit::MessageBody::text("你好")
+                                      : bodyType == 2
+                                          ? kit::MessageBody::image(QString(), QSizeF(10, 10))
+                                          : kit::MessageBody::voice(kit::ChatVoice{QString(), QString(), 3});
         env->chat().receiveMessage(message("bob", kit::MessageType::Chat, content));
         env->settle();
         QCOMPARE(kit::LocalNotifications::scheduledLocalNotifications().value(0).alertBody, body);
@@ -316,7 +326,8 @@ private slots:
         QCOMPARE(chat.loginCalls() - loginsBefore, logins);
         QCOMPARE(loginStates, states);
         if (logins) {
-            QCOMPARE(chat.loginInfo().value_or(QJsonObject{}).value("username").toString(), QStringLiteral("im-alice"));
+            QCOMPARE(chat.loginInfo().value_or(QJsonObject{}).value("username").toString(),
+                     QStringLiteral("im-alice"));
             QCOMPARE(chat.pushNotificationOptions().displayStyle, 0);
             QVERIFY(!chat.isAutoLoginEnabled());
         }
@@ -335,19 +346,24 @@ private slots:
         QTest::addColumn<int>("auths");
         QTest::addColumn<QString>("pmac");
         QTest::addColumn<QString>("storedMac");
-        QTest::newRow("200 with mac") << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", "AABBCCDDEEFF"}}}}
-                                      << 1 << "AABBCCDDEEFF" << "AABBCCDDEEFF";
-        QTest::newRow("status text 200") << 0 << QJsonObject{{"status", "200"}, {"objlist", QJsonObject{{"mac", "A1"}}}}
-                                         << 1 << "A1" << "A1";
+        QTest::newRow("200 with mac")
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", "AABBCCDDEEFF"}}}} << 1
+            << "AABBCCDDEEFF"
+            << "AABBCCDDEEFF";
+        QTest::newRow("status text 200")
+            << 0 << QJsonObject{{"status", "200"}, {"objlist", QJsonObject{{"mac", "A1"}}}} << 1 << "A1"
+            << "A1";
         QTest::newRow("500: nothing") << 0 << QJsonObject{{"status", 500}} << 0 << "" << kZeroMac;
-        QTest::newRow("no status: nothing") << 0 << QJsonObject{{"objlist", QJsonObject{{"mac", "A1"}}}} << 0 << ""
-                                            << kZeroMac;
-        QTest::newRow("200 without mac: stored MAC") << 0 << QJsonObject{{"status", 200}} << 1 << kZeroMac << kZeroMac;
+        QTest::newRow("no status: nothing")
+            << 0 << QJsonObject{{"objlist", QJsonObject{{"mac", "A1"}}}} << 0 << "" << kZeroMac;
+        QTest::newRow("200 without mac: stored MAC")
+            << 0 << QJsonObject{{"status", 200}} << 1 << kZeroMac << kZeroMac;
         QTest::newRow("200 with null mac: stored MAC")
-            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", QJsonValue::Null}}}} << 1 << kZeroMac
-            << kZeroMac;
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", QJsonValue::Null}}}} << 1
+            << kZeroMac << kZeroMac;
         QTest::newRow("200 with empty mac: stored MAC")
-            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", ""}}}} << 1 << kZeroMac << kZeroMac;
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", ""}}}} << 1 << kZeroMac
+            << kZeroMac;
         QTest::newRow("transfer fails: stored MAC") << 1 << QJsonObject{} << 1 << kZeroMac << kZeroMac;
         QTest::newRow("not JSON: stored MAC") << 2 << QJsonObject{} << 1 << kZeroMac << kZeroMac;
     }
@@ -396,8 +412,9 @@ private slots:
         auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
         session.setAccess_token("tok-1234567890");
         session.setUsername("13800138000");
-        env->api.on("/kestrum/auth2Internet",
-                    Reply::json(authReply(status, {{"chan_id", 12}, {"router_mac", "0A0B0C0D0E0F"}}, fullUser())));
+        env->api.on(
+            "/kestrum/auth2Internet",
+            Reply::json(authReply(status, {{"chan_id", 12}, {"router_mac", "0A0B0C0D0E0F"}}, fullUser())));
         installAndAuthorise();
         QCOMPARE(session.chan_id(), QStringLiteral("12"));
         QCOMPARE(session.router_mac(), QStringLiteral("0A0B0C0D0E0F"));
@@ -425,14 +442,20 @@ private slots:
         QTest::addColumn<QString>("routerMac");
         QTest::addColumn<QString>("chanId");
         QTest::addColumn<QString>("showPackage");
-        QTest::newRow("12 characters stored") << QJsonObject{{"chan_id", 45}, {"router_mac", "0A0B0C0D0E0F"}}
-                                              << "0A0B0C0D0E0F" << "45" << QString();
-        QTest::newRow("11 characters kept out") << QJsonObject{{"chan_id", "45"}, {"router_mac", "0A0B0C0D0E0"}}
-                                                << "AAAAAAAAAAAA" << "45" << QString();
-        QTest::newRow("missing router_mac") << QJsonObject{{"chan_id", "7"}} << "AAAAAAAAAAAA" << "7" << "1";
+        QTest::newRow("12 characters stored")
+            << QJsonObject{{"chan_id", 45}, {"router_mac", "0A0B0C0D0E0F"}} << "0A0B0C0D0E0F"
+            << "45" << QString();
+        QTest::newRow("11 characters kept out")
+            << QJsonObject{{"chan_id", "45"}, {"router_mac", "0A0B0C0D0E0"}} << "AAAAAAAAAAAA"
+            << "45" << QString();
+        QTest::newRow("missing router_mac") << QJsonObject{{"chan_id", "7"}} << "AAAAAAAAAAAA"
+                                            << "7"
+                                            << "1";
         QTest::newRow("missing channel: nothing about packages")
-            << QJsonObject{{"router_mac", QJsonValue::Null}} << "AAAAAAAAAAAA" << "44" << QString();
-        QTest::newRow("null channel") << QJsonObject{{"chan_id", QJsonValue::Null}} << "AAAAAAAAAAAA" << "44" << QString();
+            << QJsonObject{{"router_mac", QJsonValue::Null}} << "AAAAAAAAAAAA"
+            << "44" << QString();
+        QTest::newRow("null channel") << QJsonObject{{"chan_id", QJsonValue::Null}} << "AAAAAAAAAAAA"
+                                      << "44" << QString();
     }
     void routerMacAndChannel()
     {
@@ -465,8 +488,8 @@ private slots:
         QTest::newRow("transfer fails") << 1 << QJsonObject{} << QList<bool>{false};
         QTest::newRow("not JSON") << 2 << QJsonObject{} << QList<bool>{};
         QTest::newRow("200 without objlist") << 0 << QJsonObject{{"status", 200}} << QList<bool>{};
-        QTest::newRow("404 with a list") << 0 << QJsonObject{{"status", 404}, {"objlist", QJsonArray{}}}
-                                         << QList<bool>{};
+        QTest::newRow("404 with a list")
+            << 0 << QJsonObject{{"status", 404}, {"objlist", QJsonArray{}}} << QList<bool>{};
     }
     void unusableAuthorisationReplies()
     {
@@ -555,20 +578,24 @@ private slots:
         QTest::addColumn<int>("tag");
         QTest::addColumn<int>("updateButton");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("not ok: no prompt") << QJsonObject{{"result", "no"}, {"download_url1", "http://x/"}} << 0 << 0
-                                           << "";
-        QTest::newRow("optional") << QJsonObject{{"result", "ok"}, {"type", "recommend"}, {"statement", "新版本"},
+        QTest::newRow("not ok: no prompt")
+            << QJsonObject{{"result", "no"}, {"download_url1", "http://x/"}} << 0 << 0 << "";
+        QTest::newRow("optional") << QJsonObject{{"result", "ok"},
+                                                 {"type", "recommend"},
+                                                 {"statement", "新版本"},
                                                  {"download_url1", "https://dl.example/app"}}
                                   << 8005 << 1 << "https://dl.example/app";
-        QTest::newRow("required") << QJsonObject{{"result", "ok"}, {"type", "force"}, {"statement", "必须更新"},
+        QTest::newRow("required") << QJsonObject{{"result", "ok"},
+                                                 {"type", "force"},
+                                                 {"statement", "必须更新"},
                                                  {"download_url1", "http://dl.example/app"}}
                                   << 8006 << 0 << "http://dl.example/app";
         QTest::newRow("required, file address not opened")
-            << QJsonObject{{"result", "ok"}, {"type", "force"}, {"download_url1", "file:///etc/passwd"}} << 8006 << 0
-            << "";
+            << QJsonObject{{"result", "ok"}, {"type", "force"}, {"download_url1", "file:///etc/passwd"}}
+            << 8006 << 0 << "";
         QTest::newRow("optional, custom scheme not opened")
-            << QJsonObject{{"result", "ok"}, {"type", "recommend"}, {"download_url1", "itms-services://?x"}} << 8005
-            << 1 << "";
+            << QJsonObject{{"result", "ok"}, {"type", "recommend"}, {"download_url1", "itms-services://?x"}}
+            << 8005 << 1 << "";
     }
     void updatePrompt()
     {
@@ -592,10 +619,12 @@ private slots:
         QCOMPARE(dialog->tag(), tag);
         QCOMPARE(dialog->alertViewTitle()->text(), QStringLiteral("版本更新"));
         QCOMPARE(dialog->alertViewContentText()->text(), kit::describe(reply.value("statement")));
-        QCOMPARE(updateButton ? dialog->confirmButton()->titleForState(kit::ControlStateNormal) : dialog->cancelButton()->titleForState(kit::ControlStateNormal),
+        QCOMPARE(updateButton ? dialog->confirmButton()->titleForState(kit::ControlStateNormal)
+                              : dialog->cancelButton()->titleForState(kit::ControlStateNormal),
                  QStringLiteral("马上更新"));
         if (tag == 8005)
-            QCOMPARE(dialog->cancelButton()->titleForState(kit::ControlStateNormal), QStringLiteral("我知道了"));
+            QCOMPARE(dialog->cancelButton()->titleForState(kit::ControlStateNormal),
+                     QStringLiteral("我知道了"));
 
         tabs->KTAlertView_withButtonIndex(dialog, updateButton);
         QCOMPARE(kit::UrlOpener::opened(), opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});

@@ -274,8 +274,8 @@ private slots:
         env->settle();
         QCOMPARE(board->page_tagClass(), QStringLiteral("KTMessageBoard2"));
         QCOMPARE(env->pageViews(3), (QList<QStringList>{{"", "ChatNewestFragment", "0"},
-                                                       {"ChatNewestFragment", "TopicAllFragment", "30"},
-                                                       {"TopicAllFragment", "ChatHotestFragment", "5"}}));
+                                                        {"ChatNewestFragment", "TopicAllFragment", "30"},
+                                                        {"TopicAllFragment", "ChatHotestFragment", "5"}}));
         QCOMPARE(static_cast<KTViewController*>(tabs->viewControllers().at(1))->refer_tagClass(),
                  QStringLiteral("KTUserTopic"));
     }
