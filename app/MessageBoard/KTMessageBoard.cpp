@@ -15,6 +15,7 @@
 #include "Common/KTVlogSingleton.h"
 #include "Common/UIViewController+HUD.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
+#include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTStandInScreen.h"
@@ -58,10 +59,6 @@
 #if __has_include("MessageBoard/KTBrowseURLPhotos.h")
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #define KT_BOARD_HAS_PHOTO_VIEWER 1
-#endif
-#if __has_include("MessageBoard/KTMessageReport.h")
-#include "MessageBoard/KTMessageReport.h"
-#define KT_BOARD_HAS_REPORT 1
 #endif
 
 // The board's own artwork is compiled into the static app library: registered on first use.
@@ -1061,14 +1058,10 @@ void KTMessageBoard::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int butt
         deleteRecordByDateArray(items, list.table, list.view);
         return;
     }
-#ifdef KT_BOARD_HAS_REPORT
     auto* report = new KTMessageReport;
     report->setReportMessageType(QStringLiteral("post"));
     report->setReportID(item->postID());
     pushScreen(report);
-#else
-    KT_LOG(QStringLiteral("report post ") + item->postID());
-#endif
 }
 
 void KTMessageBoard::deleteRecordByDateArray(ItemList& array, kit::TableView* tableView,

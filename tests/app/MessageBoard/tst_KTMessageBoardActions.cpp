@@ -4,6 +4,7 @@
 #include "Common/KTActionSheet.h"
 #include "Common/KTNetworkFailer.h"
 #include "MessageBoard/KTMessageBoard.h"
+#include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
@@ -430,6 +431,11 @@ private slots:
         QCOMPARE(sheet->otherButtons().value(0)->titleForState(kit::ControlStateNormal), QString("举报"));
         sheet->onClickOthersButton(sheet->otherButtons().value(0));
         env->clock.advance(1);
+        auto* report = qobject_cast<KTMessageReport*>(env->nav->topViewController());
+        QVERIFY(report);
+        QCOMPARE(report->reportMessageType(), QString("post"));
+        QCOMPARE(report->reportID(), QString("499"));
+        QCOMPARE(report->reportType(), 0);
         QTest::qWait(30);
         QCOMPARE(env->communityServer.requests(BoardEnvironment::community("delRecord")).size(), 0);
     }
