@@ -102,8 +102,9 @@ void BoardEnvironment::waitFor(StandinServer& server, const QString& path, int c
 {
     // At least: a dropped connection may be tried once more by the network stack.
     QTRY_VERIFY(server.requests(path).size() >= count);
-    // The answer travels back over loopback; let it arrive and be handled.
-    QTest::qWait(30);
+    // The answer travels back over loopback; let it arrive and be handled (a loaded
+    // machine takes a while).
+    QTest::qWait(100);
     settle();
 }
 

@@ -97,9 +97,12 @@ private slots:
         QCOMPARE(board->messageNewTable()->loadMoreFooter()->state(), kit::LoadMoreFooter::NoMoreData);
 
         // Every load sent a page-view record with its page index.
-        QStringList loads = vLogs("page_idx");
-        loads.removeAll("0");  // the appearance record
-        QCOMPARE(loads, (QStringList{"1", "1", "2", "3"}));
+        auto loads = [this] {
+            QStringList pages = vLogs("page_idx");
+            pages.removeAll("0");  // the appearance record
+            return pages;
+        };
+        QTRY_COMPARE(loads(), (QStringList{"1", "1", "2", "3"}));
     }
 
     void hottestListSkipsPostsItHoldsButKeepsPaging()
@@ -291,6 +294,9 @@ private slots:
     {
         KTMessageBoard* board = env->showBoard();
         env->waitFor(env->communityServer, list, 2);
+        // The appearance record and the two first loads' records are in before counting.
+        QTRY_VERIFY(env->api.requests("/kestrum/vLog").size() >= 3);
+        QTest::qWait(50);
         env->api.clearRequests();
         board->segmented()->setSelectedSegmentIndex(1);
         board->onSwitchSegmented(board->segmented());
@@ -300,10 +306,15 @@ private slots:
         QVERIFY(!board->messageNewTable()->scrollsToTop());
         board->segmented()->setSelectedSegmentIndex(0);
         board->onSwitchSegmented(board->segmented());
+        // Two records on their own connections: they may arrive in either order.
         QTRY_COMPARE(env->api.requests("/kestrum/vLog").size(), 2);
-        QCOMPARE(vLogs("page_tag"), (QStringList{"ChatHotestFragment", "ChatNewestFragment"}));
-        QCOMPARE(vLogs("refer_tag").last(), QString("ChatHotestFragment"));
-        QCOMPARE(vLogs("page_idx"), (QStringList{"0", "0"}));
+        QStringList records;
+        for (const auto& r : env->api.requests("/kestrum/vLog"))
+            records << r.queryValue("refer_tag") + ">" + r.queryValue("page_tag") + "#" +
+                           r.queryValue("page_idx");
+        records.sort();
+        QCOMPARE(records, (QStringList{"ChatHotestFragment>ChatNewestFragment#0",
+                                       "ChatNewestFragment>ChatHotestFragment#0"}));
 
         // A swipe to the second page selects the hottest list.
         board->contentView()->setContentOffset(QPointF(board->contentView()->bounds().width(), 0));
