@@ -5,6 +5,8 @@
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/BoardPosts.h"
 
+#include <algorithm>
+
 namespace {
 
 kt::test::fixtures::BoardData demoBoard()
@@ -17,10 +19,21 @@ kt::test::fixtures::BoardData demoBoard()
     return data;
 }
 
-const standin::FixtureRegistrar community(kt::test::StandinRole::Community,
-                                          [](kt::test::StandinServer& server) {
-                                              kt::test::fixtures::installBoardFixtures(server, demoBoard());
-                                          });
+void installCommunity(kt::test::StandinServer& server)
+{
+    kt::test::fixtures::BoardData data = demoBoard();
+    // The sample posts' pictures come from this stand-in, on its fixed port.
+    const auto& specs = kt::test::standinSpecs();
+    const auto spec = std::find_if(specs.begin(), specs.end(), [](const kt::test::StandinSpec& s) {
+        return s.role == kt::test::StandinRole::Community;
+    });
+    if (spec != specs.end())
+        data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(spec->fixedPort);
+    kt::test::fixtures::installBoardFixtures(server, data);
+    kt::test::fixtures::installBoardPictures(server);
+}
+
+const standin::FixtureRegistrar community(kt::test::StandinRole::Community, installCommunity);
 
 const standin::FixtureRegistrar account(kt::test::StandinRole::Account, [](kt::test::StandinServer& server) {
     kt::test::fixtures::installBoardAccountFixtures(server);
