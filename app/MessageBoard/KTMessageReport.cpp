@@ -10,6 +10,7 @@
 #include "kit/core/Strings.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -21,6 +22,7 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/Window.h"
 
 #include <QPlainTextEdit>
 
@@ -388,38 +390,42 @@ void KTMessageReport::onClickRightButtonItem()
         reportPost(reason);
 }
 
+// The answer is taken even after the user went back: the activity indicator that the
+// report turned on must go off again. Only the screen's own part waits for the screen.
 void KTMessageReport::reportPost(const QString& reason)
 {
     setStatusBarNetworkActivity(true);
+    QPointer<KTMessageReport> self = this;
     KTHotMessageInterface::shareInterface().reportWithPostID(
         m_reportID, m_reportMessageType, QString::number(m_selectedIndex + 1), reason,
-        [this](const QJsonValue& reply) {
+        [self](const QJsonValue& reply) {
             setStatusBarNetworkActivity(false);
-            if (!reply.isObject())
+            if (!self || !reply.isObject())
                 return;
             if (kit::describe(reply[QLatin1String("status")]) == QLatin1String("200"))
-                reported();
+                self->reported();
             else
-                showNotice(kit::describe(reply[QLatin1String("mags")]));
+                self->showNotice(kit::describe(reply[QLatin1String("mags")]));
         },
-        [this](const kit::HttpError&) { failed(); }, this);
+        [self](const kit::HttpError&) { failed(self); }, &kit::Application::sharedApplication());
 }
 
 void KTMessageReport::reportUser(const QString& reason)
 {
     setStatusBarNetworkActivity(true);
+    QPointer<KTMessageReport> self = this;
     KTUserAccountInterface::shareKTAppInterface().reportUserPostWithUUID(
         m_userID, reason, shieldingSwitch()->isOn() ? 1 : 0,
-        [this](const QJsonValue& reply) {
+        [self](const QJsonValue& reply) {
             setStatusBarNetworkActivity(false);
-            if (!reply.isObject())
+            if (!self || !reply.isObject())
                 return;
             if (kit::describe(reply[QLatin1String("Result")]) == QLatin1String("0"))
-                reported();
+                self->reported();
             else
-                showNotice(kit::describe(reply[QLatin1String("msg")]));
+                self->showNotice(kit::describe(reply[QLatin1String("msg")]));
         },
-        [this](const kit::HttpError&) { failed(); }, this);
+        [self](const kit::HttpError&) { failed(self); }, &kit::Application::sharedApplication());
 }
 
 void KTMessageReport::reported()
@@ -435,10 +441,11 @@ void KTMessageReport::reported()
     });
 }
 
-void KTMessageReport::failed()
+void KTMessageReport::failed(KTMessageReport* screen)
 {
     setStatusBarNetworkActivity(false);
-    kit::Toast::show(viewBg(), QStringLiteral("网络不太顺畅哦~"));
+    if (screen)
+        kit::Toast::show(screen->viewBg(), QStringLiteral("网络不太顺畅哦~"));
 }
 
 void KTMessageReport::showNotice(const QString& text, std::function<void()> then)

@@ -87,7 +87,7 @@ private:
     void showNotice(
         const QString& text, std::function<void()> then = [] {});
     void reported();
-    void failed();
+    static void failed(KTMessageReport* screen);
 
     QString m_reportID;
     QString m_reportMessageType;

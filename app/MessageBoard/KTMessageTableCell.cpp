@@ -377,8 +377,12 @@ void KTMessageTableCell::setCellInfoWithMessageItem(const KTMessageTableItem& it
     m_webView->setFrame(QRectF(kInset, bottom(m_webLink), std::floor(a), webViewHeight));
     if (webViewHeight > 0) {
         const QUrl url = templateURL(item);
-        // A reused cell showing the same page again does not reload it.
-        if (!url.isEmpty() && url != m_templateURL) {
+        if (url.isEmpty()) {
+            // A refused address shows an empty page, not the page of an earlier record.
+            m_templateURL.clear();
+            m_webView->releaseWebView();
+        } else if (url != m_templateURL) {
+            // A reused cell showing the same page again does not reload it.
             m_templateURL = url;
             m_webView->loadRequest(url);
         }

@@ -398,6 +398,44 @@ private slots:
         QCOMPARE(nav->topViewController(), middle);
     }
 
+    void indicatorGoesOffAfterTheUserWentBack_data()
+    {
+        QTest::addColumn<bool>("user");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("post, answered") << false << true;
+        QTest::newRow("post, transfer failed") << false << false;
+        QTest::newRow("user, answered") << true << true;
+        QTest::newRow("user, transfer failed") << true << false;
+    }
+
+    // The report goes on after the back item: its answer still turns the indicator off,
+    // and nothing of the gone screen is touched.
+    void indicatorGoesOffAfterTheUserWentBack()
+    {
+        QFETCH(bool, user);
+        QFETCH(bool, answered);
+        kt::test::StandinServer& server = user ? servers->account() : servers->community();
+        const QString path = user ? kUserReport : kPostReport;
+        const QJsonObject success =
+            user ? QJsonObject{{"Result", 0}, {"msg", "ok"}} : QJsonObject{{"status", 200}, {"mags", "ok"}};
+        server.on(path, Reply::hold(answered ? Reply::json(success) : Reply::drop()));
+        open(user);
+        tapRow(0);
+        submit();
+        sent(server, path);
+        QVERIFY(indicatorOn());
+        // Qt sends a request once more when its connection closes unanswered.
+        if (!answered)
+            server.on(path, Reply::drop());
+        screen->navigationItem()->leftBarButtonItem()->trigger();
+        clock->advance(1);
+        QTRY_VERIFY(!screen);
+        server.release(path);
+        QTRY_VERIFY(!indicatorOn());
+        clock->advance(3);
+        QCOMPARE(nav->topViewController(), root.data());
+    }
+
     void keyboardScrollsTheTypedReasonIntoView_data()
     {
         QTest::addColumn<QSizeF>("screenSize");

@@ -454,6 +454,13 @@ private slots:
         // The same page again is not loaded twice.
         cell.setMessageItem(KTMessageTableItem::detailModelWithDict(boardTemplatePost(kNow)));
         QCOMPARE(fakeOf(cell)->loadedRequests().size(), loads);
+
+        // A template whose address is refused gets its height but never the earlier post's page.
+        cell.setMessageItem(itemWith({{"show_template", "javascript:alert(1)//rheight120width"}}));
+        QCOMPARE(cell.webView()->frame().height(), 120.0);
+        QVERIFY(!fakeOf(cell));
+        cell.setMessageItem(KTMessageTableItem::detailModelWithDict(boardTemplatePost(kNow)));
+        QCOMPARE(loadedPage(cell), page);
     }
 
     void cardCorners()
