@@ -4,6 +4,7 @@
 #include "kit/core/Clock.h"
 #include "kit/image/ImageCache.h"
 #include "kit/net/Reachability.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
@@ -195,6 +196,22 @@ private slots:
         QCOMPARE(fixed->zoomScale(), 1.0);
     }
 
+    void doubleTapOnThePhotoZoomsWithoutClosing()
+    {
+        auto* viewer = new KTBrowseURLPhotos;
+        viewer->setPhotoImageUrls(QJsonArray{attachment(1500, 1000)});
+        auto shown = show(viewer);
+        KTBrowseImage* page = viewer->pages().first();
+        for (int tap = 0; tap < 2; ++tap) {
+            sendMouse(page->imageView(), QEvent::MouseButtonPress, QPointF(100, 300));
+            sendMouse(page->imageView(), QEvent::MouseButtonRelease, QPointF(100, 300));
+        }
+        m_clock->advance(1);
+        QCOMPARE(page->zoomScale(), 2.0);
+        QCOMPARE(shown->nav->topViewController(), viewer);
+        QVERIFY(kit::Application::sharedApplication().isStatusBarHidden());
+    }
+
     void swipeResetsEveryZoomAndMovesTheDot()
     {
         auto* viewer = new KTBrowseURLPhotos;
@@ -226,6 +243,7 @@ private slots:
         m_clock->advance(1);
         QCOMPARE(shown->nav->topViewController(), shown->root);
         QVERIFY(!shown->nav->isNavigationBarHidden());
+        QVERIFY(!kit::Application::sharedApplication().isStatusBarHidden());
         m_clock->advance(1);
         QCoreApplication::processEvents();
         QVERIFY(!shown->viewer);
