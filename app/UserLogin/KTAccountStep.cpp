@@ -1,5 +1,6 @@
 #include "UserLogin/KTAccountStep.h"
 
+#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
@@ -116,6 +117,18 @@ void KTAccountStep::addContentTap()
     auto* tap = new kit::TapGestureRecognizer(contentScrollView());
     tap->addTarget(this, &KTAccountStep::keyboardHide);
     kit::addGestureRecognizer(contentScrollView(), tap);
+}
+
+qint64 KTAccountStep::registerAndForgetWaitTime()
+{
+    AppDelegate* app = AppDelegate::sharedDelegate();
+    return app ? app->registerAndForgetWaitTime() : 0;
+}
+
+void KTAccountStep::setRegisterAndForgetWaitTime(qint64 seconds)
+{
+    if (AppDelegate* app = AppDelegate::sharedDelegate())
+        app->setRegisterAndForgetWaitTime(seconds);
 }
 
 void KTAccountStep::requestCode(const QString& mobile, KTSuccess success, KTFailure failure)

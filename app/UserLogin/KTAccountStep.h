@@ -64,6 +64,11 @@ protected:
     // The tap anywhere on the content that hides the keyboard (added last).
     void addContentTap();
 
+    // The seconds left before a new SMS code may be asked for. The application delegate keeps
+    // them for both flows, so they outlive the code screens; without one the wait is over.
+    static qint64 registerAndForgetWaitTime();
+    static void setRegisterAndForgetWaitTime(qint64 seconds);
+
     // The flow's code request (phone-number step and resend) and code check.
     void requestCode(const QString& mobile, KTSuccess success, KTFailure failure);
     void verifyCode(const QString& mobile, const QString& code, KTSuccess success, KTFailure failure);

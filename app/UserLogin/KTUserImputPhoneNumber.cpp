@@ -1,7 +1,6 @@
 #include "UserLogin/KTUserImputPhoneNumber.h"
 
 #include "UserLogin/KTAccountCommon.h"
-#include "UserLogin/KTSmsCodeWait.h"
 #include "UserLogin/KTUserImputVerifyCode.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -81,7 +80,7 @@ void KTUserImputPhoneNumber::onClickNextButton()
         pushVerifyCode(number);
         return;
     }
-    KTSmsCodeWait::setRegisterAndForgetWaitTime(60);
+    setRegisterAndForgetWaitTime(60);
     startLoading(QStringLiteral("正在发送"));
     requestCode(
         number,

@@ -1,7 +1,6 @@
 #include "UserLogin/KTUserImputVerifyCode.h"
 
 #include "UserLogin/KTAccountCommon.h"
-#include "UserLogin/KTSmsCodeWait.h"
 #include "UserLogin/KTUserForgetImputVerifyCode.h"
 #include "UserLogin/KTUserImputPassword.h"
 #include "UserLogin/KTUserRegisterImputVerifyCode.h"
@@ -111,7 +110,7 @@ kit::Button* KTUserImputVerifyCode::vertifyCodeButton()
         m_vertifyCodeButton->titleLabel()->setFont(kit::Screen::font(17, 18));
         m_vertifyCodeButton->setEnabled(false);
         // Built from the wait left by the last request: counting, or already over.
-        const qint64 wait = KTSmsCodeWait::registerAndForgetWaitTime();
+        const qint64 wait = registerAndForgetWaitTime();
         if (wait > 0) {
             m_vertifyCodeButton->setTitle(countdownTitle(wait));
             m_vertifyCodeButton->setTitleColor(kit::Color::lightGray());
@@ -178,13 +177,13 @@ void KTUserImputVerifyCode::stopTimer()
 
 void KTUserImputVerifyCode::updateWaitForVertify()
 {
-    const qint64 wait = KTSmsCodeWait::registerAndForgetWaitTime();
+    const qint64 wait = registerAndForgetWaitTime();
     if (wait < 1) {
         codeButtonReady();
         stopTimer();
         return;
     }
-    KTSmsCodeWait::setRegisterAndForgetWaitTime(wait - 1);
+    setRegisterAndForgetWaitTime(wait - 1);
     vertifyCodeButton()->setTitle(countdownTitle(wait - 1));
     vertifyCodeButton()->setTitleColor(kit::Color::lightGray());
 }
@@ -260,7 +259,7 @@ void KTUserImputVerifyCode::onClickVertifyCode()
                 showNotice(accountSystemHttpType(*result), 1, [this] { codeButtonReady(); });
                 return;
             }
-            KTSmsCodeWait::setRegisterAndForgetWaitTime(60);
+            setRegisterAndForgetWaitTime(60);
             startTimer();
             storeSessionId(reply);
             showNotice(QStringLiteral("验证码发送成功"), 0);

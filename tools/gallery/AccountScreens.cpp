@@ -3,6 +3,7 @@
 // first profile form. Page views go to an in-process stand-in.
 #include "Pages.h"
 
+#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTNavigationController.h"
@@ -10,7 +11,6 @@
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTEditMyInfo.h"
-#include "UserLogin/KTSmsCodeWait.h"
 #include "UserLogin/KTUserForgetImputPhoneNumber.h"
 #include "UserLogin/KTUserImputPassword.h"
 #include "UserLogin/KTUserImputPhoneNumber.h"
@@ -19,6 +19,7 @@
 #include "UserLogin/KTUserRegisterImputPhoneNumber.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
@@ -62,6 +63,9 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets();
+    // The keeper of the SMS wait, never launched: the page's window is the key window.
+    AppDelegate delegate;
+    kit::Application::sharedApplication().setDelegate(&delegate);
     settle(clock);
     // A phone MAC already known: the log-in screen asks nobody for it.
     KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(QStringLiteral("3C15C2D8A9F0"));
@@ -88,7 +92,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     KTShared<KTAppInterface>::reset();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
-    KTSmsCodeWait::setRegisterAndForgetWaitTime(0);
+    kit::Application::sharedApplication().setDelegate(nullptr);
     return image;
 }
 
@@ -143,7 +147,7 @@ QImage codeStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
             step->setPhoneNumber(kNumber);
             return step;
         },
-        [] { KTSmsCodeWait::setRegisterAndForgetWaitTime(60); });
+        [] { AppDelegate::sharedDelegate()->setRegisterAndForgetWaitTime(60); });
 }
 
 QImage passwordStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)

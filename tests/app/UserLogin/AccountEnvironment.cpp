@@ -1,5 +1,6 @@
 #include "AccountEnvironment.h"
 
+#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
@@ -7,7 +8,6 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
-#include "UserLogin/KTSmsCodeWait.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
@@ -30,7 +30,6 @@ void dropSharedState()
     KTShared<KTUserAccountInterface>::reset();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
-    KTSmsCodeWait::setRegisterAndForgetWaitTime(0);
 }
 
 }  // namespace
@@ -50,6 +49,8 @@ AccountEnvironment::AccountEnvironment()
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
     QTRY_VERIFY(loaded);
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
+    delegate = std::make_unique<AppDelegate>();
+    kit::Application::sharedApplication().setDelegate(delegate.get());
     window = std::make_unique<kit::Window>();
     window->makeKeyAndVisible();
 }
@@ -58,6 +59,8 @@ AccountEnvironment::~AccountEnvironment()
 {
     window.reset();
     settle();
+    kit::Application::sharedApplication().setDelegate(nullptr);
+    delegate.reset();
     kit::Messaging::sharedInstance().reset();
     dropSharedState();
 }

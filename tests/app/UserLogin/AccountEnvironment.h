@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+class AppDelegate;
+
 class KTAlertView;
 
 namespace kit {
@@ -22,8 +24,8 @@ class ViewController;
 namespace kt::test {
 
 // A fresh app for the account screens: the app fixture, a virtual clock, the stand-in
-// servers with every client bound to them, a fresh session (no SMS wait, no MAC yet), the
-// in-process messaging library and a key window.
+// servers with every client bound to them, a fresh session (no MAC yet), an application
+// delegate (no SMS wait yet), the in-process messaging library and a key window.
 class AccountEnvironment {
 public:
     static constexpr double kNow = 1'700'000'000;
@@ -43,6 +45,7 @@ public:
     AppFixture app;
     kit::VirtualClock clock{kNow};
     StandinSet servers;
+    std::unique_ptr<AppDelegate> delegate;  // the application's delegate, keeper of the SMS wait
     std::unique_ptr<kit::Window> window;
 };
 

@@ -1,9 +1,10 @@
 #include "AccountEnvironment.h"
 
+#include "AppDelegate.h"
+
 #include "Common/KTAccessNetInfo.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTEditMyInfo.h"
-#include "UserLogin/KTSmsCodeWait.h"
 #include "UserLogin/KTUserForgetImputPassword.h"
 #include "UserLogin/KTUserForgetImputPhoneNumber.h"
 #include "UserLogin/KTUserForgetImputVerifyCode.h"
@@ -75,7 +76,7 @@ class TestKTAccountSteps : public QObject {
     // A code step pushed on a stack as it comes after a successful request.
     KTUserImputVerifyCode* codeStep(KTAccountStep::Flow flow, qint64 wait)
     {
-        KTSmsCodeWait::setRegisterAndForgetWaitTime(wait);
+        env->delegate->setRegisterAndForgetWaitTime(wait);
         auto* step = KTUserImputVerifyCode::create(flow);
         step->setPhoneNumber(kNumber);
         env->show(step);
@@ -155,7 +156,7 @@ private slots:
         QVERIFY(step->phoneText()->isFirstResponder());
         QTest::qWait(20);
         QVERIFY(account().requests().isEmpty());
-        QCOMPARE(KTSmsCodeWait::registerAndForgetWaitTime(), qint64(0));
+        QCOMPARE(env->delegate->registerAndForgetWaitTime(), qint64(0));
     }
 
     // The wait is set before the answer; a sent code is confirmed, its session kept, and
@@ -170,7 +171,7 @@ private slots:
         const RecordedRequest request = account().waitForRequest(flowPath(flow));
         QCOMPARE(request.queryValue("action"), QStringLiteral("send"));
         QCOMPARE(request.json().toObject().value("mobile").toString(), kNumber);
-        QCOMPARE(KTSmsCodeWait::registerAndForgetWaitTime(), qint64(60));
+        QCOMPARE(env->delegate->registerAndForgetWaitTime(), qint64(60));
         QVERIFY(loadingUp());
         account().release();
         QVERIFY(env->waitForAnswer());
@@ -235,7 +236,7 @@ private slots:
         env->advance(1.5);
         QCOMPARE(top(step), step);
         QCOMPARE(step->recordPhoneNumber(), QString(""));
-        QCOMPARE(KTSmsCodeWait::registerAndForgetWaitTime(), qint64(60));
+        QCOMPARE(env->delegate->registerAndForgetWaitTime(), qint64(60));
         QVERIFY(KTAccessNetInfo::shareKTAccessNetInfo().sessionid().isEmpty());
     }
 
@@ -282,7 +283,7 @@ private slots:
         env->advance(0.35);
         QVERIFY(qobject_cast<KTUserRegisterImputPassword*>(top(step)));
         env->advance(20);
-        QCOMPARE(KTSmsCodeWait::registerAndForgetWaitTime(), qint64(50));
+        QCOMPARE(env->delegate->registerAndForgetWaitTime(), qint64(50));
         step->navigationController()->popViewControllerAnimated(false);
         env->settle();
         env->advance(1);
