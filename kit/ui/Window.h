@@ -1,14 +1,13 @@
 #pragma once
 
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 
 #include <QPointer>
 
 // A top-level window of the application. Its root view controller's view fills it;
 // views added later (dialogs, sheets, the loading view) stack above that view.
 namespace kit {
-
-class ViewController;
 
 class Window : public View {
     Q_OBJECT
