@@ -15,6 +15,7 @@
 #include "Common/KTVlogSingleton.h"
 #include "Common/UIViewController+HUD.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
+#include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
@@ -54,12 +55,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
-
-// Screens of features landing beside the board; until each is there its action is logged.
-#if __has_include("MessageBoard/KTBrowseURLPhotos.h")
-#include "MessageBoard/KTBrowseURLPhotos.h"
-#define KT_BOARD_HAS_PHOTO_VIEWER 1
-#endif
 
 // The board's own artwork is compiled into the static app library: registered on first use.
 static void initBoardScreenResources()
@@ -909,7 +904,6 @@ void KTMessageBoard::onClickAttention(kit::Button* sender)
 void KTMessageBoard::attentionUserAdd(const KTMessageTableItemPtr& item, qint64)
 {
     item->setAttentionStatus(QStringLiteral("1"));
-    currentList().table->reloadData();
     if (m_new->table)
         m_new->table->reloadData();
     if (m_hot->table)
@@ -989,14 +983,10 @@ void KTMessageBoard::onClickImageButton(kit::Button* sender, qint64 photoIndex)
     const KTMessageTableItemPtr item = itemOfControl(sender);
     if (!item || !item->attachment())
         return;
-#ifdef KT_BOARD_HAS_PHOTO_VIEWER
     auto* viewer = new KTBrowseURLPhotos;
     viewer->setPhotoImageUrls(*item->attachment());
-    viewer->setPhotoIndex(photoIndex);
+    viewer->setPhotoIndex(int(photoIndex));
     pushScreen(viewer, false);
-#else
-    KT_LOG(kit::Strings::format("photo %lld of post ", static_cast<long long>(photoIndex)) + item->postID());
-#endif
 }
 
 void KTMessageBoard::onClickWebLink(kit::Button* sender)

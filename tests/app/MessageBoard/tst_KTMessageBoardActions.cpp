@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTActionSheet.h"
 #include "Common/KTNetworkFailer.h"
+#include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
@@ -15,6 +16,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/SegmentedControl.h"
 #include "support/TestRegistry.h"
+#include "support/fixtures/BoardPosts.h"
 
 #include <QTest>
 
@@ -278,6 +280,21 @@ private slots:
         stale->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         QVERIFY(toasts().isEmpty());
         QCOMPARE(env->nav->topViewController(), board);
+    }
+
+    void photoButtonOpensTheViewerOnItsPhoto()
+    {
+        QJsonArray posts;
+        posts.append(kt::test::fixtures::boardNinePhotoPost(BoardEnvironment::kNow));
+        show(posts);
+        control(0, &KTMessageTableCell::attachment3)
+            ->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        // Pushed without animation: on top at once.
+        auto* viewer = qobject_cast<KTBrowseURLPhotos*>(env->nav->topViewController());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->photoIndex(), 2);
+        QCOMPARE(viewer->photoImageUrls(), *row(0)->attachment());
+        QCOMPARE(viewer->photoImageUrls().size(), 9);
     }
 
     void webLinkGate_data()
