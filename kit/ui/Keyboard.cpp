@@ -76,7 +76,12 @@ bool TextInput::resignFirstResponder()
 void TextInput::editorFocusChanged(bool in, Qt::FocusReason reason)
 {
     if (in) {
-        becomeFirstResponder();
+        // A window or pop-up handing focus back resumes editing; it never starts it.
+        const bool handedBack = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (handedBack && !m_editing)
+            editorWidget()->clearFocus();
+        else
+            becomeFirstResponder();
     } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         // Losing focus to another widget ends editing, unless the input refuses to end.
         if (m_editing && !resignFirstResponder())

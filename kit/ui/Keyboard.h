@@ -58,7 +58,12 @@ private:
 template <class Base>
 class TextInputEditor : public Base {
 public:
-    TextInputEditor(QWidget* parent, TextInput* owner) : Base(parent), m_owner(owner) {}
+    TextInputEditor(QWidget* parent, TextInput* owner) : Base(parent), m_owner(owner)
+    {
+        // Editing starts from a tap or from code, never because Qt passed focus along
+        // (a window shown, an overlay closed, a focused widget hidden).
+        this->setFocusPolicy(Qt::ClickFocus);
+    }
     bool deletingBackward() const { return m_deletingBackward; }
     // Sees each key first; returning true swallows it.
     std::function<bool(QKeyEvent*)> keyFilter;

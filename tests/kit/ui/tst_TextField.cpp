@@ -393,6 +393,31 @@ private slots:
         QVERIFY(window.endEditing(true));
         QVERIFY(!field->isFirstResponder());
     }
+
+    // Qt passes focus along when a window is shown or a focused widget goes away (a
+    // closing overlay); on a phone only a tap or code starts editing.
+    void focusPassedAlongNeverStartsEditing()
+    {
+        kit::View window(QRectF(0, 0, 320, 568));
+        auto* overlay = new QWidget(&window);
+        overlay->setFocusPolicy(Qt::StrongFocus);
+        auto* field = new kit::TextField(QRectF(10, 10, 200, 30), &window);
+        Seen seen;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!field->isFirstResponder());
+
+        overlay->setFocus(Qt::OtherFocusReason);
+        QVERIFY(overlay->hasFocus());
+        overlay->hide();
+        QVERIFY(!field->isFirstResponder());
+        QVERIFY(seen.events.isEmpty());
+
+        QTest::mouseClick(field->editor(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(field->isFirstResponder());
+        QVERIFY(field->resignFirstResponder());
+    }
 };
 
 KT_TEST(TestTextField)
