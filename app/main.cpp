@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTScreens.h"
+#include "kit/media/StillCamera.h"
 #include "kit/ui/Application.h"
 #include "kit/webengine/WebEngineSetup.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
 
     initResources();
     kit::useWebEngine();
+    // The picker's camera source takes pictures with this machine's camera, when it has one.
+    kit::StillCamera::installPickerCameraSource();
     KTRegisterScreens();
 
     AppDelegate delegate;
