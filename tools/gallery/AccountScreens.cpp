@@ -84,10 +84,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
         if (after)
             after(screen);
         settle(clock);
-        image = QImage(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        window.render(&image);
+        image = renderWindow(window);
     }
     KTShared<KTAppInterface>::reset();
     KTAccessNetInfo::resetShared();

@@ -68,10 +68,7 @@ QImage rootTabScreen(kit::VirtualClock& clock, int unread)
         window.makeKeyAndVisible();
         // Let the authorisation and the badge callbacks come in.
         settle(clock);
-        image = QImage(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        window.render(&image);
+        image = renderWindow(window);
     }
     messaging.reset();
     KTShared<KTAppInterface>::reset();

@@ -26,11 +26,7 @@ QImage grab(kit::Window& window, kit::VirtualClock& clock, double settle)
 {
     clock.advance(settle);
     QCoreApplication::processEvents();
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    window.render(&image);
-    return image;
+    return renderWindow(window);
 }
 
 // Photos drawn here and put in the image cache under the addresses the cell asks for,

@@ -104,10 +104,7 @@ QImage boardScreen(kit::VirtualClock& clock, int list, BarState state)
         }
         // The toasts of the status are left on: they are part of what the user sees.
         settle(clock, 10);
-        image = QImage(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::black);
-        window.render(&image);
+        image = renderWindow(window);
     }
     kit::LocationManager::setSourceFactory({});
     kit::Messaging::sharedInstance().reset();

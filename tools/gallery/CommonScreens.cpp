@@ -34,11 +34,7 @@ QImage grab(kit::Window& window, kit::VirtualClock& clock, double settle)
 {
     clock.advance(settle);
     QCoreApplication::processEvents();
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    window.render(&image);
-    return image;
+    return renderWindow(window);
 }
 
 QImage noticeBox(kit::VirtualClock& clock)

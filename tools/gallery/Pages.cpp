@@ -193,12 +193,7 @@ QImage snapshot(kit::Window& window, kit::VirtualClock& clock)
     window.makeKeyAndVisible();
     clock.advance(1);
     QCoreApplication::processEvents();
-    // Twice the points, as the phone's screen shows them.
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    window.render(&image);
-    return image;
+    return renderWindow(window);
 }
 
 QImage navigationStack(kit::VirtualClock& clock)
@@ -275,6 +270,15 @@ QImage chineseText(kit::VirtualClock& clock)
 }
 
 }  // namespace
+
+QImage renderWindow(kit::Window& window, Qt::GlobalColor background)
+{
+    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(background);
+    window.render(&image);
+    return image;
+}
 
 QList<Page> pages()
 {

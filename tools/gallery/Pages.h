@@ -7,6 +7,7 @@
 
 namespace kit {
 class VirtualClock;
+class Window;
 }
 
 namespace gallery {
@@ -25,5 +26,8 @@ struct PageRegistrar {
     explicit PageRegistrar(std::function<QList<Page>()> list);
 };
 QList<Page> registeredPages();
+
+// The window as the phone's screen shows it: twice its points, on `background`.
+QImage renderWindow(kit::Window& window, Qt::GlobalColor background = Qt::black);
 
 }  // namespace gallery

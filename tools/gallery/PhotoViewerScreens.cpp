@@ -43,11 +43,7 @@ QImage paintedPhoto(const QColor& sky, const QColor& sea)
 QImage render(kit::Window& window)
 {
     QCoreApplication::processEvents();
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    window.render(&image);
-    return image;
+    return renderWindow(window);
 }
 
 QImage imageCrop(kit::VirtualClock& clock)

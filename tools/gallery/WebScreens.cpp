@@ -37,10 +37,7 @@ QImage webPage(kit::VirtualClock& clock)
     clock.advance(0.5);
     QCoreApplication::processEvents();
 
-    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::white);
-    window.render(&image);
+    QImage image = renderWindow(window, Qt::white);
     window.setRootViewController(nullptr);
     return image;
 }
