@@ -48,6 +48,13 @@ AppDelegate::~AppDelegate()
     kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+bool AppDelegate::isNetworkReachable()
+{
+    if (AppDelegate* app = sharedDelegate())
+        return app->netWorkIsReachable();
+    return kit::Reachability::shared().isReachable();
+}
+
 AppDelegate* AppDelegate::sharedDelegate()
 {
     return dynamic_cast<AppDelegate*>(kit::Application::sharedApplication().delegate());

@@ -35,6 +35,8 @@ public:
 
     kit::Window* window() const override { return m_window.get(); }
     bool netWorkIsReachable() const { return m_netWorkIsReachable; }
+    // The running delegate's answer; the kit's probe where no delegate runs (tests, gallery).
+    static bool isNetworkReachable();
     void setNetWorkIsReachable(bool reachable) { m_netWorkIsReachable = reachable; }
     bool isFullScreen() const { return m_isFullScreen; }
     void setIsFullScreen(bool fullScreen) { m_isFullScreen = fullScreen; }

@@ -1,11 +1,11 @@
 #include "MessageBoard/KTBrowseURLPhotos.h"
 
+#include "AppDelegate.h"
 #include "Common/KTDisplayAlert.h"
 #include "MessageBoard/KTBrowseImage.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
-#include "kit/net/Reachability.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Color.h"
@@ -147,7 +147,7 @@ void KTBrowseURLPhotos::sizePage(KTBrowseImage* page, const QJsonValue& attachme
 
 void KTBrowseURLPhotos::imageLoadFinished(bool gotImage)
 {
-    if (gotImage || m_isShowPop || kit::Reachability::shared().isReachable())
+    if (gotImage || m_isShowPop || AppDelegate::isNetworkReachable())
         return;
     KTAlertWithMessageCancelButtonDelegateTag(QStringLiteral("图片加载失败"), QStringLiteral("我知道了"),
                                               this, kLoadFailureAlertTag);

@@ -34,7 +34,6 @@
 #include "kit/core/Value.h"
 #include "kit/location/Geocoder.h"
 #include "kit/messaging/Messaging.h"
-#include "kit/net/Reachability.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -109,14 +108,6 @@ QString mapped(const QString& page)
 {
     const QString tag = KTPageToVLog::vlogWithPage(page);
     return tag.isNull() ? page : tag;
-}
-
-// The application's "network reachable" answer (the kit's probe where no app delegate runs).
-bool networkReachable()
-{
-    if (AppDelegate* app = AppDelegate::sharedDelegate())
-        return app->netWorkIsReachable();
-    return kit::Reachability::shared().isReachable();
 }
 
 bool isStatus200(const QJsonValue& reply)
@@ -718,7 +709,7 @@ bool KTMessageBoard::internetGateOpen()
     KTAccessNetInfo& info = session();
     const bool internetTime =
         kit::integerValue(info.channel_expires()) > 0 || kit::intValue(info.chan_id()) == 45;
-    return internetTime && networkReachable();
+    return internetTime && AppDelegate::isNetworkReachable();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -889,7 +880,7 @@ void KTMessageBoard::onClickAttention(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender, &list, &row);
     if (!item)
         return;
-    if (!networkReachable()) {
+    if (!AppDelegate::isNetworkReachable()) {
         kit::Toast::show(list->view, QStringLiteral("关注失败，请检查网络设置!"));
         return;
     }
