@@ -480,6 +480,42 @@ private slots:
         QVERIFY(session.avatar() != u"(null)" && session.avatar() != u"<null>");
     }
 
+    // The environment query nothing calls: a channel, and a router MAC only when it is a
+    // whole one (the store refuses the all-zero stand-in for a short one).
+    void environmentQuery_data()
+    {
+        QTest::addColumn<QJsonObject>("objlist");
+        QTest::addColumn<QString>("routerMac");
+        QTest::addColumn<QString>("chanId");
+        QTest::newRow("whole MAC") << QJsonObject{{"chan_id", 9}, {"router_mac", "0A0B0C0D0E0F"}}
+                                   << "0A0B0C0D0E0F"
+                                   << "9";
+        QTest::newRow("short MAC") << QJsonObject{{"chan_id", "9"}, {"router_mac", "0A0B0C0D0E0"}}
+                                   << "AAAAAAAAAAAA"
+                                   << "9";
+        QTest::newRow("no channel") << QJsonObject{{"router_mac", "0A0B0C0D0E0F"}} << "0A0B0C0D0E0F"
+                                    << "44";
+    }
+    void environmentQuery()
+    {
+        QFETCH(QJsonObject, objlist);
+        QFETCH(QString, routerMac);
+        QFETCH(QString, chanId);
+        auto* tabs = installAndAuthorise();
+        auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+        session.setRouter_mac("AAAAAAAAAAAA");
+        session.setChan_id("44");
+        wifiStates.clear();
+        env->api.on("/kestrum/envInfo", Reply::json(QJsonObject{{"status", 200}, {"objlist", objlist}}));
+
+        tabs->getEnvInfo();
+        QVERIFY(waitFor([this] { return !wifiStates.isEmpty(); }));
+        QCOMPARE(requests("envInfo"), 1);
+        QCOMPARE(session.router_mac(), routerMac);
+        QCOMPARE(session.chan_id(), chanId);
+        QCOMPARE(wifiStates, QList<bool>{true});
+    }
+
     void unusableAuthorisationReplies_data()
     {
         QTest::addColumn<int>("kind");  // 0 JSON, 1 dropped, 2 not JSON
