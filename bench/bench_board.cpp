@@ -1,13 +1,13 @@
 // The board's page of posts: turning a reply of ten posts (text, photos, a template and
 // a promotion row) into records and sizing their cells from text metrics, without a cell,
 // as the board does for every page it receives. Budget: under 1 ms per page of 10.
+#include "BenchMain.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardPosts.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 
 namespace {
 
@@ -38,11 +38,5 @@ BENCHMARK(BM_ParseAndSizePageOf10)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -2,13 +2,13 @@
 // with a decoded photo, a title and a detail line: one step moves the list, lays out
 // the rows that come into view (reusing cells) and paints the screen into an image.
 // Budget: under 2 ms per step.
+#include "BenchMain.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -100,11 +100,5 @@ BENCHMARK(BM_Reload1000VariableRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

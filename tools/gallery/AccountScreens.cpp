@@ -37,14 +37,6 @@ namespace {
 
 const QString kNumber = QStringLiteral("13912345678");
 
-void settle(kit::VirtualClock& clock)
-{
-    for (int i = 0; i < 10; ++i) {
-        clock.advance(0.05);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
 // One account screen as the root of its navigation stack, in a fresh session; `prepare`
 // sets the session up first, `after` acts on the shown screen.
 QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
@@ -66,7 +58,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     // The keeper of the SMS wait, never launched: the page's window is the key window.
     AppDelegate delegate;
     kit::Application::sharedApplication().setDelegate(&delegate);
-    settle(clock);
+    settle(clock, 10);
     // A phone MAC already known: the log-in screen asks nobody for it.
     KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(QStringLiteral("3C15C2D8A9F0"));
     if (prepare)
@@ -78,12 +70,12 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
         kit::ViewController* screen = make();
         window.setRootViewController(new KTNavigationController(screen));
         window.makeKeyAndVisible();
-        settle(clock);
+        settle(clock, 10);
         // Shown as it opens, before the user touches a field.
         window.endEditing(true);
         if (after)
             after(screen);
-        settle(clock);
+        settle(clock, 10);
         image = renderWindow(window);
     }
     KTShared<KTAppInterface>::reset();

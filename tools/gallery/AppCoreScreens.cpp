@@ -24,14 +24,6 @@ namespace gallery {
 
 namespace {
 
-void settle(kit::VirtualClock& clock)
-{
-    for (int i = 0; i < 20; ++i) {
-        clock.advance(0.05);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
 QImage rootTabScreen(kit::VirtualClock& clock, int unread)
 {
     // Its own data folder and credential store: the page's session never touches the

@@ -22,13 +22,6 @@ namespace gallery {
 
 namespace {
 
-QImage grab(kit::Window& window, kit::VirtualClock& clock, double settle)
-{
-    clock.advance(settle);
-    QCoreApplication::processEvents();
-    return renderWindow(window);
-}
-
 // Photos drawn here and put in the image cache under the addresses the cell asks for,
 // so the cards show pictures without a server.
 void cachePhotos(const KTMessageTableItem& item)

@@ -34,14 +34,6 @@ namespace {
 
 enum class BarState { Starting, Failed, NoInternetTime, Online };
 
-void settle(kit::VirtualClock& clock, int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        clock.advance(0.05);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
 QImage boardScreen(kit::VirtualClock& clock, int list, BarState state)
 {
     kt::test::AppFixture fixture;

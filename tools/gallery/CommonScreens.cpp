@@ -30,13 +30,6 @@ void fillBackground(kit::Window& window)
     text->setText(QStringLiteral("今天在地铁站连上了热点，网速比想象中快很多。大家平时都买哪种套餐？"));
 }
 
-QImage grab(kit::Window& window, kit::VirtualClock& clock, double settle)
-{
-    clock.advance(settle);
-    QCoreApplication::processEvents();
-    return renderWindow(window);
-}
-
 QImage noticeBox(kit::VirtualClock& clock)
 {
     kit::Window window;

@@ -8,9 +8,9 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
-#include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -51,8 +51,7 @@ public:
         for (const QString& row : m_rows) {
             auto* cell = new kit::View(QRectF(0, y, 320, 54), view());
             cell->setBackgroundColor(Qt::white);
-            label(QRectF(15, 0, 290, 54), row, font(15), QColor(51, 51, 51),
-                          kit::TextAlignment::Left, cell);
+            label(QRectF(15, 0, 290, 54), row, font(15), QColor(51, 51, 51), kit::TextAlignment::Left, cell);
             y += 55;
         }
     }
@@ -69,18 +68,20 @@ public:
     {
         view()->setBackgroundColor(Qt::white);
         label(QRectF(15, 15, 290, 30), QStringLiteral("小明 · 3分钟前"), font(13), QColor(136, 136, 136),
-                      kit::TextAlignment::Left, view());
+              kit::TextAlignment::Left, view());
         label(QRectF(15, 45, 290, 110),
-                      QStringLiteral("今天在地铁站连上了热点，网速比想象中快很多。用了一个小时的上网套餐，"
-                                     "看视频也不卡。大家平时都买哪种套餐？欢迎在下面留言讨论！"),
-                      font(16), QColor(34, 34, 34), kit::TextAlignment::Left, view());
+              QStringLiteral("今天在地铁站连上了热点，网速比想象中快很多。用了一个小时的上网套餐，"
+                             "看视频也不卡。大家平时都买哪种套餐？欢迎在下面留言讨论！"),
+              font(16), QColor(34, 34, 34), kit::TextAlignment::Left, view());
         navigationItem()->setRightBarButtonItem(
             new kit::BarButtonItem(QStringLiteral("分享"), kit::BarButtonItem::StylePlain, this, [] {}));
     }
 };
 
 // A thousand rows of different heights, scrolled to the middle of the list.
-class ThousandRowsScreen : public kit::ViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
+class ThousandRowsScreen : public kit::ViewController,
+                           public kit::TableViewDataSource,
+                           public kit::TableViewDelegate {
 public:
     ThousandRowsScreen() { setTitle(QStringLiteral("一千条消息")); }
     QString className() const override { return QStringLiteral("GalleryThousandRowsScreen"); }
@@ -133,18 +134,18 @@ kit::Image tabIcon(const QColor& color, int shape)
     p.setBrush(Qt::NoBrush);
     const QRectF r(3, 3, 19, 19);
     switch (shape) {
-    case 0:
-        p.drawRoundedRect(r, 4, 4);
-        break;
-    case 1:
-        p.drawEllipse(r);
-        break;
-    case 2:
-        p.drawPolygon(QPolygonF{QPointF(12.5, 3), QPointF(22, 21), QPointF(3, 21)});
-        break;
-    default:
-        p.drawEllipse(QRectF(7.5, 3, 10, 10));
-        p.drawArc(QRectF(3, 13, 19, 18), 0, 180 * 16);
+        case 0:
+            p.drawRoundedRect(r, 4, 4);
+            break;
+        case 1:
+            p.drawEllipse(r);
+            break;
+        case 2:
+            p.drawPolygon(QPolygonF{QPointF(12.5, 3), QPointF(22, 21), QPointF(3, 21)});
+            break;
+        default:
+            p.drawEllipse(QRectF(7.5, 3, 10, 10));
+            p.drawArc(QRectF(3, 13, 19, 18), 0, 180 * 16);
     }
     p.end();
     icon.setDevicePixelRatio(1);
@@ -157,10 +158,10 @@ kit::TabBarController* rootTabs()
                              QStringLiteral("我的")};
     auto* tabs = new kit::TabBarController;
     for (int i = 0; i < titles.size(); ++i) {
-        auto* screen = new ListScreen(titles[i], {QStringLiteral("热点认证成功，已连接高速网络"),
-                                                  QStringLiteral("今日话题：你最喜欢的上网套餐"),
-                                                  QStringLiteral("附近的人发来了一条私聊消息"),
-                                                  QStringLiteral("我的套餐剩余 3 小时 20 分钟")});
+        auto* screen = new ListScreen(
+            titles[i],
+            {QStringLiteral("热点认证成功，已连接高速网络"), QStringLiteral("今日话题：你最喜欢的上网套餐"),
+             QStringLiteral("附近的人发来了一条私聊消息"), QStringLiteral("我的套餐剩余 3 小时 20 分钟")});
         auto* nav = new kit::NavigationController(screen);
         kit::TabBarItem* item = nav->tabBarItem();
         item->setImage(tabIcon(QColor(146, 146, 146), i));
@@ -191,9 +192,7 @@ void useAppBarLook()
 QImage snapshot(kit::Window& window, kit::VirtualClock& clock)
 {
     window.makeKeyAndVisible();
-    clock.advance(1);
-    QCoreApplication::processEvents();
-    return renderWindow(window);
+    return grab(window, clock, 1);
 }
 
 QImage navigationStack(kit::VirtualClock& clock)
@@ -229,15 +228,16 @@ QImage dialogOverTabs(kit::VirtualClock& clock)
     auto* box = new kit::View(QRectF(25, 200, 270, 150), dim);
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(8);
-    label(QRectF(0, 15, 270, 25), QStringLiteral("提示"), font(17, true), Qt::black, kit::TextAlignment::Center, box);
+    label(QRectF(0, 15, 270, 25), QStringLiteral("提示"), font(17, true), Qt::black,
+          kit::TextAlignment::Center, box);
     label(QRectF(20, 45, 230, 50), QStringLiteral("您的上网套餐已到期，是否立即购买新的套餐？"), font(14),
-                  QColor(51, 51, 51), kit::TextAlignment::Center, box);
+          QColor(51, 51, 51), kit::TextAlignment::Center, box);
     auto* line = new kit::View(QRectF(0, 105, 270, 0.5), box);
     line->setBackgroundColor(QColor(200, 200, 200));
-    label(QRectF(0, 106, 135, 44), QStringLiteral("取消"), font(16), QColor(0, 122, 255), kit::TextAlignment::Center,
-                  box);
+    label(QRectF(0, 106, 135, 44), QStringLiteral("取消"), font(16), QColor(0, 122, 255),
+          kit::TextAlignment::Center, box);
     label(QRectF(135, 106, 135, 44), QStringLiteral("购买"), font(16, true), QColor(0, 122, 255),
-                  kit::TextAlignment::Center, box);
+          kit::TextAlignment::Center, box);
     dim->raise();
     return snapshot(window, clock);
 }
@@ -260,16 +260,30 @@ QImage chineseText(kit::VirtualClock& clock)
     double y = 30;
     for (int size : {12, 14, 16, 18, 24, 30}) {
         const QString text = QStringLiteral("%1号字：热点认证、上网套餐、私聊消息，Wi-Fi 123").arg(size);
-        label(QRectF(10, y, 300, size * 4), text, font(size), Qt::black, kit::TextAlignment::Left,
-                      &window);
+        label(QRectF(10, y, 300, size * 4), text, font(size), Qt::black, kit::TextAlignment::Left, &window);
         y += size * 2.8 + 8;
     }
     label(QRectF(10, y, 300, 60), QStringLiteral("粗体：今日热门话题"), font(20, true), QColor(91, 194, 164),
-                  kit::TextAlignment::Left, &window);
+          kit::TextAlignment::Left, &window);
     return snapshot(window, clock);
 }
 
 }  // namespace
+
+void settle(kit::VirtualClock& clock, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        clock.advance(0.05);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds)
+{
+    clock.advance(seconds);
+    QCoreApplication::processEvents();
+    return renderWindow(window);
+}
 
 QImage renderWindow(kit::Window& window, Qt::GlobalColor background)
 {

@@ -8,7 +8,7 @@
 namespace kit {
 class VirtualClock;
 class Window;
-}
+}  // namespace kit
 
 namespace gallery {
 
@@ -26,6 +26,11 @@ struct PageRegistrar {
     explicit PageRegistrar(std::function<QList<Page>()> list);
 };
 QList<Page> registeredPages();
+
+// Lets timers and replies run: `rounds` steps of 50 ms on the clock, each followed by events.
+void settle(kit::VirtualClock& clock, int rounds = 20);
+// The window after `seconds` more on the clock, as renderWindow shows it.
+QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds);
 
 // The window as the phone's screen shows it: twice its points, on `background`.
 QImage renderWindow(kit::Window& window, Qt::GlobalColor background = Qt::black);
