@@ -5,7 +5,7 @@
 #include "Common/KTNotificationNames.h"
 #include "Common/KTTabBarController.h"
 #include "Common/KTUtility.h"
-#include "PrivateChat/UserProfileManager.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "UserLogin/KTUserLogin.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -46,13 +46,6 @@ AppDelegate::~AppDelegate()
 {
     unRegisterImCloudNotification();
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-bool AppDelegate::isNetworkReachable()
-{
-    if (AppDelegate* app = sharedDelegate())
-        return app->netWorkIsReachable();
-    return kit::Reachability::shared().isReachable();
 }
 
 AppDelegate* AppDelegate::sharedDelegate()
@@ -122,7 +115,10 @@ int AppDelegate::application_supportedInterfaceOrientationsForWindow(kit::Applic
 
 bool AppDelegate::application_openURL(kit::Application*, const QUrl& url, const QString&, const QVariant&)
 {
-    if (url.host() == u"safepay")
+    // Alipay answers on our own scheme; a "safepay" URL on any other scheme is not its
+    // answer, whoever sent it. WeChat's handler takes only the WeChat scheme.
+    const QString alipayScheme = kit::Settings::value(QStringLiteral("kKTAliPayAppScheme"));
+    if (url.host() == u"safepay" && url.scheme().compare(alipayScheme, Qt::CaseInsensitive) == 0)
         kit::Alipay::processPaymentResultUrl(url, [](const QJsonObject&) {});
     QPointer<AppDelegate> self(this);
     kit::WeChatPay::handleOpenUrl(url, [self](const kit::WeChatResponse& response) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/KTAppState.h"
 #include "kit/messaging/ChatManagerDelegate.h"
 #include "kit/pay/WeChatPay.h"
 #include "kit/ui/Application.h"
@@ -25,7 +26,10 @@ inline const QString UIApplicationLaunchOptionsRemoteNotificationKey =
 // object store, reachability, WeChat), the choice of the root screen, the messaging
 // log-in state, the push device token and the payment-result URLs. One lives for the
 // whole process; other code reaches it through sharedDelegate().
-class AppDelegate : public QObject, public kit::ApplicationDelegate, public kit::ChatManagerDelegate {
+class AppDelegate : public QObject,
+                    public kit::ApplicationDelegate,
+                    public kit::ChatManagerDelegate,
+                    public KTAppState {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);
@@ -34,14 +38,14 @@ public:
     static AppDelegate* sharedDelegate();
 
     kit::Window* window() const override { return m_window.get(); }
-    bool netWorkIsReachable() const { return m_netWorkIsReachable; }
+    bool netWorkIsReachable() const override { return m_netWorkIsReachable; }
     // The running delegate's answer; the kit's probe where no delegate runs (tests, gallery).
-    static bool isNetworkReachable();
+    static bool isNetworkReachable() { return KTAppState::isNetworkReachable(); }
     void setNetWorkIsReachable(bool reachable) { m_netWorkIsReachable = reachable; }
-    bool isFullScreen() const { return m_isFullScreen; }
-    void setIsFullScreen(bool fullScreen) { m_isFullScreen = fullScreen; }
-    qint64 registerAndForgetWaitTime() const { return m_registerAndForgetWaitTime; }
-    void setRegisterAndForgetWaitTime(qint64 seconds) { m_registerAndForgetWaitTime = seconds; }
+    bool isFullScreen() const override { return m_isFullScreen; }
+    void setIsFullScreen(bool fullScreen) override { m_isFullScreen = fullScreen; }
+    qint64 registerAndForgetWaitTime() const override { return m_registerAndForgetWaitTime; }
+    void setRegisterAndForgetWaitTime(qint64 seconds) override { m_registerAndForgetWaitTime = seconds; }
     // Declared for the screens that ask, and never set: nothing here reaches the tab screen.
     KTTabBarController* tabBarController() const { return nullptr; }
     kit::UserDefaults* userDefaults() const { return m_userDefaults; }

@@ -1,15 +1,21 @@
 // The application's entry: one instance per user, the resources of the static
-// libraries, the real browser engine, and start-up through AppDelegate once the
-// session's secrets are read.
+// libraries, the real browser engine (loaded with the first web page), and start-up
+// through AppDelegate once the session's secrets are read. Requests and libraries the
+// first screen asks for wait until its first frame is painted.
 #include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTScreens.h"
+#include "Common/KTBuiltInSettings.h"
+#include "KTScreens.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/media/StillCamera.h"
+#include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
-#include "kit/webengine/WebEngineSetup.h"
+#include "kit/web/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
 
 // Every .qrc under resources/ is compiled into a static library, whose resources are
 // linked only when named here.
@@ -36,9 +42,10 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
     return urls;
 }
 
-QString instanceName()
+// In the user's private runtime folder, where no other account can take the name first.
+QString instanceSocket()
 {
-    return QStringLiteral("KTHotspot-%1").arg(QString::fromLocal8Bit(qgetenv("USER")));
+    return kit::Application::instanceSocketPath(QStringLiteral("KTHotspot.socket"));
 }
 
 }  // namespace
@@ -49,14 +56,27 @@ int main(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTHotspot"));
     QApplication::setOrganizationName(QStringLiteral("KTHotspot"));
+    KTInstallBuiltInSettings();
 
     // A second start hands its URLs to the running instance and ends.
     const QList<QUrl> urls = urlsFromArguments(QApplication::arguments());
-    if (kit::Application::forwardToRunningInstance(instanceName(), urls))
+    const QString socket = instanceSocket();
+    if (kit::Application::forwardToRunningInstance(socket, urls))
         return 0;
 
+    kit::FirstFrame::hold();
+    // Start-up benchmarks time the program to its first frame and its peak memory to there.
+    if (qEnvironmentVariableIsSet("KT_QUIT_AFTER_FIRST_FRAME"))
+        kit::FirstFrame::after(nullptr, [] {
+            // At once, before the work that waited for the frame.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
     initResources();
     kit::useWebEngine();
+    // Each messaging user's chat history lives in a database of its own (tests keep
+    // theirs in memory).
+    kit::Messaging::sharedInstance().setPersistentStores(true);
     // The picker's camera source takes pictures with this machine's camera, when it has one.
     kit::StillCamera::installPickerCameraSource();
     KTRegisterScreens();
@@ -64,7 +84,7 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     auto& application = kit::Application::sharedApplication();
     application.setDelegate(&delegate);
-    application.listenForOpenURLs(instanceName());
+    application.listenForOpenURLs(socket);
     // The root screen depends on the token, which the credential store answers later.
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&application, urls] {
         application.finishLaunching();

@@ -8,6 +8,7 @@
 #include "support/fixtures/BoardPosts.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -20,6 +21,8 @@ void BM_ParseAndSizePageOf10(benchmark::State& state)
     while (posts.size() > 10)
         posts.removeLast();
     const QJsonObject reply = kt::test::fixtures::boardPostListReply(posts);
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         const QJsonArray list = reply.value("objlist").toObject().value("lists").toArray();
         QList<KTMessageTableItemPtr> items;
@@ -31,6 +34,9 @@ void BM_ParseAndSizePageOf10(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * 10);
+    state.counters["page_ms"] =
+        timer.nsecsElapsed() / 1e6 / std::max<benchmark::IterationCount>(1, state.iterations());
+    state.counters["page_ms_budget"] = 1.0;
 }
 BENCHMARK(BM_ParseAndSizePageOf10)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 // The "%@" value rules and the user-defaults read path: the session reads the store
 // on every getter call and screens describe reply values for every cell.
+#include "BenchMain.h"
 #include "kit/core/Files.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
@@ -111,11 +112,4 @@ BENCHMARK(BM_UserDefaultsReadCachedPage);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

@@ -1,145 +1,195 @@
-// Start-up to the first painted frame: the root tab screen (four tabs, each a
-// navigation stack with its root screen) against a bare Qt window of the same size,
-// measured in the same run. The budget: the tab screen within 1.5 x the bare window.
-// The Process benchmarks start this program anew for each frame (application object,
-// fonts and all), as a user's start does; the others build the window in a running
-// process, which shows what the kit itself adds.
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TabBarController.h"
-#include "kit/ui/TabBarItem.h"
-#include "kit/ui/Window.h"
+// Start-up of the real program to the first frame of each of its three first screens
+// (the first-run guide, the log-in screen, the four tabs with a stored token), against
+// a bare Qt Widgets window, started in turns in the same run. Each start is a new
+// process (the program under KT_QUIT_AFTER_FIRST_FRAME ends on the turn after its first
+// paint); its wall time and peak memory come from the system's accounting of the
+// finished process. Budget: each screen within 1.5 x the bare window's time and 2 x its
+// peak memory. The figures are the medians of the pairwise ratios, so a machine whose
+// speed drifts during the run still compares like with like.
+#include "AppDelegate.h"
+#include "Common/KTUtility.h"
+#include "kit/core/CredentialStoreFile.h"
+#include "kit/core/Files.h"
+#include "kit/core/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QImage>
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QProcess>
-#include <QWidget>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-constexpr QSize kPhone(320, 568);
+struct Run {
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
 
-// Paints the widget once into an image, as the first frame on screen is painted.
-void paintFirstFrame(QWidget& widget)
+double now()
 {
-    QImage frame(kPhone, QImage::Format_ARGB32_Premultiplied);
-    widget.render(&frame);
-    benchmark::DoNotOptimize(frame.constBits());
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-void BM_BareWindowFirstFrame(benchmark::State& state)
+// One start of `program` with `home` as its home folder, timed from spawn to exit.
+Run start(const QString& program, const QString& home)
 {
-    for (auto _ : state) {
-        QWidget window;
-        window.resize(kPhone);
-        window.setAutoFillBackground(true);
-        window.show();
-        paintFirstFrame(window);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        // The child finds no desktop session: a keyring or a display would change its path.
+        for (const char* drop : {"HOME=", "XDG_", "DBUS_SESSION_BUS_ADDRESS=", "DISPLAY=", "WAYLAND_DISPLAY=",
+                                 "QT_QPA_PLATFORM=", "KT_QUIT_AFTER_FIRST_FRAME="})
+            if (entry.rfind(drop, 0) == 0)
+                goto skip;
+        env.push_back(entry);
+    skip:;
     }
+    env.push_back("HOME=" + home.toStdString());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("KT_QUIT_AFTER_FIRST_FRAME=1");
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program.toStdString();
+    char* argv[] = {path.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const double begin = now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.seconds = now() - begin;
+            run.peakMiB = usage.ru_maxrss / 1024.0;
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
-BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond);
 
-QImage tabIcon(const QColor& color);
-void showRootTabScreen(kit::Window& window);
-
-// Runs this program in first-frame mode and times it from start to exit.
-void runChild(benchmark::State& state, const char* mode)
+QString programPath(const char* name)
 {
-    const QString self = QCoreApplication::applicationFilePath();
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// The homes of the three first screens: empty (the guide comes first), the guide seen
+// (log-in), the guide seen and a token stored (the four tabs).
+struct Homes {
+    QTemporaryDir root;
+    QString guide = root.filePath("guide");
+    QString login = root.filePath("login");
+    QString tabs = root.filePath("tabs");
+
+    Homes()
+    {
+        for (const QString& home : {guide, login, tabs})
+            QDir().mkpath(home);
+        seed(login, false);
+        seed(tabs, true);
+    }
+
+    // Writes what the program reads at start where it will look for it.
+    static void seed(const QString& home, bool token)
+    {
+        const QString data = home + "/.local/share/KTHotspot/KTHotspot";
+        kit::Files::setHome(data);
+        auto& defaults = kit::UserDefaults::standard();
+        defaults.reset();
+        defaults.set(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
+        defaults.reset();
+        if (token) {
+            kit::CredentialStoreFile store;
+            QEventLoop loop;
+            store.store(QStringLiteral("kKTAccessNetInfoAccessToken"),
+                        QStringLiteral("bench-token-0123456789"), nullptr, [&loop](bool) { loop.quit(); });
+            loop.exec();
+        }
+        kit::Files::setHome({});
+    }
+};
+
+Homes& homes()
+{
+    static Homes h;
+    return h;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the bare window and the program in turns; the time is the program's.
+void startAgainstBare(benchmark::State& state, const QString& home)
+{
+    const QString bare = programPath("bench_bare_window");
+    const QString app = programPath("hotspot");
+    std::vector<double> times, ratios, memoryRatios, bareTimes;
     for (auto _ : state) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(self, {QStringLiteral("--first-frame"), QString::fromLatin1(mode)});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-            state.SkipWithError("child failed");
+        const Run b = start(bare, homes().guide);
+        const Run a = start(app, home);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("a start failed");
             break;
         }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(a.seconds);
+        times.push_back(a.seconds);
+        bareTimes.push_back(b.seconds);
+        ratios.push_back(a.seconds / b.seconds);
+        memoryRatios.push_back(a.peakMiB / b.peakMiB);
     }
+    state.counters["bare_ms"] = median(bareTimes) * 1e3;
+    state.counters["time_ratio"] = median(ratios);
+    state.counters["time_ratio_budget"] = 1.5;
+    state.counters["memory_ratio"] = median(memoryRatios);
+    state.counters["memory_ratio_budget"] = 2.0;
 }
 
-void BM_ProcessBareWindowFirstFrame(benchmark::State& state)
+void BM_StartToGuide(benchmark::State& state)
 {
-    runChild(state, "bare");
+    startAgainstBare(state, homes().guide);
 }
-BENCHMARK(BM_ProcessBareWindowFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
-void BM_ProcessRootTabScreenFirstFrame(benchmark::State& state)
+void BM_StartToLogIn(benchmark::State& state)
 {
-    runChild(state, "tabs");
+    startAgainstBare(state, homes().login);
 }
-BENCHMARK(BM_ProcessRootTabScreenFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
-QImage tabIcon(const QColor& color)
+void BM_StartToFourTabs(benchmark::State& state)
 {
-    QImage icon(25, 25, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(color);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(2, 2, 21, 21));
-    return icon;
+    startAgainstBare(state, homes().tabs);
 }
-
-void BM_RootTabScreenFirstFrame(benchmark::State& state)
-{
-    for (auto _ : state) {
-        kit::Window window;
-        showRootTabScreen(window);
-        paintFirstFrame(window);
-    }
-}
-
-void showRootTabScreen(kit::Window& window)
-{
-    const QStringList titles{QStringLiteral("热聊"), QStringLiteral("话题"), QStringLiteral("私聊"),
-                             QStringLiteral("我的")};
-    const kit::Image normal(tabIcon(Qt::gray));
-    const kit::Image selected(tabIcon(QColor(91, 194, 164)));
-    auto* tabs = new kit::TabBarController;
-    for (const QString& title : titles) {
-        auto* screen = new kit::ViewController;
-        screen->setTitle(title);
-        auto* nav = new kit::NavigationController(screen);
-        nav->tabBarItem()->setImage(normal);
-        nav->tabBarItem()->setSelectedImage(selected);
-        tabs->addChildViewController(nav);
-    }
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
-}
-
-// One start of the program: the first frame of the chosen window, then exit.
-int firstFrameOnly(const QString& mode)
-{
-    if (mode == QLatin1String("bare")) {
-        QWidget window;
-        window.resize(kPhone);
-        window.setAutoFillBackground(true);
-        window.show();
-        paintFirstFrame(window);
-    } else {
-        kit::Window window;
-        showRootTabScreen(window);
-        paintFirstFrame(window);
-    }
-    return 0;
-}
-BENCHMARK(BM_RootTabScreenFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFourTabs)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--first-frame")
-        return firstFrameOnly(QString::fromLatin1(argv[2]));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KTHotspot"));
+    QCoreApplication::setOrganizationName(QStringLiteral("KTHotspot"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

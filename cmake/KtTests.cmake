@@ -5,15 +5,17 @@
 # A folder that holds a file named "ctest-wrapper" runs its classes through it (the
 # credential store's tests need a private D-Bus session with a keyring).
 # A folder holding a file named "no-sanitize" is left out of the sanitizer build.
-# A folder holding a file named "link-webengine" links the real browser engine
-# (kit_webengine) and defines KT_TEST_WEBENGINE for its sources and the shared main.
+# A folder holding a file named "link-webengine" uses the real browser engine (its
+# module, loaded on demand) and defines KT_TEST_WEBENGINE for its sources and the shared main.
 set(KT_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "TZ=Asia/Shanghai"
   "LANG=C.UTF-8"
   "KT_TEST=1"
   "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
-  "QT_LOGGING_RULES=qt.qpa.*=false")
+  "QT_LOGGING_RULES=qt.qpa.*=false"
+  # Tests that check files of the source tree find it here, not next to the build folder.
+  "KT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 if(KT_SANITIZE)
   list(APPEND KT_TEST_ENV
     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
@@ -38,7 +40,6 @@ function(kt_add_test_folders root)
     add_executable(${exe} ${srcs} ${root}/support/TestMain.cpp)
     target_link_libraries(${exe} PRIVATE testsupport)
     if(EXISTS ${d}/link-webengine)
-      target_link_libraries(${exe} PRIVATE kit_webengine)
       target_compile_definitions(${exe} PRIVATE KT_TEST_WEBENGINE)
     endif()
     set(wrapper "")

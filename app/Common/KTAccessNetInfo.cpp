@@ -5,7 +5,13 @@
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 
+#include <QLoggingCategory>
 #include <memory>
+
+// The session's values (phone number, ids, MACs) are personal data: the getters' lines
+// stay out of the log unless the user turns this category on
+// (QT_LOGGING_RULES="kt.session.debug=true"); secrets stay masked even then.
+Q_LOGGING_CATEGORY(ktSession, "kt.session", QtInfoMsg)
 
 namespace {
 
@@ -124,21 +130,40 @@ void KTAccessNetInfo::writeFirstRunValues()
     }
 }
 
+namespace {
+
+// "0" (logged out, or cleared by a forced new log-in) and "" hold no secret: the store
+// keeps no entry for them, and a missing entry reads back as the logged-out value.
+bool isPlaceholder(const QString& value)
+{
+    return value.isEmpty() || value == u"0";
+}
+
+QString placeholderOf(Field field)
+{
+    return field == Field::access_token ? QStringLiteral("0") : QStringLiteral("");
+}
+
+}  // namespace
+
 void KTAccessNetInfo::loadSecrets(std::function<void()> done)
 {
+    const QList<Field> fields = {Field::access_token, Field::imcloudpwd};
     const QStringList keys = {defaultsKey(Field::access_token), defaultsKey(Field::imcloudpwd)};
-    kit::CredentialStore::current().load(keys, this,
-                                         [this, done](const kit::CredentialStore::Values& values) {
-                                             for (auto it = values.begin(); it != values.end(); ++it) {
-                                                 if (m_setBeforeLoad.value(it.key()))
-                                                     continue;
-                                                 m_secrets.insert(it.key(), it.value());
-                                                 kit::Log::addSecret(it.value());
-                                             }
-                                             m_secretsLoaded = true;
-                                             if (done)
-                                                 done();
-                                         });
+    kit::CredentialStore::current().load(
+        keys, this, [this, fields, done](const kit::CredentialStore::Values& values) {
+            for (Field field : fields) {
+                const QString key = defaultsKey(field);
+                if (m_setBeforeLoad.value(key))
+                    continue;
+                const QString value = values.value(key, placeholderOf(field));
+                m_secrets.insert(key, value);
+                kit::Log::addSecret(value);
+            }
+            m_secretsLoaded = true;
+            if (done)
+                done();
+        });
 }
 
 void KTAccessNetInfo::storeSecret(const QString& key, const QString& value)
@@ -146,6 +171,12 @@ void KTAccessNetInfo::storeSecret(const QString& key, const QString& value)
     m_secrets.insert(key, value);
     if (!m_secretsLoaded)
         m_setBeforeLoad.insert(key, true);
+    // Writing a placeholder would make a fresh desktop's keyring ask the user to create
+    // a keyring for nothing (and hold up start-up while it asks): the entry goes instead.
+    if (isPlaceholder(value)) {
+        kit::CredentialStore::current().remove(key, this, {});
+        return;
+    }
     kit::Log::addSecret(value);
     kit::CredentialStore::current().store(key, value, this, {});
 }
@@ -161,10 +192,11 @@ QString KTAccessNetInfo::get(Field field) const
         if (!kit::isAbsent(stored))
             value = kit::describe(stored);
     }
-    const QString shown = value.isNull() ? QStringLiteral("(null)")
-                          : fi.secret    ? QStringLiteral("***")
-                                         : value;
-    KT_LOG(QStringLiteral("%1 = %2").arg(QString::fromLatin1(fi.name), shown));
+    if (ktSession().isDebugEnabled())
+        KT_LOG(QStringLiteral("%1 = %2").arg(QString::fromLatin1(fi.name), value.isNull()
+                                                                               ? QStringLiteral("(null)")
+                                                                           : fi.secret ? QStringLiteral("***")
+                                                                                       : value));
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "Common/KTAlertView.h"
 
+#include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -21,7 +22,7 @@ constexpr double kDialogWidth = 260;
 
 QColor KTAlertView::themeColor()
 {
-    return kit::Color::rgb(91, 194, 164);
+    return KTStyle::green();
 }
 
 QColor KTAlertView::dimColor()
@@ -31,7 +32,7 @@ QColor KTAlertView::dimColor()
 
 QColor KTAlertView::greyButtonColor()
 {
-    return kit::Color::rgb(182, 182, 182);
+    return KTStyle::cancelGrey();
 }
 
 QColor KTAlertView::lineColor()
@@ -70,7 +71,7 @@ kit::Label* KTAlertView::alertViewTitle()
 {
     if (!m_alertViewTitle) {
         m_alertViewTitle = new kit::Label(QRectF(0, 0, alertViewBG()->frame().width(), 40));
-        m_alertViewTitle->setFont(kit::Screen::font(18, 19));
+        m_alertViewTitle->setFont(KTStyle::titleFont());
         m_alertViewTitle->setTextColor(Qt::black);
         m_alertViewTitle->setTextAlignment(kit::TextAlignment::Center);
     }
@@ -92,7 +93,7 @@ kit::Label* KTAlertView::alertViewContentText()
     if (!m_alertViewContentText) {
         const double width = alertViewBG()->frame().width();
         m_alertViewContentText = new kit::Label(QRectF(20, alertLine()->frame().bottom(), width - 40, 100));
-        m_alertViewContentText->setFont(kit::Screen::font(16, 17));
+        m_alertViewContentText->setFont(KTStyle::bodyFont());
         m_alertViewContentText->setTextColor(kit::Color::gray());
         m_alertViewContentText->setTextAlignment(kit::TextAlignment::Center);
         m_alertViewContentText->setNumberOfLines(0);
@@ -107,7 +108,7 @@ kit::Button* KTAlertView::makeButton(const QRectF& frame, int tag)
     button->setMasksToBounds(true);
     button->setBorderWidth(1);
     button->setBorderColor(themeColor());
-    button->titleLabel()->setFont(kit::Screen::font(17, 18));
+    button->titleLabel()->setFont(KTStyle::fieldFont());
     button->setTitleColor(themeColor(), kit::ControlStateNormal);
     button->setTag(tag);
     button->addTarget(this, &KTAlertView::onClickAlertViewButton, kit::ControlEventTouchUpInside);
@@ -140,7 +141,7 @@ kit::Label* KTAlertView::remindercontentText()
     if (!m_remindercontentText) {
         const QRectF box = alertViewBG()->frame();
         m_remindercontentText = new kit::Label(QRectF(4, 0, box.width() - 8, box.height()));
-        m_remindercontentText->setFont(kit::Screen::font(16, 17));
+        m_remindercontentText->setFont(KTStyle::bodyFont());
         m_remindercontentText->setTextAlignment(kit::TextAlignment::Center);
         m_remindercontentText->setLineBreakMode(kit::LineBreakMode::WordWrapping);
         m_remindercontentText->setNumberOfLines(0);
@@ -203,9 +204,7 @@ double KTAlertView::heightForCellWithContentText(const QString& text)
 {
     if (text.isEmpty())
         return 60;
-    const double measured =
-        kit::TextMetrics::boundingRect(text, kit::Font::systemFontOfSize(kit::Screen::fontSize(16, 17)), 220)
-            .height();
+    const double measured = kit::TextMetrics::boundingRect(text, KTStyle::bodyFont(), 220).height();
     const double height = measured + 30;
     return height > 60 ? height : 60;
 }

@@ -1,6 +1,7 @@
 #include "Common/KTNavigationView.h"
 
 #include "Common/KTCommonResources.h"
+#include "Common/KTStyle.h"
 #include "kit/ui/ImageView.h"
 
 #include "kit/ui/Screen.h"
@@ -36,17 +37,20 @@ void KTNavigationView::initSubViews()
         button->imageView()->setClipsToBounds(true);
         return button;
     };
-    m_leftBarItem = makeItem(QRectF(0, 20, kKTNavigationItemWidth, 44));
+    m_leftBarItem =
+        makeItem(QRectF(0, KTStyle::kStatusBarHeight, kKTNavigationItemWidth, KTStyle::kNavigationBarHeight));
     m_leftBarItem->setImage(kit::Image::named(QStringLiteral("LeftNavigationBar")), kit::ControlStateNormal);
     m_leftBarItem->addTarget(this, &KTNavigationView::onClickLeft, kit::ControlEventTouchUpInside);
 
-    m_rightBarItem = makeItem(QRectF(w - kKTNavigationItemWidth, 20, kKTNavigationItemWidth, 44));
-    m_rightBarItem->titleLabel()->setFont(kit::Screen::font(16, 17));
+    m_rightBarItem = makeItem(QRectF(w - kKTNavigationItemWidth, KTStyle::kStatusBarHeight,
+                                     kKTNavigationItemWidth, KTStyle::kNavigationBarHeight));
+    m_rightBarItem->titleLabel()->setFont(KTStyle::bodyFont());
     m_rightBarItem->addTarget(this, &KTNavigationView::onClickRight, kit::ControlEventTouchUpInside);
 
-    m_naviagtionTitle =
-        new kit::Label(QRectF(kKTNavigationItemWidth, 20, w - 2 * kKTNavigationItemWidth, 44), this);
-    m_naviagtionTitle->setFont(kit::Screen::font(18, 19));
+    m_naviagtionTitle = new kit::Label(QRectF(kKTNavigationItemWidth, KTStyle::kStatusBarHeight,
+                                              w - 2 * kKTNavigationItemWidth, KTStyle::kNavigationBarHeight),
+                                       this);
+    m_naviagtionTitle->setFont(KTStyle::titleFont());
     m_naviagtionTitle->setTextAlignment(kit::TextAlignment::Center);
     m_naviagtionTitle->setBackgroundColor(Qt::transparent);
     m_naviagtionTitle->setTextColor(Qt::white);

@@ -1,6 +1,7 @@
 #include "Common/KTNetworkFailer.h"
 
 #include "Common/KTCommonResources.h"
+#include "Common/KTStyle.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationController.h"
@@ -37,7 +38,7 @@ kit::Label* KTNetworkFailer::showNetworkFailer()
         m_showNetworkFailer = new kit::Label(QRectF(0, screen.height() / 3, screen.width(), 60));
         m_showNetworkFailer->setText(QStringLiteral("网络连接失败，请检查网络！"));
         m_showNetworkFailer->setTextAlignment(kit::TextAlignment::Center);
-        m_showNetworkFailer->setFont(kit::Screen::font(16, 17));
+        m_showNetworkFailer->setFont(KTStyle::bodyFont());
         m_showNetworkFailer->setTextColor(kit::Color::darkGray());
     }
     return m_showNetworkFailer;

@@ -1,20 +1,23 @@
 #include "KTTabBarController.h"
 
+#include "Common/KTStyle.h"
 #include "KTAccessNetInfo.h"
 #include "KTAppInterface.h"
 #include "KTCoreResources.h"
 #include "KTDisplayAlert.h"
 #include "KTNavigationController.h"
 #include "KTNotificationNames.h"
+#include "KTReply.h"
 #include "KTUpdateAPP.h"
 #include "KTUtility.h"
 #include "KTViewController.h"
-#include "PrivateChat/EMCDDeviceManager.h"
+#include "External/DeviceUtil/EMCDDeviceManager.h"
 #include "UIViewController+HUD.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/core/Strings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
 #include "kit/messaging/Messaging.h"
@@ -51,13 +54,11 @@ QString logText(const QJsonValue& reply)
     return kit::describe(kit::Log::redacted(reply));
 }
 
-// The text of a reply value as it is stored; null for a missing key or JSON null,
-// which the session then skips.
+// The text of a reply value as it is stored; null for a missing key, a JSON null, a
+// list or dictionary and a text past any field's length, which the session then skips.
 QString storedText(const QJsonValue& value)
 {
-    if (value.isUndefined() || value.isNull())
-        return QString();
-    return kit::describe(value);
+    return kit::textField(value);
 }
 
 QString messageSummary(const kit::MessagePtr& message)
@@ -139,10 +140,9 @@ void KTTabBarController::settingChildWithNavigationClass(const QString& rootClas
     item->setImage(kit::Image::named(tabBarImageName).imageWithRenderingMode(kit::Image::AlwaysOriginal));
     item->setSelectedImage(kit::Image::named(tabBarImageName + QStringLiteral("Selected"))
                                .imageWithRenderingMode(kit::Image::AlwaysOriginal));
-    item->setTitleTextAttributes({kit::Font::systemFontOfSize(12), std::nullopt},
+    item->setTitleTextAttributes({kit::Font::systemFontOfSize(KTStyle::kTabTitleSize), std::nullopt},
                                  kit::TabBarItem::StateNormal);
-    item->setTitleTextAttributes({std::nullopt, kit::Color::rgb(91, 194, 164)},
-                                 kit::TabBarItem::StateSelected);
+    item->setTitleTextAttributes({std::nullopt, KTStyle::green()}, kit::TabBarItem::StateSelected);
     addChildViewController(navigation);
 }
 
@@ -304,7 +304,7 @@ void KTTabBarController::olvanoNetworkChanged()
                 entryAuth2InternetWithPmac(session.mobileMac());
                 return;
             }
-            if (kit::integerValue(reply[QStringLiteral("status")]) != 200)
+            if (!KTReply::status(reply).isSuccess())
                 return;
             // A reply without a usable MAC is no better than no reply: the stored MAC is
             // used and nothing is stored.
@@ -330,8 +330,9 @@ void KTTabBarController::entryAuth2InternetWithPmac(const QString& pmac)
             KT_LOG(QStringLiteral("auth2InternetWithPmac->%1").arg(logText(reply)));
             if (!reply.isObject())
                 return;
-            const qint64 status = kit::integerValue(reply[QStringLiteral("status")]);
-            if (status == 200 || status == 404) {
+            const KTReply answer = KTReply::status(reply);
+            // 200 and 404 both carry a session.
+            if (answer.hasCode(200) || answer.hasCode(404)) {
                 const QJsonValue objlist = reply[QStringLiteral("objlist")];
                 if (objlist.isObject())
                     settingAuth2Internet(objlist);
@@ -347,6 +348,19 @@ void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
     KT_LOG(QStringLiteral("settingAuth2Internet = %1").arg(logText(objlist)));
     if (!objlist.isObject())
         return;
+    const QString chanId = fillSessionFromAuthorisation(objlist);
+
+    auto& defaults = kit::UserDefaults::standard();
+    if (!chanId.isNull() && chanId != kDefaultChannel && defaults.string(kRecordShowPackage) != u"1")
+        KTUtility::setUserDefaults(QStringLiteral("1"), kRecordShowPackage);
+
+    notificationOlvanoWifiStatue(true);
+    updateAppVersion();
+    loginOutImCloud();
+}
+
+QString KTTabBarController::fillSessionFromAuthorisation(const QJsonValue& objlist)
+{
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     const QJsonValue env = objlist[QStringLiteral("env_info")];
     const QJsonValue user = objlist[QStringLiteral("user_info")];
@@ -378,14 +392,7 @@ void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
     fill(userText("avatar"), [&](const QString& v) { session.setAvatar(v); });
     fill(userText("sex"), [&](const QString& v) { session.setSex(v); });
     fill(userText("birthday"), [&](const QString& v) { session.setBirthday(v); });
-
-    auto& defaults = kit::UserDefaults::standard();
-    if (!chanId.isNull() && chanId != kDefaultChannel && defaults.string(kRecordShowPackage) != u"1")
-        KTUtility::setUserDefaults(QStringLiteral("1"), kRecordShowPackage);
-
-    notificationOlvanoWifiStatue(true);
-    updateAppVersion();
-    loginOutImCloud();
+    return chanId;
 }
 
 void KTTabBarController::notificationOlvanoWifiStatue(bool success)
@@ -429,8 +436,12 @@ void KTTabBarController::updateAppVersion()
             KT_LOG(QStringLiteral("updateApp->%1").arg(logText(reply)));
             if (!reply.isObject() || reply[QStringLiteral("result")] != QJsonValue(QStringLiteral("ok")))
                 return;
-            m_updateAppUrl = kit::describe(reply[QStringLiteral("download_url1")]);
-            const QString statement = kit::describe(reply[QStringLiteral("statement")]);
+            m_updateAppUrl = kit::textField(reply[QStringLiteral("download_url1")]);
+            // Shown in a dialog: a text of a dialog's length, anything else as described.
+            const QJsonValue statementValue = reply[QStringLiteral("statement")];
+            const QString statement = statementValue.isString() ? kit::Strings::cut(statementValue.toString(),
+                                                                                    kit::kDescribeMaxLength)
+                                                                : kit::describe(statementValue);
             const QString now = QStringLiteral("马上更新");
             if (reply[QStringLiteral("type")] == QJsonValue(QStringLiteral("recommend")))
                 KTAlertWithTitleMessageTwoButtonDelegateTag(QStringLiteral("版本更新"), statement,

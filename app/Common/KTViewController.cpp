@@ -5,7 +5,6 @@
 #include "KTNavigationController.h"
 #include "KTNotificationNames.h"
 #include "KTVlogSingleton.h"
-#include "UserLogin/KTUserLogin.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
@@ -13,6 +12,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"
@@ -217,15 +217,18 @@ void KTViewController::loginAgainAppCommon()
     presentLoginAgain();
 }
 
+// The log-in screen belongs to a feature above this folder: it is known by its name.
+static const QString kLoginScreen = QStringLiteral("KTUserLogin");
+
 static bool holdsLoginScreen(kit::ViewController* controller)
 {
     if (!controller)
         return false;
-    if (qobject_cast<KTUserLogin*>(controller))
+    if (controller->className() == kLoginScreen)
         return true;
     if (auto* navigation = qobject_cast<kit::NavigationController*>(controller))
         for (auto* child : navigation->viewControllers())
-            if (qobject_cast<KTUserLogin*>(child))
+            if (child->className() == kLoginScreen)
                 return true;
     return false;
 }
@@ -252,7 +255,9 @@ bool KTViewController::presentLoginAgain()
         return false;
     while (top->presentedViewController())
         top = top->presentedViewController();
-    auto* login = new KTUserLogin();
+    kit::ViewController* login = kit::ScreenFactory::create(kLoginScreen);
+    if (!login)
+        return false;
     top->presentViewController(new KTNavigationController(login), true, [] {});
     return true;
 }

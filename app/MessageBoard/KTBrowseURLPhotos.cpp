@@ -1,7 +1,9 @@
 #include "MessageBoard/KTBrowseURLPhotos.h"
 
-#include "AppDelegate.h"
+#include "Common/KTAppState.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTServerValues.h"
+#include "Common/KTStyle.h"
 #include "MessageBoard/KTBrowseImage.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
@@ -57,7 +59,7 @@ kit::PageControl* KTBrowseURLPhotos::pageControl()
         const QSizeF screen = screenSize();
         m_pageControl = new kit::PageControl(QRectF(0, screen.height() - 44, screen.width(), 20));
         m_pageControl->setPageIndicatorTintColor(kit::Color::whiteColor());
-        m_pageControl->setCurrentPageIndicatorTintColor(kit::Color::rgb(91, 194, 164, 1));
+        m_pageControl->setCurrentPageIndicatorTintColor(KTStyle::green());
     }
     return m_pageControl;
 }
@@ -120,17 +122,15 @@ void KTBrowseURLPhotos::sizePage(KTBrowseImage* page, const QJsonValue& attachme
     const QSizeF screen = screenSize();
     const double W = screen.width();
     const double H = screen.height();
-    const QJsonObject photo = attachment.toObject();
-    const double w = kit::doubleValue(photo.value(QStringLiteral("width")));
-    double h = kit::doubleValue(photo.value(QStringLiteral("height")));
+    const QSizeF size = KTServerValues::photoSize(attachment);
+    const double w = size.width();
+    const double h = size.height();
     // A photo without a usable width cannot be sized: it keeps the page's size, unzoomable.
-    if (!std::isfinite(w) || w <= 0) {
+    if (w <= 0) {
         page->setMinimumZoomScale(1.0);
         page->setMaximumZoomScale(1.0);
         return;
     }
-    if (!std::isfinite(h))
-        h = 0;
     if (h > w * H / W) {
         const double height = h * W / w;
         page->setImageViewHeight(height);
@@ -147,7 +147,7 @@ void KTBrowseURLPhotos::sizePage(KTBrowseImage* page, const QJsonValue& attachme
 
 void KTBrowseURLPhotos::imageLoadFinished(bool gotImage)
 {
-    if (gotImage || m_isShowPop || AppDelegate::isNetworkReachable())
+    if (gotImage || m_isShowPop || KTAppState::isNetworkReachable())
         return;
     KTAlertWithMessageCancelButtonDelegateTag(QStringLiteral("图片加载失败"), QStringLiteral("我知道了"),
                                               this, kLoadFailureAlertTag);

@@ -3,6 +3,8 @@
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTViewController.h"
+#include "MessageBoard/KTHotspotStatusBar.h"
+#include "MessageBoard/KTMessageBoardActions.h"
 #include "MessageBoard/KTMessageTableItem.h"
 #include "kit/location/LocationManager.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -15,6 +17,7 @@
 #include <memory>
 
 class KTChatMessgeExt;
+class KTMessageBoardList;
 namespace kit {
 class Button;
 class Control;
@@ -29,7 +32,10 @@ struct Notification;
 
 // The message board, the first tab's root: the newest and hottest posts side by side in
 // a paged scroll view, each list paged by 10 with its first page cached; the actions on
-// a post; and, above the newest list, the hotspot status bar with its online check.
+// a post; and, above the newest list, the hotspot status bar with its online check. The
+// screen is thin: the lists (KTMessageBoardList), the post actions (KTMessageBoardActions)
+// and the status bar (KTHotspotStatusBar) are objects of their own, and the operations
+// below that belong to them hand over to them.
 class KTMessageBoard : public KTViewController,
                        public kit::TableViewDataSource,
                        public kit::TableViewDelegate,
@@ -68,12 +74,12 @@ public:
 
     qint64 hotPageIndex() const;
     qint64 newPageIndex() const;
-    QString lastId() const { return m_lastId; }
-    qint64 longPressIndex() const { return m_longPressIndex; }
-    bool isPopBuyAlert() const { return m_isPopBuyAlert; }
-    void setIsPopBuyAlert(bool value) { m_isPopBuyAlert = value; }
-    int followType() const { return m_followType; }
-    KTChatMessgeExt* chatMessageExt() const { return m_chatMessageExt.get(); }
+    QString lastId() const;
+    qint64 longPressIndex() const { return m_actions->longPressIndex(); }
+    bool isPopBuyAlert() const { return m_statusBar->isPopBuyAlert(); }
+    void setIsPopBuyAlert(bool value) { m_statusBar->setIsPopBuyAlert(value); }
+    int followType() const { return m_actions->followType(); }
+    KTChatMessgeExt* chatMessageExt() const { return m_actions->chatMessageExt(); }
 
     void loadMessageHotData();
     void loadMessageNewData();
@@ -99,14 +105,14 @@ public:
                                                   kit::ViewController* viewController) override;
 
     // --- post actions ---
-    void onClickCommentButton(kit::Button* sender);
-    void onClickLikeButton(kit::Button* sender);
-    void onClickCollectButton(kit::Button* sender);
-    void onClickHeadImage(kit::Button* sender);
-    void onClickComeFrom(kit::Button* sender);
-    void onClickAttention(kit::Button* sender);
-    void attentionUserAdd(const KTMessageTableItemPtr& item, qint64 arraryIndex);
-    void attentionUserCancel(const KTMessageTableItemPtr& item, qint64 arraryIndex);
+    void onClickCommentButton(kit::Button* sender) { m_actions->comment(sender); }
+    void onClickLikeButton(kit::Button* sender) { m_actions->like(sender); }
+    void onClickCollectButton(kit::Button* sender) { m_actions->collect(sender); }
+    void onClickHeadImage(kit::Button* sender) { m_actions->headImage(sender); }
+    void onClickComeFrom(kit::Button* sender) { m_actions->comeFrom(sender); }
+    void onClickAttention(kit::Button* sender) { m_actions->attention(sender); }
+    void attentionUserAdd(const KTMessageTableItemPtr& item, qint64) { m_actions->attentionAdd(item); }
+    void attentionUserCancel(const KTMessageTableItemPtr& item, qint64) { m_actions->attentionCancel(item); }
     // Photo button N opens the viewer on photo N - 1.
     void onClickImageButton1(kit::Button* sender) { onClickImageButton(sender, 0); }
     void onClickImageButton2(kit::Button* sender) { onClickImageButton(sender, 1); }
@@ -117,42 +123,57 @@ public:
     void onClickImageButton7(kit::Button* sender) { onClickImageButton(sender, 6); }
     void onClickImageButton8(kit::Button* sender) { onClickImageButton(sender, 7); }
     void onClickImageButton9(kit::Button* sender) { onClickImageButton(sender, 8); }
-    void onClickImageButton(kit::Button* sender, qint64 photoIndex);
-    void onClickWebLink(kit::Button* sender);
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
-    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex) override;
+    void onClickImageButton(kit::Button* sender, qint64 photoIndex) { m_actions->photo(sender, photoIndex); }
+    void onClickWebLink(kit::Button* sender) { m_actions->webLink(sender); }
+    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer) { m_actions->longPress(recognizer); }
+    void KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex) override
+    {
+        m_actions->sheetClicked(buttonIndex);
+    }
     void deleteRecordByDateArray(ItemList& array, kit::TableView* tableView, kit::View* messageView);
-    void messageWithFollowType(int followType, const KTMessageTableItemPtr& messageItem);
-    void sendMessageFailAlertView();
+    void messageWithFollowType(int followType, const KTMessageTableItemPtr& messageItem)
+    {
+        m_actions->messageWithFollowType(followType, messageItem);
+    }
+    void sendMessageFailAlertView() { m_actions->sendMessageFailAlertView(); }
     // The id of the post the last long press was on (deletion and report act on it).
-    QString longPressPostID() const { return m_longPressPostID; }
+    QString longPressPostID() const { return m_actions->longPressPostID(); }
 
     // --- hotspot status bar, online check, location, messaging notices ---
-    kit::View* olvanoWIFIHeadView();
-    kit::ImageView* olvanoWIFIImage();
-    kit::Label* olvanoWIFILabel();
-    kit::Button* olvanoWIFIButton();
-    kit::LocationManager* locationManager();
-    kit::Timer* checkOnlineTimer() const { return m_checkOnlineTimer.get(); }
-    kit::Timer* loopWifiTimer() const { return m_loopWifiTimer.get(); }
+    kit::View* olvanoWIFIHeadView() { return m_statusBar->headView(); }
+    kit::ImageView* olvanoWIFIImage() { return m_statusBar->image(); }
+    kit::Label* olvanoWIFILabel() { return m_statusBar->label(); }
+    kit::Button* olvanoWIFIButton() { return m_statusBar->button(); }
+    kit::LocationManager* locationManager() { return m_statusBar->locationManager(); }
+    kit::Timer* checkOnlineTimer() const { return m_statusBar->checkOnlineTimer(); }
+    kit::Timer* loopWifiTimer() const { return m_statusBar->loopWifiTimer(); }
 
-    void updateOlvanoStatus(const kit::Notification* notification);
-    void onClickOlvanoWIFIButton(kit::Button* sender);
-    void loopWifiImage();
-    void checkOnlineContinue();
-    void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override;
+    void updateOlvanoStatus(const kit::Notification* notification) { m_statusBar->updateStatus(notification); }
+    void onClickOlvanoWIFIButton(kit::Button* sender) { m_statusBar->pressed(sender); }
+    void loopWifiImage() { m_statusBar->loopImage(); }
+    void checkOnlineContinue() { m_statusBar->checkOnline(); }
+    void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override
+    {
+        m_statusBar->alertAnswered(alertView, buttonIndex);
+    }
     void didUpdateToLocation(kit::LocationManager* manager, const kit::Location& newLocation,
                              const std::optional<kit::Location>& oldLocation) override;
-    void uploadLocation(const kit::Location& location, const QString& name);
-    void registerNotifications();
-    void unregisterNotifications();
+    void uploadLocation(const kit::Location& location, const QString& name)
+    {
+        m_statusBar->uploadLocation(location, name);
+    }
+    void registerNotifications() { m_statusBar->registerNotifications(); }
+    void unregisterNotifications() { m_statusBar->unregisterNotifications(); }
 
-    void didLoginFromOtherDevice() override;
-    void didRemovedFromServer() override;
+    void didLoginFromOtherDevice() override { m_statusBar->loggedInFromOtherDevice(); }
+    void didRemovedFromServer() override { m_statusBar->removedFromServer(); }
     void didServersChanged() override;
     void didAppkeyChanged() override;
-    void willAutoReconnect() override;
-    void didAutoReconnectFinished(const kit::OptionalError& error) override;
+    void willAutoReconnect() override { m_statusBar->willAutoReconnect(); }
+    void didAutoReconnectFinished(const kit::OptionalError& error) override
+    {
+        m_statusBar->autoReconnectFinished(error);
+    }
 
     // The frame counter of the hotspot icon, shared by every board (0 to 3).
     static qint64 wifiImageFrame();
@@ -160,47 +181,28 @@ public:
     static qint64 tabReTapCount();
     static void resetClassState();
 
-private:
-    struct ListState;
-    ListState* listOf(const QObject* table);
-    ListState& currentList();
-    ItemList& itemsOf(ListState& list);
-    kit::TableView* makeTable(const QRectF& frame, void (KTMessageBoard::*reload)(),
-                              void (KTMessageBoard::*more)());
-    void loadPage(ListState& list, const QString& pageIndex);
-    void handlePage(ListState& list, const QString& pageIndex, const QJsonValue& reply);
-    // The list whose table holds `control`, and the row its tag names when that row is
-    // in the list; nullptr otherwise.
-    ListState* listOfControl(const kit::Control* control, qint64* row);
-    KTMessageTableItemPtr itemOfControl(const kit::Control* control, ListState** list = nullptr,
-                                        qint64* row = nullptr);
+    // --- the board's parts ---
+    KTMessageBoardList& newestList() { return *m_new; }
+    KTMessageBoardList& hottestList() { return *m_hot; }
+    // The list on screen (the segmented control's selection).
+    KTMessageBoardList& currentList();
+    // The list whose table is `table`; nullptr for any other object.
+    KTMessageBoardList* listOfTable(const QObject* table) const;
+    KTMessageBoardActions& actions() { return *m_actions; }
+    KTHotspotStatusBar& statusBar() { return *m_statusBar; }
+    // Pushes with the tab bar hidden (released when there is no navigation controller).
     void pushScreen(kit::ViewController* screen, bool animated = true);
-    // The web-link gate: Internet time on the channel (or the default channel) and a
-    // reachable network.
-    static bool internetGateOpen();
-    void showNotice(kit::View* view, const QString& text, int alertType);
-    void presentPackage();
-    void raiseOnlineDialog(qint64 status);
-    void logoffThenDialog(int tag, bool unlessLoginUp);
 
-    std::unique_ptr<ListState> m_new;
-    std::unique_ptr<ListState> m_hot;
+private:
+    kit::TableView* makeTable(KTMessageBoardList& list, const QRectF& frame, void (KTMessageBoard::*reload)(),
+                              void (KTMessageBoard::*more)());
+    void loadMore(KTMessageBoardList& list);
+
+    KTMessageBoardList* m_new;
+    KTMessageBoardList* m_hot;
+    KTMessageBoardActions* m_actions;
+    KTHotspotStatusBar* m_statusBar;
     QPointer<kit::ScrollView> m_contentView;
     QPointer<kit::SegmentedControl> m_segmented;
     QPointer<kit::Label> m_smallCircle;
-    QPointer<kit::View> m_olvanoWIFIHeadView;
-    QPointer<kit::ImageView> m_olvanoWIFIImage;
-    QPointer<kit::Label> m_olvanoWIFILabel;
-    QPointer<kit::Button> m_olvanoWIFIButton;
-    QPointer<kit::LocationManager> m_locationManager;
-    std::shared_ptr<kit::Timer> m_checkOnlineTimer;
-    std::shared_ptr<kit::Timer> m_loopWifiTimer;
-    qint64 m_longPressIndex = 0;
-    QString m_longPressPostID;
-    ListState* m_longPressList = nullptr;
-    bool m_isPopBuyAlert = false;
-    bool m_locationTaken = false;
-    QString m_lastId = QStringLiteral("0");
-    int m_followType = 1;
-    std::unique_ptr<KTChatMessgeExt> m_chatMessageExt;
 };

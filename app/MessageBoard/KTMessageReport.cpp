@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "MessageBoard/KTReportCell.h"
@@ -402,10 +403,11 @@ void KTMessageReport::reportPost(const QString& reason)
             setStatusBarNetworkActivity(false);
             if (!self || !reply.isObject())
                 return;
-            if (kit::describe(reply[QLatin1String("status")]) == QLatin1String("200"))
+            const KTReply answer = KTReply::status(reply);
+            if (answer.isSuccess())
                 self->reported();
             else
-                self->showNotice(kit::describe(reply[QLatin1String("mags")]));
+                self->showNotice(answer.message());
         },
         [self](const kit::HttpError&) { failed(self); }, &kit::Application::sharedApplication());
 }
@@ -420,10 +422,11 @@ void KTMessageReport::reportUser(const QString& reason)
             setStatusBarNetworkActivity(false);
             if (!self || !reply.isObject())
                 return;
-            if (kit::describe(reply[QLatin1String("Result")]) == QLatin1String("0"))
+            const KTReply answer = KTReply::result(reply);
+            if (answer.isSuccess())
                 self->reported();
             else
-                self->showNotice(kit::describe(reply[QLatin1String("msg")]));
+                self->showNotice(answer.message());
         },
         [self](const kit::HttpError&) { failed(self); }, &kit::Application::sharedApplication());
 }

@@ -1,5 +1,6 @@
 #include "MessageBoard/KTMessageTableCell.h"
 
+#include "Common/KTServerValues.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTBoardResources.h"
@@ -135,9 +136,9 @@ KTMessageTableCellMetrics KTMessageTableCell::measure(const KTMessageTableItem& 
     const int n = item.attachmentCount();
     double pth = 0;
     if (n == 1) {
-        const QJsonObject photo = item.attachment()->at(0).toObject();
-        double w = kit::doubleValue(kit::describe(photo.value(QLatin1String("width"))));
-        double h = kit::doubleValue(kit::describe(photo.value(QLatin1String("height"))));
+        const QSizeF size = KTServerValues::photoSize(item.attachment()->at(0));
+        double w = size.width();
+        double h = size.height();
         if (w <= 0 || h <= 0)
             w = h = 0;
         pth = h > w ? a : (w != 0 ? a * h / w : 0);

@@ -1,5 +1,6 @@
 #include "KTMessageTableItem.h"
 
+#include "Common/KTServerValues.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Dates.h"
 #include "kit/core/Strings.h"
@@ -105,9 +106,10 @@ std::shared_ptr<KTMessageTableItem> KTMessageTableItem::detailModelWithDict(cons
     item->setNickName(asItComes(d.value(QLatin1String("nickname"))));
     item->setContent(text("content"));
     item->setAddTime(text("addtime"));
-    item->setCommentCount(text("commentcount"));
-    item->setLikeCount(text("likecount"));
-    item->setCollectcount(text("collectcount"));
+    // A count beyond 64 bits saturates rather than showing as "1e+20" over a count of 1.
+    item->setCommentCount(KTServerValues::countText(d.value(QLatin1String("commentcount"))));
+    item->setLikeCount(KTServerValues::countText(d.value(QLatin1String("likecount"))));
+    item->setCollectcount(KTServerValues::countText(d.value(QLatin1String("collectcount"))));
     item->setUrl(text("url"));
     item->setIsTop(text("istop") == QLatin1String("99"));
     item->setIsLike(text("islike"));

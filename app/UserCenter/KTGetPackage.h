@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoard/KTStandInScreen.h"
+#include "Common/KTStandInScreen.h"
 
 #include <QString>
 

@@ -3,6 +3,8 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTReply.h"
+#include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
 #include "UserLogin/KTLoginResources.h"
 #include "kit/core/Value.h"
@@ -20,12 +22,7 @@ namespace KTAccount {
 
 std::optional<qint64> resultOf(const QJsonValue& reply)
 {
-    if (!reply.isObject())
-        return std::nullopt;
-    const QJsonValue result = reply.toObject().value(QStringLiteral("Result"));
-    if (!result.isDouble())
-        return std::nullopt;
-    return kit::integerValue(result);
+    return KTReply::result(reply, KTReply::Reading::NumberOnly).code();
 }
 
 void storeSessionFields(const QJsonValue& reply, const QStringList& keys)
@@ -52,10 +49,12 @@ void storeSessionFields(const QJsonValue& reply, const QStringList& keys)
     const QJsonObject object = reply.toObject();
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     for (const QString& key : keys) {
-        const QJsonValue value = object.value(key);
+        // Only a text (or a number's text) of a sane length: a list, a dictionary or a
+        // megabyte of text is no session value.
+        const QString text = kit::textField(object.value(key));
         const Setter setter = setters.value(key);
-        if (setter && !kit::isAbsent(value))
-            (session.*setter)(kit::describe(value));
+        if (setter && !text.isNull())
+            (session.*setter)(text);
     }
 }
 
@@ -72,7 +71,7 @@ kit::Button* mainButton(const QRectF& frame, const QString& title, double corner
     auto* button = new kit::Button(frame);
     button->setTitle(title);
     button->setTitleColor(kit::Color::whiteColor());
-    button->titleLabel()->setFont(kit::Screen::font(18, 19));
+    button->titleLabel()->setFont(KTStyle::titleFont());
     button->setCornerRadius(cornerRadius);
     button->setMasksToBounds(true);
     button->setBackgroundImage(kit::Image::named(QStringLiteral("NavigationBarBG")).stretchableImage(0, 0));

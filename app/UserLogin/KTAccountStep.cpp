@@ -1,9 +1,10 @@
 #include "UserLogin/KTAccountStep.h"
 
-#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTAppState.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTLoginResources.h"
@@ -55,7 +56,8 @@ kit::ScrollView* KTAccountStep::contentScrollView()
 {
     if (!m_contentScrollView) {
         const QRectF screen = kit::Screen::mainScreen().bounds();
-        m_contentScrollView = new kit::ScrollView(QRectF(0, 0, screen.width(), screen.height() - 64));
+        m_contentScrollView =
+            new kit::ScrollView(QRectF(0, 0, screen.width(), screen.height() - KTStyle::kTopBarsHeight));
         m_contentScrollView->setContentSize(m_contentScrollView->bounds().size());
         m_contentScrollView->setDelegate(this);
         m_contentScrollView->setUserInteractionEnabled(true);
@@ -87,13 +89,13 @@ kit::TextField* KTAccountStep::stepField(const QRectF& frame, const QString& pla
                                          const QString& imageName)
 {
     auto* field = new kit::TextField(frame);
-    field->setFont(kit::Screen::font(17, 18));
+    field->setFont(KTStyle::fieldFont());
     field->setBackgroundColor(kit::Color::whiteColor());
     field->setCornerRadius(3);
     field->setMasksToBounds(true);
     field->setBorderWidth(1);
-    field->setBorderColor(kit::Color::rgb(220, 220, 220));
-    field->setTintColor(kit::Color::rgb(91, 194, 164));
+    field->setBorderColor(KTStyle::lineGrey());
+    field->setTintColor(KTStyle::green());
     field->setPlaceholder(placeholder);
     field->setDelegate(this);
     field->setClearButtonMode(kit::TextField::ViewModeWhileEditing);
@@ -108,7 +110,7 @@ kit::Label* KTAccountStep::heading(const QString& text)
     auto* label = new kit::Label(QRectF(columnLeft(), 20, columnWidth(), 40));
     label->setText(text);
     label->setTextAlignment(kit::TextAlignment::Left);
-    label->setFont(kit::Screen::font(16, 17));
+    label->setFont(KTStyle::bodyFont());
     return label;
 }
 
@@ -121,13 +123,13 @@ void KTAccountStep::addContentTap()
 
 qint64 KTAccountStep::registerAndForgetWaitTime()
 {
-    AppDelegate* app = AppDelegate::sharedDelegate();
+    KTAppState* app = KTAppState::shared();
     return app ? app->registerAndForgetWaitTime() : 0;
 }
 
 void KTAccountStep::setRegisterAndForgetWaitTime(qint64 seconds)
 {
-    if (AppDelegate* app = AppDelegate::sharedDelegate())
+    if (KTAppState* app = KTAppState::shared())
         app->setRegisterAndForgetWaitTime(seconds);
 }
 
@@ -155,7 +157,7 @@ void KTAccountStep::storeSessionId(const QJsonValue& reply)
 {
     // Memory only, never logged; a missing one is kept empty rather than as "(null)".
     KTAccessNetInfo::shareKTAccessNetInfo().setSessionid(
-        kit::textOrEmpty(reply.toObject().value(QStringLiteral("sessionid"))));
+        kit::textField(reply.toObject().value(QStringLiteral("sessionid"))));
 }
 
 void KTAccountStep::showNotice(const QString& text, int kind, std::function<void()> then)

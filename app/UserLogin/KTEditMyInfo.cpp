@@ -2,34 +2,25 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTAvatarPicker.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
-#include "Common/KTUserAccountInterface.h"
-#include "Common/KTUtility.h"
-#include "Common/UIImage+SZKestrum.h"
+#include "Common/KTStyle.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTLoginResources.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
-#include "kit/core/Value.h"
-#include "kit/media/StillCamera.h"
 #include "kit/ui/Animation.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QRegularExpression>
 
 namespace {
 
@@ -50,12 +41,12 @@ double H()
 
 QColor blue()
 {
-    return kit::Color::rgb(96, 163, 230);
+    return KTStyle::blue();
 }
 
 QColor pink()
 {
-    return kit::Color::rgb(248, 149, 171);
+    return KTStyle::pink();
 }
 
 KTAccessNetInfo& session()
@@ -65,7 +56,7 @@ KTAccessNetInfo& session()
 
 }  // namespace
 
-KTEditMyInfo::KTEditMyInfo(QObject* parent) : KTViewController(parent) {}
+KTEditMyInfo::KTEditMyInfo(QObject* parent) : KTViewController(parent), m_saving(new KTProfileSaving(this)) {}
 
 KTEditMyInfo::~KTEditMyInfo()
 {
@@ -128,7 +119,7 @@ void KTEditMyInfo::initSubViews()
 kit::ScrollView* KTEditMyInfo::backGroundView()
 {
     if (!m_backGroundView) {
-        m_backGroundView = new kit::ScrollView(QRectF(0, 0, W(), H() - 64));
+        m_backGroundView = new kit::ScrollView(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
         m_backGroundView->setShowsVerticalScrollIndicator(false);
         m_backGroundView->setBackgroundColor(kit::Color::clear());
         m_backGroundView->setDelegate(this);
@@ -168,7 +159,7 @@ kit::Label* KTEditMyInfo::headImageModify()
         m_headImageModify->setText(QStringLiteral("修改头像"));
         m_headImageModify->setTextAlignment(kit::TextAlignment::Center);
         m_headImageModify->setTextColor(kit::Color::black());
-        m_headImageModify->setFont(kit::Screen::font(15, 16));
+        m_headImageModify->setFont(KTStyle::secondaryFont());
     }
     return m_headImageModify;
 }
@@ -190,7 +181,7 @@ kit::Label* KTEditMyInfo::rowLabel(const QString& text)
     auto* label = new kit::Label(QRectF(0, 0, 80, 49 * kit::Screen::s()));
     label->setText(QStringLiteral("     ") + text);
     label->setTextColor(kit::Color::black());
-    label->setFont(kit::Screen::font(16, 17));
+    label->setFont(KTStyle::bodyFont());
     return label;
 }
 
@@ -199,9 +190,9 @@ kit::TextField* KTEditMyInfo::nickName()
     if (!m_nickName) {
         const double s = kit::Screen::s();
         m_nickName = new kit::TextField(QRectF(0, H() / 3, W() - 15 * s, 45 * s));
-        m_nickName->setFont(kit::Screen::font(15, 16));
+        m_nickName->setFont(KTStyle::secondaryFont());
         m_nickName->setBackgroundColor(kit::Color::clear());
-        m_nickName->setTintColor(kit::Color::rgb(91, 194, 164));
+        m_nickName->setTintColor(KTStyle::green());
         m_nickName->setTextColor(kit::Color::darkGray());
         m_nickName->setTextAlignment(kit::TextAlignment::Left);
         m_nickName->setKeyboardType(kit::TextField::KeyboardTypeDefault);
@@ -215,8 +206,8 @@ kit::TextField* KTEditMyInfo::nickName()
         accessory->setBackgroundColor(kit::Color::groupTableViewBackground());
         auto* done = new kit::Button(QRectF(W() - 60, 0, 60, 40));
         done->setTitle(QStringLiteral("完成"));
-        done->setTitleColor(kit::Color::rgb(91, 194, 164));
-        QFont bold = kit::Screen::font(16, 17);
+        done->setTitleColor(KTStyle::green());
+        QFont bold = KTStyle::bodyFont();
         bold.setBold(true);
         done->titleLabel()->setFont(bold);
         done->setBackgroundColor(kit::Color::clear());
@@ -262,7 +253,7 @@ kit::View* KTEditMyInfo::manOrWoman()
             auto* button = new kit::Button(QRectF(b.x, 0, 50, 45 * s));
             button->setTag(b.tag);
             button->setTitle(QString::fromUtf8(b.title));
-            button->titleLabel()->setFont(kit::Screen::font(15, 16));
+            button->titleLabel()->setFont(KTStyle::secondaryFont());
             button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
             button->setBackgroundColor(kit::Color::clear());
             button->addTarget(this, &KTEditMyInfo::onCLickManOrWoman, kit::ControlEventTouchUpInside);
@@ -305,7 +296,7 @@ kit::View* KTEditMyInfo::birthday()
         m_birthday->addSubview(rowLabel(QStringLiteral("生日")));
         auto* date = new kit::Button(QRectF(80, 0, W() - 80 - 20 * s, 45 * s));
         date->setTag(kBirthdayTag);
-        date->titleLabel()->setFont(kit::Screen::font(15, 16));
+        date->titleLabel()->setFont(KTStyle::secondaryFont());
         date->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
         date->setTitleColor(kit::Color::darkGray());
         date->addTarget(this, &KTEditMyInfo::onClickBirthday, kit::ControlEventTouchUpInside);
@@ -360,8 +351,8 @@ void KTEditMyInfo::onClickComplete()
 
 void KTEditMyInfo::textFieldDidBeginEditing(kit::TextField* field)
 {
-    const double d =
-        216 - H() + field->frame().bottom() + birthdayLine()->frame().bottom() - 4 * field->frame().height();
+    const double d = KTStyle::kKeyboardHeight - H() + field->frame().bottom() +
+                     birthdayLine()->frame().bottom() - 4 * field->frame().height();
     scrollTo(d > 0 ? d + 20 : 0);
 }
 
@@ -407,7 +398,7 @@ void KTEditMyInfo::onClickBirthday(kit::Button* button)
 {
     onClickComplete();
     // Keep the birthday row above the 256-point picker.
-    const double freeHeight = H() - birthdayLine()->frame().bottom() - 64;
+    const double freeHeight = H() - birthdayLine()->frame().bottom() - KTStyle::kTopBarsHeight;
     if (freeHeight < 256)
         scrollTo(256 - freeHeight);
     auto* picker = new KTDatePickView(this, button->currentTitle());
@@ -429,6 +420,32 @@ void KTEditMyInfo::KTDatePickViewDisAppear(KTDatePickView*)
 
 // ---- avatar ------------------------------------------------------------------------------------
 
+KTAvatarPicker* KTEditMyInfo::avatarPicker()
+{
+    if (!m_avatarPicker) {
+        KTAvatarPicker::Texts texts{
+            .camera = QStringLiteral("拍照"),
+            .album = QStringLiteral("从相册选择"),
+            .noCamera = QStringLiteral("打开相机失败!"),
+            .albumRefused = QStringLiteral("请开启访问相册的权限。"),
+            .cameraRefused = QStringLiteral("请开启访问相机的权限。"),
+            .dismiss = QStringLiteral("我知道了"),
+            .openSettings = QStringLiteral("前往"),
+            .sheetTag = 12345,
+            .accessDialogTag = 8000,
+        };
+        // The picker covering the form is not a way out of it.
+        KTAvatarPicker::Handlers handlers{
+            .pickerOpens = [this] { m_isAccessTokenChanged = false; },
+            .pickerCloses = [this] { m_isAccessTokenChanged = true; },
+            .picked = [this](const QImage& photo) { uploadHeaderImage(photo); },
+            .notice = [this](const QString& text) { notice(text, 2, true); },
+        };
+        m_avatarPicker = new KTAvatarPicker(this, std::move(texts), std::move(handlers));
+    }
+    return m_avatarPicker;
+}
+
 void KTEditMyInfo::onClickModifyHeadImage()
 {
     onClickComplete();
@@ -437,116 +454,73 @@ void KTEditMyInfo::onClickModifyHeadImage()
 
 void KTEditMyInfo::showBottomAlerView()
 {
-    KTActionSheetWithOthersButtonTitles({QStringLiteral("拍照"), QStringLiteral("从相册选择")}, this);
+    avatarPicker()->showSheet();
 }
 
-void KTEditMyInfo::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex)
+void KTEditMyInfo::KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex)
 {
-    // The picker covering the form is not a way out of it.
-    if (buttonIndex == 1) {
-        m_isAccessTokenChanged = false;
-        localPhotoWithViewController(navigationController());
-    } else if (buttonIndex == 2) {
-        pickImageFromCamera();
-        m_isAccessTokenChanged = false;
-    }
-}
-
-kit::ImagePicker* KTEditMyInfo::makePicker(kit::ImagePicker::SourceType source)
-{
-    auto* picker = new kit::ImagePicker;
-    picker->setSourceType(source);
-    picker->setDelegate(this);
-    picker->setAllowsEditing(true);
-    return picker;
-}
-
-void KTEditMyInfo::askForAccess(const QString& message)
-{
-    if (KTUtility::getSystemVersion() >= 8)
-        KTAlertWithMessageTwoButtonDelegateTag(message, QStringLiteral("我知道了"), QStringLiteral("前往"),
-                                               this, 8000);
-    else
-        KTAlertWithMessageCancelButton(message, QStringLiteral("我知道了"), this);
+    avatarPicker()->KTActionSheet_clickedButtonAtIndex(actionSheet, buttonIndex);
 }
 
 void KTEditMyInfo::localPhotoWithViewController(kit::ViewController* controller)
 {
-    kit::ViewController* presenter = controller ? controller : this;
-    kit::ImagePicker* picker = makePicker(kit::ImagePicker::SourceTypePhotoLibrary);
-    // White bar items from here on, the album picker's bar included.
-    kit::NavigationBar::appearance().tintColor = kit::Color::whiteColor();
-    kit::NavigationBar::appearanceDidChange();
-    presenter->presentViewController(picker, true);
-    const auto status = kit::ImagePicker::photoLibraryAuthorizationStatus();
-    if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
-        askForAccess(QStringLiteral("请开启访问相册的权限。"));
+    avatarPicker()->pickFromAlbum(controller);
 }
 
 void KTEditMyInfo::pickImageFromCamera()
 {
-    if (!kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceTypeCamera)) {
-        notice(QStringLiteral("打开相机失败!"), 2, true);
-        return;
-    }
-    auto* picker = makePicker(kit::ImagePicker::SourceTypeCamera);
-    picker->setMediaTypes({kit::kUTTypeImage});
-    presentViewController(picker, true);
-    kit::StillCamera::captureFor(picker);
-    const auto status = kit::ImagePicker::cameraAuthorizationStatus();
-    if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
-        askForAccess(QStringLiteral("请开启访问相机的权限。"));
+    avatarPicker()->pickFromCamera();
 }
 
 void KTEditMyInfo::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
 {
-    alertView->removeFromSuperview();
-    if (buttonIndex == 1 && kit::Application::canOpenSettings())
-        kit::Application::openSettings();
+    avatarPicker()->KTAlertView_withButtonIndex(alertView, buttonIndex);
 }
 
 void KTEditMyInfo::imagePickerController(kit::ImagePicker* picker, const QVariantMap& info)
 {
-    picker->dismissViewControllerAnimated(true);
-    if (info.value(kit::UIImagePickerControllerMediaType).toString() == kit::kUTTypeImage)
-        uploadHeaderImage(info.value(kit::UIImagePickerControllerEditedImage).value<QImage>());
-    m_isAccessTokenChanged = true;
+    avatarPicker()->imagePickerController(picker, info);
 }
 
 void KTEditMyInfo::imagePickerControllerDidCancel(kit::ImagePicker* picker)
 {
-    picker->dismissViewControllerAnimated(true);
-    m_isAccessTokenChanged = true;
+    avatarPicker()->imagePickerControllerDidCancel(picker);
+}
+
+KTProfileSaving::Outcome KTEditMyInfo::outcome(std::function<void()> done,
+                                               std::function<void(const QString&)> refused)
+{
+    auto stop = [this] { KTAccount::stopLoading(m_loading); };
+    return {
+        .done =
+            [stop, done = std::move(done)] {
+                stop();
+                done();
+            },
+        .refused =
+            [stop, refused = std::move(refused)](const QString& text) {
+                stop();
+                refused(text);
+            },
+        .unreadable = stop,
+        .failed =
+            [this, stop] {
+                stop();
+                KTAccount::showNetworkFailure(backGroundView());
+            },
+    };
 }
 
 void KTEditMyInfo::uploadHeaderImage(const QImage& image)
 {
     KTAccount::startLoading(m_loading, QStringLiteral("正在上传"), this);
     const kit::Image picked(image);
-    // Never at camera resolution: the screen's pixel width at most, JPEG quality 0.5.
-    const kit::Image scaled =
-        SZKestrum::imageCompressOriginalImage(picked, kit::Screen::mainScreen().currentModeWidth());
-    KTUserAccountInterface::shareKTAppInterface().uploadHeaderWithImageData(
-        scaled.jpegData(0.5),
-        [this, picked](const QJsonValue& reply) {
-            KTAccount::stopLoading(m_loading);
-            const auto result = KTAccount::resultOf(reply);
-            if (!result)
-                return;
-            const QJsonObject object = reply.toObject();
-            if (*result != 0) {
-                notice(kit::textOrEmpty(object.value(QStringLiteral("msg"))), 2, true);
-                return;
-            }
-            notice(QStringLiteral("头像上传成功"), 2, true,
-                   [this, picked] { headImage()->setImage(picked); });
-            session().setAvatar(kit::textOrEmpty(object.value(QStringLiteral("avatar"))));
-        },
-        [this](const kit::HttpError&) {
-            KTAccount::stopLoading(m_loading);
-            KTAccount::showNetworkFailure(backGroundView());
-        },
-        this);
+    m_saving->uploadAvatar(image, outcome(
+                                      [this, picked] {
+                                          notice(QStringLiteral("头像上传成功"), 2, true,
+                                                 [this, picked] { headImage()->setImage(picked); });
+                                      },
+                                      [this](const QString& text) { notice(text, 2, true); }));
 }
 
 // ---- saving --------------------------------------------------------------------------------------
@@ -561,59 +535,28 @@ void KTEditMyInfo::notice(const QString& text, int kind, bool visibleArea, std::
 void KTEditMyInfo::onClickRightButtonItem()
 {
     onClickComplete();
-    if (session().avatar().size() <= 9) {
-        notice(QStringLiteral("请上传一张头像"), 0, false);
-        return;
-    }
-    const QString name = nickName()->text();
-    if (name.isEmpty()) {
-        notice(QStringLiteral("请输入昵称！"), 0, false);
-        return;
-    }
-    static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9\u4e00-\u9fa5]+$"));
-    if (!pattern.match(name).hasMatch()) {
-        notice(QStringLiteral("昵称只能为英文，汉字和数字！"), 2, true);
-        return;
-    }
-    if (m_selectSex == u"0") {
-        notice(QStringLiteral("请选择性别！"), 0, false);
-        return;
-    }
-    if (!m_isSelectedBirthday) {
-        notice(QStringLiteral("请选择生日！"), 0, false);
-        return;
-    }
     kit::Button* date = dateButton();
-    const QJsonObject body{
-        {"nickname", name},
-        {"birthday", date ? date->currentTitle() : QString()},
-        {"sex", kit::intValue(m_selectSex)},
-        {"avatars", QJsonArray{session().avatar()}},
+    const KTProfileSaving::Profile profile{
+        .avatar = session().avatar(),
+        .nickname = nickName()->text(),
+        .sex = m_selectSex,
+        .birthdaySelected = m_isSelectedBirthday,
+        .birthday = date ? date->currentTitle() : QString(),
     };
+    if (const auto problem = KTProfileSaving::check(profile)) {
+        notice(problem->text, problem->kind, problem->visibleArea);
+        return;
+    }
     KTAccount::startLoading(m_loading, QStringLiteral("正在提交"), this);
-    KTUserAccountInterface::shareKTAppInterface().modifyUserInfoWithDic(
-        body,
-        [this](const QJsonValue& reply) {
-            KTAccount::stopLoading(m_loading);
-            const auto result = KTAccount::resultOf(reply);
-            if (!result)
-                return;
-            if (*result != 0) {
-                notice(kit::textOrEmpty(reply.toObject().value(QStringLiteral("msg"))), 0, false);
-                return;
-            }
-            m_isAccessTokenChanged = false;
-            if (!nickName()->text().isEmpty())
-                session().setNickname(nickName()->text());
-            notice(QStringLiteral("保存成功"), 0, false, [this] {
-                kit::NotificationCenter::defaultCenter().post(KTAccount::kKTEditMyInfoNotification);
-                if (auto* navigation = navigationController())
-                    navigation->popToRootViewControllerAnimated(true);
-            });
-        },
-        [this](const kit::HttpError&) {
-            KTAccount::stopLoading(m_loading);
-            KTAccount::showNetworkFailure(backGroundView());
-        },
-        this);
+    m_saving->save(profile, outcome(
+                                [this] {
+                                    m_isAccessTokenChanged = false;
+                                    notice(QStringLiteral("保存成功"), 0, false, [this] {
+                                        kit::NotificationCenter::defaultCenter().post(
+                                            KTAccount::kKTEditMyInfoNotification);
+                                        if (auto* navigation = navigationController())
+                                            navigation->popToRootViewControllerAnimated(true);
+                                    });
+                                },
+                                [this](const QString& text) { notice(text, 0, false); }));
 }

@@ -4,6 +4,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTDatePickView.h"
 #include "Common/KTViewController.h"
+#include "UserLogin/KTProfileSaving.h"
 #include "kit/ui/ImagePicker.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 class KTAnimationView;
+class KTAvatarPicker;
 
 namespace kit {
 class Button;
@@ -22,7 +24,8 @@ class NavigationController;
 
 // The first profile form, filled before a new or incomplete account enters the application:
 // avatar (uploaded on its own once picked and cropped), nickname, sex and birthday, all
-// required. "完成" saves them in one profile edit. Leaving the form in any other way logs
+// required. "完成" saves them in one profile edit (KTProfileSaving); the photo comes
+// through the shared avatar picker. Leaving the form in any other way logs
 // the user out (the access token becomes "0"); the photo picker does not count as leaving.
 class KTEditMyInfo : public KTViewController,
                      public kit::TextFieldDelegate,
@@ -97,8 +100,9 @@ private:
     void cutNickName();
     void styleSexButtons(const QString& sex);
     kit::Label* rowLabel(const QString& text);
-    kit::ImagePicker* makePicker(kit::ImagePicker::SourceType source);
-    void askForAccess(const QString& message);
+    KTAvatarPicker* avatarPicker();
+    // Takes the loading view away whatever the answer, then runs the screen's part.
+    KTProfileSaving::Outcome outcome(std::function<void()> done, std::function<void(const QString&)> refused);
     void notice(const QString& text, int kind, bool visibleArea, std::function<void()> then = {});
     void scrollTo(double y);
 
@@ -119,4 +123,6 @@ private:
     QPointer<kit::View> m_birthday;
     QPointer<kit::View> m_birthdayLine;
     QPointer<KTAnimationView> m_loading;
+    QPointer<KTAvatarPicker> m_avatarPicker;
+    KTProfileSaving* m_saving;
 };

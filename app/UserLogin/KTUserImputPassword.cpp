@@ -1,6 +1,7 @@
 #include "UserLogin/KTUserImputPassword.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTEditMyInfo.h"
@@ -56,7 +57,7 @@ kit::View* KTUserImputPassword::textBGView()
         m_textBGView->setCornerRadius(3);
         m_textBGView->setMasksToBounds(true);
         m_textBGView->setBorderWidth(1);
-        m_textBGView->setBorderColor(kit::Color::rgb(220, 220, 220));
+        m_textBGView->setBorderColor(KTStyle::lineGrey());
     }
     return m_textBGView;
 }
@@ -73,8 +74,8 @@ kit::TextField* KTUserImputPassword::passwordText()
     if (!m_passwordText) {
         m_passwordText = new kit::TextField(QRectF(0, 0, columnWidth() - 40, 40));
         m_passwordText->setBackgroundColor(kit::Color::clear());
-        m_passwordText->setFont(kit::Screen::font(17, 18));
-        m_passwordText->setTintColor(kit::Color::rgb(91, 194, 164));
+        m_passwordText->setFont(KTStyle::fieldFont());
+        m_passwordText->setTintColor(KTStyle::green());
         m_passwordText->setPlaceholder(QStringLiteral("请输入(6-16)密码"));
         m_passwordText->setDelegate(this);
         m_passwordText->setClearButtonMode(kit::TextField::ViewModeWhileEditing);

@@ -1,5 +1,6 @@
 #include "UserLogin/KTUserImputVerifyCode.h"
 
+#include "Common/KTStyle.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTUserForgetImputVerifyCode.h"
 #include "UserLogin/KTUserImputPassword.h"
@@ -21,7 +22,7 @@ namespace {
 
 QColor blue()
 {
-    return kit::Color::rgb(96, 163, 230);
+    return KTStyle::blue();
 }
 
 QString countdownTitle(qint64 wait)
@@ -98,7 +99,7 @@ kit::View* KTUserImputVerifyCode::textMiddleLine()
 {
     if (!m_textMiddleLine) {
         m_textMiddleLine = new kit::View(QRectF(0, 5, 1, 30));
-        m_textMiddleLine->setBackgroundColor(kit::Color::rgb(220, 220, 220));
+        m_textMiddleLine->setBackgroundColor(KTStyle::lineGrey());
     }
     return m_textMiddleLine;
 }
@@ -107,7 +108,7 @@ kit::Button* KTUserImputVerifyCode::vertifyCodeButton()
 {
     if (!m_vertifyCodeButton) {
         m_vertifyCodeButton = new kit::Button(QRectF(1, 0, columnWidth() / 3 - 1, 40));
-        m_vertifyCodeButton->titleLabel()->setFont(kit::Screen::font(17, 18));
+        m_vertifyCodeButton->titleLabel()->setFont(KTStyle::fieldFont());
         m_vertifyCodeButton->setEnabled(false);
         // Built from the wait left by the last request: counting, or already over.
         const qint64 wait = registerAndForgetWaitTime();
@@ -128,14 +129,14 @@ kit::Label* KTUserImputVerifyCode::phoneReminder()
 {
     if (!m_phoneReminder) {
         m_phoneReminder = new kit::Label(QRectF(columnLeft(), 100, columnWidth(), 40));
-        m_phoneReminder->setFont(kit::Screen::font(13, 14));
+        m_phoneReminder->setFont(KTStyle::captionFont());
         m_phoneReminder->setTextColor(kit::Color::gray());
         m_phoneReminder->setNumberOfLines(0);
         kit::AttributedText text(QStringLiteral("我们已给你的手机号:") + m_phoneNumber +
                                  QStringLiteral("发送了一条验证短信"));
         text.addColor(0, text.length(), kit::Color::gray());
         // The number right after the colon.
-        text.addColor(10, 11, kit::Color::rgb(91, 194, 164));
+        text.addColor(10, 11, KTStyle::green());
         m_phoneReminder->setAttributedText(text);
     }
     return m_phoneReminder;

@@ -3,7 +3,8 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTNotificationNames.h"
-#include "Common/KTTabBarController.h"
+#include "Common/KTReply.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
@@ -50,7 +51,7 @@ double screenHeight()
 
 QColor lightGrey()
 {
-    return kit::Color::rgb(220, 220, 220);
+    return KTStyle::lineGrey();
 }
 
 // The account screens under their class names, before anything asks the factory for them;
@@ -188,8 +189,8 @@ kit::TextField* KTUserLogin::loginField(double y, const QString& placeholder, ki
     auto* field = new kit::TextField(QRectF(0, y, phoneAndPasswordBG()->frame().width(), 45 * k));
     field->setBackgroundColor(kit::Color::whiteColor());
     field->setTextColor(kit::Color::black());
-    field->setTintColor(kit::Color::rgb(91, 194, 164));
-    field->setFont(kit::Screen::font(17, 18));
+    field->setTintColor(KTStyle::green());
+    field->setFont(KTStyle::fieldFont());
     field->setPlaceholder(placeholder);
     field->setClearButtonMode(kit::TextField::ViewModeWhileEditing);
     field->setLeftView(icon);
@@ -249,8 +250,8 @@ kit::Button* KTUserLogin::textButton(const QRectF& frame, const QString& title)
     auto* button = new kit::Button(frame);
     button->setBackgroundColor(kit::Color::clear());
     button->setTitle(title);
-    button->setTitleColor(kit::Color::rgb(96, 163, 230));
-    button->titleLabel()->setFont(kit::Screen::font(16, 17));
+    button->setTitleColor(KTStyle::blue());
+    button->titleLabel()->setFont(KTStyle::bodyFont());
     return button;
 }
 
@@ -351,7 +352,7 @@ void KTUserLogin::textFieldDidBeginEditing(kit::TextField* field)
 {
     // Room for the 216-point keyboard under the edited field.
     const double top = field == m_phoneTextField ? 0 : 45 * kit::Screen::s() + 1;
-    const double offset = 216 - screenHeight() + loginButton()->frame().bottom() + top;
+    const double offset = KTStyle::kKeyboardHeight - screenHeight() + loginButton()->frame().bottom() + top;
     kit::ScrollView* background = backgroundView();
     kit::animate(0.3,
                  [background, offset] { background->setContentOffset(QPointF(0, offset > 0 ? offset : 0)); });
@@ -426,7 +427,7 @@ void KTUserLogin::entryUserLogin()
             // Without a token there is no session to fill: a refusal like any other.
             if (*result != 0 || !token.isString() || token.toString().isEmpty()) {
                 KTAccount::showNotice(backgroundView(), backgroundView()->frame(),
-                                      kit::textOrEmpty(object.value(QStringLiteral("msg"))), 1, this);
+                                      KTReply::result(reply).messageText(), 1, this);
                 return;
             }
             settingLoginNetInfo(reply);
@@ -464,10 +465,7 @@ void KTUserLogin::getMobileMac()
         return;
     KTAppInterface::shareKTAppInterface().getMobileMac(
         [](const QJsonValue& reply) {
-            if (!reply.isObject())
-                return;
-            const QJsonObject object = reply.toObject();
-            if (kit::intValue(kit::describe(object.value(QStringLiteral("status")))) != 200)
+            if (!KTReply::status(reply).isSuccess())
                 return;
             // Only a real MAC text is kept.
             const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
@@ -512,8 +510,10 @@ void KTUserLogin::getForgetPassword(const QString& phoneNumber)
 void KTUserLogin::handOver()
 {
     if (m_comeFrom == 1) {
+        // The tab screen sits above the features: it is known by its name.
         if (auto* window = kit::Application::sharedApplication().delegateWindow())
-            window->setRootViewController(new KTTabBarController);
+            if (auto* tabs = kit::ScreenFactory::create(QStringLiteral("KTTabBarController")))
+                window->setRootViewController(tabs);
         return;
     }
     if (auto* navigation = navigationController())

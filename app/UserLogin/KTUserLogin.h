@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/KTUserGuide.h"
+#include "UserLogin/KTUserGuide.h"
 #include "Common/KTViewController.h"
 #include "kit/ui/TextField.h"
 

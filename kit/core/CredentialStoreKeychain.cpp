@@ -13,6 +13,12 @@ namespace {
 
 constexpr auto kProbeKey = "kit.credentials.probe";
 
+QString& defaultService()
+{
+    static QString service;
+    return service;
+}
+
 // Jobs delete themselves after finished(); their error text names the failure,
 // never the value.
 template <typename JobType>
@@ -38,9 +44,16 @@ void logFailure(const char* what, const QString& key, const QKeychain::Job* job)
 CredentialStoreKeychain::CredentialStoreKeychain(const QString& service) : m_service(service)
 {
     if (m_service.isEmpty())
+        m_service = defaultService();
+    if (m_service.isEmpty())
         m_service = QCoreApplication::applicationName();
     if (m_service.isEmpty())
-        m_service = QStringLiteral("KTHotspot");
+        m_service = QStringLiteral("kit");
+}
+
+void CredentialStoreKeychain::setDefaultService(const QString& service)
+{
+    defaultService() = service;
 }
 
 void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> done)

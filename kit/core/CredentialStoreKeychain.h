@@ -8,8 +8,10 @@ namespace kit {
 // under the app's service name. No plain-text fallback of QtKeychain's own.
 class CredentialStoreKeychain : public CredentialStore {
 public:
-    // Empty service: the application name.
+    // Empty service: the one the program named with setDefaultService, else the
+    // application name.
     explicit CredentialStoreKeychain(const QString& service = QString());
+    static void setDefaultService(const QString& service);
     QString service() const { return m_service; }
 
     // Whether a keychain answers at all: done(true) when a read of an unknown key

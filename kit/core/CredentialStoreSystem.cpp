@@ -42,21 +42,57 @@ void CredentialStoreSystem::whenDecided(std::function<void(CredentialStore&)> ca
     });
 }
 
+CredentialStore& CredentialStoreSystem::file()
+{
+    if (!m_file)
+        m_file = std::make_unique<CredentialStoreFile>(m_filePath);
+    return *m_file;
+}
+
 void CredentialStoreSystem::loadValues(const QStringList& keys, LoadDone done)
 {
-    whenDecided([keys, done = std::move(done)](CredentialStore& store) { store.load(keys, nullptr, done); });
+    whenDecided([this, keys, done = std::move(done)](CredentialStore& store) {
+        if (m_backend != Backend::Keychain)
+            return store.load(keys, nullptr, done);
+        store.load(keys, nullptr, [this, keys, done](const Values& fromKeychain) {
+            file().load(keys, nullptr, [fromKeychain, done](const Values& fromFile) {
+                Values values = fromKeychain;
+                values.insert(fromFile);
+                done(values);
+            });
+        });
+    });
 }
 
 void CredentialStoreSystem::storeValue(const QString& key, const QString& value, Done done)
 {
-    whenDecided([key, value, done = std::move(done)](CredentialStore& store) {
-        store.store(key, value, nullptr, done);
+    whenDecided([this, key, value, done = std::move(done)](CredentialStore& store) {
+        if (m_backend != Backend::Keychain)
+            return store.store(key, value, nullptr, done);
+        store.store(key, value, nullptr, [this, key, value, done](bool ok) {
+            if (ok) {
+                // The keychain has the latest value: an older copy in the file must go.
+                file().remove(key, nullptr, [done](bool) { done(true); });
+                return;
+            }
+            if (!m_fallbackLogged) {
+                m_fallbackLogged = true;
+                KT_LOG(QStringLiteral("the keychain refused a write: secrets go to the owner-only file"));
+            }
+            file().store(key, value, nullptr, done);
+        });
     });
 }
 
 void CredentialStoreSystem::removeValue(const QString& key, Done done)
 {
-    whenDecided([key, done = std::move(done)](CredentialStore& store) { store.remove(key, nullptr, done); });
+    whenDecided([this, key, done = std::move(done)](CredentialStore& store) {
+        if (m_backend != Backend::Keychain)
+            return store.remove(key, nullptr, done);
+        store.remove(key, nullptr, [this, key, done](bool removed) {
+            file().remove(key, nullptr, [removed, done](bool ok) { done(removed && ok); });
+        });
+    });
 }
 
 }  // namespace kit

@@ -13,6 +13,10 @@ class CredentialStoreKeychain;
 // keeps to it, or, when no keychain is reachable (no backend, access refused by
 // the platform, no Secret Service), to the owner-only file. Calls made before the
 // probe answers wait and then run in order.
+// With the keychain, a write it refuses or cannot do (a desktop with no keyring yet,
+// whose prompt to make one was cancelled) goes to the owner-only file instead, said
+// once in the log; a later write the keychain takes removes the file's copy. A read
+// prefers the file's copy, which only the latest write of a key can have left.
 class CredentialStoreSystem : public CredentialStore {
 public:
     // Empty arguments: the app's service name and the default file.
@@ -29,12 +33,15 @@ protected:
 
 private:
     void whenDecided(std::function<void(CredentialStore&)> call);
+    CredentialStore& file();
 
     QString m_service;
     QString m_filePath;
     Backend m_backend = Backend::Undecided;
     bool m_probing = false;
     std::unique_ptr<CredentialStore> m_chosen;
+    std::unique_ptr<CredentialStore> m_file;  // the fallback beside the keychain
+    bool m_fallbackLogged = false;
     std::unique_ptr<CredentialStoreKeychain> m_prober;
     std::vector<std::function<void(CredentialStore&)>> m_waiting;
     std::unique_ptr<QObject> m_life;  // guards the probe's answer

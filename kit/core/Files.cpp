@@ -19,14 +19,22 @@ QString& homeOverride()
     return path;
 }
 
+QString& appFolderName()
+{
+    static QString name;
+    return name;
+}
+
 QString defaultHome()
 {
     QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // Without an application name Qt answers the shared data folder (or the home
     // folder itself); the app must never scatter its files there.
     const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (path.isEmpty() || path == shared || path == QDir::homePath())
-        path = (shared.isEmpty() ? QDir::homePath() : shared) + QStringLiteral("/KTHotspot");
+    if (path.isEmpty() || path == shared || path == QDir::homePath()) {
+        const QString name = appFolderName().isEmpty() ? QStringLiteral("kit-app") : appFolderName();
+        path = (shared.isEmpty() ? QDir::homePath() : shared) + u'/' + name;
+    }
     return path;
 }
 
@@ -44,6 +52,11 @@ QString home()
     const QString path = homeOverride().isEmpty() ? defaultHome() : homeOverride();
     makePath(path);
     return path;
+}
+
+void setAppFolderName(const QString& name)
+{
+    appFolderName() = name;
 }
 
 void setHome(const QString& path)

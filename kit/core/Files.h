@@ -12,6 +12,9 @@ namespace kit::Files {
 // The app's data root (the platform's app-local data folder, never $HOME itself).
 // Created on first use.
 QString home();
+// The folder name home() uses inside the shared data folder when the platform has no
+// app-local one (no application name set); the program's own name.
+void setAppFolderName(const QString& name);
 // Points home() elsewhere (tests give each case a fresh folder); empty restores.
 void setHome(const QString& path);
 

@@ -13,41 +13,9 @@ namespace kit {
 
 namespace {
 
-struct BuiltIn {
-    const char* key;
-    const char* value;
-    bool secret;
-};
-
-// The same values as config/app.ini. Hosts are the local stand-in servers, so nothing
-// the project runs reaches beyond this machine.
-constexpr BuiltIn kBuiltIns[] = {
-    {"kKTAppAPIMsQuorin", "http://127.0.0.1:18080/kestrum/", false},
-    {"kKTAppChatQuorin", "http://127.0.0.1:18081/Interfaces/Appv27/", false},
-    {"kKTAppPassportQuorin", "https://127.0.0.1:18443/", false},
-    {"kKTAppOrderQuorin", "https://127.0.0.1:18444/api/", false},
-    {"kKTAppUpgradeQuorin", "http://127.0.0.1:18082/", false},
-    {"kKTFinancingQuorin", "http://127.0.0.1:18083/kestrum/p2p?", false},
-    {"kKTSignature1Prefix", "Kt7w3Qp9X", true},
-    {"kKTSignature1Suffix", "m4Rz8", true},
-    {"kKTApiSecret", "Hs8f2KqL0vN3xT6w", true},
-    {"kKTUserAccountClientID", "3f9a6c1e8b2d47f0a5c9e1b7d3f60a28", false},
-    {"KKTUserAccountClientSecret", "Z8pQ2vR7mK4tW1xY9nB6cD3fG5hJ0sLa", true},
-    {"kKTIMAppKey", "kestrumwifi#hotspotchat01", false},
-    {"kKTIMApnsCertName", "apns_olvano_sandbox", false},
-    {"kKTObjectStoreAppID", "q3Vx8LmN2pR6tY9wB4cF7hJ1kD5sG0aZ3eU8iO2r", false},
-    {"kKTObjectStoreClientKey", "T6yH1nM9bV4cX7zA2sD5fG8hJ3kL0qW6eR9tY4uI", true},
-    {"kKTWeiXinPayAppID", "wx3c5e7a9b1d2f4680", false},
-    {"kKTWeiXinPaySignPackage", "Sign=WXPay", false},
-    {"kKTAliPayAppScheme", "kthotspot", false},
-    {"kKTUnionPayMode", "00", false},
-    {"kKTImei", "012555001197276", false},
-    {"kKTDefaultChanID", "45", false},
-    {"kKTReachabilityHost", "127.0.0.1:18080", false},
-};
-
 struct State {
     bool loaded = false;
+    QList<Settings::Default> defaults;
     QString path;
     QHash<QString, QString> file;
     QHash<QString, QString> overrides;
@@ -101,22 +69,22 @@ QHash<QString, QString> readIni(const QString& path)
     return out;
 }
 
-const BuiltIn* builtIn(const QString& key)
+const Settings::Default* builtIn(const QString& key)
 {
-    for (const BuiltIn& b : kBuiltIns)
-        if (key == QLatin1String(b.key))
-            return &b;
+    for (const Settings::Default& d : state().defaults)
+        if (key == d.key)
+            return &d;
     return nullptr;
 }
 
 void registerSecrets()
 {
     const State& s = state();
-    for (const BuiltIn& b : kBuiltIns) {
-        if (!b.secret)
+    for (const Settings::Default& d : s.defaults) {
+        if (!d.secret)
             continue;
-        Log::addSecret(QString::fromLatin1(b.value));
-        const QString key = QString::fromLatin1(b.key);
+        Log::addSecret(d.value);
+        const QString& key = d.key;
         if (s.file.contains(key))
             Log::addSecret(s.file.value(key));
         if (s.overrides.contains(key))
@@ -151,8 +119,8 @@ QString Settings::value(const QString& key)
         return it.value();
     if (auto it = s.file.constFind(key); it != s.file.constEnd())
         return it.value();
-    if (const BuiltIn* b = builtIn(key))
-        return QString::fromLatin1(b->value);
+    if (const Default* d = builtIn(key))
+        return d->value;
     return {};
 }
 
@@ -162,6 +130,14 @@ void Settings::override(const QString& key, const QString& value)
     state().overrides.insert(key, value);
     if (isSecret(key))
         Log::addSecret(value);
+}
+
+void Settings::setDefaults(QList<Default> defaults)
+{
+    state().defaults = std::move(defaults);
+    // Secrets among the new defaults (and their file values) join the log's redaction.
+    if (state().loaded)
+        registerSecrets();
 }
 
 void Settings::clearOverrides()
@@ -178,15 +154,15 @@ void Settings::reload()
 QStringList Settings::builtInKeys()
 {
     QStringList keys;
-    for (const BuiltIn& b : kBuiltIns)
-        keys << QString::fromLatin1(b.key);
+    for (const Default& d : state().defaults)
+        keys << d.key;
     return keys;
 }
 
 bool Settings::isSecret(const QString& key)
 {
-    const BuiltIn* b = builtIn(key);
-    return b && b->secret;
+    const Default* d = builtIn(key);
+    return d && d->secret;
 }
 
 }  // namespace kit

@@ -1,18 +1,27 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// What the system fixes at build time (server base URLs, signing constants, client
-// credentials, messaging/object-store/payment identifiers, fixed device values),
-// read once from config/app.ini, or from the file named by KT_CONFIG. A key the file
-// does not set keeps its built-in default, which is the same value the shipped file
-// carries. Secret values are registered with the log's redaction when read.
+// The program's build-time constants, read once from config/app.ini, or from the file
+// named by KT_CONFIG. A key the file does not set keeps its built-in default, which
+// the program hands over at start (setDefaults); the kit has none of its own. Secret
+// values are registered with the log's redaction when read.
 namespace kit {
 
 class Settings {
 public:
-    // The value of a constant, named as the system names it ("kKTAppAPIMsQuorin").
+    struct Default {
+        QString key;
+        QString value;
+        bool secret = false;  // never written to the log
+    };
+
+    // The program's built-in constants; replaces any handed over before.
+    static void setDefaults(QList<Default> defaults);
+
+    // The value of a constant, named as the program names it.
     // "" for a key that is neither built in nor in the file.
     static QString value(const QString& key);
 

@@ -5,6 +5,8 @@
 #include "kit/core/Value.h"
 
 #include <QFile>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QJsonObject>
 
 namespace kit {
@@ -14,6 +16,18 @@ namespace {
 // so that no stored dictionary can be mistaken for them.
 constexpr auto kValues = "values";
 constexpr auto kData = "data";
+
+// The session is read from the chat screen's formatting queue too; one lock keeps a read
+// there from meeting a write on the GUI thread.
+QRecursiveMutex& lock()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+// Replies stop at kMaxJsonDepth; a cache may wrap one in a level or two of its own.
+// Far below the depth at which the file would no longer read back.
+constexpr int kMaxStoredDepth = 2 * kMaxJsonDepth;
 }  // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -24,11 +38,13 @@ UserDefaults& UserDefaults::standard()
 
 QString UserDefaults::path() const
 {
+    QMutexLocker locker(&lock());
     return m_path.isEmpty() ? Files::home() + QStringLiteral("/Library/Preferences/defaults.json") : m_path;
 }
 
 void UserDefaults::setPath(const QString& path)
 {
+    QMutexLocker locker(&lock());
     m_path = path;
     m_loaded = false;
 }
@@ -94,6 +110,7 @@ bool UserDefaults::save()
 
 QJsonValue UserDefaults::object(const QString& key) const
 {
+    QMutexLocker locker(&lock());
     load();
     return m_values.value(key, QJsonValue(QJsonValue::Undefined));
 }
@@ -108,19 +125,22 @@ QString UserDefaults::string(const QString& key) const
 
 QByteArray UserDefaults::data(const QString& key) const
 {
+    QMutexLocker locker(&lock());
     load();
     return m_data.value(key);
 }
 
 void UserDefaults::set(const QJsonValue& value, const QString& key)
 {
+    QMutexLocker locker(&lock());
     if (value.isUndefined()) {
         remove(key);
         return;
     }
-    if (!isJsonSerializable(value)) {
-        // A NaN or infinity has no JSON form; storing it would damage the whole file.
-        KT_LOG(QStringLiteral("user defaults: value for ") + key + QStringLiteral(" not storable"));
+    // A value that would not read back would cost the whole file, every other key with
+    // it: a NaN or infinity has no JSON form, and the reader refuses deep nesting.
+    if (!isJsonSerializable(value) || !withinDepth(value, kMaxStoredDepth)) {
+        KT_LOG(QStringLiteral("user defaults: value for ") + key + QStringLiteral(" not storable, refused"));
         return;
     }
     load();
@@ -131,6 +151,7 @@ void UserDefaults::set(const QJsonValue& value, const QString& key)
 
 void UserDefaults::setData(const QByteArray& bytes, const QString& key)
 {
+    QMutexLocker locker(&lock());
     load();
     m_values.remove(key);
     m_data.insert(key, bytes);
@@ -139,6 +160,7 @@ void UserDefaults::setData(const QByteArray& bytes, const QString& key)
 
 void UserDefaults::remove(const QString& key)
 {
+    QMutexLocker locker(&lock());
     load();
     const bool had = m_values.remove(key) + m_data.remove(key) > 0;
     if (had)
@@ -147,6 +169,7 @@ void UserDefaults::remove(const QString& key)
 
 bool UserDefaults::synchronize()
 {
+    QMutexLocker locker(&lock());
     return save();
 }
 

@@ -33,9 +33,6 @@ QString shortestReal(double d)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
-// Strings inside a list or dictionary description are quoted unless they are plain words.
-QString describeNested(const QJsonValue& value, int indent);
-
 QString quotedIfNeeded(const QString& text)
 {
     bool plain = !text.isEmpty();
@@ -61,32 +58,75 @@ QString quotedIfNeeded(const QString& text)
     return out + u'"';
 }
 
-QString describeNested(const QJsonValue& value, int indent)
-{
-    const QString pad(indent, u' ');
-    const QString inner(indent + 4, u' ');
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        QString out = QStringLiteral("(\n");
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            out += inner + describeNested(array.at(i), indent + 4);
-            out += i + 1 < array.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+// A description of a list or dictionary, built into `out` and bounded: it stops
+// growing past kDescribeMaxLength characters and kDescribeMaxDepth levels, so a huge
+// or deeply nested reply costs no more than a small one.
+struct Description {
+    QString out;
+    bool cut = false;
+
+    bool full()
+    {
+        if (out.size() >= kDescribeMaxLength)
+            cut = true;
+        return cut;
+    }
+    void add(const QString& text)
+    {
+        if (full())
+            return;
+        out += QStringView(text).left(kDescribeMaxLength - out.size() + 1);
+    }
+    void nested(const QJsonValue& value, int depth)
+    {
+        if (full())
+            return;
+        const bool collection = value.isArray() || value.isObject();
+        if (collection && depth >= kDescribeMaxDepth) {
+            add(QStringLiteral("..."));
+            cut = true;
+            return;
         }
-        return out + pad + u')';
+        const QString pad(4 * depth, u' ');
+        const QString inner(4 * (depth + 1), u' ');
+        if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            add(QStringLiteral("(\n"));
+            for (qsizetype i = 0; i < array.size() && !full(); ++i) {
+                add(inner);
+                nested(array.at(i), depth + 1);
+                add(i + 1 < array.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));
+            }
+            add(pad + u')');
+        } else if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            add(QStringLiteral("{\n"));
+            for (auto it = object.begin(); it != object.end() && !full(); ++it) {
+                add(inner + quotedIfNeeded(it.key().left(kDescribeMaxLength)) + QStringLiteral(" = "));
+                nested(it.value(), depth + 1);
+                add(QStringLiteral(";\n"));
+            }
+            add(pad + u'}');
+        } else if (value.isString() || value.isNull()) {
+            // Inside a collection texts that are not plain words are quoted, "<null>" included.
+            add(quotedIfNeeded(value.isString() ? value.toString().left(kDescribeMaxLength)
+                                                : describe(value)));
+        } else {
+            add(describe(value));
+        }
     }
-    if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        QString out = QStringLiteral("{\n");
-        for (auto it = object.begin(); it != object.end(); ++it)
-            out += inner + quotedIfNeeded(it.key()) + QStringLiteral(" = ") +
-                   describeNested(it.value(), indent + 4) + QStringLiteral(";\n");
-        return out + pad + u'}';
+    QString text()
+    {
+        if (cut || out.size() > kDescribeMaxLength) {
+            out.truncate(kDescribeMaxLength);
+            // Never leave half a surrogate pair at the cut.
+            if (!out.isEmpty() && out.back().isHighSurrogate())
+                out.chop(1);
+            out += QStringLiteral("... (cut)");
+        }
+        return out;
     }
-    // Inside a collection texts that are not plain words are quoted, "<null>" included.
-    if (value.isString() || value.isNull())
-        return quotedIfNeeded(describe(value));
-    return describe(value);
-}
+};
 
 struct Scan {
     const QString& text;
@@ -179,10 +219,25 @@ QString describe(const QJsonValue& value)
         case QJsonValue::String:
             return value.toString();
         case QJsonValue::Array:
-        case QJsonValue::Object:
-            return describeNested(value, 0);
+        case QJsonValue::Object: {
+            Description description;
+            description.nested(value, 0);
+            return description.text();
+        }
     }
     return {};
+}
+
+QString textField(const QJsonValue& value, qsizetype maxLength, bool takeNumbers)
+{
+    QString text;
+    if (value.isString())
+        text = value.toString();
+    else if (takeNumbers && (value.isDouble() || value.isBool()))
+        text = describe(value);
+    if (text.isNull() || text.size() > maxLength)
+        return QString();
+    return text;
 }
 
 int intValue(const QString& text)
@@ -357,6 +412,39 @@ QByteArray toJson(const QJsonValue& value, bool pretty)
     // A fragment: write it as the only item of a list and take the brackets off.
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
+}
+
+bool withinDepth(const QJsonValue& value, int limit)
+{
+    if (!value.isArray() && !value.isObject())
+        return true;
+    if (limit <= 0)
+        return false;
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            if (!withinDepth(item, limit - 1))
+                return false;
+        return true;
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!withinDepth(it.value(), limit - 1))
+            return false;
+    return true;
+}
+
+QJsonValue parseReply(const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    QJsonValue value(QJsonValue::Null);
+    if (error.error != QJsonParseError::NoError)
+        return value;
+    if (doc.isObject())
+        value = doc.object();
+    else if (doc.isArray())
+        value = doc.array();
+    return withinDepth(value) ? value : QJsonValue(QJsonValue::Null);
 }
 
 QJsonValue parseJson(const QByteArray& bytes)

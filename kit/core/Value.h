@@ -15,8 +15,19 @@ namespace kit {
 
 // The "%@" text of a value: a string as is; an integer in decimal; a real in shortest
 // form (200.0 → "200", 1.5 → "1.5"); true/false → "1"/"0"; JSON null → "<null>";
-// a missing value → "(null)"; lists and dictionaries as the platform describes them.
+// a missing value → "(null)"; lists and dictionaries as the platform describes them,
+// cut at kDescribeMaxDepth levels and about kDescribeMaxLength characters, ending in
+// "... (cut)" when anything was left out (they are described for logs and labels).
 QString describe(const QJsonValue& value);
+constexpr int kDescribeMaxDepth = 16;
+constexpr qsizetype kDescribeMaxLength = 4096;
+
+// A reply value read as a text field: a JSON string, or where `takeNumbers` a number
+// or flag as its "%@" text; null (absent) for anything else, lists and dictionaries
+// included, and for a text longer than `maxLength` (no field of ours is that long).
+constexpr qsizetype kMaxTextFieldLength = 1024;
+QString textField(const QJsonValue& value, qsizetype maxLength = kMaxTextFieldLength,
+                  bool takeNumbers = true);
 
 // Numeric readings. Text: leading blanks, an optional sign, digits, stopping at the
 // first non-digit (the real readings also take a point and an exponent); 0 when
@@ -48,6 +59,18 @@ bool isJsonSerializable(const QJsonValue& value);
 // Compact or pretty JSON of any value (fragments too), without a trailing newline.
 // Empty for a value that is not serialisable.
 QByteArray toJson(const QJsonValue& value, bool pretty = false);
+// How deep replies and stored values may nest. Anything deeper is malformed: no reply
+// of ours nests past a handful of levels, and the JSON reader gives up near 1,024,
+// so a value stored near that limit would not read back.
+constexpr int kMaxJsonDepth = 64;
+// Whether the value nests no deeper than `limit` lists and dictionaries (a scalar is 0).
+bool withinDepth(const QJsonValue& value, int limit = kMaxJsonDepth);
+
+// A server reply's body as the app reads it: a dictionary or a list, as the platform's
+// JSON reader without fragments; a JSON null for anything else, a reply nested past
+// kMaxJsonDepth included (callers treat it as a reply that is no dictionary).
+QJsonValue parseReply(const QByteArray& body);
+
 // Any JSON text, fragments included ("12", "\"x\"", "null"); Undefined when it is not JSON.
 QJsonValue parseJson(const QByteArray& bytes);
 

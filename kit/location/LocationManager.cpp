@@ -1,10 +1,11 @@
 #include "LocationManager.h"
 
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
+#include "kit/core/OnDemand.h"
 
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QtMath>
+#include <memory>
 
 namespace kit {
 
@@ -22,11 +23,36 @@ LocationManager::AuthorizationProvider& authorizationProvider()
     return provider;
 }
 
-QGeoPositionInfoSource* makeSource(QObject* parent)
+// This machine's positioning, through the module that carries Qt Positioning.
+class SystemPositionSource : public PositionSource {
+public:
+    static SystemPositionSource* create(QObject* parent)
+    {
+        static const auto entry =
+            reinterpret_cast<PositionFeedCreate>(OnDemand::resolve(kPositioningModule, kPositioningEntry));
+        if (!entry)
+            return nullptr;
+        auto* source = new SystemPositionSource(parent);
+        source->m_feed.reset(entry([source](const Location& fix) { emit source->positionUpdated(fix); }));
+        if (!source->m_feed) {
+            delete source;
+            return nullptr;
+        }
+        return source;
+    }
+    void startUpdates() override { m_feed->startUpdates(); }
+    void stopUpdates() override { m_feed->stopUpdates(); }
+
+private:
+    using PositionSource::PositionSource;
+    std::unique_ptr<PositionFeed> m_feed;
+};
+
+PositionSource* makeSource(QObject* parent)
 {
     if (const auto& factory = sourceFactory())
         return factory(parent);
-    return QGeoPositionInfoSource::createDefaultSource(parent);
+    return SystemPositionSource::create(parent);
 }
 
 bool authorized(LocationManager::AuthorizationStatus status)
@@ -72,15 +98,24 @@ void LocationManager::startUpdatingLocation()
         KT_LOG(QStringLiteral("location updates without authorisation: nothing comes"));
         return;
     }
+    m_updating = true;
+    // Fixes come later anyway: the source (and the library under it) waits for the first frame.
+    FirstFrame::after(this, [this] { startSource(); });
+}
+
+void LocationManager::startSource()
+{
+    if (!m_updating)
+        return;
     if (!m_source) {
         m_source = makeSource(this);
         if (!m_source) {
+            m_updating = false;
             KT_LOG(QStringLiteral("no position source on this machine"));
             return;
         }
-        connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &LocationManager::positionUpdated);
+        connect(m_source, &PositionSource::positionUpdated, this, &LocationManager::positionUpdated);
     }
-    m_updating = true;
     m_source->startUpdates();
 }
 
@@ -103,15 +138,10 @@ void LocationManager::setAuthorizationProvider(AuthorizationProvider provider)
     authorizationProvider() = std::move(provider);
 }
 
-void LocationManager::positionUpdated(const QGeoPositionInfo& info)
+void LocationManager::positionUpdated(const Location& fix)
 {
-    if (!m_updating || !info.isValid())
+    if (!m_updating)
         return;
-    Location fix;
-    fix.coordinate = {info.coordinate().latitude(), info.coordinate().longitude()};
-    if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
-        fix.horizontalAccuracy = info.attribute(QGeoPositionInfo::HorizontalAccuracy);
-    fix.timestamp = info.timestamp();
     if (m_distanceFilter > 0 && m_last &&
         distanceBetween(m_last->coordinate, fix.coordinate) < m_distanceFilter)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/location/Location.h"
+#include "kit/location/PositionSource.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QObject>
@@ -8,14 +9,12 @@
 #include <functional>
 #include <optional>
 
-class QGeoPositionInfo;
-class QGeoPositionInfoSource;
-
 // The location service as the platform offers it: an authorisation status, a
 // desired accuracy and distance filter, and a delegate told of each new fix with
-// the one before it. Fixes come from a Qt Positioning source; the source and the
-// authorisation answer are injectable, so tests and the demo drive them (the
-// desktop usually has no fix at all).
+// the one before it. Fixes come from this machine's positioning (Qt Positioning, in a
+// module loaded when updates first start, after the first frame); the source and the
+// authorisation answer are injectable, so tests and the demo drive them (the desktop
+// usually has no fix at all).
 namespace kit {
 
 class LocationManager;
@@ -49,7 +48,7 @@ public:
     static constexpr double kDistanceFilterNone = -1;
 
     // Makes the position source a manager starts; nullptr means "no source here".
-    using SourceFactory = std::function<QGeoPositionInfoSource*(QObject* parent)>;
+    using SourceFactory = std::function<PositionSource*(QObject* parent)>;
     // Answers the app's authorisation; asked again on every read.
     using AuthorizationProvider = std::function<AuthorizationStatus()>;
 
@@ -77,17 +76,18 @@ public:
     std::optional<Location> location() const { return m_last; }
 
     // Injection points (tests, the demo); an empty function restores the default:
-    // Qt's default position source, authorisation granted when in use.
+    // this machine's position source, authorisation granted when in use.
     static void setSourceFactory(SourceFactory factory);
     static void setAuthorizationProvider(AuthorizationProvider provider);
 
 private:
-    void positionUpdated(const QGeoPositionInfo& info);
+    void positionUpdated(const Location& fix);
+    void startSource();
 
     WeakDelegate<LocationManagerDelegate> m_delegate;
     double m_desiredAccuracy = kAccuracyBest;
     double m_distanceFilter = kDistanceFilterNone;
-    QPointer<QGeoPositionInfoSource> m_source;
+    QPointer<PositionSource> m_source;
     bool m_updating = false;
     std::optional<Location> m_last;
 };

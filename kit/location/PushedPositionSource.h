@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QGeoPositionInfoSource>
+#include "kit/location/PositionSource.h"
 
 // A position source that reports what it is given: tests and the demo push fixes
 // into it instead of waiting for a receiver the desktop does not have.
 namespace kit {
 
-class PushedPositionSource : public QGeoPositionInfoSource {
+class PushedPositionSource : public PositionSource {
     Q_OBJECT
 public:
     explicit PushedPositionSource(QObject* parent = nullptr);
@@ -14,19 +14,13 @@ public:
     // Reported at once while updates run; otherwise only kept as the last position.
     void push(double latitude, double longitude);
     bool isRunning() const { return m_running; }
+    Location lastKnownPosition() const { return m_last; }
 
-    QGeoPositionInfo lastKnownPosition(bool fromSatellitePositioningMethodsOnly = false) const override;
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-
-public slots:
     void startUpdates() override { m_running = true; }
     void stopUpdates() override { m_running = false; }
-    void requestUpdate(int timeout = 0) override;
 
 private:
-    QGeoPositionInfo m_last;
+    Location m_last;
     bool m_running = false;
 };
 

@@ -2,19 +2,17 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/media/MediaEngine.h"
 #include "kit/ui/ImagePicker.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
 
 namespace kit {
 
 bool StillCamera::isAvailable()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaEngine* engine = MediaEngine::shared();
+    return engine && engine->hasVideoInput();
 }
 
 StillCamera::StillCamera(QObject* context, Done done) : QObject(context), m_done(std::move(done)) {}
@@ -28,31 +26,17 @@ void StillCamera::capture(QObject* context, Done done)
 
 void StillCamera::start()
 {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
+    MediaEngine* engine = MediaEngine::shared();
+    if (!engine) {
         finish({}, kNotAvailable);
         return;
     }
-    auto* session = new QMediaCaptureSession(this);
-    auto* camera = new QCamera(device, this);
-    auto* capture = new QImageCapture(this);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    connect(camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
-        finish({}, text.isEmpty() ? kNotAvailable : text);
+    engine->captureStill(this, [this](const QImage& image, const QString& error) {
+        if (image.isNull())
+            finish({}, error.isEmpty() ? kNotAvailable : error);
+        else
+            finish(image, QString());
     });
-    connect(capture, &QImageCapture::imageCaptured, this,
-            [this](int, const QImage& image) { finish(image, image.isNull() ? kNotAvailable : QString()); });
-    connect(capture, &QImageCapture::errorOccurred, this,
-            [this](int, QImageCapture::Error, const QString& text) {
-                finish({}, text.isEmpty() ? kNotAvailable : text);
-            });
-    // The picture is taken as soon as the camera can take one.
-    connect(capture, &QImageCapture::readyForCaptureChanged, this, [capture](bool ready) {
-        if (ready)
-            capture->capture();
-    });
-    camera->start();
 }
 
 void StillCamera::finish(const QImage& image, const QString& error)

@@ -2,14 +2,11 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/media/MediaEngine.h"
+#include "kit/media/WavFile.h"
 
-#include <QAudioDevice>
-#include <QFile>
 #include <QHash>
-#include <QMediaDevices>
 #include <QPointer>
-#include <QSoundEffect>
-#include <QtEndian>
 #include <memory>
 #include <optional>
 
@@ -22,7 +19,7 @@ using SoundID = SystemSound::SoundID;
 struct Sound {
     QString path;
     double seconds = 0;
-    std::unique_ptr<QSoundEffect> effect;  // made on first audible play
+    std::unique_ptr<MediaEngine::SoundEffect> effect;  // made on first audible play
 };
 
 struct Completion {
@@ -47,34 +44,10 @@ State& state()
 }
 
 // Seconds of sound in a PCM WAV file, or nothing when it is not one.
-std::optional<double> wavSeconds(const QString& path)
+std::optional<double> soundSeconds(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = file.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    quint32 byteRate = 0;
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() < 8)
-            break;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
-        if (chunk.startsWith("fmt ")) {
-            const QByteArray fmt = file.read(size);
-            if (fmt.size() < 16)
-                return std::nullopt;
-            byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
-        } else if (chunk.startsWith("data")) {
-            if (byteRate == 0)
-                return std::nullopt;
-            return double(size) / byteRate;
-        } else if (!file.seek(file.pos() + size + (size & 1))) {
-            break;
-        }
-    }
-    return std::nullopt;
+    const std::optional<WavInfo> info = readWavInfo(path);
+    return info ? std::optional<double>(info->seconds()) : std::nullopt;
 }
 
 void finished(SoundID id)
@@ -103,7 +76,7 @@ QString SystemSound::resolve(const QUrl& fileUrl)
 SystemSound::SoundID SystemSound::create(const QUrl& fileUrl)
 {
     const QString path = resolve(fileUrl);
-    const std::optional<double> seconds = path.isEmpty() ? std::nullopt : wavSeconds(path);
+    const std::optional<double> seconds = path.isEmpty() ? std::nullopt : soundSeconds(path);
     if (!seconds) {
         KT_LOG(QStringLiteral("error_sound : Failed_to_create_sound"));
         return 0;
@@ -129,13 +102,13 @@ void SystemSound::play(SoundID id)
         return;
     state().played << id;
     if (isAudible()) {
-        if (!sound->effect) {
-            sound->effect = std::make_unique<QSoundEffect>();
-            sound->effect->setSource(QUrl(sound->path.startsWith(QLatin1Char(':'))
-                                              ? QStringLiteral("qrc") + sound->path
-                                              : QUrl::fromLocalFile(sound->path).toString()));
-        }
-        sound->effect->play();
+        MediaEngine* engine = MediaEngine::shared();
+        if (!sound->effect && engine)
+            sound->effect = engine->soundEffect(QUrl(sound->path.startsWith(QLatin1Char(':'))
+                                                         ? QStringLiteral("qrc") + sound->path
+                                                         : QUrl::fromLocalFile(sound->path).toString()));
+        if (sound->effect)
+            sound->effect->play();
     }
     after(nullptr, sound->seconds, [id] { finished(id); });
 }
@@ -175,8 +148,11 @@ int SystemSound::vibrations()
 
 bool SystemSound::isAudible()
 {
-    if (!state().audible)
-        state().audible = !QMediaDevices::audioOutputs().isEmpty();
+    // Asked on the first play, not at start: the answer loads Qt Multimedia.
+    if (!state().audible) {
+        MediaEngine* engine = MediaEngine::shared();
+        state().audible = engine && engine->hasAudioOutput();
+    }
     return *state().audible;
 }
 

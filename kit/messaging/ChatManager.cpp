@@ -2,7 +2,34 @@
 
 #include "kit/core/Clock.h"
 
+#include <QMutexLocker>
+
 namespace kit {
+
+std::shared_ptr<MessageStore> ChatManager::store() const
+{
+    QMutexLocker lock(&m_storeLock);
+    return m_store;
+}
+
+void ChatManager::setStore(std::shared_ptr<MessageStore> store)
+{
+    {
+        QMutexLocker lock(&m_storeLock);
+        if (m_store == store)
+            return;
+        m_store = std::move(store);
+    }
+    storeChanged();
+}
+
+void ChatManager::openStoreOfUser(const QString& username)
+{
+    if (!m_storeProvider)
+        return;
+    if (auto opened = m_storeProvider(username))
+        setStore(std::move(opened));
+}
 
 void ChatManager::addDelegate(ChatManagerDelegate* delegate, DelegateQueue)
 {

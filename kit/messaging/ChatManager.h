@@ -4,6 +4,7 @@
 #include "kit/messaging/Conversation.h"
 
 #include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,9 @@ enum class DelegateQueue { Main, None };
 using LoginCompletion = std::function<void(const QJsonObject& loginInfo, const OptionalError& error)>;
 using ErrorCompletion = std::function<void(const OptionalError& error)>;
 using MessageCompletion = std::function<void(const MessagePtr& message, const OptionalError& error)>;
+using ChatroomCompletion = std::function<void(const ChatroomPtr& room, const OptionalError& error)>;
+// The store of a messaging user (the library's per-user database).
+using StoreProvider = std::function<std::shared_ptr<MessageStore>(const QString& username)>;
 
 // The chat side of the messaging client library. Completions and delegate callbacks
 // always arrive on the GUI thread on a later turn, never inside the call that asked;
@@ -39,6 +43,7 @@ public:
 
     // --- session ---
     // {"username": …} of the logged-in user; nothing when nobody is logged in.
+    // Safe from any thread (the chat screen reads it on its formatting queue).
     virtual std::optional<QJsonObject> loginInfo() const = 0;
     virtual bool isLoggedIn() const = 0;
     virtual bool isConnected() const = 0;
@@ -84,6 +89,23 @@ public:
     virtual void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
                                             QObject* context = nullptr) = 0;
 
+    // --- chat rooms ---
+    // Answers the room, or ChatError::ChatroomAlreadyJoined (1041) with the room when the
+    // user is in it already.
+    virtual void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                                   QObject* context = nullptr) = 0;
+    virtual void asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                                    QObject* context = nullptr) = 0;
+
+    // --- the local store ---
+    // The store the conversations and messages live in now: the store of the last user who
+    // logged in, from registration on; a log-in switches to that user's store.
+    std::shared_ptr<MessageStore> store() const;
+    // Puts another store in place; conversation objects of the old one are dropped.
+    void setStore(std::shared_ptr<MessageStore> store);
+    // How a log-in finds its user's store; without one the current store stays.
+    void setStoreProvider(StoreProvider provider) { m_storeProvider = std::move(provider); }
+
     // --- device token (bound by the library's launch handlers) ---
     virtual void bindDeviceToken(const QByteArray& token) { m_deviceToken = token; }
     QByteArray deviceToken() const { return m_deviceToken; }
@@ -100,6 +122,11 @@ public:
     int delegateCount() const { return m_delegates.size(); }
 
 protected:
+    // Switches to the store of `username` through the provider (a log-in calls it).
+    void openStoreOfUser(const QString& username);
+    // Called after the store changed, on the thread that changed it.
+    virtual void storeChanged() {}
+
     // Calls fn on each delegate registered now and still registered when it runs,
     // on a later turn of the GUI thread, in registration order.
     void notifyDelegates(std::function<void(ChatManagerDelegate*)> fn);
@@ -109,6 +136,9 @@ protected:
     QByteArray m_deviceToken;
 
 private:
+    mutable QMutex m_storeLock;
+    std::shared_ptr<MessageStore> m_store;
+    StoreProvider m_storeProvider;
     DelegateSet<ChatManagerDelegate> m_delegates;
     bool m_autoFetchBuddyList = false;
     QObject m_context;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "kit/messaging/ChatError.h"
+#include "kit/messaging/ChatGroup.h"
 #include "kit/messaging/DelegateSet.h"
 #include "kit/messaging/Message.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kit {
 
@@ -36,6 +38,15 @@ public:
     // Conversations
     virtual void didUpdateConversationList(const QList<std::shared_ptr<class Conversation>>&) {}
     virtual void didUnreadMessagesCountChanged() {}
+
+    // Contacts, groups and chat rooms
+    virtual void didUpdateBlockedList(const QStringList& /*blockedUsernames*/) {}
+    virtual void didUpdateGroupList(const QList<GroupPtr>& /*groups*/, const OptionalError&) {}
+    virtual void didLeaveGroup(const GroupPtr&, GroupLeaveReason, const OptionalError&) {}
+    virtual void groupDidUpdateInfo(const GroupPtr&, const OptionalError&) {}
+    virtual void chatroomDidJoinUser(const ChatroomPtr&, const QString& /*username*/) {}
+    virtual void chatroomDidLeaveUser(const ChatroomPtr&, const QString& /*username*/) {}
+    virtual void beKickedOutFromChatroom(const ChatroomPtr&, ChatroomBeKickedReason) {}
 
     // Session
     virtual void willAutoLogin(const QJsonObject& /*loginInfo*/, const OptionalError&) {}

@@ -1,5 +1,7 @@
 #include "kit/messaging/Conversation.h"
 
+#include <QMutexLocker>
+
 namespace kit {
 
 Conversation::Conversation(std::shared_ptr<MessageStore> store, const QString& chatter, MessageType type)
@@ -7,8 +9,21 @@ Conversation::Conversation(std::shared_ptr<MessageStore> store, const QString& c
 {
 }
 
+void Conversation::prime(const ConversationSummary& summary, quint64 generation)
+{
+    QMutexLocker lock(&m_cacheLock);
+    m_cachedGeneration = generation;
+    m_cachedLatest = summary.latestMessage;
+    m_cachedUnread = summary.unreadCount;
+}
+
 MessagePtr Conversation::latestMessage() const
 {
+    {
+        QMutexLocker lock(&m_cacheLock);
+        if (m_cachedGeneration == m_store->generation())
+            return m_cachedLatest;
+    }
     return m_store->latestMessage(m_chatter);
 }
 
@@ -19,6 +34,11 @@ QList<MessagePtr> Conversation::loadNumbersOfMessages(int count, qint64 beforeMs
 
 int Conversation::unreadMessagesCount() const
 {
+    {
+        QMutexLocker lock(&m_cacheLock);
+        if (m_cachedGeneration == m_store->generation())
+            return m_cachedUnread;
+    }
     return m_store->unreadCount(m_chatter);
 }
 

@@ -2,7 +2,9 @@
 
 #include "kit/messaging/MessageStore.h"
 
+#include <QMutex>
 #include <memory>
+#include <optional>
 
 namespace kit {
 
@@ -24,7 +26,15 @@ public:
     bool removeMessage(const MessagePtr& message);
     void removeAllMessages();
 
+    // Takes the latest message and unread count from a list read at store generation
+    // `generation`; they serve until the store changes.
+    void prime(const ConversationSummary& summary, quint64 generation);
+
 private:
+    mutable QMutex m_cacheLock;
+    std::optional<quint64> m_cachedGeneration;
+    MessagePtr m_cachedLatest;
+    int m_cachedUnread = 0;
     std::shared_ptr<MessageStore> m_store;
     QString m_chatter;
     MessageType m_type;

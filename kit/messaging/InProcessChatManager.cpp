@@ -3,7 +3,9 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
+#include "kit/messaging/AttachmentFiles.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/MessageLimits.h"
 #include "kit/messaging/Messaging.h"
 
 #include <QFileInfo>
@@ -44,22 +46,49 @@ qint64 nowMs()
     return qint64(std::floor(Clock::now() * 1000.0));
 }
 
-// A generated file name for a fetched attachment. Only a short plain suffix of the
-// remote name survives, so nothing a peer sends can steer where the file lands.
-QString attachmentName(const QString& remotePath)
-{
-    const QString suffix = QFileInfo(QUrl(remotePath).path()).suffix();
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    const QString name = QUuid::createUuid().toString(QUuid::Id128);
-    return plain.match(suffix).hasMatch() ? name + QLatin1Char('.') + suffix.toLower() : name;
-}
-
 }  // namespace
 
 InProcessChatManager::InProcessChatManager(std::shared_ptr<MessageStore> store)
-    : m_store(store ? std::move(store) : std::make_shared<MemoryMessageStore>())
 {
+    setStore(store ? std::move(store) : std::make_shared<MemoryMessageStore>());
     m_dataFolder = Messaging::defaultDataFolder();
+}
+
+void InProcessChatManager::storeChanged()
+{
+    QMutexLocker lock(&m_conversationLock);
+    m_conversationObjects.clear();
+}
+
+QString InProcessChatManager::attachmentFolder() const
+{
+    const QString own = store()->attachmentFolder();
+    return own.isEmpty() ? m_dataFolder + QStringLiteral("/attachments") : own;
+}
+
+QString InProcessChatManager::currentUser() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.value_or(QString());
+}
+
+void InProcessChatManager::setUser(const std::optional<QString>& user, bool connected)
+{
+    QMutexLocker lock(&m_userLock);
+    m_user = user;
+    m_connected = connected;
+}
+
+bool InProcessChatManager::isLoggedIn() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.has_value();
+}
+
+bool InProcessChatManager::isConnected() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.has_value() && m_connected;
 }
 
 void InProcessChatManager::later(QObject* context, std::function<void()> fn)
@@ -72,6 +101,7 @@ void InProcessChatManager::later(QObject* context, std::function<void()> fn)
 
 std::optional<QJsonObject> InProcessChatManager::loginInfo() const
 {
+    QMutexLocker lock(&m_userLock);
     if (!m_user)
         return std::nullopt;
     return infoFor(*m_user);
@@ -86,15 +116,16 @@ void InProcessChatManager::asyncLogin(const QString& username, const QString& pa
     const ContextGuard guard(context);
     onNextTurn(callbackContext(), [=, this] {
         OptionalError failure;
+        const bool loggedIn = isLoggedIn();
         if (username.isEmpty() || password.isEmpty())
             failure = error(ChatError::InvalidParameter, "username or password is empty");
-        else if (m_user && *m_user != username)
+        else if (loggedIn && currentUser() != username)
             failure = error(ChatError::AlreadyLoggedIn, "another user is logged in");
-        else if (!m_user && m_accounts.value(username) != password)
+        else if (!loggedIn && m_accounts.value(username) != password)
             failure = error(ChatError::AuthenticationFailure, "username or password is wrong");
-        if (!failure && !m_user) {
-            m_user = username;
-            m_connected = true;
+        if (!failure && !loggedIn) {
+            openStoreOfUser(username);
+            setUser(username, true);
             if (isAutoFetchBuddyList())
                 KT_LOG(QStringLiteral("messaging: contact list fetched"));
         }
@@ -110,12 +141,11 @@ void InProcessChatManager::asyncLogoff(bool unbindDeviceToken, LoginCompletion c
     const ContextGuard guard(context);
     onNextTurn(callbackContext(), [=, this] {
         OptionalError failure = m_logoffError;
-        if (!failure && !m_user)
+        if (!failure && !isLoggedIn())
             failure = error(ChatError::NotLoggedIn, "not logged in");
         // "Not logged in" from the service means its session is gone as well.
         if (!failure || failure->code == ChatError::NotLoggedIn) {
-            m_user.reset();
-            m_connected = false;
+            setUser(std::nullopt, false);
             if (unbindDeviceToken)
                 m_tokenBound = false;
         }
@@ -138,7 +168,22 @@ OptionalError InProcessChatManager::loadDataFromDatabase()
 
 QList<ConversationPtr> InProcessChatManager::loadAllConversationsFromDatabase(bool append2Chat)
 {
-    const auto list = conversations();
+    // One read of the store gives every row's latest message and unread count; the
+    // conversations keep them until the store changes.
+    const auto current = store();
+    const quint64 generation = current->generation();
+    QList<ConversationPtr> list;
+    {
+        const auto summaries = current->conversationSummaries();
+        QMutexLocker lock(&m_conversationLock);
+        for (const ConversationSummary& summary : summaries) {
+            ConversationPtr& conv = m_conversationObjects[summary.chatter];
+            if (!conv)
+                conv = std::make_shared<Conversation>(current, summary.chatter, summary.conversationType);
+            conv->prime(summary, generation);
+            list << conv;
+        }
+    }
     if (append2Chat)
         notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
     return list;
@@ -146,8 +191,8 @@ QList<ConversationPtr> InProcessChatManager::loadAllConversationsFromDatabase(bo
 
 bool InProcessChatManager::removeAllConversations(bool deleteMessages, bool append2Chat)
 {
-    m_store->removeAllConversations(deleteMessages);
-    m_conversationObjects.clear();
+    store()->removeAllConversations(deleteMessages);
+    storeChanged();
     if (append2Chat)
         notifyDelegates([](ChatManagerDelegate* d) { d->didUpdateConversationList({}); });
     return true;
@@ -164,7 +209,8 @@ bool InProcessChatManager::removeConversationsByChatters(const QStringList& chat
 {
     bool removed = false;
     for (const QString& chatter : chatters) {
-        removed = m_store->removeConversation(chatter, deleteMessages) || removed;
+        removed = store()->removeConversation(chatter, deleteMessages) || removed;
+        QMutexLocker lock(&m_conversationLock);
         m_conversationObjects.remove(chatter);
     }
     if (removed && append2Chat) {
@@ -176,11 +222,14 @@ bool InProcessChatManager::removeConversationsByChatters(const QStringList& chat
 
 QList<ConversationPtr> InProcessChatManager::conversations() const
 {
+    const auto current = store();
     QList<ConversationPtr> out;
-    for (const ConversationRecord& record : m_store->conversations()) {
+    const auto records = current->conversations();
+    QMutexLocker lock(&m_conversationLock);
+    for (const ConversationRecord& record : records) {
         ConversationPtr& conv = m_conversationObjects[record.chatter];
         if (!conv)
-            conv = std::make_shared<Conversation>(m_store, record.chatter, record.conversationType);
+            conv = std::make_shared<Conversation>(current, record.chatter, record.conversationType);
         out << conv;
     }
     return out;
@@ -188,18 +237,19 @@ QList<ConversationPtr> InProcessChatManager::conversations() const
 
 ConversationPtr InProcessChatManager::conversationForChatter(const QString& chatter, MessageType type)
 {
-    m_store->ensureConversation({chatter, type});
+    const auto current = store();
+    current->ensureConversation({chatter, type});
+    QMutexLocker lock(&m_conversationLock);
     ConversationPtr& conv = m_conversationObjects[chatter];
     if (!conv)
-        conv = std::make_shared<Conversation>(m_store, chatter, type);
+        conv = std::make_shared<Conversation>(current, chatter, type);
     return conv;
 }
 
 bool InProcessChatManager::insertMessageToDB(const MessagePtr& message, bool append2Chat)
 {
-    if (!message)
+    if (!message || !store()->insertMessage(message))
         return false;
-    m_store->insertMessage(message);
     if (append2Chat) {
         const auto list = conversations();
         notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
@@ -241,12 +291,23 @@ void InProcessChatManager::startSend(const MessagePtr& message, std::function<vo
     message->setFrom(currentUser());
     message->setIsRead(true);
     message->setDeliveryState(MessageDeliveryState::Delivering);
-    m_store->insertMessage(message);
+    OptionalError failure;
+    for (const MessageBodyPtr& body : message->messageBodies())
+        if (!failure)
+            failure = AttachmentFiles::writePendingImage(*body, attachmentFolder());
+    if (!failure)
+        failure = MessageLimits::check(*message);
+    store()->insertMessage(message);
     m_sent << message;
+    if (failure) {
+        // Over a limit (or a picture that could not be written): fails without going out.
+        later(nullptr, [this, message, failure] { finishSend(message, failure); });
+        return;
+    }
     if (!m_autoCompleteSends)
         return;
-    OptionalError failure = m_sendError;
-    if (!m_user)
+    failure = m_sendError;
+    if (!isLoggedIn())
         failure = error(ChatError::NotLoggedIn, "not logged in");
     later(nullptr, [this, message, progress, failure] {
         if (progress && !failure)
@@ -258,6 +319,7 @@ void InProcessChatManager::startSend(const MessagePtr& message, std::function<vo
 void InProcessChatManager::finishSend(const MessagePtr& message, const OptionalError& error)
 {
     message->setDeliveryState(error ? MessageDeliveryState::Failed : MessageDeliveryState::Delivered);
+    store()->updateMessage(message);
     notifyDelegates([message, error](ChatManagerDelegate* d) { d->didSendMessage(message, error); });
 }
 
@@ -266,6 +328,7 @@ void InProcessChatManager::sendReadAckForMessage(const MessagePtr& message)
     if (!message)
         return;
     message->setIsReadAcked(true);
+    store()->updateMessage(message);
     QMutexLocker lock(&m_ackLock);
     m_readAcks << message->messageId();
 }
@@ -308,7 +371,7 @@ void InProcessChatManager::fetch(const MessagePtr& message, bool thumbnail, Mess
     later(nullptr, [=, this] {
         OptionalError failure;
         const auto found = m_remoteFiles.constFind(remote);
-        const QString path = m_dataFolder + QStringLiteral("/attachments/") + attachmentName(remote);
+        const QString path = attachmentFolder() + QLatin1Char('/') + AttachmentFiles::generatedName(remote);
         if (remote.isEmpty() || found == m_remoteFiles.constEnd())
             failure = error(ChatError::AttachmentNotFound, "attachment not found");
         else if (!Files::writeAtomic(path, *found))
@@ -316,6 +379,7 @@ void InProcessChatManager::fetch(const MessagePtr& message, bool thumbnail, Mess
         else
             thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
         setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
+        store()->updateMessage(message);
         if (completion && guard.alive())
             completion(message, failure);
         notifyDelegates([message, failure](ChatManagerDelegate* d) {
@@ -336,7 +400,7 @@ void InProcessChatManager::addAccount(const QString& username, const QString& pa
 }
 
 MessagePtr InProcessChatManager::incoming(const QString& from, const QString& to, const MessageBodyPtr& body,
-                                          const QJsonObject& ext, MessageType type)
+                                          const std::optional<QJsonObject>& ext, MessageType type)
 {
     MessagePtr message = Message::create(to, {body});
     message->setFrom(from);
@@ -345,22 +409,32 @@ MessagePtr InProcessChatManager::incoming(const QString& from, const QString& to
     message->setConversationChatter(type == MessageType::Chat ? from : to);
     if (type != MessageType::Chat)
         message->setGroupSenderName(from);
-    message->setExt(ext);
+    if (ext)
+        message->setExt(*ext);
     message->setIsRead(false);
     message->setDeliveryState(MessageDeliveryState::Delivered);
     return message;
 }
 
-void InProcessChatManager::keepIncoming(const MessagePtr& message)
+bool InProcessChatManager::keepIncoming(const MessagePtr& message)
 {
     if (!message->timestamp())
         message->setTimestamp(nowMs());
-    m_store->insertMessage(message);
+    if (const OptionalError tooBig = MessageLimits::check(*message)) {
+        KT_LOG(QStringLiteral("messaging: dropped a received message: ") + tooBig->description);
+        return false;
+    }
+    // A received message never takes the place of a stored one, whoever sent that.
+    if (store()->insertReceivedMessage(message))
+        return true;
+    KT_LOG(QStringLiteral("messaging: dropped a received message whose id is already stored"));
+    return false;
 }
 
 void InProcessChatManager::receiveMessage(const MessagePtr& message)
 {
-    keepIncoming(message);
+    if (!keepIncoming(message))
+        return;
     notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveMessage(message); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didUnreadMessagesCountChanged(); });
 }
@@ -370,10 +444,14 @@ void InProcessChatManager::receiveCmdMessage(const MessagePtr& message)
     notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
 }
 
-void InProcessChatManager::receiveOfflineMessages(const QList<MessagePtr>& messages)
+void InProcessChatManager::receiveOfflineMessages(const QList<MessagePtr>& offline)
 {
-    for (const MessagePtr& m : messages)
-        keepIncoming(m);
+    QList<MessagePtr> messages;
+    for (const MessagePtr& m : offline)
+        if (keepIncoming(m))
+            messages << m;
+    if (messages.isEmpty())
+        return;
     notifyDelegates([messages](ChatManagerDelegate* d) {
         d->willReceiveOfflineMessages();
         d->didReceiveOfflineMessages(messages);
@@ -391,8 +469,9 @@ void InProcessChatManager::receiveOfflineCmdMessages(const QList<MessagePtr>& me
 void InProcessChatManager::refuseMessage(const QString& messageId, const ChatError& error)
 {
     QString chatter;
-    if (const MessagePtr m = m_store->message(messageId)) {
+    if (const MessagePtr m = store()->message(messageId)) {
         m->setDeliveryState(MessageDeliveryState::Failed);
+        store()->updateMessage(m);
         chatter = m->conversationChatter();
     }
     notifyDelegates([messageId, chatter, error](ChatManagerDelegate* d) {
@@ -400,41 +479,45 @@ void InProcessChatManager::refuseMessage(const QString& messageId, const ChatErr
     });
 }
 
-void InProcessChatManager::receiveReadAck(const QString& messageId)
+void InProcessChatManager::receiveReadAck(const QString& messageId, const QString& from)
 {
-    const MessagePtr m = m_store->message(messageId);
-    if (m)
-        m->setIsReadAcked(true);
-    const QString from = m ? m->to() : QString();
+    const MessagePtr m = store()->message(messageId);
+    if (!m || !readAckApplies(*m, currentUser(), from)) {
+        KT_LOG(
+            QStringLiteral("messaging: dropped a read acknowledgement that is not for one of the "
+                           "user's own messages to its sender"));
+        return;
+    }
+    m->setIsReadAcked(true);
+    store()->updateMessage(m);
     notifyDelegates(
         [messageId, from](ChatManagerDelegate* d) { d->didReceiveHasReadResponse(messageId, from); });
 }
 
 void InProcessChatManager::changeConnectionState(ConnectionState state)
 {
-    m_connected = state == ConnectionState::Connected;
+    setUser(isLoggedIn() ? std::optional<QString>(currentUser()) : std::nullopt,
+            state == ConnectionState::Connected);
     notifyDelegates([state](ChatManagerDelegate* d) { d->didConnectionStateChanged(state); });
 }
 
 void InProcessChatManager::loginFromOtherDevice()
 {
-    m_user.reset();
-    m_connected = false;
+    setUser(std::nullopt, false);
     notifyDelegates([](ChatManagerDelegate* d) { d->didLoginFromOtherDevice(); });
 }
 
 void InProcessChatManager::removeFromServer()
 {
-    m_user.reset();
-    m_connected = false;
+    setUser(std::nullopt, false);
     notifyDelegates([](ChatManagerDelegate* d) { d->didRemovedFromServer(); });
 }
 
 void InProcessChatManager::autoLogin(const QString& username, const OptionalError& failure)
 {
     if (!failure) {
-        m_user = username;
-        m_connected = true;
+        openStoreOfUser(username);
+        setUser(username, true);
     }
     const QJsonObject info = failure ? QJsonObject() : infoFor(username);
     notifyDelegates([info, failure](ChatManagerDelegate* d) { d->willAutoLogin(info, failure); });
@@ -443,10 +526,89 @@ void InProcessChatManager::autoLogin(const QString& username, const OptionalErro
 
 void InProcessChatManager::autoReconnect(const OptionalError& failure)
 {
-    if (!failure)
-        m_connected = true;
+    if (!failure && isLoggedIn())
+        setUser(currentUser(), true);
     notifyDelegates([](ChatManagerDelegate* d) { d->willAutoReconnect(); });
     notifyDelegates([failure](ChatManagerDelegate* d) { d->didAutoReconnectFinished(failure); });
+}
+
+ChatroomPtr InProcessChatManager::room(const QString& chatroomId) const
+{
+    if (const ChatroomPtr joined = m_joinedRooms.value(chatroomId))
+        return joined;
+    return std::make_shared<Chatroom>(chatroomId, m_roomSubjects.value(chatroomId));
+}
+
+void InProcessChatManager::asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                                             QObject* context)
+{
+    later(context, [=, this] {
+        OptionalError failure;
+        if (chatroomId.isEmpty())
+            failure = error(ChatError::InvalidParameter, "no chat room id");
+        else if (!isLoggedIn())
+            failure = error(ChatError::NotLoggedIn, "not logged in");
+        else if (m_joinedRooms.contains(chatroomId))
+            failure = error(ChatError::ChatroomAlreadyJoined, "already in this chat room");
+        const ChatroomPtr joined = room(chatroomId);
+        if (!failure)
+            m_joinedRooms.insert(chatroomId, joined);
+        if (completion)
+            completion(failure && failure->code != ChatError::ChatroomAlreadyJoined ? nullptr : joined,
+                       failure);
+    });
+}
+
+void InProcessChatManager::asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                                              QObject* context)
+{
+    later(context, [=, this] {
+        const ChatroomPtr left = m_joinedRooms.take(chatroomId);
+        const OptionalError failure =
+            left ? OptionalError() : error(ChatError::InvalidParameter, "not in this chat room");
+        if (completion)
+            completion(left, failure);
+    });
+}
+
+void InProcessChatManager::updateBlockedList(const QStringList& usernames)
+{
+    notifyDelegates([usernames](ChatManagerDelegate* d) { d->didUpdateBlockedList(usernames); });
+}
+
+void InProcessChatManager::updateGroupList(const QList<GroupPtr>& groups, const OptionalError& failure)
+{
+    notifyDelegates([groups, failure](ChatManagerDelegate* d) { d->didUpdateGroupList(groups, failure); });
+}
+
+void InProcessChatManager::leaveGroup(const GroupPtr& group, GroupLeaveReason reason,
+                                      const OptionalError& failure)
+{
+    notifyDelegates([=](ChatManagerDelegate* d) { d->didLeaveGroup(group, reason, failure); });
+}
+
+void InProcessChatManager::updateGroupInfo(const GroupPtr& group, const OptionalError& failure)
+{
+    notifyDelegates([=](ChatManagerDelegate* d) { d->groupDidUpdateInfo(group, failure); });
+}
+
+void InProcessChatManager::chatroomUserJoined(const QString& chatroomId, const QString& username)
+{
+    const ChatroomPtr r = room(chatroomId);
+    notifyDelegates([=](ChatManagerDelegate* d) { d->chatroomDidJoinUser(r, username); });
+}
+
+void InProcessChatManager::chatroomUserLeft(const QString& chatroomId, const QString& username)
+{
+    const ChatroomPtr r = room(chatroomId);
+    notifyDelegates([=](ChatManagerDelegate* d) { d->chatroomDidLeaveUser(r, username); });
+}
+
+void InProcessChatManager::kickFromChatroom(const QString& chatroomId, ChatroomBeKickedReason reason)
+{
+    const ChatroomPtr r = room(chatroomId);
+    m_joinedRooms.remove(chatroomId);
+    notifyDelegates([=](ChatManagerDelegate* d) { d->beKickedOutFromChatroom(r, reason); });
 }
 
 }  // namespace kit

@@ -16,8 +16,8 @@ public:
     explicit InProcessChatManager(std::shared_ptr<MessageStore> store = nullptr);
 
     std::optional<QJsonObject> loginInfo() const override;
-    bool isLoggedIn() const override { return m_user.has_value(); }
-    bool isConnected() const override { return m_user.has_value() && m_connected; }
+    bool isLoggedIn() const override;
+    bool isConnected() const override;
     bool isAutoLoginEnabled() const override { return m_autoLogin; }
     void setIsAutoLoginEnabled(bool enabled) override { m_autoLogin = enabled; }
     void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
@@ -48,12 +48,18 @@ public:
     void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
                                     QObject* context = nullptr) override;
 
+    void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                           QObject* context = nullptr) override;
+    void asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                            QObject* context = nullptr) override;
+
     void bindDeviceToken(const QByteArray& token) override;
     bool isDeviceTokenBound() const { return m_tokenBound; }
 
-    std::shared_ptr<MessageStore> store() const { return m_store; }
-    // Fetched attachments go to <folder>/attachments.
+    // Fetched attachments and written pictures go to the store's attachment folder, or
+    // to <folder>/attachments when the store has none.
     void setDataFolder(const QString& folder) { m_dataFolder = folder; }
+    QString attachmentFolder() const;
 
     // --- the service side, for tests and the demo ---
     void addAccount(const QString& username, const QString& password);
@@ -72,20 +78,39 @@ public:
     }
 
     // A message from a peer, as the service authenticated it.
+    // A message from a peer, as the service authenticated it; no ext unless one is given.
     static MessagePtr incoming(const QString& from, const QString& to, const MessageBodyPtr& body,
-                               const QJsonObject& ext = {}, MessageType type = MessageType::Chat);
+                               const std::optional<QJsonObject>& ext = std::nullopt,
+                               MessageType type = MessageType::Chat);
     void receiveMessage(const MessagePtr& message);
     void receiveCmdMessage(const MessagePtr& message);
     void receiveOfflineMessages(const QList<MessagePtr>& messages);
     void receiveOfflineCmdMessages(const QList<MessagePtr>& messages);
     void refuseMessage(const QString& messageId, const ChatError& error);
-    void receiveReadAck(const QString& messageId);
+    // A read acknowledgement from `from`; applied only to the user's own one-to-one message
+    // in the conversation with `from`, dropped otherwise.
+    void receiveReadAck(const QString& messageId, const QString& from);
     void changeConnectionState(ConnectionState state);
     void loginFromOtherDevice();
     void removeFromServer();
     // The library's own log-in at launch with its stored record.
     void autoLogin(const QString& username, const OptionalError& error);
     void autoReconnect(const OptionalError& error);
+    void updateBlockedList(const QStringList& usernames);
+    void updateGroupList(const QList<GroupPtr>& groups, const OptionalError& error = std::nullopt);
+    void leaveGroup(const GroupPtr& group, GroupLeaveReason reason,
+                    const OptionalError& error = std::nullopt);
+    void updateGroupInfo(const GroupPtr& group, const OptionalError& error = std::nullopt);
+    void chatroomUserJoined(const QString& chatroomId, const QString& username);
+    void chatroomUserLeft(const QString& chatroomId, const QString& username);
+    // Puts the user out of a joined room (the room is forgotten) and tells the delegates.
+    void kickFromChatroom(const QString& chatroomId, ChatroomBeKickedReason reason);
+    // The subject a room answers with when joined.
+    void setChatroomSubject(const QString& chatroomId, const QString& subject)
+    {
+        m_roomSubjects[chatroomId] = subject;
+    }
+    QStringList joinedChatrooms() const { return m_joinedRooms.keys(); }
 
     // --- what was asked ---
     int loginCalls() const { return m_loginCalls; }
@@ -99,15 +124,23 @@ public:
 private:
     void startSend(const MessagePtr& message, std::function<void(double)> progress);
     void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
-    void keepIncoming(const MessagePtr& message);
+    // False when the message was dropped (its id is stored already).
+    bool keepIncoming(const MessagePtr& message);
+    ChatroomPtr room(const QString& chatroomId) const;
+    void storeChanged() override;
     // Runs fn on a later turn; skipped when a given context is gone by then.
     void later(QObject* context, std::function<void()> fn);
-    QString currentUser() const { return m_user.value_or(QString()); }
+    QString currentUser() const;
+    void setUser(const std::optional<QString>& user, bool connected);
 
-    std::shared_ptr<MessageStore> m_store;
+    mutable QMutex m_conversationLock;
     mutable QHash<QString, ConversationPtr> m_conversationObjects;
+    // The log-in record is read from the chat screen's queue too.
+    mutable QMutex m_userLock;
     std::optional<QString> m_user;
     bool m_connected = false;
+    QHash<QString, ChatroomPtr> m_joinedRooms;
+    QHash<QString, QString> m_roomSubjects;
     bool m_autoLogin = false;
     bool m_tokenBound = false;
     QHash<QString, QString> m_accounts;

@@ -5,181 +5,212 @@
 
 namespace kit {
 
-MemoryMessageStore::Conv* MemoryMessageStore::find(const QString& chatter)
+const ConversationRecord* MemoryMessageStore::listed(const QString& chatter) const
 {
-    for (Conv& c : m_conversations)
-        if (c.record.chatter == chatter)
-            return &c;
+    for (const ConversationRecord& r : m_listed)
+        if (r.chatter == chatter)
+            return &r;
     return nullptr;
-}
-
-const MemoryMessageStore::Conv* MemoryMessageStore::find(const QString& chatter) const
-{
-    return const_cast<MemoryMessageStore*>(this)->find(chatter);
 }
 
 QList<ConversationRecord> MemoryMessageStore::conversations() const
 {
     QMutexLocker lock(&m_lock);
-    QList<ConversationRecord> out;
-    for (const Conv& c : m_conversations)
-        out << c.record;
+    return m_listed;
+}
+
+QList<ConversationSummary> MemoryMessageStore::conversationSummaries() const
+{
+    QMutexLocker lock(&m_lock);
+    QList<ConversationSummary> out;
+    for (const ConversationRecord& r : m_listed) {
+        const QList<MessagePtr> messages = m_messages.value(r.chatter);
+        const int unread = int(std::count_if(messages.begin(), messages.end(),
+                                             [](const MessagePtr& m) { return !m->isRead(); }));
+        out << ConversationSummary{r.chatter, r.conversationType, messages.value(messages.size() - 1),
+                                   unread};
+    }
     return out;
 }
 
 void MemoryMessageStore::ensureConversation(const ConversationRecord& record)
 {
     QMutexLocker lock(&m_lock);
-    if (find(record.chatter))
-        return;
-    m_conversations.append({record, m_detached.take(record.chatter)});
+    changed();
+    if (!listed(record.chatter))
+        m_listed << record;
+}
+
+void MemoryMessageStore::dropLocked(const MessagePtr& message)
+{
+    m_byId.remove(message->messageId());
+    m_storedExt.remove(message->messageId());
+    removeOwnFiles(*message);
 }
 
 bool MemoryMessageStore::removeConversation(const QString& chatter, bool deleteMessages)
 {
     QMutexLocker lock(&m_lock);
-    for (int i = 0; i < m_conversations.size(); ++i) {
-        if (m_conversations[i].record.chatter != chatter)
-            continue;
-        Conv removed = m_conversations.takeAt(i);
-        if (deleteMessages) {
-            for (const MessagePtr& m : removed.messages)
-                m_storedExt.remove(m->messageId());
-        } else if (!removed.messages.isEmpty()) {
-            m_detached.insert(chatter, removed.messages);
-        }
-        return true;
-    }
-    return false;
+    changed();
+    const auto removed = m_listed.removeIf([&](const ConversationRecord& r) { return r.chatter == chatter; });
+    if (removed && deleteMessages)
+        for (const MessagePtr& m : m_messages.take(chatter))
+            dropLocked(m);
+    return removed > 0;
 }
 
 void MemoryMessageStore::removeAllConversations(bool deleteMessages)
 {
     QMutexLocker lock(&m_lock);
-    for (Conv& c : m_conversations) {
-        if (deleteMessages)
-            continue;
-        if (!c.messages.isEmpty())
-            m_detached.insert(c.record.chatter, c.messages);
-    }
-    m_conversations.clear();
-    if (deleteMessages) {
-        m_detached.clear();
-        m_storedExt.clear();
-    }
+    changed();
+    m_listed.clear();
+    if (!deleteMessages)
+        return;
+    for (const QList<MessagePtr>& list : std::as_const(m_messages))
+        for (const MessagePtr& m : list)
+            dropLocked(m);
+    m_messages.clear();
 }
 
-void MemoryMessageStore::insertMessage(const MessagePtr& message)
+void MemoryMessageStore::insertLocked(const MessagePtr& message)
+{
+    changed();
+    const QString id = message->messageId();
+    if (const MessagePtr old = m_byId.value(id))
+        m_messages[old->conversationChatter()].removeIf([&](const MessagePtr& m) { return m == old; });
+    const QString chatter = message->conversationChatter();
+    if (!listed(chatter))
+        m_listed << ConversationRecord{chatter, message->messageType()};
+    auto& list = m_messages[chatter];
+    // Pages end before a time, so two messages of a conversation never share one: a
+    // taken time moves on by a millisecond.
+    const auto earliestAt = [&list](qint64 t) {
+        return std::lower_bound(list.begin(), list.end(), t,
+                                [](const MessagePtr& m, qint64 time) { return m->timestamp() < time; });
+    };
+    qint64 time = message->timestamp();
+    for (auto at = earliestAt(time); at != list.end() && (*at)->timestamp() == time; at = earliestAt(time))
+        ++time;
+    message->setTimestamp(time);
+    list.insert(earliestAt(time), message);
+    m_byId.insert(id, message);
+    m_storedExt.insert(id, message->ext());
+}
+
+bool MemoryMessageStore::insertMessage(const MessagePtr& message)
 {
     if (!message)
-        return;
+        return false;
     message->attachStore(weak_from_this());
     QMutexLocker lock(&m_lock);
-    const QString chatter = message->conversationChatter();
-    Conv* conv = find(chatter);
-    if (!conv) {
-        m_conversations.append({{chatter, message->messageType()}, m_detached.take(chatter)});
-        conv = &m_conversations.last();
+    insertLocked(message);
+    return true;
+}
+
+bool MemoryMessageStore::insertReceivedMessage(const MessagePtr& message)
+{
+    if (!message)
+        return false;
+    QMutexLocker lock(&m_lock);
+    if (m_byId.contains(message->messageId()))
+        return false;
+    message->attachStore(weak_from_this());
+    insertLocked(message);
+    return true;
+}
+
+bool MemoryMessageStore::updateMessage(const MessagePtr& message)
+{
+    // The store holds the live object, so its fields are current already; a different
+    // object with a stored id takes the stored one's place.
+    QMutexLocker lock(&m_lock);
+    changed();
+    const MessagePtr stored = message ? m_byId.value(message->messageId()) : nullptr;
+    if (!stored)
+        return false;
+    if (stored != message) {
+        message->attachStore(weak_from_this());
+        insertLocked(message);
     }
-    auto& list = conv->messages;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const MessagePtr& m) { return m->messageId() == message->messageId(); }),
-               list.end());
-    // Keep time order; equal stamps keep arrival order.
-    auto at = std::upper_bound(list.begin(), list.end(), message->timestamp(),
-                               [](qint64 t, const MessagePtr& m) { return t < m->timestamp(); });
-    list.insert(at, message);
-    m_storedExt.insert(message->messageId(), message->ext());
+    return true;
 }
 
 bool MemoryMessageStore::removeMessage(const QString& chatter, const QString& messageId)
 {
     QMutexLocker lock(&m_lock);
-    Conv* conv = find(chatter);
-    if (!conv)
+    changed();
+    const MessagePtr m = m_byId.value(messageId);
+    if (!m || m->conversationChatter() != chatter)
         return false;
-    const auto before = conv->messages.size();
-    conv->messages.removeIf([&](const MessagePtr& m) { return m->messageId() == messageId; });
-    m_storedExt.remove(messageId);
-    return conv->messages.size() != before;
+    m_messages[chatter].removeIf([&](const MessagePtr& x) { return x == m; });
+    dropLocked(m);
+    return true;
 }
 
 void MemoryMessageStore::removeAllMessages(const QString& chatter)
 {
     QMutexLocker lock(&m_lock);
-    if (Conv* conv = find(chatter)) {
-        for (const MessagePtr& m : conv->messages)
-            m_storedExt.remove(m->messageId());
-        conv->messages.clear();
-    }
+    changed();
+    for (const MessagePtr& m : m_messages.take(chatter))
+        dropLocked(m);
 }
 
 MessagePtr MemoryMessageStore::message(const QString& messageId) const
 {
     QMutexLocker lock(&m_lock);
-    for (const Conv& c : m_conversations)
-        for (const MessagePtr& m : c.messages)
-            if (m->messageId() == messageId)
-                return m;
-    return nullptr;
+    return m_byId.value(messageId);
 }
 
 MessagePtr MemoryMessageStore::latestMessage(const QString& chatter) const
 {
     QMutexLocker lock(&m_lock);
-    const Conv* conv = find(chatter);
-    return conv && !conv->messages.isEmpty() ? conv->messages.last() : nullptr;
+    const QList<MessagePtr> list = m_messages.value(chatter);
+    return list.isEmpty() ? nullptr : list.last();
 }
 
 QList<MessagePtr> MemoryMessageStore::messagesBefore(const QString& chatter, qint64 beforeMs, int count) const
 {
     QMutexLocker lock(&m_lock);
-    const Conv* conv = find(chatter);
-    if (!conv || count <= 0)
+    const QList<MessagePtr> list = m_messages.value(chatter);
+    if (count <= 0)
         return {};
-    qsizetype end = conv->messages.size();
+    qsizetype end = list.size();
     if (beforeMs > 0) {
-        end = std::lower_bound(conv->messages.begin(), conv->messages.end(), beforeMs,
+        end = std::lower_bound(list.begin(), list.end(), beforeMs,
                                [](const MessagePtr& m, qint64 t) { return m->timestamp() < t; }) -
-              conv->messages.begin();
+              list.begin();
     }
     const qsizetype start = std::max<qsizetype>(0, end - count);
-    return conv->messages.mid(start, end - start);
+    return list.mid(start, end - start);
 }
 
 int MemoryMessageStore::unreadCount(const QString& chatter) const
 {
     QMutexLocker lock(&m_lock);
-    const Conv* conv = find(chatter);
-    if (!conv)
-        return 0;
-    return int(std::count_if(conv->messages.begin(), conv->messages.end(),
-                             [](const MessagePtr& m) { return !m->isRead(); }));
+    const QList<MessagePtr> list = m_messages.value(chatter);
+    return int(std::count_if(list.begin(), list.end(), [](const MessagePtr& m) { return !m->isRead(); }));
 }
 
 bool MemoryMessageStore::markRead(const QString& chatter, const QString& messageId, bool read)
 {
     QMutexLocker lock(&m_lock);
-    if (Conv* conv = find(chatter)) {
-        for (const MessagePtr& m : conv->messages) {
-            if (m->messageId() == messageId) {
-                m->setIsRead(read);
-                return true;
-            }
-        }
-    }
-    return false;
+    changed();
+    const MessagePtr m = m_byId.value(messageId);
+    if (!m || m->conversationChatter() != chatter)
+        return false;
+    m->setIsRead(read);
+    return true;
 }
 
 void MemoryMessageStore::markAllRead(const QString& chatter, bool read)
 {
     QMutexLocker lock(&m_lock);
-    if (Conv* conv = find(chatter))
-        for (const MessagePtr& m : conv->messages)
-            m->setIsRead(read);
+    changed();
+    for (const MessagePtr& m : m_messages.value(chatter))
+        m->setIsRead(read);
 }
 
-bool MemoryMessageStore::updateExt(const QString& messageId, const QJsonObject& ext)
+bool MemoryMessageStore::updateExt(const QString& messageId, const std::optional<QJsonObject>& ext)
 {
     QMutexLocker lock(&m_lock);
     auto it = m_storedExt.find(messageId);
@@ -189,7 +220,7 @@ bool MemoryMessageStore::updateExt(const QString& messageId, const QJsonObject& 
     return true;
 }
 
-QJsonObject MemoryMessageStore::storedExt(const QString& messageId) const
+std::optional<QJsonObject> MemoryMessageStore::storedExt(const QString& messageId) const
 {
     QMutexLocker lock(&m_lock);
     return m_storedExt.value(messageId);

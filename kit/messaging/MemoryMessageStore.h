@@ -8,15 +8,18 @@
 
 namespace kit {
 
-// Conversations and messages kept in memory, for one process's life.
+// Conversations and messages kept in memory, for one process's life (unit tests).
 class MemoryMessageStore : public MessageStore, public std::enable_shared_from_this<MemoryMessageStore> {
 public:
     QList<ConversationRecord> conversations() const override;
+    QList<ConversationSummary> conversationSummaries() const override;
     void ensureConversation(const ConversationRecord& record) override;
     bool removeConversation(const QString& chatter, bool deleteMessages) override;
     void removeAllConversations(bool deleteMessages) override;
 
-    void insertMessage(const MessagePtr& message) override;
+    bool insertMessage(const MessagePtr& message) override;
+    bool insertReceivedMessage(const MessagePtr& message) override;
+    bool updateMessage(const MessagePtr& message) override;
     bool removeMessage(const QString& chatter, const QString& messageId) override;
     void removeAllMessages(const QString& chatter) override;
     MessagePtr message(const QString& messageId) const override;
@@ -25,23 +28,23 @@ public:
     int unreadCount(const QString& chatter) const override;
     bool markRead(const QString& chatter, const QString& messageId, bool read) override;
     void markAllRead(const QString& chatter, bool read) override;
-    bool updateExt(const QString& messageId, const QJsonObject& ext) override;
+    bool updateExt(const QString& messageId, const std::optional<QJsonObject>& ext) override;
 
-    // What updateExt last stored for a message (tests check the write went through).
-    QJsonObject storedExt(const QString& messageId) const;
+    // What updateExt (or the insert) last stored for a message (tests check the write).
+    std::optional<QJsonObject> storedExt(const QString& messageId) const;
 
 private:
-    struct Conv {
-        ConversationRecord record;
-        QList<MessagePtr> messages;  // in time order
-    };
+    void insertLocked(const MessagePtr& message);
+    void dropLocked(const MessagePtr& message);
+    const ConversationRecord* listed(const QString& chatter) const;
+
     mutable QMutex m_lock;
-    QList<Conv> m_conversations;  // in creation order
-    // Conversations hidden from the list but whose messages were kept.
-    QHash<QString, QList<MessagePtr>> m_detached;
-    QHash<QString, QJsonObject> m_storedExt;
-    Conv* find(const QString& chatter);
-    const Conv* find(const QString& chatter) const;
+    QList<ConversationRecord> m_listed;  // in creation order
+    // Every conversation's messages in time order, listed or not: a conversation removed
+    // without its messages gets them back when it is made again.
+    QHash<QString, QList<MessagePtr>> m_messages;
+    QHash<QString, MessagePtr> m_byId;
+    QHash<QString, std::optional<QJsonObject>> m_storedExt;
 };
 
 }  // namespace kit

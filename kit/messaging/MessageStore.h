@@ -5,10 +5,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <optional>
 
 // The library's local store of conversations and messages. The in-memory store serves
-// tests and the in-process library; a database-backed one can take its place. Every
-// operation is safe from any thread (the chat screen pages and formats off the GUI thread).
+// tests; the SQLite store keeps each messaging user's history on disk. Every operation is
+// safe from any thread (the chat screen pages and formats off the GUI thread), and each
+// change is whole: a message is written together with its conversation's latest message
+// and unread count.
 namespace kit {
 
 struct ConversationRecord {
@@ -16,17 +20,38 @@ struct ConversationRecord {
     MessageType conversationType = MessageType::Chat;
 };
 
+// One row of the conversation list: what the list reads for every conversation.
+struct ConversationSummary {
+    QString chatter;
+    MessageType conversationType = MessageType::Chat;
+    MessagePtr latestMessage;  // none for an empty conversation
+    int unreadCount = 0;
+};
+
 class MessageStore {
 public:
     virtual ~MessageStore() = default;
 
+    // In the order the conversations were made.
     virtual QList<ConversationRecord> conversations() const = 0;
+    // The same conversations with their latest messages and unread counts, in one read.
+    virtual QList<ConversationSummary> conversationSummaries() const = 0;
     virtual void ensureConversation(const ConversationRecord& record) = 0;
+    // Without deleteMessages the messages stay and come back with the conversation.
     virtual bool removeConversation(const QString& chatter, bool deleteMessages) = 0;
     virtual void removeAllConversations(bool deleteMessages) = 0;
 
-    // Keeps the message under its conversation chatter (replacing one with the same id).
-    virtual void insertMessage(const MessagePtr& message) = 0;
+    // Keeps the message under its conversation chatter, replacing one with the same id
+    // (one's own sends, resends and state changes). False when it could not be written.
+    virtual bool insertMessage(const MessagePtr& message) = 0;
+    // Keeps a received message only when no message with its id is stored, whoever sent
+    // that one: false when the id is taken (the library drops the message) or on failure.
+    virtual bool insertReceivedMessage(const MessagePtr& message) = 0;
+    // Writes a stored message's changing fields again (read marks, delivery state,
+    // attachment paths and download states). False when the message is not stored.
+    virtual bool updateMessage(const MessagePtr& message) = 0;
+    // Removing a message removes the library's own attachment files of it (those under
+    // the attachment folder), never a file of the user's elsewhere.
     virtual bool removeMessage(const QString& chatter, const QString& messageId) = 0;
     virtual void removeAllMessages(const QString& chatter) = 0;
     virtual MessagePtr message(const QString& messageId) const = 0;
@@ -36,7 +61,27 @@ public:
     virtual int unreadCount(const QString& chatter) const = 0;
     virtual bool markRead(const QString& chatter, const QString& messageId, bool read) = 0;
     virtual void markAllRead(const QString& chatter, bool read) = 0;
-    virtual bool updateExt(const QString& messageId, const QJsonObject& ext) = 0;
+    // Stores the ext as given: a dictionary, or none. False when the message is not stored.
+    virtual bool updateExt(const QString& messageId, const std::optional<QJsonObject>& ext) = 0;
+
+    // Where the library keeps attachment files of this store's messages (written by the
+    // library, removed with their messages). Empty: no files are removed.
+    QString attachmentFolder() const { return m_attachmentFolder; }
+    void setAttachmentFolder(const QString& folder) { m_attachmentFolder = folder; }
+
+    // Counts the changes made so far: what was read while the count stayed the same is
+    // still current (the conversation list keeps its rows' values that way).
+    quint64 generation() const { return m_generation.load(); }
+
+protected:
+    // Every change calls it once it is written.
+    void changed() const { ++m_generation; }
+    // Removes the files of the message's bodies that lie inside the attachment folder.
+    void removeOwnFiles(const Message& message) const;
+
+private:
+    QString m_attachmentFolder;
+    mutable std::atomic<quint64> m_generation{0};
 };
 
 }  // namespace kit

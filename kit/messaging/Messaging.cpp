@@ -4,6 +4,11 @@
 #include "kit/core/Log.h"
 #include "kit/messaging/InProcessCallManager.h"
 #include "kit/messaging/InProcessChatManager.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/SqliteMessageStore.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
 
 namespace kit {
 
@@ -25,8 +30,72 @@ void Messaging::reset()
     m_consoleLog = false;
     m_events.clear();
     m_dataFolder.clear();
+    m_persistentStores = false;
+    m_userStore.reset();
+    m_storeUser.clear();
+    m_storeFolder.clear();
     m_chat = std::make_unique<InProcessChatManager>();
     m_call = std::make_unique<InProcessCallManager>();
+}
+
+void Messaging::setPersistentStores(bool on)
+{
+    m_persistentStores = on;
+    connectStores();
+}
+
+void Messaging::connectStores()
+{
+    if (!m_chat)
+        return;
+    if (!m_persistentStores) {
+        m_chat->setStoreProvider(nullptr);
+        return;
+    }
+    m_chat->setStoreProvider([this](const QString& username) {
+        rememberLastUser(username);
+        return storeForUser(username);
+    });
+}
+
+QString Messaging::userFolder(const QString& username) const
+{
+    const QByteArray digest = QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return dataFolder() + QStringLiteral("/users/") + QString::fromLatin1(digest.left(32));
+}
+
+std::shared_ptr<MessageStore> Messaging::storeForUser(const QString& username)
+{
+    const QString folder = userFolder(username);
+    if (m_userStore && m_storeFolder == folder)
+        return m_userStore;
+    std::shared_ptr<MessageStore> store =
+        SqliteMessageStore::open(folder + QStringLiteral("/messages.sqlite"));
+    if (!store) {
+        KT_LOG(
+            QStringLiteral("messaging: the user's message store cannot be opened; messages stay in memory"));
+        store = std::make_shared<MemoryMessageStore>();
+    }
+    store->setAttachmentFolder(folder + QStringLiteral("/attachments"));
+    m_userStore = store;
+    m_storeUser = username;
+    m_storeFolder = folder;
+    return store;
+}
+
+QString Messaging::lastUser() const
+{
+    const QJsonObject record =
+        QJsonDocument::fromJson(Files::read(dataFolder() + QStringLiteral("/last-user.json"))).object();
+    return record.value(QStringLiteral("username")).toString();
+}
+
+void Messaging::rememberLastUser(const QString& username)
+{
+    if (username.isEmpty() || username == lastUser())
+        return;
+    Files::writeAtomic(dataFolder() + QStringLiteral("/last-user.json"),
+                       QJsonDocument(QJsonObject{{QStringLiteral("username"), username}}).toJson());
 }
 
 void Messaging::install(std::unique_ptr<ChatManager> chat, std::unique_ptr<CallManager> call)
@@ -36,6 +105,7 @@ void Messaging::install(std::unique_ptr<ChatManager> chat, std::unique_ptr<CallM
     if (call)
         m_call = std::move(call);
     setDataFolder(m_dataFolder);
+    connectStores();
 }
 
 OptionalError Messaging::registerSDKWithAppKey(const QString& appKey, const QString& apnsCertName,
@@ -48,6 +118,14 @@ OptionalError Messaging::registerSDKWithAppKey(const QString& appKey, const QStr
     m_appKey = appKey;
     m_apnsCertName = apnsCertName;
     m_consoleLog = otherConfig.value(QStringLiteral("kSDKConfigEnableConsoleLogger")).toBool();
+    // From here on the last user's history is at hand, before any log-in: the start-up's
+    // version check and the chat list act on it.
+    connectStores();
+    if (m_persistentStores) {
+        const QString user = lastUser();
+        if (!user.isEmpty())
+            m_chat->setStore(storeForUser(user));
+    }
     return std::nullopt;
 }
 
@@ -70,6 +148,10 @@ QString Messaging::dataFolder() const
 
 void Messaging::setDataFolder(const QString& path)
 {
+    if (m_dataFolder != path) {
+        m_userStore.reset();
+        m_storeFolder.clear();
+    }
     m_dataFolder = path;
     if (auto* inProcess = dynamic_cast<InProcessChatManager*>(m_chat.get()))
         inProcess->setDataFolder(dataFolder());

@@ -37,6 +37,22 @@ public:
     static QString defaultDataFolder();
     void setDataFolder(const QString& path);
 
+    // --- per-user stores ---
+    // One messaging user's folder: <dataFolder>/users/<digest of the name>. A user name
+    // is never part of a path.
+    QString userFolder(const QString& username) const;
+    // The SQLite store of `username` (<userFolder>/messages.sqlite, attachments beside it);
+    // the one already open when it is that user's. A store that cannot be opened is
+    // replaced by one in memory, with a log line.
+    std::shared_ptr<MessageStore> storeForUser(const QString& username);
+    // The user who logged in last (kept in the data folder); empty when none has.
+    QString lastUser() const;
+    // On (the app turns it on at start): registration opens the last user's store and
+    // each log-in switches to its user's store. Off (the default, and after reset()): the
+    // chat manager keeps the store it has, in memory unless a test gave it another.
+    void setPersistentStores(bool on);
+    bool persistentStores() const { return m_persistentStores; }
+
     // The application's launch and life-cycle events, handed on by the app.
     void application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
     void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
@@ -62,11 +78,17 @@ public:
 private:
     Messaging();
     void record(const char* event) { m_events << QString::fromLatin1(event); }
+    void connectStores();
+    void rememberLastUser(const QString& username);
     QString m_appKey;
     QString m_apnsCertName;
     bool m_consoleLog = false;
     QString m_dataFolder;
     QStringList m_events;
+    bool m_persistentStores = false;
+    QString m_storeUser;
+    QString m_storeFolder;
+    std::shared_ptr<MessageStore> m_userStore;
     std::unique_ptr<ChatManager> m_chat;
     std::unique_ptr<CallManager> m_call;
 };

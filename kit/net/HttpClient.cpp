@@ -1,9 +1,12 @@
 #include "kit/net/HttpClient.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
+#include "kit/core/Value.h"
 
+#include <QFutureWatcher>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,38 +16,23 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QtConcurrent>
+#include <algorithm>
 
 namespace kit {
 
 namespace {
 
+QString& extraCaFileSetting()
+{
+    static QString key;
+    return key;
+}
+
 QList<QSslCertificate>& extraCaCertificates()
 {
     static QList<QSslCertificate> certificates;
     return certificates;
-}
-
-// Only dictionaries and lists count as a parsed reply, as the platform's JSON
-// reader without fragments; anything else is handed on as null.
-QJsonValue parseReplyBody(const QByteArray& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue(QJsonValue::Null);
-    if (doc.isObject())
-        return doc.object();
-    if (doc.isArray())
-        return doc.array();
-    return QJsonValue(QJsonValue::Null);
-}
-
-// Statuses the network layer reports for a reply that did arrive (4xx/5xx and the
-// like), as opposed to transport failures.
-bool isStatusError(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
 // Quoted header parameter values: a quote or a line break in a name must not end
@@ -56,9 +44,75 @@ QByteArray quotedHeaderValue(const QString& text)
     return '"' + out + '"';
 }
 
+// Naming extra CAs turns off the lazy loading of the system roots, so they are listed
+// as well, and reading and parsing the whole store takes long: it is read once, on a
+// worker thread, and requests that need it wait for it.
+QFuture<QList<QSslCertificate>>& systemRoots()
+{
+    static QFuture<QList<QSslCertificate>> roots;
+    return roots;
+}
+
+void startReadingSystemRoots()
+{
+    if (!systemRoots().isValid())
+        systemRoots() = QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
+}
+
+bool hasExtraCa(const QList<QSslCertificate>& configured)
+{
+    return !extraCaCertificates().isEmpty() || !configured.isEmpty();
+}
+
+// Requests made before the application's first frame go out after it (see
+// kit/core/FirstFrame.h); with extra CAs, once the system store has been read. `send`
+// makes and tracks the reply; it is skipped when `client` or `context` (when given) is
+// gone by then.
+void sendWhenReady(QObject* client, bool extraCa, QObject* context, std::function<void()> send)
+{
+    // Requests keep their order: one made while others wait for the store waits too.
+    static int waitingForRoots = 0;
+    auto go = [hasContext = context != nullptr, guard = QPointer<QObject>(context), send = std::move(send)] {
+        if (!hasContext || guard)
+            send();
+    };
+    auto whenRootsRead = [client, extraCa, go = std::move(go)] {
+        static const bool tlsChecked = [] {
+            if (!QSslSocket::supportsSsl())
+                KT_LOG(QStringLiteral("no TLS backend loaded: HTTPS requests will fail"));
+            return true;
+        }();
+        Q_UNUSED(tlsChecked);
+        if (!extraCa || (systemRoots().isFinished() && waitingForRoots == 0)) {
+            go();
+            return;
+        }
+        ++waitingForRoots;
+        auto* watcher = new QFutureWatcher<QList<QSslCertificate>>(client);
+        QObject::connect(watcher, &QObject::destroyed, [] { --waitingForRoots; });
+        QObject::connect(watcher, &QFutureWatcherBase::finished, client, [watcher, go] {
+            watcher->deleteLater();
+            go();
+        });
+        watcher->setFuture(systemRoots());
+    };
+    FirstFrame::after(client, std::move(whenRootsRead));
+}
+
 QString pathOnly(const QUrl& url)
 {
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+// The network layer's own texts may quote the whole address ("Error transferring
+// <url> - …"); the query can hold a token, so only the path stays.
+QString withoutQuery(QString message, const QUrl& url)
+{
+    for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromLatin1(url.toEncoded()),
+                                url.toString(QUrl::FullyDecoded)})
+        if (!form.isEmpty())
+            message.replace(form, pathOnly(url));
+    return message;
 }
 
 }  // namespace
@@ -71,27 +125,26 @@ struct HttpClient::Pending {
     double lastProgress = 0;
     bool finished = false;
     bool timedOut = false;
+    bool tooLarge = false;
     QByteArray method;
 };
 
 HttpClient::HttpClient(const QUrl& baseUrl, Encoding encoding, QObject* parent)
     : QObject(parent), m_baseUrl(baseUrl), m_encoding(encoding), m_manager(new QNetworkAccessManager(this))
 {
-    static const bool tlsChecked = [] {
-        if (!QSslSocket::supportsSsl())
-            KT_LOG(QStringLiteral("no TLS backend loaded: HTTPS requests will fail"));
-        return true;
-    }();
-    Q_UNUSED(tlsChecked);
+    // A redirect to another origin would carry the Authorization header with it.
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 
     // A local deployment (the stand-in servers of ./run) may name a CA of its own;
     // it is trusted in addition to the system store, verification stays on.
-    const QString caFile = Settings::value(QStringLiteral("kKTExtraCaFile"));
+    const QString caFile = extraCaFileSetting().isEmpty() ? QString() : Settings::value(extraCaFileSetting());
     if (!caFile.isEmpty()) {
         m_configuredCa = QSslCertificate::fromPath(caFile, QSsl::Pem);
         if (m_configuredCa.isEmpty())
             KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
     }
+    if (hasExtraCa(m_configuredCa))
+        startReadingSystemRoots();
 }
 
 HttpClient::~HttpClient()
@@ -116,6 +169,11 @@ void HttpClient::setDefaultHeader(const QByteArray& name, const QByteArray& valu
         }
     }
     m_headers.append({name, value});
+}
+
+void HttpClient::setExtraCaFileSetting(const QString& key)
+{
+    extraCaFileSetting() = key;
 }
 
 void HttpClient::setExtraCaCertificates(const QList<QSslCertificate>& certificates)
@@ -144,12 +202,12 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
         request.setRawHeader(name, value);
     if (!m_authorization.isEmpty())
         request.setRawHeader("Authorization", m_authorization);
-    if (!extraCaCertificates().isEmpty() || !m_configuredCa.isEmpty()) {
-        // Adding certificates turns off the lazy loading of the system roots, so they
-        // are listed as well: the extra CAs add to the system store, never replace it.
-        static const QList<QSslCertificate> systemRoots = QSslConfiguration::systemCaCertificates();
+    if (hasExtraCa(m_configuredCa)) {
+        // The extra CAs add to the system store, never replace it (the request has
+        // waited for the store).
+        startReadingSystemRoots();
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(systemRoots + extraCaCertificates() + m_configuredCa);
+        ssl.setCaCertificates(systemRoots().result() + extraCaCertificates() + m_configuredCa);
         request.setSslConfiguration(ssl);
     }
     return request;
@@ -158,8 +216,10 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
 void HttpClient::get(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
                      QObject* context)
 {
-    QNetworkReply* reply = m_manager->get(makeRequest(urlFor(path, params)));
-    track(reply, std::move(onSuccess), std::move(onFailure), context);
+    const QUrl url = urlFor(path, params);
+    sendWhenReady(this, hasExtraCa(m_configuredCa), context, [this, url, onSuccess, onFailure, context] {
+        track(m_manager->get(makeRequest(url)), onSuccess, onFailure, context);
+    });
 }
 
 void HttpClient::post(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
@@ -174,10 +234,15 @@ void HttpClient::post(const QString& path, const Params& params, Success onSucce
 void HttpClient::postForm(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
                           QObject* context)
 {
-    QNetworkRequest request = makeRequest(urlFor(path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded; charset=utf-8");
-    QNetworkReply* reply = m_manager->post(request, encodeParams(params));
-    track(reply, std::move(onSuccess), std::move(onFailure), context);
+    const QUrl url = urlFor(path);
+    const QByteArray body = encodeParams(params);
+    sendWhenReady(this, hasExtraCa(m_configuredCa), context,
+                  [this, url, body, onSuccess, onFailure, context] {
+                      QNetworkRequest request = makeRequest(url);
+                      request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                        "application/x-www-form-urlencoded; charset=utf-8");
+                      track(m_manager->post(request, body), onSuccess, onFailure, context);
+                  });
 }
 
 void HttpClient::postJson(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
@@ -188,10 +253,14 @@ void HttpClient::postJson(const QString& path, const Params& params, Success onS
         const bool unset = value.isUndefined() || value.isNull();
         object.insert(key, unset ? QJsonValue(QString()) : value);
     }
-    QNetworkRequest request = makeRequest(urlFor(path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = m_manager->post(request, QJsonDocument(object).toJson(QJsonDocument::Compact));
-    track(reply, std::move(onSuccess), std::move(onFailure), context);
+    const QUrl url = urlFor(path);
+    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    sendWhenReady(this, hasExtraCa(m_configuredCa), context,
+                  [this, url, body, onSuccess, onFailure, context] {
+                      QNetworkRequest request = makeRequest(url);
+                      request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+                      track(m_manager->post(request, body), onSuccess, onFailure, context);
+                  });
 }
 
 void HttpClient::multipart(const QString& path, const Params& fields, const QList<FilePart>& files,
@@ -225,9 +294,16 @@ void HttpClient::multipart(const QString& path, const Params& fields, const QLis
         part.setBody(file.bytes);
         body->append(part);
     }
-    QNetworkReply* reply = m_manager->post(makeRequest(urlFor(path)), body);
-    body->setParent(reply);
-    track(reply, std::move(onSuccess), std::move(onFailure), context);
+    // Owned by the client until its reply exists (a client gone first takes it along).
+    body->setParent(this);
+    const QUrl url = urlFor(path);
+    QPointer<QHttpMultiPart> guard(body);
+    sendWhenReady(this, hasExtraCa(m_configuredCa), context,
+                  [this, url, guard, onSuccess, onFailure, context] {
+                      QNetworkReply* reply = m_manager->post(makeRequest(url), guard.data());
+                      guard->setParent(reply);
+                      track(reply, onSuccess, onFailure, context);
+                  });
 }
 
 void HttpClient::failSoon(HttpError error, Failure onFailure, QObject* context)
@@ -272,9 +348,24 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
     pending->lastProgress = Clock::now();
     watchProgress(reply, pending, kNoProgressTimeout);
     auto progressed = [pending] { pending->lastProgress = Clock::now(); };
+    auto tooLarge = [reply, pending](qint64 bytes) {
+        if (bytes <= kMaxBodyBytes || pending->tooLarge)
+            return false;
+        pending->tooLarge = true;
+        reply->abort();
+        return true;
+    };
     connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
-    connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
-    connect(reply, &QNetworkReply::metaDataChanged, reply, progressed);
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [progressed, tooLarge](qint64 received, qint64 total) {
+                if (!tooLarge(std::max(received, total)))
+                    progressed();
+            });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, progressed, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge(length.isValid() ? length.toLongLong() : 0))
+            progressed();
+    });
 
     connect(reply, &QNetworkReply::finished, this, [reply, pending] {
         reply->deleteLater();
@@ -287,26 +378,36 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
         const QByteArray body = reply->readAll();
         const QNetworkReply::NetworkError netError = reply->error();
 
-        if (!pending->timedOut && netError == QNetworkReply::NoError && status >= 200 && status < 300) {
+        const bool aborted = pending->timedOut || pending->tooLarge;
+        const bool success = status >= 200 && status < 300;
+        if (!aborted && netError == QNetworkReply::NoError && success) {
             if (pending->onSuccess)
-                pending->onSuccess(parseReplyBody(body));
+                pending->onSuccess(parseReply(body));
             return;
         }
 
         HttpError error;
         error.networkError = netError;
-        error.body = body;
         if (pending->timedOut) {
             error.kind = HttpError::Kind::Timeout;
             error.message = QStringLiteral("no progress for %1 s").arg(kNoProgressTimeout);
-        } else if (status != 0 && isStatusError(netError)) {
+        } else if (pending->tooLarge) {
+            error.message = QStringLiteral("reply larger than %1 bytes").arg(kMaxBodyBytes);
+        } else if (netError == QNetworkReply::InsecureRedirectError) {
+            error.kind = HttpError::Kind::Redirect;
+            error.statusCode = status;
+            error.message = QStringLiteral("HTTP %1: redirect to another origin not followed").arg(status);
+        } else if (status != 0 && !success) {
+            // Every status the server answered with, whatever error the network layer
+            // files it under (400 and 418 come as "protocol" errors).
             error.kind = HttpError::Kind::Status;
             error.statusCode = status;
             error.message = QStringLiteral("HTTP %1").arg(status);
+            error.body = body;
         } else {
             error.kind = netError == QNetworkReply::SslHandshakeFailedError ? HttpError::Kind::Tls
                                                                             : HttpError::Kind::Transport;
-            error.message = reply->errorString();
+            error.message = withoutQuery(reply->errorString(), reply->url());
         }
         KT_LOG(QStringLiteral("%1 %2 failed: %3")
                    .arg(QString::fromLatin1(pending->method), pathOnly(reply->url()), error.message));

@@ -18,10 +18,12 @@ class QNetworkRequest;
 
 namespace kit {
 
-// Why a request failed: a non-2xx status (statusCode set, body kept), or a
-// transport failure (statusCode 0): refused, dropped, TLS, no progress for 60 s.
+// Why a request failed: a status other than 2xx (statusCode set, body kept), a
+// redirect to another origin (statusCode the 3xx, not followed), or a transport
+// failure (statusCode 0): refused, dropped, TLS, no progress for 60 s, a body past
+// kMaxBodyBytes. The message names the path only, never the query (it may hold a token).
 struct HttpError {
-    enum class Kind { Status, Transport, Tls, Timeout, BadRequest };
+    enum class Kind { Status, Redirect, Transport, Tls, Timeout, BadRequest };
     Kind kind = Kind::Transport;
     int statusCode = 0;
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
@@ -39,10 +41,13 @@ struct FilePart {
 
 // The HTTP client each server client is bound to. Requests go to the base URL
 // followed by the path; a 2xx reply reaches onSuccess with the body parsed as JSON
-// (a JSON null when the body is not JSON), anything else reaches onFailure. Exactly
+// (a JSON null when the body is not JSON, or nested deeper than kMaxJsonDepth),
+// anything else reaches onFailure. Redirects are followed within the same origin
+// (scheme, host and port) only, so the Basic credentials never leave it. Exactly
 // one callback per request, on the GUI thread, and none once `context` is gone.
 // TLS certificates are always verified: against the system store, plus the CA file
-// the setting kKTExtraCaFile names, if any (the local stand-in servers' test CA).
+// named by the setting the program chose with setExtraCaFileSetting, if any (the
+// local stand-in servers' test CA).
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +57,8 @@ public:
 
     // A transfer with no progress for this long ends as a transport failure.
     static constexpr double kNoProgressTimeout = 60.0;
+    // A reply body past this size is not read: the server replies are small JSON.
+    static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
     explicit HttpClient(const QUrl& baseUrl, Encoding encoding = Encoding::Form, QObject* parent = nullptr);
     ~HttpClient() override;
@@ -84,6 +91,9 @@ public:
     // Test hook: certificates trusted in addition to the system store, by every
     // client (the stand-in servers' test CA).
     static void setExtraCaCertificates(const QList<QSslCertificate>& certificates);
+    // The setting whose value names a PEM file of CAs to trust as well; read by each
+    // client as it is made. None by default.
+    static void setExtraCaFileSetting(const QString& key);
 
 private:
     struct Pending;
@@ -97,7 +107,7 @@ private:
     QNetworkAccessManager* m_manager;
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
-    QList<QSslCertificate> m_configuredCa;  // from the setting kKTExtraCaFile
+    QList<QSslCertificate> m_configuredCa;  // from the extra-CA setting
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include "kit/objectstore/ObjectStore.h"
 
+#include "kit/objectstore/StoreFileServer.h"
+
 namespace kit {
 
 StoreObjectPtr ObjectStore::copyOf(const StoreObject& source)
@@ -125,6 +127,7 @@ QList<StoreObjectPtr> ObjectStore::find(const StoreQuery& query, std::optional<S
 void ObjectStore::reset()
 {
     *this = ObjectStore();
+    StoreFileServer::shared().clear();
 }
 
 }  // namespace kit

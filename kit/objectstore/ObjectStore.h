@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/objectstore/ACL.h"
+#include "kit/objectstore/StoreFile.h"
 #include "kit/objectstore/StoreObject.h"
 #include "kit/objectstore/StoreQuery.h"
 

@@ -1,5 +1,8 @@
 #include "kit/ui/Application.h"
 
+#include "kit/core/Clock.h"
+#include "kit/core/Files.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/UrlOpener.h"
@@ -7,7 +10,12 @@
 
 #include <QGuiApplication>
 #include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 
@@ -54,11 +62,30 @@ QList<Window*> Application::windows() const
     return out;
 }
 
+namespace {
+// Tells the start-up gate when a window has painted its first frame.
+class FirstPaintWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            FirstFrame::painted();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+}  // namespace
+
 void Application::addWindow(Window* window)
 {
     m_windows.removeAll(nullptr);
     if (!m_windows.contains(window))
         m_windows.append(window);
+    if (FirstFrame::isHeld())
+        window->installEventFilter(new FirstPaintWatch(window));
 }
 
 void Application::setKeyWindow(Window* window)
@@ -263,12 +290,61 @@ bool Application::handleOpenURL(const QUrl& url, const QString& sourceApplicatio
     return false;
 }
 
-bool Application::forwardToRunningInstance(const QString& serverName, const QList<QUrl>& urls)
+namespace {
+
+// A folder only this user can enter: ours, a real folder (no link) and mode 0700.
+bool isPrivateFolder(const QString& path)
 {
+    struct stat info {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const int fd = int(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+}  // namespace
+
+QString Application::instanceSocketPath(const QString& name)
+{
+    QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!isPrivateFolder(folder)) {
+        folder = Files::home() + QStringLiteral("/run");
+        Files::makePath(folder);
+        struct stat info {};
+        const QByteArray native = QFile::encodeName(folder);
+        if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
+            ::chmod(native.constData(), 0700);
+        if (!isPrivateFolder(folder)) {
+            KT_LOG(QStringLiteral("no private folder for the instance socket: ") + folder);
+            return {};
+        }
+    }
+    return folder + u'/' + name;
+}
+
+bool Application::forwardToRunningInstance(const QString& socketPath, const QList<QUrl>& urls)
+{
+    if (socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kForwardTimeoutMs))
         return false;
+    if (!peerIsThisUser(socket)) {
+        // Someone else's listener: it gets nothing, and this start goes on by itself.
+        KT_LOG(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
+        socket.abort();
+        return false;
+    }
     QByteArray payload;
     for (const QUrl& url : urls)
         payload += url.toEncoded() + '\n';
@@ -280,17 +356,20 @@ bool Application::forwardToRunningInstance(const QString& serverName, const QLis
     return sent;
 }
 
-bool Application::listenForOpenURLs(const QString& serverName)
+bool Application::listenForOpenURLs(const QString& socketPath)
 {
     if (m_server)
         return m_server->isListening();
+    if (socketPath.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     // Only this user's own processes may hand us URLs.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(serverName)) {
-        // A socket left behind by a crashed instance: nobody answers on it.
-        QLocalServer::removeServer(serverName);
-        if (!m_server->listen(serverName)) {
+    if (!m_server->listen(socketPath)) {
+        // A socket left behind by a crashed instance, or one another listener holds in
+        // our private folder: forwardToRunningInstance found nobody of ours on it.
+        QLocalServer::removeServer(socketPath);
+        if (!m_server->listen(socketPath)) {
             KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_server->errorString()));
             return false;
         }
@@ -298,6 +377,11 @@ bool Application::listenForOpenURLs(const QString& serverName)
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
+            // A connection that sends nothing and stays open would hold the slot for good.
+            after(socket, kForwardIdleSeconds, [socket, buffer] {
+                buffer->clear();
+                socket->abort();
+            });
             connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
                 *buffer += socket->readAll();
                 if (buffer->size() > kMaxForwardedBytes) {

@@ -112,10 +112,17 @@ public:
     bool handleOpenURL(const QUrl& url, const QString& sourceApplication = {});
 
     // One instance per user: a second process hands its URLs to the running one over a
-    // local socket and exits. Answers true when a running instance took them.
-    static bool forwardToRunningInstance(const QString& serverName, const QList<QUrl>& urls);
+    // local socket and exits. The socket is `name` in the user's private runtime folder:
+    // $XDG_RUNTIME_DIR when it is this user's and owner-only, else a "run" folder made
+    // owner-only under the app's data folder. Empty when no such folder can be had.
+    static QString instanceSocketPath(const QString& name);
+    // Answers true when a running instance took the URLs: only a listener that belongs
+    // to this user (by the socket's peer credentials) is handed anything.
+    static bool forwardToRunningInstance(const QString& socketPath, const QList<QUrl>& urls);
     // Listens for forwarded URLs (owner-only socket). Answers false when it cannot.
-    bool listenForOpenURLs(const QString& serverName);
+    // A connection gets kForwardIdleSeconds to send its URLs and close.
+    bool listenForOpenURLs(const QString& socketPath);
+    static constexpr double kForwardIdleSeconds = 5.0;
 
     QObject* nextResponder() const override;
 

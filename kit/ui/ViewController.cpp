@@ -268,8 +268,11 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     QWidget* host = presentationHost(root);
     View* covering = controller->view();
     const QRectF bounds(QPointF(0, 0), QSizeF(host->size()));
+    const bool dissolve = controller->modalTransitionStyle() == ModalTransitionStyleCrossDissolve;
     covering->setParent(host);
-    covering->setFrame(animated ? bounds.translated(0, bounds.height()) : bounds);
+    covering->setFrame(animated && !dissolve ? bounds.translated(0, bounds.height()) : bounds);
+    if (dissolve)
+        covering->setAlpha(animated ? 0 : 1);
     covering->raise();
     covering->show();
 
@@ -281,9 +284,12 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     QPointer<ViewController> covered(root);
     QPointer<ViewController> presented(controller);
     QPointer<View> coveringView(covering);
-    auto slideIn = [coveringView, bounds] {
-        if (coveringView)
-            coveringView->setFrame(bounds);
+    auto slideIn = [coveringView, bounds, dissolve] {
+        if (!coveringView)
+            return;
+        coveringView->setFrame(bounds);
+        if (dissolve)
+            coveringView->setAlpha(1);
     };
     runTransition(controller, animated, slideIn, [covered, presented, onScreen, completion] {
         if (onScreen && covered) {
@@ -324,8 +330,13 @@ void ViewController::finishDismiss(bool animated, std::function<void()> completi
     }
     QPointer<ViewController> self(this);
     QPointer<View> leaving(presented->isViewLoaded() ? presented->view() : nullptr);
-    auto slideOut = [leaving] {
-        if (leaving)
+    const bool dissolve = presented->modalTransitionStyle() == ModalTransitionStyleCrossDissolve;
+    auto slideOut = [leaving, dissolve] {
+        if (!leaving)
+            return;
+        if (dissolve)
+            leaving->setAlpha(0);
+        else
             leaving->setFrame(leaving->frame().translated(0, leaving->height()));
     };
     runTransition(this, animated, slideOut, [self, presented, onScreen, completion] {

@@ -38,6 +38,8 @@ enum InterfaceOrientationMask {
 enum RectEdge { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4, RectEdgeRight = 8, RectEdgeAll = 15 };
 
 enum ModalPresentationStyle { ModalPresentationFullScreen = 0, ModalPresentationOverFullScreen = 5 };
+// How a presented screen comes and goes: sliding up from the bottom, or fading in and out.
+enum ModalTransitionStyle { ModalTransitionStyleCoverVertical = 0, ModalTransitionStyleCrossDissolve = 2 };
 
 class ViewController : public QObject, public Responder {
     Q_OBJECT
@@ -89,6 +91,8 @@ public:
     void setEdgesForExtendedLayout(int edges) { m_edges = edges; }
     ModalPresentationStyle modalPresentationStyle() const { return m_modalStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_modalStyle = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
 
     // Modal presentation. Presenting happens from the root of this screen's container
     // hierarchy; presenting from one that is already presenting does nothing but log,
@@ -164,6 +168,7 @@ private:
     bool m_hidesBottomBar = false;
     int m_edges = RectEdgeAll;
     ModalPresentationStyle m_modalStyle = ModalPresentationFullScreen;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyleCoverVertical;
     Appearance m_appearance = Disappeared;
     bool m_lastAnimated = false;
 };

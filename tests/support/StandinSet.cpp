@@ -6,9 +6,9 @@
 
 namespace kt::test {
 
-const std::vector<StandinSpec>& standinSpecs()
+const std::vector<StandinServerInfo>& standinServerInfos()
 {
-    static const std::vector<StandinSpec> all = {
+    static const std::vector<StandinServerInfo> all = {
         {StandinRole::Api, "api", "kKTAppAPIMsQuorin", 18080, false, "/kestrum/"},
         {StandinRole::Community, "community", "kKTAppChatQuorin", 18081, false, "/Interfaces/Appv27/"},
         {StandinRole::Account, "account", "kKTAppPassportQuorin", 18443, true, "/"},
@@ -19,23 +19,23 @@ const std::vector<StandinSpec>& standinSpecs()
     return all;
 }
 
-QString standinBaseUrl(const StandinSpec& spec, quint16 port)
+QString standinBaseUrl(const StandinServerInfo& info, quint16 port)
 {
     return QStringLiteral("%1://127.0.0.1:%2%3")
-        .arg(spec.tls ? "https" : "http")
+        .arg(info.tls ? "https" : "http")
         .arg(port)
-        .arg(spec.basePath);
+        .arg(info.basePath);
 }
 
 StandinSet::StandinSet()
 {
     const auto& certificates = TestCertificates::shared();
-    for (const StandinSpec& spec : standinSpecs()) {
+    for (const StandinServerInfo& info : standinServerInfos()) {
         auto server = std::make_unique<StandinServer>();
-        const bool listening = spec.tls ? server->listenTls(certificates) : server->listen();
+        const bool listening = info.tls ? server->listenTls(certificates) : server->listen();
         m_valid = m_valid && listening;
-        kit::Settings::override(QString::fromLatin1(spec.settingKey), standinBaseUrl(spec, server->port()));
-        m_servers[size_t(spec.role)] = std::move(server);
+        kit::Settings::override(QString::fromLatin1(info.settingKey), standinBaseUrl(info, server->port()));
+        m_servers[size_t(info.role)] = std::move(server);
     }
     kit::Settings::override(QStringLiteral("kKTReachabilityHost"),
                             QStringLiteral("127.0.0.1:%1").arg(api().port()));

@@ -11,7 +11,7 @@ namespace kt::test {
 // The servers the app talks to, as the settings name their base URLs.
 enum class StandinRole { Api, Community, Account, Order, Upgrade, Financing };
 
-struct StandinSpec {
+struct StandinServerInfo {
     StandinRole role;
     const char* name;
     const char* settingKey;  // the base-URL key of the app's settings
@@ -20,8 +20,8 @@ struct StandinSpec {
     const char* basePath;  // what follows host and port in the base URL
 };
 
-const std::vector<StandinSpec>& standinSpecs();
-QString standinBaseUrl(const StandinSpec& spec, quint16 port);
+const std::vector<StandinServerInfo>& standinServerInfos();
+QString standinBaseUrl(const StandinServerInfo& info, quint16 port);
 
 // All six stand-ins in-process on free ports, for tests of the app's server
 // clients: the settings' base URLs point at them (overrides, put back by the app

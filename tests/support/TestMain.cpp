@@ -1,5 +1,6 @@
 // Shared main for every test executable: an offscreen application in a private home,
 // then the registered test classes (all of them, or the one named by -kt-class).
+#include "Common/KTBuiltInSettings.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 #include <cstring>
 
 #ifdef KT_TEST_WEBENGINE
-#include "kit/webengine/WebEngineSetup.h"
+#include "kit/web/WebEngineSetup.h"
 #endif
 
 namespace kt::test {
@@ -41,12 +42,13 @@ int main(int argc, char** argv)
     }
     int restc = int(rest.size());
 #ifdef KT_TEST_WEBENGINE
-    // The engine's own schemes must be known before the application object exists.
+    // The engine shares GL contexts, which is settled before the application object exists.
     kit::prepareWebEngine();
 #endif
     QApplication app(restc, rest.data());
     QApplication::setApplicationName("KTHotspotTests");
     QApplication::setOrganizationName("KTHotspot");
+    KTInstallBuiltInSettings();
 
     int failures = 0;
     int ran = 0;

@@ -7,7 +7,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTNavigationController.h"
-#include "Common/KTUserGuide.h"
+#include "UserLogin/KTUserGuide.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTEditMyInfo.h"

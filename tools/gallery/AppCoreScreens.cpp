@@ -5,7 +5,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
-#include "Common/KTScreens.h"
+#include "KTScreens.h"
 #include "Common/KTTabBarController.h"
 #include "Common/KTUpdateAPP.h"
 #include "kit/core/Clock.h"

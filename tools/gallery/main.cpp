@@ -3,6 +3,7 @@
 // phone-sized window, lets it settle and saves one picture.
 #include "Pages.h"
 
+#include "Common/KTBuiltInSettings.h"
 #include "kit/core/Clock.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("KTHotspotGallery");
+    KTInstallBuiltInSettings();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/screens");
     if (!QDir().mkpath(folder)) {
         QTextStream(stderr) << "Cannot create " << folder << "\n";

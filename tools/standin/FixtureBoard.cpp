@@ -23,12 +23,12 @@ void installCommunity(kt::test::StandinServer& server)
 {
     kt::test::fixtures::BoardData data = demoBoard();
     // The sample posts' pictures come from this stand-in, on its fixed port.
-    const auto& specs = kt::test::standinSpecs();
-    const auto spec = std::find_if(specs.begin(), specs.end(), [](const kt::test::StandinSpec& s) {
+    const auto& infos = kt::test::standinServerInfos();
+    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
         return s.role == kt::test::StandinRole::Community;
     });
-    if (spec != specs.end())
-        data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(spec->fixedPort);
+    if (info != infos.end())
+        data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
     kt::test::fixtures::installBoardFixtures(server, data);
     kt::test::fixtures::installBoardPictures(server);
 }

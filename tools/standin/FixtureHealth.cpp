@@ -7,9 +7,9 @@ namespace {
 
 const bool registered = [] {
     static std::vector<standin::FixtureRegistrar> registrars;
-    for (const auto& spec : kt::test::standinSpecs()) {
+    for (const auto& info : kt::test::standinServerInfos()) {
         registrars.emplace_back(
-            spec.role, [name = QString::fromLatin1(spec.name)](kt::test::StandinServer& s) {
+            info.role, [name = QString::fromLatin1(info.name)](kt::test::StandinServer& s) {
                 s.on("/health", kt::test::Reply::json(QJsonObject{{"status", "ok"}, {"server", name}}));
             });
     }

@@ -52,20 +52,20 @@ int main(int argc, char** argv)
     const auto& certificates = kt::test::TestCertificates::shared();
     std::vector<std::unique_ptr<kt::test::StandinServer>> running;
     QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
-    for (const auto& spec : kt::test::standinSpecs()) {
+    for (const auto& info : kt::test::standinServerInfos()) {
         auto server = std::make_unique<kt::test::StandinServer>();
-        standin::installFixtures(spec.role, *server);
+        standin::installFixtures(info.role, *server);
         const bool listening =
-            spec.tls ? server->listenTls(certificates, spec.fixedPort) : server->listen(spec.fixedPort);
+            info.tls ? server->listenTls(certificates, info.fixedPort) : server->listen(info.fixedPort);
         if (!listening) {
-            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", spec.name,
-                         unsigned(spec.fixedPort), spec.tls ? " (TLS) " : "",
-                         spec.tls ? qPrintable(certificates.error()) : "");
+            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name,
+                         unsigned(info.fixedPort), info.tls ? " (TLS) " : "",
+                         info.tls ? qPrintable(certificates.error()) : "");
             return 1;
         }
-        const QString url = kt::test::standinBaseUrl(spec, server->port());
-        std::printf("standin: %-9s %s\n", spec.name, qPrintable(url));
-        config += QByteArray(spec.settingKey) + " = " + url.toUtf8() + "\n";
+        const QString url = kt::test::standinBaseUrl(info, server->port());
+        std::printf("standin: %-9s %s\n", info.name, qPrintable(url));
+        config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
         running.push_back(std::move(server));
     }
     config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";

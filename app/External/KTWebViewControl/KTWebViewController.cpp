@@ -1,71 +1,39 @@
 #include "KTWebViewController.h"
 
-#include "AppDelegate.h"
-
+#include "Common/KTAppState.h"
 #include "KTActivityChrome.h"
 #include "KTActivitySafari.h"
 #include "KTWebLoadingView.h"
-#include "UIImage+KTWebViewControllerIcons.h"
+#include "KTWebPageRules.h"
+#include "KTWebRequestPolicy.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Settings.h"
-#include "kit/core/Value.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/ActivitySheet.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Window.h"
 #include "kit/web/WebViewFactory.h"
 
-#include <QPainter>
+using namespace KTWebPageRules;
 
-using namespace KTWebViewControllerIcons;
-
-namespace {
-
-const QString kLoadListenerScript = QStringLiteral(
-    "window.addEventListener('load',function() { var iframe = document.createElement('iframe');"
-    "iframe.style.display = 'none';iframe.src = '%1';document.body.appendChild(iframe);}, false);");
-const QString kViewportScript = QStringLiteral(
-    "(function() {var metaTags = document.getElementsByTagName('meta');for (i=0; i<metaTags.length; i++) "
-    "{if (metaTags[i].name=='viewport') {return metaTags[i].getAttribute('content');}}})()");
-const QString kBackgroundScript =
-    QStringLiteral("window.getComputedStyle(document.body,null).getPropertyValue('background-color');");
-
-bool isLandscape(int orientation)
-{
-    return orientation == kit::InterfaceOrientationLandscapeLeft ||
-           orientation == kit::InterfaceOrientationLandscapeRight;
-}
-
-}  // namespace
-
-KTWebViewController::KTWebViewController(QObject* parent) : KTViewController(parent)
+KTWebViewController::KTWebViewController(QObject* parent)
+    : KTViewController(parent), m_toolbar(isTablet() ? 20 : 40)
 {
     setup();
 }
 
-KTWebViewController::~KTWebViewController()
-{
-    // Buttons built before the view (a theme set early) have no parent widget yet.
-    for (auto* b :
-         {m_backButton.data(), m_forwardButton.data(), m_reloadStopButton.data(), m_actionButton.data()})
-        if (b && !b->parentWidget())
-            delete b;
-}
+KTWebViewController::~KTWebViewController() = default;
 
 void KTWebViewController::setup()
 {
     m_showActionButton = true;
-    m_buttonSpacing = isTablet() ? 20 : 40;
-    m_buttonWidth = 31;
     m_showLoadingBar = true;
     m_showUrlWhileLoading = true;
     setModalPresentationStyle(kit::ModalPresentationFullScreen);
@@ -228,17 +196,14 @@ void KTWebViewController::installNavigationButtons()
 
 void KTWebViewController::wireButtons()
 {
-    if (m_backButton)
-        m_backButton->addTarget(this, &KTWebViewController::backButtonTapped, kit::ControlEventTouchUpInside);
-    if (m_forwardButton)
-        m_forwardButton->addTarget(this, &KTWebViewController::forwardButtonTapped,
-                                   kit::ControlEventTouchUpInside);
-    if (m_reloadStopButton)
-        m_reloadStopButton->addTarget(this, &KTWebViewController::reloadStopButtonTapped,
-                                      kit::ControlEventTouchUpInside);
-    if (m_actionButton)
-        m_actionButton->addTarget(this, &KTWebViewController::actionButtonTapped,
-                                  kit::ControlEventTouchUpInside);
+    auto wire = [this](kit::Button* button, void (KTWebViewController::*tapped)()) {
+        if (button)
+            button->addTarget(this, tapped, kit::ControlEventTouchUpInside);
+    };
+    wire(backButton(), &KTWebViewController::backButtonTapped);
+    wire(forwardButton(), &KTWebViewController::forwardButtonTapped);
+    wire(reloadStopButton(), &KTWebViewController::reloadStopButtonTapped);
+    wire(actionButton(), &KTWebViewController::actionButtonTapped);
 }
 
 void KTWebViewController::setNavigationBar()
@@ -316,8 +281,8 @@ void KTWebViewController::webFinished()
 void KTWebViewController::setIsFullScreen(bool on)
 {
     // The flag lives on the application delegate, which turns the window while it is set.
-    if (auto* delegate = AppDelegate::sharedDelegate())
-        delegate->setIsFullScreen(on);
+    if (KTAppState* app = KTAppState::shared())
+        app->setIsFullScreen(on);
 }
 
 // --- deciding on requests and following loads ----------------------------------------
@@ -325,20 +290,15 @@ void KTWebViewController::setIsFullScreen(bool on)
 bool KTWebViewController::webViewShouldStartLoad(kit::WebView*, const kit::WebRequest& request,
                                                  kit::WebViewNavigationType type)
 {
-    const QUrl& u = request.url;
-    if (u.toString() == kCompleteRPCURL) {
+    const KTWebRequestDecision decision =
+        KTWebRequestPolicy(request, type, m_webView ? m_webView->requestURL() : QUrl(), kCompleteRPCURL);
+    if (decision.finishesProgress)
         finishLoadProgress();
-        return false;
-    }
-    const bool fragmentJump = u.hasFragment() && m_webView &&
-                              u.toString(QUrl::RemoveFragment) == m_webView->requestURL().toString();
-    const bool topLevel = request.mainDocumentURL == u;
-    const bool webScheme = kit::WebView::isWebScheme(u);
-    if (!fragmentJump && webScheme && topLevel && type != kit::WebViewNavigationTypeBackForward) {
-        m_url = u;
+    if (decision.startsNewPage) {
+        m_url = request.url;
         resetLoadProgress();
     }
-    return true;
+    return decision.load;
 }
 
 void KTWebViewController::webViewDidStartLoad(kit::WebView*)
@@ -363,30 +323,6 @@ void KTWebViewController::webViewDidFailLoad(kit::WebView*, const QString&)
 {
     handleLoadRequestCompletion();
     refreshButtonsState();
-}
-
-bool KTWebViewController::isAccountServerPage(const QUrl& page)
-{
-    const QString accountHost =
-        QUrl(kit::Settings::value(QStringLiteral("kKTAppPassportQuorin"))).host(QUrl::FullyDecoded).toLower();
-    return !accountHost.isEmpty() && page.host(QUrl::FullyDecoded).toLower() == accountHost &&
-           kit::WebView::isWebScheme(page);
-}
-
-QString KTWebViewController::screenTitleForPageTitle(const QString& pageTitle, bool* asksNewLogin)
-{
-    if (asksNewLogin)
-        *asksNewLogin = false;
-    if (pageTitle.contains(QStringLiteral("修改密码 - Olvano用户中心")))
-        return QStringLiteral("修改密码");
-    if (pageTitle.contains(QStringLiteral("提示信息 - Olvano用户中心"))) {
-        if (asksNewLogin)
-            *asksNewLogin = true;
-        return QStringLiteral("提示信息");
-    }
-    if (pageTitle.contains(QStringLiteral("请求出错 - QUORIN")))
-        return QStringLiteral("请求出错");
-    return pageTitle;
 }
 
 void KTWebViewController::applyTitleRules(const QUrl& page)
@@ -449,8 +385,7 @@ void KTWebViewController::startLoadProgress()
     setStatusBarNetworkActivity(true);
     if (m_showUrlWhileLoading)
         setTitle(QString());
-    if (m_reloadStopButton)
-        m_reloadStopButton->setImage(m_stopIcon);
+    m_toolbar.showLoading(true);
 }
 
 void KTWebViewController::incrementLoadProgress()
@@ -501,8 +436,7 @@ void KTWebViewController::finishLoadProgress(std::function<void()> then)
     setStatusBarNetworkActivity(false);
     refreshButtonsState();
     setLoadingProgress(1.0);
-    if (m_reloadStopButton)
-        m_reloadStopButton->setImage(m_reloadIcon);
+    m_toolbar.showLoading(false);
     if (!m_webView)
         return;
     m_webView->evaluateScript(
@@ -510,7 +444,7 @@ void KTWebViewController::finishLoadProgress(std::function<void()> then)
         [this, then = std::move(then)](const QString& t) {
             setTitle(t);
             // Kept for a rotation, which cannot wait for the page's answers.
-            webViewPageWidthIsDynamic([this](bool dynamic) { m_rotationDynamic = dynamic; });
+            webViewPageWidthIsDynamic([this](bool dynamic) { m_rotator.setPageWidthIsDynamic(dynamic); });
             if (then)
                 then();
         },
@@ -539,54 +473,18 @@ void KTWebViewController::setLoadingProgress(double progress)
 
 void KTWebViewController::setUpNavigationButtons()
 {
-    auto make = [](QPointer<kit::Button>& button) {
-        if (button)
-            return;
-        button = kit::Button::buttonWithType(kit::Button::System);
-        button->setFrame(QRectF(0, 0, 31, 31));
-        button->setShowsTouchWhenHighlighted(true);
-    };
-    make(m_backButton);
-    make(m_forwardButton);
-    make(m_reloadStopButton);
-    m_backButton->setImage(KTWebViewControllerIcon_backButtonWithAttributes(m_buttonThemeAttributes));
-    m_forwardButton->setImage(KTWebViewControllerIcon_forwardButtonWithAttributes(m_buttonThemeAttributes));
-    m_reloadIcon = KTWebViewControllerIcon_refreshButtonWithAttributes(m_buttonThemeAttributes);
-    m_stopIcon = KTWebViewControllerIcon_stopButtonWithAttributes(m_buttonThemeAttributes);
-    m_reloadStopButton->setImage(m_reloadIcon);
-    if (m_showActionButton) {
-        make(m_actionButton);
-        m_actionButton->setImage(KTWebViewControllerIcon_actionButtonWithAttributes(m_buttonThemeAttributes));
-    }
+    m_toolbar.setUpButtons(m_showActionButton);
 }
 
 kit::View* KTWebViewController::containerViewWithNavigationButtons()
 {
-    const double w = m_buttonWidth;
-    const double s = m_buttonSpacing;
-    const double width = m_showActionButton ? 4 * w + 3 * s : 3 * w + 2 * s;
-    auto* row = new kit::View(QRectF(0, 0, width, w));
-    row->setBackgroundColor(Qt::transparent);
-    const QList<QPointer<kit::Button>> buttons{m_backButton, m_forwardButton, m_reloadStopButton,
-                                               m_showActionButton ? m_actionButton : QPointer<kit::Button>()};
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i])
-            continue;
-        row->addSubview(buttons[i]);
-        buttons[i]->setFrame(QRectF(QPointF(i * (w + s), 0), buttons[i]->frame().size()));
-        buttons[i]->show();
-    }
-    return row;
+    return m_toolbar.makeRow(m_showActionButton);
 }
 
 void KTWebViewController::refreshButtonsState()
 {
-    if (!m_webView)
-        return;
-    if (m_backButton)
-        m_backButton->setEnabled(m_webView->canGoBack());
-    if (m_forwardButton)
-        m_forwardButton->setEnabled(m_webView->canGoForward());
+    if (m_webView)
+        m_toolbar.setCanGo(m_webView->canGoBack(), m_webView->canGoForward());
 }
 
 void KTWebViewController::backButtonTapped()
@@ -619,15 +517,6 @@ void KTWebViewController::actionButtonTapped()
     presentViewController(sheet, true);
 }
 
-void KTWebViewController::releaseButtons()
-{
-    for (auto* b :
-         {m_backButton.data(), m_forwardButton.data(), m_reloadStopButton.data(), m_actionButton.data()})
-        delete b;
-    m_reloadIcon = kit::Image();
-    m_stopIcon = kit::Image();
-}
-
 void KTWebViewController::setNavigationButtonsHidden(bool hidden)
 {
     if (hidden == m_navigationButtonsHidden)
@@ -638,7 +527,7 @@ void KTWebViewController::setNavigationButtonsHidden(bool hidden)
             navigationItem()->setRightBarButtonItem(nullptr);
         else if (auto* nav = navigationController())
             nav->setToolbarHidden(true, false);
-        releaseButtons();
+        m_toolbar.releaseButtons();
         return;
     }
     setUpNavigationButtons();
@@ -651,7 +540,7 @@ void KTWebViewController::setButtonTintColor(const QColor& color)
     if (color == m_buttonTintColor)
         return;
     m_buttonTintColor = color;
-    m_buttonThemeAttributes.insert(KTWebViewControllerButtonTintColor, color);
+    m_toolbar.setThemeAttribute(KTWebViewControllerButtonTintColor, color);
     setUpNavigationButtons();
 }
 
@@ -660,7 +549,7 @@ void KTWebViewController::setButtonBevelOpacity(double opacity)
     if (opacity == m_buttonBevelOpacity)
         return;
     m_buttonBevelOpacity = opacity;
-    m_buttonThemeAttributes.insert(KTWebViewControllerButtonBevelOpacity, opacity);
+    m_toolbar.setThemeAttribute(KTWebViewControllerButtonBevelOpacity, opacity);
     setUpNavigationButtons();
 }
 
@@ -670,32 +559,6 @@ kit::View* KTWebViewController::webViewContentView() const
 {
     // The engine draws the page in the web view itself.
     return m_webView;
-}
-
-bool KTWebViewController::pageWidthIsDynamic(const QString& viewportContent)
-{
-    if (viewportContent.isEmpty())
-        return false;
-    const QString v = QString(viewportContent).remove(QLatin1Char(' ')).toLower();
-    for (const char* marker :
-         {"maximum-scale=1", "user-scalable=no", "width=device-width", "initial-scale=1"})
-        if (v.contains(QLatin1String(marker)))
-            return true;
-    return false;
-}
-
-QColor KTWebViewController::pageBackgroundColor(const QString& computedColor)
-{
-    if (computedColor.isEmpty() || !computedColor.contains(QLatin1String("rgb")))
-        return Qt::white;
-    QString v = computedColor;
-    for (const char* junk : {"rgba", "rgb", "(", ")", " "})
-        v.remove(QLatin1String(junk));
-    const QStringList parts = v.split(QLatin1Char(','));
-    if (parts.size() < 3 || (parts.size() > 3 && kit::intValue(parts[3]) == 0))
-        return Qt::white;
-    auto channel = [](const QString& text) { return qBound(0, kit::intValue(text), 255); };
-    return QColor(channel(parts[0]), channel(parts[1]), channel(parts[2]));
 }
 
 void KTWebViewController::webViewPageWidthIsDynamic(std::function<void(bool)> done)
@@ -715,7 +578,7 @@ void KTWebViewController::webViewPageBackgroundColor(std::function<void(const QC
 
 bool KTWebViewController::shouldAutorotate()
 {
-    return !m_webViewRotationSnapshot;
+    return !m_rotator.snapshot();
 }
 
 int KTWebViewController::supportedInterfaceOrientations()
@@ -725,62 +588,13 @@ int KTWebViewController::supportedInterfaceOrientations()
 
 QRectF KTWebViewController::rectForVisibleRegionOfWebViewAnimatingToOrientation(int orientation) const
 {
-    auto* sv = m_webView->scrollView();
-    return KTWebViewRotation::rectForVisibleRegion(isLandscape(orientation), m_rotationDynamic,
-                                                   sv->contentOffset(), m_webView->bounds().size(),
-                                                   sv->contentSize().height(), sv->contentInset().top);
+    return m_rotator.visibleRegion(m_webView, orientation);
 }
 
 void KTWebViewController::willRotateToInterfaceOrientation(int orientation, double duration)
 {
     KTViewController::willRotateToInterfaceOrientation(orientation, duration);
-    setUpWebViewForRotationToOrientation(orientation, duration);
-}
-
-void KTWebViewController::setUpWebViewForRotationToOrientation(int orientation, double)
-{
-    if (!m_webView)
-        return;
-    delete m_webViewRotationSnapshot.data();
-    auto* sv = m_webView->scrollView();
-    m_webViewState = {m_webView->frame().size(), sv->contentSize(),        sv->contentOffset(),
-                      sv->zoomScale(),           sv->minimumZoomScale(),   sv->maximumZoomScale(),
-                      sv->contentInset().top,    sv->contentInset().bottom};
-    const bool landscape = isLandscape(orientation);
-    m_rotationRegion = rectForVisibleRegionOfWebViewAnimatingToOrientation(orientation);
-    const auto start =
-        KTWebViewRotation::snapshotStart(landscape, m_rotationDynamic, m_webViewState, m_rotationRegion);
-
-    const QImage page = m_webView->snapshot();
-    QImage picture(m_rotationRegion.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    picture.fill(view()->backgroundColor().isValid() ? view()->backgroundColor() : QColor(Qt::white));
-    {
-        QPainter p(&picture);
-        p.drawImage(QPointF(0, 0), page, m_rotationRegion.translated(-m_webViewState.contentOffset));
-    }
-    auto* snapshot = new kit::ImageView(kit::Image(picture));
-    snapshot->setFrame(start.frame);
-    switch (start.contentMode) {
-        case KTWebViewRotation::ContentModeTop:
-            snapshot->setContentMode(kit::ContentMode::Top);
-            break;
-        case KTWebViewRotation::ContentModeTopLeft:
-            snapshot->setContentMode(kit::ContentMode::TopLeft);
-            break;
-        case KTWebViewRotation::ContentModeBottomLeft:
-            snapshot->setContentMode(kit::ContentMode::BottomLeft);
-            break;
-        case KTWebViewRotation::ContentModeAspectFill:
-            snapshot->setContentMode(kit::ContentMode::ScaleAspectFill);
-            break;
-    }
-    if (start.pageBackground)
-        snapshot->setBackgroundColor(view()->backgroundColor());
-    view()->addSubview(snapshot);
-    snapshot->show();
-    m_webViewRotationSnapshot = snapshot;
-    sv->setZoomScale((sv->minimumZoomScale() + sv->maximumZoomScale()) / 2, true);
-    m_webView->hide();
+    m_rotator.begin(m_webView, view(), orientation);
 }
 
 void KTWebViewController::willAnimateRotationToInterfaceOrientation(int orientation, double duration)
@@ -792,53 +606,11 @@ void KTWebViewController::willAnimateRotationToInterfaceOrientation(int orientat
                  m_webView->scrollView()->contentInset().top);
         m_loadingBarView->setFrame(f);
     }
-    animateWebViewRotationToOrientation(orientation, duration);
-}
-
-void KTWebViewController::animateWebViewRotationToOrientation(int orientation, double)
-{
-    if (!m_webViewRotationSnapshot || !m_webView)
-        return;
-    auto* sv = m_webView->scrollView();
-    const QSizeF image = m_webViewRotationSnapshot->image().size();
-    m_webViewRotationSnapshot->setFrame(KTWebViewRotation::snapshotDuringRotation(
-        isLandscape(orientation), m_rotationDynamic, m_webViewState, m_rotationRegion, image,
-        m_webView->bounds().size(), sv->contentInset().top, sv->contentInset().bottom));
+    m_rotator.animate(m_webView, orientation);
 }
 
 void KTWebViewController::didRotateFromInterfaceOrientation(int fromOrientation)
 {
     KTViewController::didRotateFromInterfaceOrientation(fromOrientation);
-    restoreWebViewFromRotationFromOrientation(fromOrientation);
-}
-
-void KTWebViewController::restoreWebViewFromRotationFromOrientation(int)
-{
-    if (!m_webViewRotationSnapshot || !m_webView)
-        return;
-    auto* sv = m_webView->scrollView();
-    double maximum = sv->maximumZoomScale();
-    const double zoom = KTWebViewRotation::restoredZoom(m_webViewState, sv->minimumZoomScale(), &maximum);
-    sv->setMaximumZoomScale(maximum);
-    sv->setZoomScale(zoom, true);
-    // The engine zooms at once: nothing to wait for.
-    animationDidStop();
-}
-
-void KTWebViewController::animationDidStop()
-{
-    m_webView->show();
-    auto* sv = m_webView->scrollView();
-    KTWebViewRotation::After now;
-    now.frameSize = m_webView->frame().size();
-    now.boundsHeight = m_webView->bounds().height();
-    now.contentSize = sv->contentSize();
-    now.topInset = sv->contentInset().top;
-    now.leftInset = sv->contentInset().left;
-    now.bottomInset = sv->contentInset().bottom;
-    now.snapshotHeight = m_webViewRotationSnapshot ? m_webViewRotationSnapshot->frame().height() : 0;
-    const bool landscape = isLandscape(kit::Application::sharedApplication().statusBarOrientation());
-    sv->setContentOffset(KTWebViewRotation::restoredOffset(landscape, m_rotationDynamic, m_webViewState, now),
-                         false);
-    delete m_webViewRotationSnapshot.data();
+    m_rotator.restore(m_webView);
 }

@@ -3,7 +3,9 @@
 #include "Common/KTViewController.h"
 #include "KTWebLoadingProgressState.h"
 #include "KTWebLoadingView.h"
-#include "KTWebViewRotation.h"
+#include "KTWebPageRules.h"
+#include "KTWebViewRotator.h"
+#include "KTWebViewToolbar.h"
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -36,8 +38,10 @@ public:
     // An address without a scheme gets "http://" in front of its text.
     static QUrl cleanURL(const QUrl& url);
 
-    // The page completes by asking for this address from a hidden frame.
-    static inline const QString kCompleteRPCURL = QStringLiteral("webviewprogress:///complete");
+    // The page completes by asking for this address from a hidden frame. An https address
+    // under a name that never resolves (.invalid) reaches the navigation check like any
+    // frame, with no scheme of our own to register with the engine before start-up.
+    static inline const QString kCompleteRPCURL = QStringLiteral("https://webviewprogress.invalid/complete");
 
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
@@ -115,8 +119,14 @@ public:
     void webViewPageWidthIsDynamic(std::function<void(bool)> done);
     void webViewPageBackgroundColor(std::function<void(const QColor&)> done);
     // The rules that read the two answers.
-    static bool pageWidthIsDynamic(const QString& viewportContent);
-    static QColor pageBackgroundColor(const QString& computedColor);
+    static bool pageWidthIsDynamic(const QString& viewportContent)
+    {
+        return KTWebPageRules::pageWidthIsDynamic(viewportContent);
+    }
+    static QColor pageBackgroundColor(const QString& computedColor)
+    {
+        return KTWebPageRules::pageBackgroundColor(computedColor);
+    }
 
     // Rotation (only while a video plays full screen).
     bool shouldAutorotate() override;
@@ -127,21 +137,24 @@ public:
     QRectF rectForVisibleRegionOfWebViewAnimatingToOrientation(int orientation) const;
 
     // The page title shown for a finished page, by this application's rules.
-    static QString screenTitleForPageTitle(const QString& pageTitle, bool* asksNewLogin);
-    static bool isAccountServerPage(const QUrl& page);
+    static QString screenTitleForPageTitle(const QString& pageTitle, bool* asksNewLogin)
+    {
+        return KTWebPageRules::screenTitleForPageTitle(pageTitle, asksNewLogin);
+    }
+    static bool isAccountServerPage(const QUrl& page) { return KTWebPageRules::isAccountServerPage(page); }
 
     // Parts, for tests and the gallery.
     kit::WebView* webView() const { return m_webView; }
     KTWebLoadingView* loadingBarView() const { return m_loadingBarView; }
     const KTWebLoadingProgressState& loadingProgressState() const { return m_progress; }
-    kit::Button* backButton() const { return m_backButton; }
-    kit::Button* forwardButton() const { return m_forwardButton; }
-    kit::Button* reloadStopButton() const { return m_reloadStopButton; }
-    kit::Button* actionButton() const { return m_actionButton; }
-    kit::ImageView* webViewRotationSnapshot() const { return m_webViewRotationSnapshot; }
-    double buttonWidth() const { return m_buttonWidth; }
-    double buttonSpacing() const { return m_buttonSpacing; }
-    QVariantMap buttonThemeAttributes() const { return m_buttonThemeAttributes; }
+    kit::Button* backButton() const { return m_toolbar.backButton(); }
+    kit::Button* forwardButton() const { return m_toolbar.forwardButton(); }
+    kit::Button* reloadStopButton() const { return m_toolbar.reloadStopButton(); }
+    kit::Button* actionButton() const { return m_toolbar.actionButton(); }
+    kit::ImageView* webViewRotationSnapshot() const { return m_rotator.snapshot(); }
+    double buttonWidth() const { return m_toolbar.buttonWidth(); }
+    double buttonSpacing() const { return m_toolbar.buttonSpacing(); }
+    QVariantMap buttonThemeAttributes() const { return m_toolbar.themeAttributes(); }
 
     static inline const QString KTWebViewControllerButtonTintColor =
         QStringLiteral("KTWebViewControllerButtonFillColor");
@@ -152,13 +165,8 @@ private:
     static bool isTablet();
     void installNavigationButtons();
     void wireButtons();
-    void releaseButtons();
     void applyTitleRules(const QUrl& page);
     void setIsFullScreen(bool on);
-    void setUpWebViewForRotationToOrientation(int orientation, double duration);
-    void animateWebViewRotationToOrientation(int orientation, double duration);
-    void restoreWebViewFromRotationFromOrientation(int fromOrientation);
-    void animationDidStop();
 
     QUrl m_url;
     bool m_showLoadingBar = true;
@@ -174,22 +182,11 @@ private:
 
     QPointer<kit::WebView> m_webView;
     QPointer<KTWebLoadingView> m_loadingBarView;
-    QPointer<kit::ImageView> m_webViewRotationSnapshot;
-    QPointer<kit::Button> m_backButton;
-    QPointer<kit::Button> m_forwardButton;
-    QPointer<kit::Button> m_reloadStopButton;
-    QPointer<kit::Button> m_actionButton;
-    double m_buttonWidth = 31;
-    double m_buttonSpacing = 40;
-    kit::Image m_reloadIcon;
-    kit::Image m_stopIcon;
-    QVariantMap m_buttonThemeAttributes;
+    KTWebViewToolbar m_toolbar;
     bool m_hideToolbarOnClose = false;
     bool m_hideNavBarOnClose = false;
     bool m_requested = false;  // the web view was asked for a page
 
     KTWebLoadingProgressState m_progress;
-    KTWebViewState m_webViewState;
-    bool m_rotationDynamic = false;
-    QRectF m_rotationRegion;
+    KTWebViewRotator m_rotator;
 };

@@ -1,7 +1,7 @@
 #include "PrivateChat/Common/EMRemarkImageView.h"
 
-#include "PrivateChat/UserProfileManager.h"
-#include "kit/image/WebCache.h"
+#include "PrivateChat/Common/CateGory/UIImageView+HeadImage.h"
+#include "PrivateChat/Common/CateGory/UILabel+Prase.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
@@ -29,18 +29,8 @@ EMRemarkImageView::EMRemarkImageView(const QRectF& frame, QWidget* parent) : kit
 void EMRemarkImageView::setRemark(const QString& remark)
 {
     m_remark = remark;
-    // Name and avatar come from the chat profile cache; the user name stands in for a
-    // profile without a nickname, the system picture for a missing avatar.
-    const kit::StoreObjectPtr profile = UserProfileManager::sharedInstance().getUserProfileByUsername(remark);
-    const QString nickname =
-        profile ? profile->objectForKey(QStringLiteral("nickname")).toString() : QString();
-    m_remarkLabel->setText(nickname.isEmpty() ? remark : nickname);
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("SystemMessage"));
-    if (profile)
-        kit::WebCache::setImageWithURL(
-            m_imageView, QUrl(profile->objectForKey(QStringLiteral("imageUrl")).toString()), placeholder);
-    else
-        m_imageView->setImage(placeholder);
+    UILabelPrase::setTextWithUsername(m_remarkLabel, remark);
+    UIImageViewHeadImage::imageWithUsername(m_imageView, remark, kit::Image());
 }
 
 void EMRemarkImageView::setImage(const kit::Image& image)

@@ -79,7 +79,7 @@ QString KTChatMessgeExt::relationLine(const kit::Message& message, const QString
         return {};
     if (!ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(body->text()).isEmpty())
         return {};
-    const QJsonObject ext = message.ext();
+    const QJsonObject ext = message.ext().value_or(QJsonObject());
     const int type = ext.value(CHAT_FOLLOW_TYPE).toInt();
     if (type != FollowTypeFollow && type != FollowTypeUnfollow)
         return {};

@@ -8,6 +8,7 @@
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTest>
 
 using kt::test::AppCoreEnvironment;
@@ -86,8 +87,12 @@ private slots:
         for (const auto& [field, value] : expected) {
             const QString key = KTAccessNetInfo::defaultsKey(field);
             if (field == Field::access_token || field == Field::imcloudpwd) {
+                // Placeholders hold no secret: nothing goes to the credential store.
                 QVERIFY2(KTUtility::getUserDefaults(key).isUndefined(), qPrintable(key));
-                QCOMPARE(storedSecrets().value(key), value);
+                QVERIFY2(!storedSecrets().contains(key), qPrintable(key));
+                QCOMPARE((session().*(field == Field::access_token ? &KTAccessNetInfo::access_token
+                                                                   : &KTAccessNetInfo::imcloudpwd))(),
+                         value);
             } else {
                 QCOMPARE(KTUtility::getUserDefaults(key).toString(), value);
             }
@@ -96,6 +101,32 @@ private slots:
         QCOMPARE(session().mobileMac(), QStringLiteral("000000000000"));
         QCOMPARE(session().isInUserLogin(), false);
         QVERIFY(session().sessionid().isNull());
+        env->restart();
+        QCOMPARE(session().access_token(), QStringLiteral("0"));
+        QCOMPARE(session().imcloudpwd(), QStringLiteral(""));
+    }
+
+    // A forced new log-in ("0") or an empty token clears the secrets: the store's
+    // entries go, and they read back as logged out.
+    void clearedSecretsLeaveTheStore_data()
+    {
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("0") << "0";
+        QTest::newRow("empty") << "";
+    }
+    void clearedSecretsLeaveTheStore()
+    {
+        QFETCH(QString, cleared);
+        session().setAccess_token("tok-1234567890");
+        session().setImcloudpwd("im-pw-1234");
+        QCOMPARE(storedSecrets().size(), 2);
+        session().setAccess_token(cleared);
+        session().setImcloudpwd("0");
+        QCOMPARE(session().access_token(), cleared);
+        QTRY_VERIFY(storedSecrets().isEmpty());
+        env->restart();
+        QCOMPARE(session().access_token(), QStringLiteral("0"));
+        QVERIFY(session().imcloudpwd().isEmpty());
     }
 
     void laterLaunchKeepsTheSession()
@@ -137,10 +168,6 @@ private slots:
                                                           << "pw-abcdefgh"
                                                           << ""
                                                           << "pw-abcdefgh";
-        QTest::newRow("empty token stored") << "access_token"
-                                            << "tok-abcdefghij"
-                                            << ""
-                                            << "";
         QTest::newRow("null token refused") << "access_token"
                                             << "tok-abcdefghij" << QString() << "tok-abcdefghij";
         QTest::newRow("empty avatar stored") << "avatar"
@@ -187,10 +214,21 @@ private slots:
         QCOMPARE(session().imcloudpwd(), QStringLiteral("pwd-SENTINEL-5678"));
         QCOMPARE(session().nickname(), QStringLiteral("Nick"));
 
+        // The getters' value lines are personal data: off by default, and with the
+        // category turned on the secrets are still masked.
+        QVERIFY2(!lines.join('\n').contains("Nick"), qPrintable(lines.join('\n')));
+        QLoggingCategory::setFilterRules("kt.session.debug=true");
+        session().nickname();
+        session().access_token();
+        session().imcloudpwd();
+        QLoggingCategory::setFilterRules({});
         const QString all = lines.join('\n');
         QVERIFY(all.contains("nickname = Nick"));
-        QVERIFY(all.contains("access_token = "));
+        QVERIFY(all.contains("access_token = ***"));
         QVERIFY(!all.contains("SENTINEL"));
+        lines.clear();
+        session().nickname();
+        QVERIFY(lines.isEmpty());
         const QByteArray defaultsFile = kit::Files::read(kit::UserDefaults::standard().path());
         QVERIFY(defaultsFile.contains("Nick"));
         QVERIFY(!defaultsFile.contains("SENTINEL"));

@@ -38,6 +38,9 @@ class TestKTMessageBoardActions : public QObject {
         env->data.posts = posts;
         board = env->showBoard();
         env->waitFor(env->communityServer, list, 2);
+        // The requests are out; on a loaded machine their answers may still be on the way.
+        if (!posts.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(board->messageNewTable()->cellForRowAtIndexPath({0, 0}), 20000);
     }
     KTMessageTableItemPtr row(int index) { return board->messageNewArray().at(index); }
     // A control of the newest table's cell, tagged as the board tags it.
@@ -69,6 +72,14 @@ private slots:
                                        << "13" << true;
         QTest::newRow("folds at ten thousand") << QJsonValue("1") << QJsonValue("9999") << "点赞成功"
                                                << "1万＋" << true;
+        // A count is a whole number: one beyond 64 bits saturates (its text and the number
+        // that a like adds to agree), a fraction or a flag is no count.
+        QTest::newRow("beyond 64 bits") << QJsonValue("1") << QJsonValue(1e20) << "点赞成功"
+                                        << "922337203685477万＋" << true;
+        QTest::newRow("a fraction") << QJsonValue("1") << QJsonValue(2.5) << "点赞成功"
+                                    << "1" << true;
+        QTest::newRow("a flag") << QJsonValue("1") << QJsonValue(true) << "点赞成功"
+                                << "1" << true;
         QTest::newRow("liked") << QJsonValue("99") << QJsonValue("5") << "用户已点过赞!"
                                << "5" << false;
         QTest::newRow("flag missing")
@@ -134,9 +145,14 @@ private slots:
         QCOMPARE(row(0)->collectcount(), QString("1"));
         QCOMPARE(toasts(), (QStringList{"收藏成功", "取消收藏成功"}));
         QTRY_COMPARE(env->communityServer.requests(path).size(), 2);
-        QCOMPARE(env->communityServer.requests(path).at(0).queryValue("operat"), QString("add"));
-        QCOMPARE(env->communityServer.requests(path).at(1).queryValue("operat"), QString("cancel"));
-        QCOMPARE(env->communityServer.requests(path).at(1).queryValue("id"), QString("500"));
+        // Two separate requests: they may reach the server in either order.
+        QStringList operations;
+        for (const auto& request : env->communityServer.requests(path)) {
+            operations << request.queryValue("operat");
+            QCOMPARE(request.queryValue("id"), QString("500"));
+        }
+        operations.sort();
+        QCOMPARE(operations, (QStringList{"add", "cancel"}));
 
         // Shown as favourited with no favourites counted: taking it out stays at 0.
         control(1, &KTMessageTableCell::collectButton)
@@ -156,8 +172,9 @@ private slots:
         const QJsonObject peer{{"Result", 0}, {"imcloudid", "kt_peer"}, {"isdefriend", 0}};
         QTest::newRow("none") << "0" << QJsonValue(ok) << QJsonValue(peer) << 1 << "";
         QTest::newRow("follows me") << "2" << QJsonValue(ok) << QJsonValue(peer) << 3 << "";
-        QTest::newRow("no Result counts as accepted")
-            << "0" << QJsonValue(QJsonObject{}) << QJsonValue(peer) << 1 << "";
+        // A follow answer without "Result" is no success: no notice goes to the peer.
+        QTest::newRow("no Result is not accepted")
+            << "0" << QJsonValue(QJsonObject{}) << QJsonValue(peer) << -9 << "";
         QTest::newRow("token expired")
             << "0" << QJsonValue(QJsonObject{{"Result", -2}}) << QJsonValue(peer) << -9 << "";
         QTest::newRow("peer protected")
@@ -194,7 +211,8 @@ private slots:
         QCOMPARE(row(0)->attentionStatus(), QString("1"));
         QCOMPARE(row(0)->followStatus(), attention);
         QCOMPARE(env->account.waitForRequest("/app/wifi/user/follow").queryValue("uuid"), QString("u500"));
-        const bool looksUp = followAnswer.toObject().value("Result").toInt() == 0;
+        const QJsonValue result = followAnswer.toObject().value("Result");
+        const bool looksUp = result.isDouble() && result.toInt() == 0;
         if (looksUp)
             QCOMPARE(env->account.waitForRequest("/app/wifi/user/getchatuserinfo").queryValue("uuid"),
                      QString("u500"));
@@ -205,9 +223,9 @@ private slots:
         QCOMPARE(sent.size(), notice == -9 ? 0 : 1);
         if (!sent.isEmpty()) {
             QCOMPARE(sent[0]->to(), QString("kt_peer"));
-            QCOMPARE(sent[0]->ext().value("chat_follow_status").toInt(), notice);
-            QCOMPARE(sent[0]->ext().value("chat_follow_type").toInt(), 1);
-            QCOMPARE(sent[0]->ext().value("chat_to_uuid").toString(), QString("u500"));
+            QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_follow_status").toInt(), notice);
+            QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_follow_type").toInt(), 1);
+            QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_to_uuid").toString(), QString("u500"));
         }
         QCOMPARE(env->notices(), box.isEmpty() ? QStringList() : QStringList{box});
     }
@@ -417,6 +435,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("box");
         QTest::newRow("refused") << QByteArray(R"({"status":"403","mags":"无权删除"})") << "无权删除";
+        // An answer that is not a dictionary says nothing, so no (empty) box shows.
         QTest::newRow("not a dictionary") << QByteArray(R"(["200"])") << "";
     }
     void refusedDeletionKeepsTheRow()
@@ -434,7 +453,8 @@ private slots:
         KTActionSheet* sheet = openSheet();
         sheet->onClickOthersButton(sheet->otherButtons().value(0));
         env->waitFor(env->communityServer, BoardEnvironment::community("delRecord"), 1);
-        QCOMPARE(env->notices(), QStringList{box});
+        QTest::qWait(30);
+        QCOMPARE(env->notices(), box.isEmpty() ? QStringList() : QStringList{box});
         env->clock.advance(2);
         QCOMPARE(board->messageNewArray().size(), 2);
     }

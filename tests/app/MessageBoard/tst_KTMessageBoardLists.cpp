@@ -177,6 +177,35 @@ private slots:
         QCOMPARE(board->messageHotArray().first()->postID(), QString("800"));
     }
 
+    void loadMoreDuringAReloadIsNotSent()
+    {
+        env->data.posts = boardPage(500, 25);
+        KTMessageBoard* board = env->showBoard();
+        env->waitFor(env->communityServer, list, 2);
+
+        // The reload's answer is held; the footer asks for more meanwhile: nothing goes out,
+        // so the one answer counts once and the cursor moves by one page.
+        env->communityServer.once(
+            list, Reply::hold(Reply::json(kt::test::fixtures::boardPostListReply(boardPage(500, 10)))));
+        board->loadMessageNewData();
+        QTRY_COMPARE(env->communityServer.heldCount(), 1);
+        board->loadMessageNewMoreInfo();
+        QTest::qWait(50);
+        QCOMPARE(listRequests("1").size(), 2);
+        env->communityServer.release();
+        QTRY_VERIFY(!board->messageNewTable()->refreshHeader()->isRefreshing() && board->newPageIndex() == 2);
+        QCOMPARE(board->messageNewArray().size(), 10);
+        QCOMPARE(board->lastId(), QString("491"));
+
+        // The next load-more asks for page 2 after the last row.
+        board->loadMessageNewMoreInfo();
+        env->waitFor(env->communityServer, list, 4);
+        QCOMPARE(listRequests("1").last().queryValue("pageidx"), QString("2"));
+        QCOMPARE(listRequests("1").last().queryValue("lastid"), QString("491"));
+        QCOMPARE(board->newPageIndex(), qint64(3));
+        QCOMPARE(env->rowIds(board->messageNewArray()).last(), QString("481"));
+    }
+
     void firstPageIsCachedAndPaintedBeforeTheAnswer()
     {
         // A page with JSON nulls inside caches, and the cached rows read as the fresh ones.

@@ -14,6 +14,7 @@
 #include "support/fixtures/BoardPosts.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace kt::test::fixtures;
 
@@ -114,6 +115,13 @@ private slots:
         QTest::newRow("one with text size")
             << QJsonValue(QJsonArray{QJsonObject{{"filepath", "x"}, {"width", "400px"}, {"height", "300.0"}}})
             << 225.5;
+        // Sizes are read finite, non-negative and capped: no row is infinitely tall.
+        const auto one = [](const QJsonValue& width, const QJsonValue& height) {
+            return QJsonValue(QJsonArray{QJsonObject{{"filepath", "x"}, {"width", width}, {"height", height}}});
+        };
+        QTest::newRow("one 1e308 square") << one(1e308, 1e308) << 298.0;
+        QTest::newRow("one 1 wide, 1e308 high") << one(1, 1e308) << 298.0;
+        QTest::newRow("one infinitely wide") << one("1e999", "300") << 0.0;
         QTest::newRow("two") << QJsonValue(photoList(2)) << s + 8;
         QTest::newRow("three") << QJsonValue(photoList(3)) << s + 8;
         QTest::newRow("four") << QJsonValue(photoList(4)) << 2 * s + 5 + 8;
@@ -130,6 +138,7 @@ private slots:
         const auto item = itemWith({{"attachment", attachment}});
         const KTMessageTableCellMetrics v = KTMessageTableCell::measure(*item);
         QVERIFY(qFuzzyCompare(1 + v.photoTotalHeight, 1 + photoTotalHeight));
+        QVERIFY(std::isfinite(KTMessageTableCell::heightForMessageItem(*item)));
 
         // The row and the card grow by the photo block; the text starts below it.
         KTMessageTableCell cell;

@@ -5,6 +5,7 @@
 #include "support/fixtures/BoardPosts.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -126,6 +127,39 @@ private slots:
         QCOMPARE(item.collectcount(), expected);
         QCOMPARE(item.likeCountValue(), raw);
         QCOMPARE(item.collectcountValue(), raw);
+    }
+
+    // Counts sent as JSON numbers: whole numbers only, saturated at the 64-bit range, so
+    // the folded text always stands for the raw count that the actions add to.
+    void countsFromNumbers_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("raw");
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QTest::newRow("12000") << QJsonValue(12000) << "1万＋" << qint64(12000);
+        QTest::newRow("whole real") << QJsonValue(12.0) << "12" << qint64(12);
+        QTest::newRow("1e20") << QJsonValue(1e20) << "922337203685477万＋" << top;
+        QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << "922337203685477万＋" << top;
+        QTest::newRow("-1e20") << QJsonValue(-1e20) << "-9223372036854775808"
+                               << std::numeric_limits<qint64>::min();
+        QTest::newRow("fraction") << QJsonValue(2.5) << "0" << qint64(0);
+        QTest::newRow("true") << QJsonValue(true) << "0" << qint64(0);
+        QTest::newRow("text") << QJsonValue("12") << "12" << qint64(12);
+    }
+    void countsFromNumbers()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, shown);
+        QFETCH(qint64, raw);
+        const auto item = KTMessageTableItem::detailModelWithDict(
+            QJsonObject{{"likecount", value}, {"collectcount", value}, {"commentcount", value}});
+        QCOMPARE(item->likeCount(), shown);
+        QCOMPARE(item->collectcount(), shown);
+        QCOMPARE(item->commentCount(), shown);
+        QCOMPARE(item->likeCountValue(), raw);
+        QCOMPARE(item->collectcountValue(), raw);
+        QCOMPARE(KTMessageTableItem::foldedCount(QString::number(raw)), item->likeCount());
     }
 
     void foldedCountReadsBackItsLeadingDigits()

@@ -6,13 +6,16 @@
 #include "Common/KTAnimationView.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTNavigationController.h"
+#include "Common/KTTabBarController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
+#include "UserLogin/KTUserLogin.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toast.h"
 
@@ -49,6 +52,9 @@ AccountEnvironment::AccountEnvironment()
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
     QTRY_VERIFY(loaded);
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
+    // The log-in screen and the tab screen open each other by name, as in the app.
+    kit::ScreenFactory::registerClass("KTUserLogin", [] { return new KTUserLogin; });
+    kit::ScreenFactory::registerClass("KTTabBarController", [] { return new KTTabBarController; });
     delegate = std::make_unique<AppDelegate>();
     kit::Application::sharedApplication().setDelegate(delegate.get());
     window = std::make_unique<kit::Window>();

@@ -4,7 +4,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTTabBarController.h"
-#include "Common/KTUserGuide.h"
+#include "UserLogin/KTUserGuide.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTAccountCommon.h"
@@ -14,6 +14,7 @@
 #include "UserLogin/KTUserRegisterImputPhoneNumber.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/core/Value.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -75,6 +76,16 @@ class TestKTUserLogin : public QObject {
         return login;
     }
 
+    // Logs in on a fresh start-up screen and waits for the account server's `reply`.
+    void logInAnswered(const QJsonObject& reply)
+    {
+        account().on("/app/wifi/login", Reply::json(reply));
+        KTUserLogin* login = startUpLogin();
+        typeCredentials(login);
+        tap(login->loginButton());
+        account().waitForRequest("/app/wifi/login");
+        QVERIFY(env->waitForAnswer());
+    }
     void typeCredentials(KTUserLogin* login, const QString& number = kNumber)
     {
         type(login->phoneTextField(), number);
@@ -368,16 +379,46 @@ private slots:
         reply.remove("nickname");
         reply.insert("avatar", QJsonValue::Null);
         reply.insert("channel_expires", 3600);
-        account().on("/app/wifi/login", Reply::json(reply));
-        KTUserLogin* login = startUpLogin();
-        typeCredentials(login);
-        tap(login->loginButton());
-        account().waitForRequest("/app/wifi/login");
-        QVERIFY(env->waitForAnswer());
+        logInAnswered(reply);
         QCOMPARE(session().nickname(), QStringLiteral("老昵称"));
         QCOMPARE(session().avatar(), QStringLiteral("http://old/avatar.jpg"));
         QCOMPARE(session().channel_expires(), QStringLiteral("3600"));
         QCOMPARE(session().access_token(), QString(fixtures::kDemoAccessToken));
+    }
+
+    // A value no text field can hold (a list, a dictionary, megabytes of text) leaves the
+    // stored one; a reply nested past the limit is malformed and logs nobody in.
+    void logInSkipsValuesNoFieldCanHold_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("malformed");
+        const auto nested = [](int levels) {
+            return kit::parseJson(QByteArray(levels, '{').replace("{", "{\"a\":") + "1" +
+                                  QByteArray(levels, '}'));
+        };
+        QTest::newRow("list") << QJsonValue(QJsonArray{"x"}) << false;
+        QTest::newRow("60 levels") << nested(60) << false;
+        QTest::newRow("100 KB text") << QJsonValue(QString(100 << 10, u'x')) << false;
+        QTest::newRow("1,000 levels") << nested(1000) << true;
+    }
+    void logInSkipsValuesNoFieldCanHold()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, malformed);
+        session().setNickname(QStringLiteral("老昵称"));
+        session().setImcloudid(QStringLiteral("im-old"));
+        session().setImcloudpwd(QStringLiteral("im-old-pw"));
+        session().setUuid(QStringLiteral("u-old"));
+        QJsonObject reply = fixtures::demoLogin();
+        for (const char* key : {"nickname", "imcloudid", "imcloudpwd", "uuid", "avatar", "birthday", "sex",
+                                "channel_expires", "online_expires", "username"})
+            reply.insert(key, value);
+        logInAnswered(reply);
+        QCOMPARE(session().nickname(), QStringLiteral("老昵称"));
+        QCOMPARE(session().imcloudid(), QStringLiteral("im-old"));
+        QCOMPARE(session().imcloudpwd(), QStringLiteral("im-old-pw"));
+        QCOMPARE(session().uuid(), QStringLiteral("u-old"));
+        QCOMPARE(session().access_token() == fixtures::kDemoAccessToken, !malformed);
     }
 
     // The MAC is asked for only while none is stored, and kept only when the reply gives

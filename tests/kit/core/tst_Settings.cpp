@@ -32,8 +32,8 @@ private slots:
     // the file equals its default, and every default is in the file.
     void shippedFileMatchesBuiltInDefaults()
     {
-        const QString path = kit::Settings::configPath();
-        QVERIFY2(path.endsWith("config/app.ini"), qPrintable(path));
+        // The shipped file in the source tree, wherever the build folder is.
+        const QString path = qEnvironmentVariable("KT_SOURCE_DIR") + "/config/app.ini";
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
         QStringList inFile;
@@ -52,7 +52,7 @@ private slots:
         QHash<QString, QString> defaults;
         for (const QString& key : kit::Settings::builtInKeys())
             defaults.insert(key, kit::Settings::value(key));
-        qunsetenv("KT_CONFIG");
+        qputenv("KT_CONFIG", path.toLocal8Bit());
         kit::Settings::reload();
         for (const QString& key : kit::Settings::builtInKeys())
             QCOMPARE(kit::Settings::value(key), defaults.value(key));
@@ -110,6 +110,38 @@ private slots:
         QCOMPARE(kit::Settings::value("kKTAppAPIMsQuorin"), QString("http://127.0.0.1:1/kestrum/"));
         kit::Settings::clearOverrides();
         QCOMPARE(kit::Settings::value("kKTAppAPIMsQuorin"), QString("http://127.0.0.1:40001/kestrum/"));
+    }
+
+    // The kit holds no constants of its own: what the program hands over is what it
+    // answers, a file value still wins, and a secret default joins the redaction.
+    void defaultsAreThoseTheProgramHandsOver()
+    {
+        using kit::Settings;
+        qputenv("KT_CONFIG", "/nonexistent/app.ini");
+        Settings::reload();
+        QList<Settings::Default> before;
+        for (const QString& key : Settings::builtInKeys())
+            before.append({key, Settings::value(key), Settings::isSecret(key)});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("app.ini");
+        writeFile(path, "kitFromFile = file\n");
+        qputenv("KT_CONFIG", path.toUtf8());
+        Settings::setDefaults(
+            {{"kitPlain", "plain"}, {"kitFromFile", "default"}, {"kitKey", "Sentinel77", true}});
+        Settings::reload();
+        QCOMPARE(Settings::builtInKeys(), QStringList({"kitPlain", "kitFromFile", "kitKey"}));
+        QCOMPARE(Settings::value("kitPlain"), QString("plain"));
+        QCOMPARE(Settings::value("kitFromFile"), QString("file"));
+        QVERIFY(Settings::isSecret("kitKey") && !Settings::isSecret("kitPlain"));
+        QCOMPARE(Settings::value("kKTAppAPIMsQuorin"), QString());
+        QStringList lines;
+        kit::Log::setSink([&](const QString& line) { lines << line; });
+        KT_LOG("key " + Settings::value("kitKey"));
+        kit::Log::setSink(nullptr);
+        QVERIFY(!lines.join('\n').contains("Sentinel77"));
+
+        Settings::setDefaults(before);
     }
 
     void secretValuesNeverReachTheLog()

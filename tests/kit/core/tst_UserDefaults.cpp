@@ -1,3 +1,4 @@
+#include "kit/core/Log.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
 #include "support/AppFixture.h"
@@ -141,13 +142,36 @@ private slots:
         QVERIFY(QFileInfo(path + "/inside").isDir());
     }
 
+    // A value that would not read back is refused (and logged); every other key stays.
+    void unstorableValueLeavesTheFileIntact_data()
+    {
+        const auto nested = [](int levels) {
+            return kit::parseJson(QByteArray(levels, '[') + QByteArray(levels, ']'));
+        };
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("NaN") << QJsonValue(std::numeric_limits<double>::quiet_NaN()) << false;
+        QTest::newRow("infinity inside a list")
+            << QJsonValue(QJsonArray{1, std::numeric_limits<double>::infinity()}) << false;
+        QTest::newRow("1,000 levels deep") << nested(1000) << false;
+        QTest::newRow("a deep reply wrapped by a cache") << nested(kit::kMaxJsonDepth + 2) << true;
+    }
     void unstorableValueLeavesTheFileIntact()
     {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, stored);
+        QVERIFY(!value.isUndefined());
+        QStringList lines;
+        kit::Log::setSink([&lines](const QString& line) { lines << line; });
         defaults().set(QJsonValue("kept"), "k");
-        defaults().set(QJsonValue(std::numeric_limits<double>::quiet_NaN()), "nan");
+        defaults().set(value, "cache");
+        kit::Log::setSink(nullptr);
         restart();
         QCOMPARE(defaults().object("k"), QJsonValue("kept"));
-        QVERIFY(defaults().object("nan").isUndefined());
+        QCOMPARE(defaults().object("cache").isUndefined(), !stored);
+        QCOMPARE(lines.join('\n').contains("not storable"), !stored);
+        if (stored)
+            QCOMPARE(defaults().object("cache"), value);
     }
 
     void writesAreAtomicAndThrough()

@@ -40,6 +40,78 @@ private slots:
         QCOMPARE(kit::describe(value), text);
     }
 
+    // Values described for a log or a label cost no more than a few KB, however deep
+    // or long they are, and say that they were cut.
+    void describeIsBounded_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("start");
+        const auto nested = [](int levels) {
+            return parseJson(QByteArray(levels, '[') + QByteArray(levels, ']'));
+        };
+        QTest::newRow("1,000 levels") << nested(1000) << "(\n    (\n        (";
+        QTest::newRow("1 MB text in a dictionary")
+            << QJsonValue(QJsonObject{{"msg", QString(1 << 20, u'x')}}) << "{\n    msg = xxx";
+        QJsonArray many;
+        for (int i = 0; i < 100000; ++i)
+            many.append(i);
+        QTest::newRow("100,000 items") << QJsonValue(many) << "(\n    0,\n    1,";
+        QTest::newRow("astral characters at the cut")
+            << QJsonValue(QJsonArray{QString::fromUtf8("😀").repeated(5000)}) << "(\n    \"😀";
+    }
+    void describeIsBounded()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, start);
+        const QString text = kit::describe(value);
+        QVERIFY(text.startsWith(start));
+        QVERIFY2(text.size() <= kit::kDescribeMaxLength + 16, qPrintable(QString::number(text.size())));
+        QVERIFY(text.endsWith("... (cut)"));
+        QVERIFY(!text.chopped(9).back().isHighSurrogate());
+    }
+
+    void depthLimit()
+    {
+        const auto nested = [](int levels) {
+            return parseJson(QByteArray(levels, '{').replace("{", "{\"a\":") + "1" + QByteArray(levels, '}'));
+        };
+        QVERIFY(kit::withinDepth(QJsonValue(1), 0));
+        QVERIFY(kit::withinDepth(nested(kit::kMaxJsonDepth)));
+        QVERIFY(!kit::withinDepth(nested(kit::kMaxJsonDepth + 1)));
+        QVERIFY(!kit::withinDepth(parseJson("[1,[2,[3]]]"), 2));
+    }
+
+    // A field read as text takes a JSON string (and a number or flag where numbers are
+    // taken) within its length; anything else reads as absent.
+    void textField_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("takeNumbers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QJsonValue("abc") << true << "abc";
+        QTest::newRow("empty text") << QJsonValue("") << true << "";
+        QTest::newRow("number") << QJsonValue(45) << true << "45";
+        QTest::newRow("number where only texts") << QJsonValue(45) << false << QString();
+        QTest::newRow("flag") << QJsonValue(true) << true << "1";
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << true << QString();
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << true << QString();
+        QTest::newRow("dictionary") << QJsonValue(QJsonObject{{"a", "b"}}) << true << QString();
+        QTest::newRow("list") << QJsonValue(QJsonArray{"a"}) << true << QString();
+        QTest::newRow("at the length") << QJsonValue(QString(kit::kMaxTextFieldLength, u'x')) << true
+                                       << QString(kit::kMaxTextFieldLength, u'x');
+        QTest::newRow("past the length")
+            << QJsonValue(QString(kit::kMaxTextFieldLength + 1, u'x')) << true << QString();
+    }
+    void textField()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, takeNumbers);
+        QFETCH(QString, text);
+        const QString field = kit::textField(value, kit::kMaxTextFieldLength, takeNumbers);
+        QCOMPARE(field, text);
+        QCOMPARE(field.isNull(), text.isNull());
+    }
+
     void numericReadingsOfText_data()
     {
         QTest::addColumn<QString>("text");

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -189,6 +190,76 @@ private slots:
     }
 };
 
+// A fresh desktop whose Secret Service has no keyring yet (ctest-wrapper starts the
+// daemon without unlocking one for this class): reads answer, and a write cannot make
+// a keyring, as when the user cancels the prompt for a new one.
+class TestCredentialStoreNoCollection : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedWritesGoToTheFileUntilTheKeychainTakesThem()
+    {
+        LogCapture log;
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/credentials.json";
+        const QString sentinel = "SENTINEL-" + QUuid::createUuid().toString(QUuid::Id128);
+        const QString service = QStringLiteral("KTHotspotTests-nocollection");
+        kit::CredentialStoreSystem system(service, file);
+        QVERIFY(storeNow(system, "access_token", sentinel));
+        QVERIFY(storeNow(system, "imcloudpwd", "pw-first-1234"));
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::Keychain);
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),
+                 Values({{"access_token", sentinel}, {"imcloudpwd", "pw-first-1234"}}));
+        QCOMPARE(log.lines.filter("owner-only file").size(), 1);
+        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
+
+        // The user makes a keyring. The Secret Service library keeps its session with the
+        // daemon it first met, so the rest runs in a process of its own, as the app's next
+        // start would.
+        QCOMPARE(QProcess::execute("sh", {"-c",
+                                          "printf pw | gnome-keyring-daemon --replace --unlock "
+                                          "--components=secrets >/dev/null 2>&1"}),
+                 0);
+        QProcess next;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KT_TEST_FALLBACK_FILE", file);
+        environment.insert("KT_TEST_SENTINEL", sentinel);
+        next.setProcessEnvironment(environment);
+        next.setProcessChannelMode(QProcess::ForwardedChannels);
+        next.start(QCoreApplication::applicationFilePath(),
+                   {"-kt-class", "TestCredentialStoreNoCollection", "laterKeychainWriteRemovesTheFileCopy"});
+        QVERIFY(next.waitForFinished(120000));
+        QCOMPARE(next.exitCode(), 0);
+    }
+
+    // The second half of the one above, in the next process.
+    void laterKeychainWriteRemovesTheFileCopy()
+    {
+        const QString file = qEnvironmentVariable("KT_TEST_FALLBACK_FILE");
+        const QString sentinel = qEnvironmentVariable("KT_TEST_SENTINEL");
+        if (file.isEmpty())
+            QSKIP("run by refusedWritesGoToTheFileUntilTheKeychainTakesThem");
+        const QString service = QStringLiteral("KTHotspotTests-nocollection");
+        kit::CredentialStoreKeychain direct(service);
+        QTRY_VERIFY_WITH_TIMEOUT(storeNow(direct, "ready", "keyring-ready"), 30000);
+        LogCapture log;
+        kit::CredentialStoreSystem system(service, file);
+        QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),
+                 Values({{"access_token", sentinel}, {"imcloudpwd", "pw-first-1234"}}));
+        QVERIFY(storeNow(system, "access_token", sentinel + "-2"));
+        QCOMPARE(loadNow(direct, {"access_token"}), Values({{"access_token", sentinel + "-2"}}));
+        kit::CredentialStoreFile fileStore(file);
+        QCOMPARE(loadNow(fileStore, {"access_token", "imcloudpwd"}),
+                 Values({{"imcloudpwd", "pw-first-1234"}}));
+        QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),
+                 Values({{"access_token", sentinel + "-2"}, {"imcloudpwd", "pw-first-1234"}}));
+        QVERIFY(removeNow(system, "imcloudpwd"));
+        QCOMPARE(loadNow(fileStore, {"imcloudpwd"}), Values());
+        QVERIFY(log.lines.filter("owner-only file").isEmpty());
+        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
+    }
+};
+
 class TestCredentialStoreFile : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -288,6 +359,7 @@ private slots:
 
 KT_TEST(TestCredentialStoreKeychain)
 KT_TEST(TestCredentialStoreFallback)
+KT_TEST(TestCredentialStoreNoCollection)
 KT_TEST(TestCredentialStoreFile)
 KT_TEST(TestCredentialStoreMemory)
 #include "tst_CredentialStore.moc"

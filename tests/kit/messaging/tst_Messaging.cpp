@@ -4,7 +4,12 @@
 #include "kit/messaging/Messaging.h"
 #include "support/TestRegistry.h"
 
+#include "kit/messaging/MessageLimits.h"
+#include "kit/messaging/SqliteMessageStore.h"
+
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -44,6 +49,14 @@ public:
     void didReceiveMessageRefused(const QString& id, const QString& chatter, const kit::ChatError& e) override
     {
         note("refused " + id + " " + chatter + " " + QString::number(e.code));
+    }
+    void didReceiveHasReadResponse(const QString& id, const QString& from) override
+    {
+        note("readAck " + id + " " + from);
+    }
+    void beKickedOutFromChatroom(const kit::ChatroomPtr& room, kit::ChatroomBeKickedReason) override
+    {
+        note("kicked " + room->chatroomId());
     }
 };
 
@@ -231,7 +244,7 @@ private slots:
             "alice", "bob", kit::MessageBody::voice({"/tmp/v.amr", "audio", 3}));
         chat->receiveMessage(voice);
         auto* store = static_cast<kit::MemoryMessageStore*>(chat->store().get());
-        QVERIFY(store->storedExt(voice->messageId()).isEmpty());
+        QVERIFY(!store->storedExt(voice->messageId()));
 
         // The chat screen's formatting queue marks voice messages unplayed.
         const bool stored = QtConcurrent::run([&] {
@@ -239,7 +252,7 @@ private slots:
                                 return voice->updateMessageExtToDB();
                             }).result();
         QVERIFY(stored);
-        QCOMPARE(store->storedExt(voice->messageId()), QJsonObject({{"isPlayed", false}}));
+        QCOMPARE(store->storedExt(voice->messageId()), std::optional(QJsonObject({{"isPlayed", false}})));
 
         // A message the library never kept has nowhere to go.
         auto loose = kit::Message::text("bob", "x");
@@ -275,6 +288,14 @@ private slots:
         const auto page = convs[0]->loadNumbersOfMessages(2, 1040);
         QCOMPARE(page, QList<kit::MessagePtr>({fromBob[2], fromBob[3]}));
         QCOMPARE(convs[0]->loadNumbersOfMessages(20, 0).size(), 5);
+        QCOMPARE(convs[0]->latestMessage(), fromBob[4]);
+        // The rows read with the list stay current as the store changes.
+        const auto newer = kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::text("5"));
+        newer->setTimestamp(2000);
+        chat->receiveMessage(newer);
+        QCOMPARE(convs[0]->latestMessage(), newer);
+        QCOMPARE(convs[0]->unreadMessagesCount(), 6);
+        QVERIFY(convs[0]->removeMessage(newer));
         QVERIFY(convs[0]->markMessageWithId(fromBob[4]->messageId(), true));
         QCOMPARE(convs[0]->unreadMessagesCount(), 4);
         convs[0]->markAllMessagesAsRead(true);
@@ -287,6 +308,209 @@ private slots:
         QVERIFY(chat->conversationForChatter("bob", kit::MessageType::Chat)
                     ->loadNumbersOfMessages(20, 0)
                     .isEmpty());
+    }
+
+    void readAcknowledgementOnlyFromTheMessagesPeer()
+    {
+        login("alice", "pw-a");
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        const auto own = chat->asyncSendMessage(kit::Message::text("bob", "to bob"), nullptr);
+        const auto received =
+            kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::text("from bob"));
+        chat->receiveMessage(received);
+        const auto group = kit::Message::text("group1", "to the group");
+        group->setMessageType(kit::MessageType::GroupChat);
+        chat->asyncSendMessage(group, nullptr);
+        settle();
+        d.lines.clear();
+
+        struct Row {
+            kit::MessagePtr message;
+            QString from;
+        };
+        // Each dropped: a third user, the sender of a message the user received, a group
+        // message, and an id nothing is stored under.
+        for (const Row& row : {Row{own, "carol"}, Row{received, "bob"}, Row{group, "group1"},
+                               Row{kit::Message::text("bob", "never kept"), "bob"}})
+            chat->receiveReadAck(row.message->messageId(), row.from);
+        settle();
+        QVERIFY(d.lines.isEmpty());
+        QVERIFY(!own->isReadAcked() && !received->isReadAcked() && !group->isReadAcked());
+
+        chat->receiveReadAck(own->messageId(), "bob");
+        settle();
+        QCOMPARE(d.lines, QStringList({"readAck " + own->messageId() + " bob"}));
+        QVERIFY(own->isReadAcked());
+    }
+
+    void receivedMessageNeverReplacesAStoredOne()
+    {
+        login("alice", "pw-a");
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        const auto own = chat->asyncSendMessage(kit::Message::text("bob", "mine"), nullptr);
+        settle();
+        d.lines.clear();
+
+        // A peer sends a message under the id of one of the user's own.
+        const auto forged =
+            kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::text("forged"));
+        forged->setMessageId(own->messageId());
+        chat->receiveMessage(forged);
+        chat->receiveOfflineMessages({forged});
+        // Nor does one over a limit reach the store.
+        const auto huge =
+            kit::InProcessChatManager::incoming("bob", "alice", kit::MessageBody::text(QString(4097, 'x')));
+        chat->receiveMessage(huge);
+        settle();
+        QVERIFY(d.lines.isEmpty());
+        QVERIFY(!chat->store()->message(huge->messageId()));
+        QCOMPARE(chat->store()->message(own->messageId()), own);
+        QCOMPARE(chat->store()->message(own->messageId())->firstBody()->text(), QString("mine"));
+
+        // A resend of one's own message keeps the id and still updates it.
+        chat->asyncResendMessage(own, nullptr);
+        settle();
+        QCOMPARE(d.lines, QStringList({"sent " + own->messageId() + " ok"}));
+        QCOMPARE(
+            chat->conversationForChatter("bob", kit::MessageType::Chat)->loadNumbersOfMessages(20, 0).size(),
+            1);
+    }
+
+    void sendsOverALimitFailWith1001()
+    {
+        QTemporaryDir dir;
+        chat->setDataFolder(dir.path());
+        login("alice", "pw-a");
+        QFile big(dir.filePath("big.amr"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(kit::MessageLimits::maxAttachmentBytes + 1));
+        big.close();
+        QFile fits(dir.filePath("fits.amr"));
+        QVERIFY(fits.open(QIODevice::WriteOnly));
+        QVERIFY(fits.resize(kit::MessageLimits::maxAttachmentBytes));
+        fits.close();
+        const auto withExt = [](int bytes) {
+            auto m = kit::Message::text("bob", "x");
+            // {"k":"…"} is 8 bytes of JSON around the value.
+            m->setExt({{"k", QString(bytes - 8, QChar('e'))}});
+            return m;
+        };
+
+        struct Row {
+            const char* name;
+            kit::MessagePtr message;
+            bool fails;
+        };
+        const QList<Row> rows{
+            {"text at the limit", kit::Message::text("bob", QString(4096, QChar(0x4e2d))), false},
+            {"text over the limit", kit::Message::text("bob", QString(4097, QChar('a'))), true},
+            {"ext at the limit", withExt(8192), false},
+            {"ext over the limit", withExt(8193), true},
+            {"voice file at the limit",
+             kit::Message::create("bob", {kit::MessageBody::voice({fits.fileName(), "audio", 3})}), false},
+            {"voice file over the limit",
+             kit::Message::create("bob", {kit::MessageBody::voice({big.fileName(), "audio", 3})}), true},
+        };
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        for (const Row& row : rows)
+            chat->asyncSendMessage(row.message, nullptr);
+        settle();
+        for (const Row& row : rows) {
+            const QString expected = "sent " + row.message->messageId() + (row.fails ? " 1001" : " ok");
+            QVERIFY2(d.lines.contains(expected), row.name);
+            QCOMPARE(row.message->deliveryState(),
+                     row.fails ? kit::MessageDeliveryState::Failed : kit::MessageDeliveryState::Delivered);
+        }
+    }
+
+    void pictureWrittenAsJpegWithThumbnailUnderGeneratedNames()
+    {
+        QTemporaryDir dir;
+        chat->setDataFolder(dir.path());
+        login("alice", "pw-a");
+        QImage picture(1200, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const auto body = kit::MessageBody::image(kit::ChatImage{picture, "image", 0.6});
+        const auto m = chat->asyncSendMessage(kit::Message::create("bob", {body}), nullptr);
+        settle();
+        QCOMPARE(m->deliveryState(), kit::MessageDeliveryState::Delivered);
+        const QString folder = dir.path() + "/attachments/";
+        QVERIFY2(body->localPath().startsWith(folder) && body->localPath().endsWith(".jpg"),
+                 qPrintable(body->localPath()));
+        QVERIFY(!body->localPath().contains("image"));
+        QCOMPARE(QImageReader(body->localPath()).format(), QByteArray("jpeg"));
+        QCOMPARE(QImageReader(body->localPath()).size(), QSize(1200, 600));
+        QCOMPARE(QImageReader(body->thumbnailLocalPath()).size(), QSize(240, 120));
+        QCOMPARE(body->thumbnailSize(), QSizeF(240, 120));
+        QCOMPARE(body->fileLength(), QFileInfo(body->localPath()).size());
+        QVERIFY(body->pendingImage().isNull());
+    }
+
+    void extAbsentIsNotAnEmptyDictionary()
+    {
+        login("bob", "pw-b");
+        const auto none = kit::InProcessChatManager::incoming("alice", "bob", kit::MessageBody::text("a"));
+        const auto empty =
+            kit::InProcessChatManager::incoming("alice", "bob", kit::MessageBody::text("b"), QJsonObject());
+        QVERIFY(!none->ext() && !none->hasExt());
+        QCOMPARE(empty->ext(), std::optional(QJsonObject()));
+        empty->removeExt();
+        QVERIFY(!empty->hasExt());
+    }
+
+    void chatRoomsJoinOnceAndLeave()
+    {
+        login("alice", "pw-a");
+        chat->setChatroomSubject("room1", "Lobby");
+        QStringList answers;
+        auto answer = [&](const kit::ChatroomPtr& room, const kit::OptionalError& e) {
+            answers << (room ? room->chatroomId() + "/" + room->chatroomSubject() : QString("-")) + " " +
+                           RecordingDelegate::code(e);
+        };
+        chat->asyncJoinChatroom("room1", answer);
+        chat->asyncJoinChatroom("room1", answer);
+        chat->asyncLeaveChatroom("room1", answer);
+        chat->asyncLeaveChatroom("room1", answer);
+        settle();
+        QCOMPARE(answers, QStringList({"room1/Lobby ok", "room1/Lobby 1041", "room1/Lobby ok", "- 1001"}));
+
+        RecordingDelegate d;
+        chat->addDelegate(&d);
+        chat->asyncJoinChatroom("room1", nullptr);
+        settle();
+        chat->kickFromChatroom("room1", kit::ChatroomBeKickedReason::BeRemoved);
+        settle();
+        QCOMPARE(d.lines, QStringList({"kicked room1"}));
+        QVERIFY(chat->joinedChatrooms().isEmpty());
+    }
+
+    void messagesAndLogInRecordReadWhileTheGuiThreadWrites()
+    {
+        // The chat screen formats on its own queue while the library updates messages.
+        login("alice", "pw-a");
+        auto body = kit::MessageBody::voice({"/tmp/a.amr", "audio", 2});
+        const auto m =
+            kit::InProcessChatManager::incoming("bob", "alice", body, QJsonObject{{"isPlayed", false}});
+        chat->receiveMessage(m);
+        std::atomic<bool> stop = false;
+        auto reader = QtConcurrent::run([&] {
+            int seen = 0;
+            do {
+                seen += m->ext().value_or(QJsonObject()).size() + body->localPath().size() +
+                        m->conversationChatter().size() + (chat->loginInfo() ? 1 : 0);
+            } while (!stop);
+            return seen;
+        });
+        for (int i = 0; i < 2000; ++i) {
+            body->setLocalPath(QString("/tmp/attachments/%1.amr").arg(i));
+            m->setExt({{"isPlayed", i % 2 == 0}, {"n", i}});
+            m->setDeliveryState(kit::MessageDeliveryState::Delivered);
+        }
+        stop = true;
+        QVERIFY(reader.result() > 0);
     }
 
     void attachmentsLandInTheLibraryFolder()
@@ -317,6 +541,53 @@ private slots:
         QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Succeeded);
         QCOMPARE(results[1], QString::number(kit::ChatError::AttachmentNotFound));
         QCOMPARE(missing->thumbnailDownloadStatus(), kit::DownloadStatus::Failed);
+    }
+
+    void eachUserHasAStoreAndTheLastOneOpensAtRegistration()
+    {
+        QTemporaryDir dir;
+        auto& lib = kit::Messaging::sharedInstance();
+        const auto start = [&] {
+            lib.reset();
+            lib.setDataFolder(dir.path());
+            lib.setPersistentStores(true);
+            auto* c = static_cast<kit::InProcessChatManager*>(lib.chatManager());
+            c->addAccount("Alice/../Ω", "pw");
+            c->addAccount("bob", "pw");
+            return c;
+        };
+        auto* c = start();
+        QVERIFY(!lib.registerSDKWithAppKey("org#app", "cert"));
+        const auto memory = c->store();
+        c->asyncLogin("Alice/../Ω", "pw", nullptr);
+        settle();
+        const auto* aliceStore = dynamic_cast<kit::SqliteMessageStore*>(c->store().get());
+        QVERIFY(aliceStore);
+        // The folder is named by a digest: the name never becomes part of a path.
+        const QString folder = lib.userFolder("Alice/../Ω");
+        QCOMPARE(QFileInfo(aliceStore->path()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY(QFileInfo(folder).fileName().contains(QRegularExpression("^[0-9a-f]{32}$")));
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(dir.path() + "/users").absoluteFilePath());
+        QCOMPARE(c->attachmentFolder(), folder + "/attachments");
+        c->receiveMessage(
+            kit::InProcessChatManager::incoming("bob", "Alice/../Ω", kit::MessageBody::text("hi")));
+        settle();
+        QVERIFY(memory->conversations().isEmpty());
+
+        // The next launch has Alice's history before anyone logs in.
+        c = start();
+        QVERIFY(c->conversations().isEmpty());
+        QVERIFY(!lib.registerSDKWithAppKey("org#app", "cert"));
+        QCOMPARE(lib.lastUser(), QString("Alice/../Ω"));
+        QCOMPARE(c->conversations().size(), 1);
+        QCOMPARE(c->conversations()[0]->latestMessage()->firstBody()->text(), QString("hi"));
+
+        // Another user's log-in switches to that user's own store.
+        c->asyncLogin("bob", "pw", nullptr);
+        settle();
+        QVERIFY(c->conversations().isEmpty());
+        QCOMPARE(lib.lastUser(), QString("bob"));
+        lib.reset();
     }
 
     void libraryRegistrationAndAppEvents()

@@ -1,6 +1,9 @@
 #include "kit/core/Clock.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Settings.h"
+#include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"
+#include "kit/ui/Window.h"
 #include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
@@ -8,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <optional>
 
 using kt::test::Reply;
 using kt::test::StandinServer;
@@ -265,49 +269,105 @@ private slots:
         }
     }
 
-    void replyRules_data()
+    // What a caller receives for each kind of answer. Every request carries a token in
+    // its query and the client's Basic credentials; neither may leave the origin, and
+    // no failure message may quote the query.
+    void faultTable_data()
     {
         QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("redirect");  // "", "same origin" or "other origin"
+        QTest::addColumn<bool>("stall");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("kind");
+        using K = kit::HttpError::Kind;
         const QJsonObject ok{{"status", 0}, {"objlist", QJsonValue::Null}};
         const auto none = QJsonValue(QJsonValue::Null);
-        QTest::newRow("200 JSON dict") << Reply::json(ok) << true << QJsonValue(ok) << 0 << 0;
-        QTest::newRow("201 JSON list")
-            << Reply::json(QJsonArray{1, "a"}, 201) << true << QJsonValue(QJsonArray{1, "a"}) << 0 << 0;
-        QTest::newRow("200 non-JSON is null") << Reply::text("<html>portal</html>") << true << none << 0 << 0;
+        auto failure = [&](const char* name, const Reply& reply, int status, K kind) {
+            QTest::newRow(name) << reply << QString() << false << false << none << status << int(kind);
+        };
+        QTest::newRow("200 JSON dict")
+            << Reply::json(ok) << QString() << false << true << QJsonValue(ok) << 0 << 0;
+        QTest::newRow("201 JSON list") << Reply::json(QJsonArray{1, "a"}, 201) << QString() << false << true
+                                       << QJsonValue(QJsonArray{1, "a"}) << 0 << 0;
+        QTest::newRow("200 non-JSON is null")
+            << Reply::text("<html>portal</html>") << QString() << false << true << none << 0 << 0;
         QTest::newRow("200 bare number is null")
-            << Reply::text("42", 200, "application/json") << true << none << 0 << 0;
-        QTest::newRow("204 empty is null") << Reply::withStatus(204) << true << none << 0 << 0;
-        QTest::newRow("500 with JSON")
-            << Reply::json(ok, 500) << false << none << 500 << int(kit::HttpError::Kind::Status);
-        QTest::newRow("404") << Reply::withStatus(404, "nope") << false << none << 404
-                             << int(kit::HttpError::Kind::Status);
-        QTest::newRow("dropped connection")
-            << Reply::drop() << false << none << 0 << int(kit::HttpError::Kind::Transport);
+            << Reply::text("42", 200, "application/json") << QString() << false << true << none << 0 << 0;
+        QByteArray deep = QByteArray(kit::kMaxJsonDepth, '[') + QByteArray(kit::kMaxJsonDepth, ']');
+        QTest::newRow("200 nested to the limit") << Reply::text(deep, 200, "application/json") << QString()
+                                                 << false << true << kit::parseJson(deep) << 0 << 0;
+        deep = '[' + deep + ']';
+        QTest::newRow("200 nested past the limit is null")
+            << Reply::text(deep, 200, "application/json") << QString() << false << true << none << 0 << 0;
+        QTest::newRow("204 empty is null")
+            << Reply::withStatus(204) << QString() << false << true << none << 0 << 0;
+        QTest::newRow("302 within the origin is followed")
+            << Reply::withStatus(302) << "same origin" << false << true << QJsonValue(ok) << 0 << 0;
+        QTest::newRow("302 to another origin is refused")
+            << Reply::withStatus(302) << "other origin" << false << false << none << 302 << int(K::Redirect);
+        failure("400", Reply::json(ok, 400), 400, K::Status);
+        failure("404", Reply::withStatus(404, "nope"), 404, K::Status);
+        failure("418", Reply::withStatus(418), 418, K::Status);
+        failure("429", Reply::withStatus(429), 429, K::Status);
+        failure("500 with JSON", Reply::json(ok, 500), 500, K::Status);
+        failure("503", Reply::withStatus(503), 503, K::Status);
+        failure("dropped connection", Reply::drop(), 0, K::Transport);
+        failure("body past the size cap",
+                Reply::text(QByteArray(kit::HttpClient::kMaxBodyBytes + 1, ' '), 200, "application/json"), 0,
+                K::Transport);
+        QTest::newRow("body that stalls") << Reply::hold(Reply::json(QJsonObject{{"k", QString(200, 'x')}}))
+                                          << QString() << true << false << none << 0 << int(K::Timeout);
     }
-    void replyRules()
+    void faultTable()
     {
         QFETCH(Reply, reply);
+        QFETCH(QString, redirect);
+        QFETCH(bool, stall);
         QFETCH(bool, success);
         QFETCH(QJsonValue, body);
         QFETCH(int, status);
         QFETCH(int, kind);
+        StandinServer other;
+        QVERIFY(other.listen());
+        if (!redirect.isEmpty()) {
+            const QUrl target =
+                redirect == "same origin" ? m_server->url("/api/target") : other.url("/api/target");
+            reply.headers.append({"Location", target.toEncoded()});
+            m_server->on("/api/target",
+                         Reply::json(QJsonObject{{"status", 0}, {"objlist", QJsonValue::Null}}));
+            other.on("/api/target", Reply::json(QJsonObject{{"status", 0}}));
+        }
         m_server->on("/api/op", reply);
+        std::optional<kit::VirtualClock> clock;
+        if (stall)
+            clock.emplace();
+        auto* c = client();
+        c->setBasicAuth("id", "secret");
         Outcome outcome;
-        client()->get("op", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        c->get("op", {{"token", "tok-in-the-query"}}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        if (stall) {
+            m_server->waitForRequest("/api/op");
+            QVERIFY(m_server->sendAhead("/api/op", 10));
+            clock->advance(kit::HttpClient::kNoProgressTimeout);
+        }
         QTRY_COMPARE(outcome.calls(), 1);
+        m_server->release();
         settle();
         QCOMPARE(outcome.calls(), 1);
         QCOMPARE(outcome.successes, success ? 1 : 0);
+        QVERIFY(other.requests().isEmpty());
+        if (redirect == "same origin")
+            QCOMPARE(m_server->requests("/api/target").value(0).header("Authorization"),
+                     QByteArray("Basic aWQ6c2VjcmV0"));
         if (success) {
             QCOMPARE(outcome.body, body);
         } else {
             QCOMPARE(outcome.error.statusCode, status);
             QCOMPARE(int(outcome.error.kind), kind);
             QVERIFY(!outcome.error.message.isEmpty());
+            QVERIFY2(!outcome.error.message.contains("tok-in-the-query"), qPrintable(outcome.error.message));
         }
     }
 
@@ -389,6 +449,34 @@ private slots:
         m_server->release();
         settle();
         QCOMPARE(outcome.calls(), 1);
+    }
+
+    // At start-up the first screen's requests wait for its first frame; a request whose
+    // context went meanwhile is never sent.
+    void requestsBeforeTheFirstFrameGoOutAfterIt()
+    {
+        kit::VirtualClock clock;  // the gate's own time limit never comes
+        kit::FirstFrame::hold();
+        Outcome first, second, dropped;
+        auto* gone = new QObject;
+        client()->get("first", {}, first.onSuccess(), first.onFailure(), nullptr);
+        m_client->get("gone", {}, dropped.onSuccess(), dropped.onFailure(), gone);
+        m_client->postForm("second", {{"a", "1"}}, second.onSuccess(), second.onFailure(), nullptr);
+        delete gone;
+        settle();
+        QVERIFY(m_server->requests().isEmpty());
+
+        kit::Window window;
+        window.makeKeyAndVisible();
+        QTRY_VERIFY(!kit::FirstFrame::isHeld());
+        QTRY_COMPARE(first.successes + second.successes, 2);
+        settle();
+        QSet<QByteArray> targets;
+        for (const auto& request : m_server->requests())
+            targets << request.target;
+        QCOMPARE(targets, (QSet<QByteArray>{"/api/first", "/api/second"}));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(dropped.calls(), 0);
     }
 
     void tlsIsVerified()

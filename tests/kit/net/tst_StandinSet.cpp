@@ -20,18 +20,18 @@ private slots:
         kt::test::AppFixture app;
         kt::test::StandinSet servers;
         QVERIFY(servers.isValid());
-        for (const auto& spec : kt::test::standinSpecs()) {
-            if (spec.role == StandinRole::Financing)
+        for (const auto& info : kt::test::standinServerInfos()) {
+            if (info.role == StandinRole::Financing)
                 continue;  // a web page, not an API
-            auto& server = servers.server(spec.role);
-            server.on(server.url().path() + QString::fromLatin1(spec.basePath).mid(1) + "ping",
-                      Reply::json(QJsonObject{{"server", spec.name}}));
-            kit::HttpClient client(QUrl(kit::Settings::value(spec.settingKey)));
-            QCOMPARE(client.baseUrl().scheme(), spec.tls ? QString("https") : QString("http"));
+            auto& server = servers.server(info.role);
+            server.on(server.url().path() + QString::fromLatin1(info.basePath).mid(1) + "ping",
+                      Reply::json(QJsonObject{{"server", info.name}}));
+            kit::HttpClient client(QUrl(kit::Settings::value(info.settingKey)));
+            QCOMPARE(client.baseUrl().scheme(), info.tls ? QString("https") : QString("http"));
             QJsonValue body;
             client.get(
                 "ping", {}, [&](const QJsonValue& value) { body = value; }, nullptr, nullptr);
-            QTRY_COMPARE(body.toObject().value("server").toString(), QString(spec.name));
+            QTRY_COMPARE(body.toObject().value("server").toString(), QString(info.name));
         }
         QCOMPARE(kit::Settings::value("kKTReachabilityHost"),
                  "127.0.0.1:" + QString::number(servers.api().port()));

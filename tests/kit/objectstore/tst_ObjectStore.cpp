@@ -1,7 +1,11 @@
+#include "kit/image/ImageLoader.h"
 #include "kit/objectstore/ObjectStore.h"
 #include "support/TestRegistry.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 namespace {
@@ -162,6 +166,53 @@ private slots:
             "a", [&](bool, const std::optional<kit::StoreError>& e) { pinned = codeOf(e); });
         settle();
         QCOMPARE(pinned, QString::number(kit::StoreError::LocalDatastoreDisabled));
+    }
+
+    // A file field travels with its object and is served on loopback, where the image
+    // cache loads it; a name cannot reach another path.
+    void fileFieldServedOnLoopback()
+    {
+        QImage pixels(8, 4, QImage::Format_ARGB32);
+        pixels.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pixels.save(&buffer, "PNG");
+
+        auto mine = hxuser("alice");
+        mine->setObject(kit::StoreFile::fileWithName("image.png", png).value(), "avatar");
+        QCOMPARE(saved(mine), QString("ok"));
+        const auto stored = found(kit::StoreQuery::queryWithClassName("hxuser"));
+        const auto file = kit::StoreFile::fromValue(stored.value(0)->objectForKey("avatar"));
+        QVERIFY(file);
+        QCOMPARE(file->name(), QString("image.png"));
+        QCOMPARE(file->url().scheme(), QString("http"));
+        QCOMPARE(file->url().host(), QString("127.0.0.1"));
+        QCOMPARE(file->getData(), png);
+        QVERIFY(!kit::StoreFile::fromValue(QJsonValue("http://example.com/a.png")));
+
+        QImage loaded;
+        QObject target;
+        kit::ImageLoader loader;
+        loader.load(&target, file->url(), 0, [&loaded](const QImage& image) { loaded = image; });
+        QTRY_VERIFY(!loaded.isNull());
+        QCOMPARE(loaded.size(), QSize(8, 4));
+
+        const auto odd = kit::StoreFile::fileWithName("../../x y?.png", "odd");
+        QVERIFY(odd.url().path(QUrl::FullyEncoded).startsWith("/files/"));
+        QCOMPARE(odd.url().path(QUrl::FullyEncoded).count('/'), 3);
+        QNetworkAccessManager network;
+        const auto fetch = [&network](const QUrl& url) {
+            QNetworkReply* reply = network.get(QNetworkRequest(url));
+            for (int i = 0; i < 500 && !reply->isFinished(); ++i)
+                QTest::qWait(10);
+            reply->deleteLater();
+            return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        };
+        QCOMPARE(fetch(odd.url()), (std::pair{200, QByteArray("odd")}));
+        QUrl other = odd.url();
+        other.setPath("/files/999/image.png");
+        QCOMPARE(fetch(other).first, 404);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "kit/core/Clock.h"
+#include "kit/core/Files.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
@@ -6,9 +8,80 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QUuid>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// A listener on `path` that runs as the user "nobody": bound as root, then listening
+// under the other user (a socket's peer credentials are taken at listen()). It counts
+// the bytes its one connection sends.
+struct ForeignListener {
+    bool ready = false;
+    pid_t pid = -1;
+
+    explicit ForeignListener(const QString& path)
+    {
+        int readyPipe[2], countPipe[2];
+        if (::pipe(readyPipe) != 0 || ::pipe(countPipe) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        pid = ::fork();
+        if (pid == 0) {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::setgid(65534) != 0 ||
+                ::setuid(65534) != 0 || ::listen(s, 4) != 0)
+                ::_exit(1);
+            (void)!::write(readyPipe[1], "r", 1);
+            const int c = ::accept(s, nullptr, nullptr);
+            int total = 0;
+            char buffer[256];
+            for (ssize_t n; c >= 0 && (n = ::read(c, buffer, sizeof buffer)) > 0;)
+                total += int(n);
+            (void)!::write(countPipe[1], &total, sizeof total);
+            ::_exit(0);
+        }
+        ::close(readyPipe[1]);
+        ::close(countPipe[1]);
+        char byte = 0;
+        ready = pid > 0 && ::read(readyPipe[0], &byte, 1) == 1;
+        ::close(readyPipe[0]);
+        m_countFd = countPipe[0];
+    }
+    ~ForeignListener()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (m_countFd >= 0)
+            ::close(m_countFd);
+    }
+    // Waits for the listener's connection to end.
+    int bytesReceived()
+    {
+        int total = -1;
+        if (::read(m_countFd, &total, sizeof total) != sizeof total)
+            return -1;
+        return total;
+    }
+
+private:
+    int m_countFd = -1;
+};
 
 class Delegate : public QObject, public kit::ApplicationDelegate {
 public:
@@ -88,19 +161,71 @@ private slots:
         QCOMPARE(kit::Application::stateFromQt(Qt::ApplicationInactive), kit::Application::StateInactive);
     }
 
-    void secondInstanceForwardsItsUrls()
+    void instanceSocketLivesInAPrivateFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");  // what XDG_RUNTIME_DIR holds
+        QTest::addColumn<bool>("usedAsIs");
+        QTest::newRow("private runtime folder") << "private" << true;
+        QTest::newRow("runtime folder others can enter") << "open" << false;
+        QTest::newRow("no runtime folder") << "" << false;
+    }
+    void instanceSocketLivesInAPrivateFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, usedAsIs);
+        QTemporaryDir root;
+        kit::Files::setHome(root.filePath("home"));
+        const QString folder = root.filePath("runtime");
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, runtime == "private" ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           : QFile::Permissions(0x7777));
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.isEmpty() ? QByteArray() : folder.toLocal8Bit());
+        const QString path = kit::Application::instanceSocketPath("app.socket");
+        qputenv("XDG_RUNTIME_DIR", saved);
+        kit::Files::setHome({});
+        const QString expected = usedAsIs ? folder : root.filePath("home") + "/run";
+        QCOMPARE(path, expected + "/app.socket");
+        QCOMPARE(QFileInfo(expected).permissions() & 0x0077, QFile::Permissions());
+    }
+
+    // A second start hands its URLs over only to a listener of this user; a socket
+    // someone else listens on gets nothing, and this instance takes the name over.
+    // A connection that sends nothing is closed after a few seconds.
+    void singleInstanceSocket()
     {
         auto& app = kit::Application::sharedApplication();
         Delegate delegate;
         app.setDelegate(&delegate);
-        const QString name = "kt-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QVERIFY(!kit::Application::forwardToRunningInstance(name, {QUrl("olvano://pay?x=1")}));
-        QVERIFY(app.listenForOpenURLs(name));
+        QTemporaryDir folder;
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = folder.filePath("app.socket");
+        QVERIFY(!kit::Application::forwardToRunningInstance(path, {QUrl("kthotspot://safepay/?x=1")}));
+
+        if (::geteuid() == 0) {
+            ForeignListener foreign(path);
+            QVERIFY(foreign.ready);
+            QVERIFY(!kit::Application::forwardToRunningInstance(path, {QUrl("kthotspot://safepay/?x=1")}));
+            QCOMPARE(foreign.bytesReceived(), 0);
+        }
+
+        QVERIFY(app.listenForOpenURLs(path));
         QVERIFY(kit::Application::forwardToRunningInstance(
-            name, {QUrl("olvano://safepay/?result=9000"), QUrl("wx1234://pay/?ret=0")}));
+            path, {QUrl("kthotspot://safepay/?result=9000"), QUrl("wx1234://pay/?ret=0")}));
         QTRY_COMPARE(delegate.opened.size(), 2);
-        QCOMPARE(delegate.opened[0], QUrl("olvano://safepay/?result=9000"));
+        QCOMPARE(delegate.opened[0], QUrl("kthotspot://safepay/?result=9000"));
         QCOMPARE(delegate.opened[1].scheme(), QString("wx1234"));
+
+        kit::VirtualClock clock;
+        QLocalSocket idle;
+        idle.connectToServer(path);
+        QVERIFY(idle.waitForConnected(5000));
+        QTRY_COMPARE(clock.pendingCount(), 1);
+        clock.advance(kit::Application::kForwardIdleSeconds - 0.5);
+        QCOMPARE(idle.state(), QLocalSocket::ConnectedState);
+        clock.advance(0.5);
+        QTRY_COMPARE(idle.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(delegate.opened.size(), 2);
     }
 
     void orientationFollowsTheDelegateMask()

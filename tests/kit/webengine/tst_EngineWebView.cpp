@@ -1,9 +1,11 @@
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
+#include "kit/core/OnDemand.h"
+#include "kit/web/WebEngineBridge.h"
+#include "kit/web/WebEngineSetup.h"
 #include "kit/web/WebView.h"
 #include "kit/web/WebViewFactory.h"
-#include "kit/webengine/WebEngineSetup.h"
 
 #include <QTest>
 
@@ -18,23 +20,24 @@ struct Recorder : WebViewDelegate {
     bool webViewShouldStartLoad(WebView*, const WebRequest& r, WebViewNavigationType) override
     {
         asked.append(r.url);
-        return r.url.scheme() != QLatin1String("webviewprogress");
+        return r.url.host() != QLatin1String("webviewprogress.invalid");
     }
     void webViewDidFinishLoad(WebView*) override { ++finished; }
     void webViewDidFailLoad(WebView*, const QString&) override { ++failed; }
 };
 }  // namespace
 
-// One run of the real engine against a loopback stand-in: a page loads, its title and
-// script answers come back, the page's progress signal reaches the delegate, and a page
-// cannot take the view to a local file.
+// One run of the real engine against a loopback stand-in: the engine's module loads with
+// the first view, a page loads, its title and script answers come back, the page's
+// progress signal (a hidden frame at a reserved https name) reaches the delegate as a
+// frame navigation it refuses, and a page cannot take the view to a local file.
 class EngineWebViewSmokeTest : public QObject {
     Q_OBJECT
 private slots:
     void loadsAPageFromTheStandin()
     {
-        QVERIFY(webEnginePrepared());
         useWebEngine();
+        QVERIFY(!OnDemand::isLoaded(kWebEngineModule));
         StandinServer server;
         QVERIFY(server.listen());
         server.on("/a",
@@ -45,6 +48,7 @@ private slots:
         Recorder rec;
         std::unique_ptr<WebView> web(WebViewFactory::create());
         QVERIFY(!WebViewFactory::createsFakes());
+        QVERIFY(OnDemand::isLoaded(kWebEngineModule));
         web->setFrame(QRectF(0, 0, 320, 480));
         web->setDelegate(&rec);
         web->show();
@@ -59,12 +63,13 @@ private slots:
             [&](const QString& s) { answer = s; });
         QTRY_COMPARE_WITH_TIMEOUT(answer, QString("rgb(10, 20, 30)"), 20000);
 
-        const QUrl complete("webviewprogress:///complete");
+        const QUrl complete("https://webviewprogress.invalid/complete");
         web->evaluateScript(
-            "var f=document.createElement('iframe');f.src='webviewprogress:///complete';"
-            "document.body.appendChild(f);",
+            "var f=document.createElement('iframe');f.style.display='none';"
+            "f.src='https://webviewprogress.invalid/complete';document.body.appendChild(f);",
             {});
         QTRY_VERIFY_WITH_TIMEOUT(rec.asked.contains(complete), 20000);
+        QCOMPARE(web->requestURL(), server.url("/a"));
 
         // Asked, refused: the page stays.
         web->loadRequest(QUrl("file:///etc/hostname"));

@@ -1,0 +1,58 @@
+#include "Common/KTStyle.h"
+
+#include "kit/ui/Color.h"
+#include "kit/ui/Screen.h"
+
+namespace KTStyle {
+
+QColor green()
+{
+    return kit::Color::rgb(91, 194, 164);
+}
+
+QColor blue()
+{
+    return kit::Color::rgb(96, 163, 230);
+}
+
+QColor pink()
+{
+    return kit::Color::rgb(248, 149, 171);
+}
+
+QColor lineGrey()
+{
+    return kit::Color::rgb(220, 220, 220);
+}
+
+QColor cancelGrey()
+{
+    return kit::Color::rgb(182, 182, 182);
+}
+
+QFont titleFont()
+{
+    return kit::Screen::font(18, 19);
+}
+
+QFont fieldFont()
+{
+    return kit::Screen::font(17, 18);
+}
+
+QFont bodyFont()
+{
+    return kit::Screen::font(16, 17);
+}
+
+QFont secondaryFont()
+{
+    return kit::Screen::font(15, 16);
+}
+
+QFont captionFont()
+{
+    return kit::Screen::font(13, 14);
+}
+
+}  // namespace KTStyle

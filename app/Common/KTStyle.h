@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+// The app's one look: its colours, its text sizes and the heights every screen lays
+// out around. Screens take these instead of writing the values again.
+namespace KTStyle {
+
+// --- colours ---
+// The brand green: cursors, selected tab titles, page dots, highlighted words, the
+// dialogs' confirm buttons.
+QColor green();
+// Links and the second action of a screen ("忘记密码?", the code button); men.
+QColor blue();
+// Women.
+QColor pink();
+// Field borders and the separator lines between rows.
+QColor lineGrey();
+// A dialog's cancel button.
+QColor cancelGrey();
+
+// --- text, one point larger on screens wider than 320 points ---
+QFont titleFont();      // 18/19: dialog and bar titles, a screen's main button
+QFont fieldFont();      // 17/18: text fields, dialog buttons, the code button
+QFont bodyFont();       // 16/17: dialog texts, row labels, bar items
+QFont secondaryFont();  // 15/16: values in a form's rows
+QFont captionFont();    // 13/14: notes under a field
+// The tab bar's titles (fixed).
+inline constexpr double kTabTitleSize = 12;
+
+// --- heights ---
+inline constexpr double kStatusBarHeight = 20;
+inline constexpr double kNavigationBarHeight = 44;
+// What the status bar and the navigation bar take from the top of a screen.
+inline constexpr double kTopBarsHeight = kStatusBarHeight + kNavigationBarHeight;
+// The keyboard a field must stay above.
+inline constexpr double kKeyboardHeight = 216;
+
+}  // namespace KTStyle

@@ -1,0 +1,76 @@
+#include "KTWebViewToolbar.h"
+
+#include "UIImage+KTWebViewControllerIcons.h"
+
+using namespace KTWebViewControllerIcons;
+
+KTWebViewToolbar::~KTWebViewToolbar()
+{
+    for (auto* b : {m_back.data(), m_forward.data(), m_reloadStop.data(), m_action.data()})
+        if (b && !b->parentWidget())
+            delete b;
+}
+
+void KTWebViewToolbar::setUpButtons(bool withAction)
+{
+    auto make = [this](QPointer<kit::Button>& button) {
+        if (button)
+            return;
+        button = kit::Button::buttonWithType(kit::Button::System);
+        button->setFrame(QRectF(0, 0, m_buttonWidth, m_buttonWidth));
+        button->setShowsTouchWhenHighlighted(true);
+    };
+    make(m_back);
+    make(m_forward);
+    make(m_reloadStop);
+    m_back->setImage(KTWebViewControllerIcon_backButtonWithAttributes(m_theme));
+    m_forward->setImage(KTWebViewControllerIcon_forwardButtonWithAttributes(m_theme));
+    m_reloadIcon = KTWebViewControllerIcon_refreshButtonWithAttributes(m_theme);
+    m_stopIcon = KTWebViewControllerIcon_stopButtonWithAttributes(m_theme);
+    m_reloadStop->setImage(m_reloadIcon);
+    if (withAction) {
+        make(m_action);
+        m_action->setImage(KTWebViewControllerIcon_actionButtonWithAttributes(m_theme));
+    }
+}
+
+kit::View* KTWebViewToolbar::makeRow(bool withAction)
+{
+    const double w = m_buttonWidth;
+    const double s = m_buttonSpacing;
+    const double width = withAction ? 4 * w + 3 * s : 3 * w + 2 * s;
+    auto* row = new kit::View(QRectF(0, 0, width, w));
+    row->setBackgroundColor(Qt::transparent);
+    const QList<QPointer<kit::Button>> buttons{m_back, m_forward, m_reloadStop,
+                                               withAction ? m_action : QPointer<kit::Button>()};
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i])
+            continue;
+        row->addSubview(buttons[i]);
+        buttons[i]->setFrame(QRectF(QPointF(i * (w + s), 0), buttons[i]->frame().size()));
+        buttons[i]->show();
+    }
+    return row;
+}
+
+void KTWebViewToolbar::releaseButtons()
+{
+    for (auto* b : {m_back.data(), m_forward.data(), m_reloadStop.data(), m_action.data()})
+        delete b;
+    m_reloadIcon = kit::Image();
+    m_stopIcon = kit::Image();
+}
+
+void KTWebViewToolbar::setCanGo(bool back, bool forward)
+{
+    if (m_back)
+        m_back->setEnabled(back);
+    if (m_forward)
+        m_forward->setEnabled(forward);
+}
+
+void KTWebViewToolbar::showLoading(bool loading)
+{
+    if (m_reloadStop)
+        m_reloadStop->setImage(loading ? m_stopIcon : m_reloadIcon);
+}

@@ -1,0 +1,30 @@
+#include "KTScreens.h"
+
+#include "Common/KTTabBarController.h"
+#include "External/KTWebViewControl/KTWebViewController.h"
+#include "MessageBoard/KTMessageBoard.h"
+#include "PrivateChat/ChatListViewController.h"
+#include "PrivateChat/ContactsViewController.h"
+#include "PrivateChat/KTIMViewController.h"
+#include "UserCenter/KTUserCenter.h"
+#include "UserLogin/KTUserLogin.h"
+#include "UserTopic/KTUserTopic.h"
+#include "kit/ui/ScreenFactory.h"
+
+void KTRegisterScreens()
+{
+    // A feature built later registers its own screen under the same name, replacing these.
+    auto keep = [](const QString& name, kit::ScreenFactory::Maker maker) {
+        if (!kit::ScreenFactory::isRegistered(name))
+            kit::ScreenFactory::registerClass(name, std::move(maker));
+    };
+    keep("KTUserLogin", [] { return new KTUserLogin; });
+    keep("KTTabBarController", [] { return new KTTabBarController; });
+    keep("KTMessageBoard", [] { return new KTMessageBoard; });
+    keep("KTUserTopic", [] { return new KTUserTopic; });
+    keep("KTIMViewController", [] { return new KTIMViewController; });
+    keep("ChatListViewController", [] { return new ChatListViewController; });
+    keep("ContactsViewController", [] { return new ContactsViewController; });
+    keep("KTUserCenter", [] { return new KTUserCenter; });
+    keep("KTWebViewController", [] { return new KTWebViewController; });
+}

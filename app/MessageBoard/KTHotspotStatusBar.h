@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kit/location/LocationManager.h"
+#include "kit/messaging/ChatError.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class KTAlertView;
+class KTMessageBoard;
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+class Timer;
+class View;
+struct Notification;
+}  // namespace kit
+
+// The hotspot status bar above the board's newest list and what runs behind it: the
+// bar's states as the hotspot authorisation reports them, the start button and its
+// icon animation, the 60-second online check and its dialogs, the one location upload
+// after start, and the messaging connection notices. Not a widget: it builds the bar's
+// views and keeps their state; the board stays the delegate of the dialogs, the
+// location manager and the messaging client, and hands their answers here.
+class KTHotspotStatusBar : public QObject {
+    Q_OBJECT
+public:
+    explicit KTHotspotStatusBar(KTMessageBoard* board);
+    ~KTHotspotStatusBar() override;
+
+    kit::View* headView();
+    kit::ImageView* image();
+    kit::Label* label();
+    kit::Button* button();
+    kit::LocationManager* locationManager();
+    kit::Timer* checkOnlineTimer() const { return m_checkOnlineTimer.get(); }
+    kit::Timer* loopWifiTimer() const { return m_loopWifiTimer.get(); }
+    bool isPopBuyAlert() const { return m_isPopBuyAlert; }
+    void setIsPopBuyAlert(bool value) { m_isPopBuyAlert = value; }
+
+    void updateStatus(const kit::Notification* notification);
+    void pressed(kit::Button* sender);
+    void loopImage();
+    void checkOnline();
+    void alertAnswered(KTAlertView* alertView, int buttonIndex);
+    void locationUpdated(kit::LocationManager* manager, const kit::Location& location);
+    void uploadLocation(const kit::Location& location, const QString& name);
+
+    void registerNotifications();
+    void unregisterNotifications();
+    void loggedInFromOtherDevice();
+    void removedFromServer();
+    void willAutoReconnect();
+    void autoReconnectFinished(const kit::OptionalError& error);
+
+    // The frame counter of the hotspot icon, shared by every board (0 to 3).
+    static qint64 imageFrame();
+    static void resetImageFrame();
+
+private:
+    void startAnimation();
+    void stopTimer(std::shared_ptr<kit::Timer>& timer);
+    void raiseOnlineDialog(qint64 status);
+    void presentPackage();
+    void logoffThenDialog(int tag, bool unlessLoginUp);
+
+    KTMessageBoard* m_board;
+    QPointer<kit::View> m_headView;
+    QPointer<kit::ImageView> m_image;
+    QPointer<kit::Label> m_label;
+    QPointer<kit::Button> m_button;
+    QPointer<kit::LocationManager> m_locationManager;
+    std::shared_ptr<kit::Timer> m_checkOnlineTimer;
+    std::shared_ptr<kit::Timer> m_loopWifiTimer;
+    bool m_isPopBuyAlert = false;
+    bool m_locationTaken = false;
+};

@@ -1,0 +1,375 @@
+#include "MessageBoard/KTMessageBoardActions.h"
+
+#include "AppDelegate.h"
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTActionSheet.h"
+#include "Common/KTAlertView.h"
+#include "Common/KTDisplayAlert.h"
+#include "Common/KTHotMessageInterface.h"
+#include "Common/KTNetworkFailer.h"
+#include "Common/KTReply.h"
+#include "Common/KTServerValues.h"
+#include "Common/KTUserAccountInterface.h"
+#include "External/KTWebViewControl/KTWebViewController.h"
+#include "MessageBoard/KTBrowseURLPhotos.h"
+#include "MessageBoard/KTMessageBoard.h"
+#include "MessageBoard/KTMessageBoardList.h"
+#include "MessageBoard/KTMessageReport.h"
+#include "MessageBoard/KTUserComment.h"
+#include "MessageBoard/KTUserReleaseMessage.h"
+#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "UserTopic/KTTopicDetail.h"
+#include "kit/core/Log.h"
+#include "kit/core/Strings.h"
+#include "kit/core/Value.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Toast.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+KTAccessNetInfo& session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
+}
+
+}  // namespace
+
+KTMessageBoardActions::KTMessageBoardActions(KTMessageBoard* board) : QObject(board), m_board(board) {}
+
+KTMessageBoardActions::~KTMessageBoardActions() = default;
+
+void KTMessageBoardActions::createChatMessageExt()
+{
+    m_chatMessageExt = std::make_unique<KTChatMessgeExt>();
+}
+
+bool KTMessageBoardActions::internetGateOpen()
+{
+    KTAccessNetInfo& info = session();
+    const bool internetTime =
+        kit::integerValue(info.channel_expires()) > 0 || kit::intValue(info.chan_id()) == 45;
+    return internetTime && AppDelegate::isNetworkReachable();
+}
+
+QUrl KTMessageBoardActions::webURL(const QString& text)
+{
+    const QUrl url(text.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? url : QUrl();
+}
+
+KTMessageTableItemPtr KTMessageBoardActions::itemOfControl(const kit::Control* control, KTMessageBoardList** list,
+                                                           qint64* row)
+{
+    if (!control)
+        return nullptr;
+    KTMessageBoardList* owner = nullptr;
+    for (const QObject* o = control->parent(); o && !owner; o = o->parent())
+        owner = m_board->listOfTable(o);
+    if (!owner)
+        return nullptr;
+    const qint64 r = qint64(control->tag()) - kControlTagBase;
+    KTMessageTableItemPtr item = owner->itemAt(r);
+    if (!item)
+        return nullptr;
+    if (list)
+        *list = owner;
+    if (row)
+        *row = r;
+    return item;
+}
+
+void KTMessageBoardActions::reloadBothTables()
+{
+    m_board->newestList().reloadTable();
+    m_board->hottestList().reloadTable();
+}
+
+void KTMessageBoardActions::showNotice(kit::View* view, const QString& text, int alertType)
+{
+    if (!view)
+        return;
+    auto* notice = new KTAlertView(view->bounds(), text, alertType);
+    notice->show(view, [] {});
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages a post opens
+
+void KTMessageBoardActions::comment(kit::Button* sender)
+{
+    const KTMessageTableItemPtr item = itemOfControl(sender);
+    if (!item)
+        return;
+    auto* page = new KTUserComment;
+    page->setPostID(item->postID());
+    page->setDismissBlock([](bool) {});
+    m_board->pushScreen(page);
+}
+
+void KTMessageBoardActions::headImage(kit::Button* sender)
+{
+    const KTMessageTableItemPtr item = itemOfControl(sender);
+    if (!item)
+        return;
+    auto* page = new KTUserReleaseMessage;
+    page->setUserReleaseID(item->userID());
+    m_board->pushScreen(page);
+}
+
+void KTMessageBoardActions::comeFrom(kit::Button* sender)
+{
+    const KTMessageTableItemPtr item = itemOfControl(sender);
+    if (!item)
+        return;
+    auto* page = new KTTopicDetail;
+    page->setTopicId(item->topicID());
+    page->setDismissBlock([](bool) {});
+    m_board->pushScreen(page);
+}
+
+void KTMessageBoardActions::photo(kit::Button* sender, qint64 photoIndex)
+{
+    const KTMessageTableItemPtr item = itemOfControl(sender);
+    if (!item || !item->attachment())
+        return;
+    auto* viewer = new KTBrowseURLPhotos;
+    viewer->setPhotoImageUrls(*item->attachment());
+    viewer->setPhotoIndex(int(photoIndex));
+    m_board->pushScreen(viewer, false);
+}
+
+void KTMessageBoardActions::webLink(kit::Button* sender)
+{
+    const KTMessageTableItemPtr item = itemOfControl(sender);
+    if (!item)
+        return;
+    if (!internetGateOpen()) {
+        auto* failer = new KTNetworkFailer;
+        failer->setTitle(QStringLiteral("找不到网页"));
+        m_board->pushScreen(failer);
+        return;
+    }
+    const QUrl url = webURL(item->url());
+    if (!url.isValid()) {
+        KT_LOG(QStringLiteral("post link is not a web address; not opened"));
+        return;
+    }
+    auto* page = new KTWebViewController;
+    page->setUrl(url);
+    m_board->pushScreen(page);
+}
+
+// ---------------------------------------------------------------------------------------
+// Likes and favourites
+
+void KTMessageBoardActions::like(kit::Button* sender)
+{
+    KTMessageBoardList* list = nullptr;
+    const KTMessageTableItemPtr item = itemOfControl(sender, &list);
+    if (!item)
+        return;
+    if (item->isLike() != u"1") {
+        kit::Toast::show(list->view(), QStringLiteral("用户已点过赞!"));
+        return;
+    }
+    kit::Toast::show(list->view(), QStringLiteral("点赞成功"));
+    sender->setImage(kit::Image::named(QStringLiteral("HotMessageSupport")), kit::ControlStateNormal);
+    item->setIsLike(QStringLiteral("99"));
+    item->setLikeCount(QString::number(KTServerValues::saturatedAdd(item->likeCountValue(), 1)));
+    list->reloadTable();
+    KTHotMessageInterface::shareInterface().supportPostWithID(
+        item->postID(), QStringLiteral("post"),
+        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("supportPostWithID->") + kit::describe(reply)); }, {});
+}
+
+void KTMessageBoardActions::collect(kit::Button* sender)
+{
+    KTMessageBoardList* list = nullptr;
+    const KTMessageTableItemPtr item = itemOfControl(sender, &list);
+    if (!item)
+        return;
+    const bool adding = item->isCollect() == u"1";
+    kit::Toast::show(list->view(), adding ? QStringLiteral("收藏成功") : QStringLiteral("取消收藏成功"));
+    sender->setImage(kit::Image::named(adding ? QStringLiteral("HotMessageCollect")
+                                              : QStringLiteral("HotMessageNoCollect")),
+                     kit::ControlStateNormal);
+    item->setIsCollect(adding ? QStringLiteral("99") : QStringLiteral("1"));
+    // A count never goes below 0, and it is folded again from the raw number.
+    const qint64 count = qMax<qint64>(0, KTServerValues::saturatedAdd(item->collectcountValue(), adding ? 1 : -1));
+    item->setCollectcount(QString::number(count));
+    list->reloadTable();
+    KTHotMessageInterface::shareInterface().collectionWithPostID(
+        item->postID(), adding ? QStringLiteral("add") : QStringLiteral("cancel"),
+        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("collectionWithPostID->") + kit::describe(reply)); },
+        {});
+}
+
+// ---------------------------------------------------------------------------------------
+// Follows and their relation notices
+
+void KTMessageBoardActions::attention(kit::Button* sender)
+{
+    KTMessageBoardList* list = nullptr;
+    const KTMessageTableItemPtr item = itemOfControl(sender, &list);
+    if (!item)
+        return;
+    if (!AppDelegate::isNetworkReachable()) {
+        kit::Toast::show(list->view(), QStringLiteral("关注失败，请检查网络设置!"));
+        return;
+    }
+    kit::Toast::show(list->view(), QStringLiteral("关注成功"));
+    const QString status = item->attentionStatus();
+    if (status == u"0" || status == u"2")
+        attentionAdd(item);
+    else
+        attentionCancel(item);
+}
+
+void KTMessageBoardActions::attentionAdd(const KTMessageTableItemPtr& item)
+{
+    item->setAttentionStatus(QStringLiteral("1"));
+    reloadBothTables();
+    QPointer<KTMessageBoardActions> self(this);
+    KTUserAccountInterface::shareKTAppInterface().concernBodyGetWithUUID(
+        item->userID(),
+        [self, item](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("concernBodyGetWithUUID = ") + kit::describe(reply));
+            if (!self || !KTReply::result(reply).isSuccess())
+                return;
+            self->m_followType = 1;
+            self->messageWithFollowType(self->m_followType, item);
+        },
+        {}, this);
+}
+
+void KTMessageBoardActions::attentionCancel(const KTMessageTableItemPtr& item)
+{
+    item->setAttentionStatus(QStringLiteral("0"));
+    reloadBothTables();
+    KTUserAccountInterface::shareKTAppInterface().cancelConcernBodyGetWithUUID(
+        item->userID(),
+        [](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("cancelConcernBodyGetWithUUID = ") + kit::describe(reply));
+        },
+        {});
+}
+
+void KTMessageBoardActions::messageWithFollowType(int followType, const KTMessageTableItemPtr& messageItem)
+{
+    QPointer<KTMessageBoardActions> self(this);
+    const int statusBefore = kit::intValue(messageItem->followStatus());
+    KTUserAccountInterface::shareKTAppInterface().getChatUserInfoWithUUID(
+        messageItem->userID(),
+        [self, followType, messageItem, statusBefore](const QJsonValue& reply) {
+            if (!self || !self->m_chatMessageExt)
+                return;
+            // Only a messaging id the lookup really gave is a recipient.
+            const QJsonValue imcloudid = reply[QStringLiteral("imcloudid")];
+            if (!reply.isObject() || !imcloudid.isString())
+                return;
+            if (imcloudid.toString().isEmpty()) {
+                self->sendMessageFailAlertView();
+                return;
+            }
+            const int defriend = kit::intValue(reply[QStringLiteral("isdefriend")]);
+            if (defriend != 0)
+                return;
+            const int status = KTChatMessgeExt::followStatusAfter(statusBefore, followType);
+            const QJsonObject ext = self->m_chatMessageExt->messageWithMessageExtNickname(
+                messageItem->nickName(), messageItem->avatorUrl(), status, followType, messageItem->userID(),
+                defriend);
+            self->m_chatMessageExt->sendMessageWithChatter(imcloudid.toString(), QString(""), ext);
+        },
+        {}, this);
+}
+
+void KTMessageBoardActions::sendMessageFailAlertView()
+{
+    showNotice(m_board->currentList().view(), QStringLiteral("对方账号保护中,消息通知失败!"), 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// The long press: deletion of one's own post, report of another's
+
+void KTMessageBoardActions::longPress(kit::LongPressGestureRecognizer* recognizer)
+{
+    if (!recognizer || recognizer->state() != kit::GestureRecognizer::Began)
+        return;
+    auto* table = qobject_cast<kit::TableView*>(recognizer->view());
+    KTMessageBoardList* list = m_board->listOfTable(table);
+    if (!list)
+        return;
+    const auto indexPath = table->indexPathForRowAtPoint(recognizer->locationInView(table->contentContainer()));
+    const KTMessageTableItemPtr item = indexPath ? list->itemAt(indexPath->row) : nullptr;
+    if (!item)
+        return;
+    m_longPressIndex = indexPath->row;
+    m_longPressPostID = item->postID();
+    m_longPressList = list;
+    const bool own = item->userID() == session().uuid();
+    KTActionSheetWithOthersButtonTitles({own ? QStringLiteral("删除") : QStringLiteral("举报")}, m_board);
+}
+
+void KTMessageBoardActions::sheetClicked(int buttonIndex)
+{
+    if (buttonIndex != 1 || !m_longPressList)
+        return;
+    KTMessageBoardList& list = *m_longPressList;
+    const KTMessageBoardList::ItemList& items = list.items();
+    // The list may have been reloaded under the sheet: act on the pressed post or on nothing.
+    const auto it = std::find_if(items.cbegin(), items.cend(), [this](const KTMessageTableItemPtr& item) {
+        return item->postID() == m_longPressPostID;
+    });
+    if (it == items.cend())
+        return;
+    m_longPressIndex = it - items.cbegin();
+    const KTMessageTableItemPtr item = *it;
+    if (item->userID() == session().uuid()) {
+        deletePressedPost(list);
+        return;
+    }
+    auto* report = new KTMessageReport;
+    report->setReportMessageType(QStringLiteral("post"));
+    report->setReportID(item->postID());
+    m_board->pushScreen(report);
+}
+
+void KTMessageBoardActions::deletePressedPost(KTMessageBoardList& list)
+{
+    const QString postID = m_longPressPostID;
+    const KTMessageBoardList::ItemList& items = list.items();
+    const bool held = std::any_of(items.cbegin(), items.cend(),
+                                  [&postID](const KTMessageTableItemPtr& item) { return item->postID() == postID; });
+    if (!held)
+        return;
+    QPointer<KTMessageBoardList> owner(&list);
+    QPointer<kit::View> view = list.view();
+    KTHotMessageInterface::shareInterface().deleteRecordWithID(
+        postID, QStringLiteral("post"),
+        [owner, view, postID](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("deleteRecord->") + kit::describe(reply));
+            const KTReply answer = KTReply::status(reply);
+            // An answer that is not a dictionary says nothing: nothing is shown.
+            if (!view || !answer.isDictionary())
+                return;
+            if (!answer.isSuccess()) {
+                showNotice(view, answer.message(), 1);
+                return;
+            }
+            auto* notice = new KTAlertView(view->bounds(), QStringLiteral("贴子删除成功!"), 0);
+            notice->show(view, [owner, postID] {
+                // Removed by id: the row it had may hold another post by now.
+                if (owner)
+                    owner->removePost(postID);
+            });
+        },
+        {}, this);
+}

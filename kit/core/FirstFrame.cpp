@@ -1,0 +1,81 @@
+#include "kit/core/FirstFrame.h"
+
+#include "kit/core/Clock.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace kit::FirstFrame {
+
+namespace {
+
+struct Waiting {
+    QPointer<QObject> context;
+    bool hasContext;
+    std::function<void()> fn;
+};
+
+struct State {
+    bool held = false;
+    bool opening = false;
+    QList<Waiting> waiting;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+constexpr double kLongestHold = 3.0;
+
+void open()
+{
+    State& s = state();
+    if (!s.held)
+        return;
+    s.held = false;
+    s.opening = false;
+    const QList<Waiting> waiting = std::exchange(s.waiting, {});
+    for (const Waiting& w : waiting)
+        if (w.fn && (!w.hasContext || w.context))
+            w.fn();
+}
+
+}  // namespace
+
+void hold()
+{
+    State& s = state();
+    if (s.held)
+        return;
+    s.held = true;
+    kit::after(nullptr, kLongestHold, open);
+}
+
+void painted()
+{
+    State& s = state();
+    if (!s.held || s.opening)
+        return;
+    // The frame reaches the screen when the paint returns: the work comes after that.
+    s.opening = true;
+    onNextTurn(nullptr, open);
+}
+
+bool isHeld()
+{
+    return state().held;
+}
+
+void after(QObject* context, std::function<void()> fn)
+{
+    if (!state().held) {
+        if (fn)
+            fn();
+        return;
+    }
+    state().waiting.append({context, context != nullptr, std::move(fn)});
+}
+
+}  // namespace kit::FirstFrame

@@ -1,0 +1,73 @@
+#include "kit/core/OnDemand.h"
+
+#include "kit/core/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QLibrary>
+#include <memory>
+
+namespace kit::OnDemand {
+
+namespace {
+
+// Modules stay loaded for the life of the process; null where one could not be loaded.
+QHash<QString, QLibrary*>& modules()
+{
+    static QHash<QString, QLibrary*> all;
+    return all;
+}
+
+QStringList folders()
+{
+    QStringList list;
+    if (QCoreApplication::instance())
+        list << QCoreApplication::applicationDirPath();
+    const QString extra = qEnvironmentVariable("KT_MODULE_PATH");
+    if (!extra.isEmpty())
+        list << extra;
+    return list;
+}
+
+QLibrary* load(const QString& name)
+{
+    const auto it = modules().constFind(name);
+    if (it != modules().constEnd())
+        return *it;
+    QLibrary*& module = modules()[name];
+    QStringList errors;
+    for (const QString& folder : folders()) {
+        auto library = std::make_unique<QLibrary>(QDir(folder).filePath(QStringLiteral("lib") + name));
+        // Symbols resolved now: a module that cannot be used fails here, not mid-call.
+        library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (library->load()) {
+            module = library.release();
+            return module;
+        }
+        errors << library->errorString();
+    }
+    KT_LOG(QStringLiteral("module %1 not loaded: %2").arg(name, errors.join(QStringLiteral("; "))));
+    return nullptr;
+}
+
+}  // namespace
+
+void* resolve(const QString& name, const char* symbol)
+{
+    QLibrary* library = load(name);
+    if (!library)
+        return nullptr;
+    void* entry = reinterpret_cast<void*>(library->resolve(symbol));
+    if (!entry)
+        KT_LOG(QStringLiteral("module %1 has no entry %2").arg(name, QString::fromLatin1(symbol)));
+    return entry;
+}
+
+bool isLoaded(const QString& name)
+{
+    const auto it = modules().constFind(name);
+    return it != modules().constEnd() && *it;
+}
+
+}  // namespace kit::OnDemand

@@ -1,0 +1,769 @@
+#include "kit/messaging/SqliteMessageStore.h"
+
+#include "kit/core/Clock.h"
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+
+namespace kit {
+
+namespace {
+
+// The columns every message read selects, in this order.
+const char* const kMessageColumns =
+    "m.id, m.chatter, m.sender, m.receiver, m.kind, m.time_ms, m.group_sender, m.bodies, m.ext, m.is_read, "
+    "m.read_acked, m.delivery";
+
+// Messages are found by their row (an INTEGER PRIMARY KEY, so it never changes) from the
+// conversation rows, and by id everywhere else.
+#define KT_MESSAGES_TABLE(name)                                                                       \
+    "CREATE TABLE " name                                                                              \
+    " ("                                                                                              \
+    " row INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, chatter TEXT NOT NULL, sender TEXT NOT NULL," \
+    " receiver TEXT NOT NULL, kind INTEGER NOT NULL, time_ms INTEGER NOT NULL, seq INTEGER NOT NULL," \
+    " group_sender TEXT NOT NULL, bodies TEXT NOT NULL, ext TEXT, is_read INTEGER NOT NULL,"          \
+    " read_acked INTEGER NOT NULL, delivery INTEGER NOT NULL)"
+
+const char* const kSchema[] = {
+    "CREATE TABLE conversations ("
+    " chatter TEXT PRIMARY KEY, kind INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " latest_row INTEGER, latest_time INTEGER NOT NULL DEFAULT 0, unread INTEGER NOT NULL DEFAULT 0)",
+    KT_MESSAGES_TABLE("messages"),
+    "CREATE INDEX messages_by_time ON messages(chatter, time_ms, seq)",
+    "CREATE INDEX messages_unread ON messages(chatter) WHERE is_read = 0",
+};
+
+// Version 1 kept no read-acknowledged flag, no counters in the conversation rows, and
+// messages without a row of their own.
+const char* const kMigrateFrom1[] = {
+    KT_MESSAGES_TABLE("messages_2"),
+    "INSERT INTO messages_2(id, chatter, sender, receiver, kind, time_ms, seq, group_sender, bodies, ext,"
+    " is_read, read_acked, delivery)"
+    " SELECT id, chatter, sender, receiver, kind, time_ms, seq, group_sender, bodies, ext, is_read, 0, "
+    "delivery"
+    " FROM messages ORDER BY seq",
+    "DROP TABLE messages",
+    "ALTER TABLE messages_2 RENAME TO messages",
+    "CREATE INDEX messages_by_time ON messages(chatter, time_ms, seq)",
+    "CREATE INDEX messages_unread ON messages(chatter) WHERE is_read = 0",
+    "ALTER TABLE conversations ADD COLUMN latest_row INTEGER",
+    "ALTER TABLE conversations ADD COLUMN latest_time INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE conversations ADD COLUMN unread INTEGER NOT NULL DEFAULT 0",
+    "UPDATE conversations SET"
+    " latest_row = (SELECT row FROM messages m WHERE m.chatter = conversations.chatter"
+    "               ORDER BY time_ms DESC, seq DESC LIMIT 1),"
+    " latest_time = coalesce((SELECT max(time_ms) FROM messages m WHERE m.chatter = conversations.chatter), "
+    "0),"
+    " unread = (SELECT count(*) FROM messages m WHERE m.chatter = conversations.chatter AND is_read = 0)",
+};
+
+#undef KT_MESSAGES_TABLE
+
+std::atomic<int> g_storeCount{0};
+
+// A null text binds as SQL NULL; the text columns hold "" for none.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Only what differs from a new body is written: the list of conversations decodes one
+// body a row, so a short one reads faster.
+QJsonObject encodeBody(const MessageBody& b)
+{
+    QJsonObject o{{"t", int(b.messageBodyType())}};
+    const auto text = [&o](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            o.insert(QLatin1String(key), value);
+    };
+    const auto number = [&o](const char* key, double value) {
+        if (value != 0)
+            o.insert(QLatin1String(key), value);
+    };
+    const auto status = [&o](const char* key, DownloadStatus value) {
+        if (value != DownloadStatus::Succeeded)
+            o.insert(QLatin1String(key), int(value));
+    };
+    text("text", b.text());
+    text("lp", b.localPath());
+    text("rp", b.remotePath());
+    text("dn", b.displayName());
+    text("tlp", b.thumbnailLocalPath());
+    text("trp", b.thumbnailRemotePath());
+    number("w", b.size().width());
+    number("h", b.size().height());
+    number("tw", b.thumbnailSize().width());
+    number("th", b.thumbnailSize().height());
+    number("d", b.duration());
+    number("len", double(b.fileLength()));
+    number("tlen", double(b.thumbnailFileLength()));
+    number("lat", b.latitude());
+    number("lon", b.longitude());
+    status("as", b.attachmentDownloadStatus());
+    status("ts", b.thumbnailDownloadStatus());
+    return o;
+}
+
+MessageBodyPtr decodeBody(const QJsonObject& o)
+{
+    const auto body = MessageBody::empty(MessageBodyType(o.value("t").toInt(1)));
+    body->setText(o.value("text").toString());
+    body->setLocalPath(o.value("lp").toString());
+    body->setRemotePath(o.value("rp").toString());
+    body->setDisplayName(o.value("dn").toString());
+    body->setThumbnailLocalPath(o.value("tlp").toString());
+    body->setThumbnailRemotePath(o.value("trp").toString());
+    body->setSize({o.value("w").toDouble(), o.value("h").toDouble()});
+    body->setThumbnailSize({o.value("tw").toDouble(), o.value("th").toDouble()});
+    body->setDuration(o.value("d").toInt());
+    body->setFileLength(qint64(o.value("len").toDouble()));
+    body->setThumbnailFileLength(qint64(o.value("tlen").toDouble()));
+    body->setCoordinates(o.value("lat").toDouble(), o.value("lon").toDouble());
+    body->setAttachmentDownloadStatus(DownloadStatus(o.value("as").toInt(int(DownloadStatus::Succeeded))));
+    body->setThumbnailDownloadStatus(DownloadStatus(o.value("ts").toInt(int(DownloadStatus::Succeeded))));
+    return body;
+}
+
+QString encodeBodies(const Message& m)
+{
+    QJsonArray list;
+    for (const MessageBodyPtr& b : m.messageBodies())
+        list.append(encodeBody(*b));
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QVariant encodeExt(const std::optional<QJsonObject>& ext)
+{
+    // NULL is "no ext", which an empty dictionary ("{}") is not.
+    if (!ext)
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(QJsonDocument(*ext).toJson(QJsonDocument::Compact));
+}
+
+MessagePtr decodeMessage(const QSqlQuery& q, int first = 0)
+{
+    QList<MessageBodyPtr> bodies;
+    for (const QJsonValue v : QJsonDocument::fromJson(q.value(first + 7).toString().toUtf8()).array())
+        bodies << decodeBody(v.toObject());
+    const MessagePtr m =
+        Message::withId(q.value(first + 0).toString(), q.value(first + 3).toString(), bodies);
+    m->setConversationChatter(q.value(first + 1).toString());
+    m->setFrom(q.value(first + 2).toString());
+    m->setMessageType(MessageType(q.value(first + 4).toInt()));
+    m->setTimestamp(q.value(first + 5).toLongLong());
+    m->setGroupSenderName(q.value(first + 6).toString());
+    if (!q.isNull(first + 8))
+        m->setExtJson(q.value(first + 8).toString().toUtf8());
+    m->setIsRead(q.value(first + 9).toBool());
+    m->setIsReadAcked(q.value(first + 10).toBool());
+    m->setDeliveryState(MessageDeliveryState(q.value(first + 11).toInt()));
+    return m;
+}
+
+bool exec(QSqlQuery& q)
+{
+    if (q.exec())
+        return true;
+    KT_LOG(QStringLiteral("message store: %1").arg(q.lastError().text()));
+    return false;
+}
+
+bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return exec(q);
+}
+
+// Counts a conversation's latest message and unread messages again from its messages.
+bool recount(QSqlDatabase& db, const QString& chatter)
+{
+    return exec(
+        db,
+        QStringLiteral("UPDATE conversations SET"
+                       " latest_row = (SELECT row FROM messages WHERE chatter = ?"
+                       "              ORDER BY time_ms DESC, seq DESC LIMIT 1),"
+                       " latest_time = coalesce((SELECT max(time_ms) FROM messages WHERE chatter = ?), 0),"
+                       " unread = (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0)"
+                       " WHERE chatter = ?"),
+        {chatter, chatter, chatter, chatter});
+}
+
+bool recountUnread(QSqlDatabase& db, const QString& chatter)
+{
+    return exec(db,
+                QStringLiteral("UPDATE conversations SET unread = (SELECT count(*) FROM messages"
+                               " WHERE chatter = ? AND is_read = 0) WHERE chatter = ?"),
+                {chatter, chatter});
+}
+
+// Moves a database file and its journal files aside, keeping them for inspection.
+QString moveAside(const QString& path)
+{
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(qint64(Clock::now() * 1000)).toString("yyyyMMdd-HHmmss");
+    QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    QFile::rename(path, aside);
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    return aside;
+}
+
+}  // namespace
+
+SqliteMessageStore::SqliteMessageStore(const QString& path)
+    : m_path(path), m_connectionPrefix(QStringLiteral("kt-messages-%1-").arg(++g_storeCount))
+{
+}
+
+SqliteMessageStore::~SqliteMessageStore()
+{
+    for (const QString& name : std::as_const(m_connections))
+        QSqlDatabase::removeDatabase(name);
+}
+
+std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path)
+{
+    Files::makePath(QFileInfo(path).absolutePath());
+    auto store = std::shared_ptr<SqliteMessageStore>(new SqliteMessageStore(path));
+    if (store->start())
+        return store;
+    return nullptr;
+}
+
+QSqlDatabase SqliteMessageStore::connection() const
+{
+    // A connection serves only the thread that opened it.
+    const QString name = m_connectionPrefix + QString::number(quintptr(QThread::currentThread()), 16);
+    if (m_connections.contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid() && db.isOpen())
+            return db;
+        // A thread that ended left its name to a new one at the same address.
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        m_connections.remove(name);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_connections.insert(name);
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // Reading the list touches a page per conversation: map the file rather than
+        // reading each page with a system call, and keep more of it cached.
+        q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+        q.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    }
+    return db;
+}
+
+bool SqliteMessageStore::start()
+{
+    QMutexLocker lock(&m_lock);
+    const auto check = [this]() -> std::optional<int> {
+        QSqlDatabase db = connection();
+        QSqlQuery q(db);
+        if (!db.isOpen() || !q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+            q.value(0).toString() != QLatin1String("ok"))
+            return std::nullopt;
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return std::nullopt;
+        return q.value(0).toInt();
+    };
+    const auto closeAll = [this] {
+        for (const QString& name : std::as_const(m_connections))
+            QSqlDatabase::removeDatabase(name);
+        m_connections.clear();
+    };
+    const auto migrate = [this](int version) {
+        return transaction([version](QSqlDatabase& db) {
+            if (version == 0) {
+                for (const char* sql : kSchema)
+                    if (!exec(db, QLatin1String(sql)))
+                        return false;
+            } else if (version == 1) {
+                for (const char* sql : kMigrateFrom1)
+                    if (!exec(db, QLatin1String(sql)))
+                        return false;
+            }
+            return exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+        });
+    };
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<int> version = check();
+        QString why;
+        if (!version)
+            why = QStringLiteral("it fails its integrity check");
+        else if (*version > schemaVersion)
+            why = QStringLiteral("its version %1 is newer than this code's %2")
+                      .arg(*version)
+                      .arg(schemaVersion);
+        else if (*version < schemaVersion && !migrate(*version))
+            why = QStringLiteral("its migration from version %1 failed").arg(*version);
+        if (why.isEmpty()) {
+            QSqlDatabase db = connection();
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+                return false;
+            if (q.exec(QStringLiteral("SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
+                                      " UNION ALL SELECT max(seq) FROM conversations)")) &&
+                q.next())
+                m_nextSeq = q.value(0).toLongLong() + 1;
+            return true;
+        }
+        closeAll();
+        if (attempt > 0 || !QFileInfo::exists(m_path))
+            break;
+        m_movedAside = moveAside(m_path);
+        KT_LOG(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
+                   .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
+    }
+    KT_LOG(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
+    return false;
+}
+
+bool SqliteMessageStore::transaction(const std::function<bool(QSqlDatabase&)>& fn) const
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen() || !exec(db, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    if (fn(db) && exec(db, QStringLiteral("COMMIT"))) {
+        changed();
+        return true;
+    }
+    exec(db, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+MessagePtr SqliteMessageStore::adopt(const MessagePtr& decoded) const
+{
+    auto it = m_live.constFind(decoded->messageId());
+    if (it != m_live.constEnd()) {
+        if (MessagePtr live = it->lock())
+            return live;
+    }
+    remember(decoded);
+    return decoded;
+}
+
+void SqliteMessageStore::remember(const MessagePtr& message) const
+{
+    message->attachStore(std::const_pointer_cast<SqliteMessageStore>(shared_from_this()));
+    m_live.insert(message->messageId(), message);
+    if (m_live.size() >= m_livePruneAt) {
+        m_live.removeIf([](const auto& entry) { return entry.value().expired(); });
+        m_livePruneAt = std::max<int>(256, int(m_live.size()) * 2);
+    }
+}
+
+QList<MessagePtr> SqliteMessageStore::selectMessages(QSqlDatabase& db, const QString& where,
+                                                     const QVariantList& values) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM messages m %2").arg(QLatin1String(kMessageColumns), where));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    QList<MessagePtr> out;
+    if (!exec(q))
+        return out;
+    while (q.next())
+        out << adopt(decodeMessage(q));
+    return out;
+}
+
+QList<MessagePtr> SqliteMessageStore::messagesOf(QSqlDatabase& db, const QString& chatter) const
+{
+    return selectMessages(db, QStringLiteral("WHERE chatter = ?"), {chatter});
+}
+
+bool SqliteMessageStore::refreshConversation(QSqlDatabase& db, const QString& chatter,
+                                             MessageType typeIfNew) const
+{
+    return exec(db, QStringLiteral("INSERT OR IGNORE INTO conversations(chatter, kind, seq) VALUES(?, ?, ?)"),
+                {chatter, int(typeIfNew), m_nextSeq++}) &&
+           recount(db, chatter);
+}
+
+bool SqliteMessageStore::writeMessage(QSqlDatabase& db, const MessagePtr& m, bool onlyIfNew)
+{
+    const QString id = m->messageId();
+    const QString chatter = m->conversationChatter();
+    QString oldChatter;
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT chatter FROM messages WHERE id = ?"));
+        q.addBindValue(id);
+        if (!exec(q))
+            return false;
+        if (q.next()) {
+            if (onlyIfNew)
+                return false;
+            oldChatter = q.value(0).toString();
+            if (!exec(db, QStringLiteral("DELETE FROM messages WHERE id = ?"), {id}))
+                return false;
+        }
+    }
+    // Pages end before a time, so two messages of a conversation never share one: a
+    // taken time moves on by a millisecond.
+    qint64 time = m->timestamp();
+    for (QSqlQuery taken(db);; ++time) {
+        taken.prepare(QStringLiteral("SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?"));
+        taken.addBindValue(chatter);
+        taken.addBindValue(time);
+        if (!exec(taken))
+            return false;
+        if (!taken.next())
+            break;
+    }
+    if (time != m->timestamp())
+        m->setTimestamp(time);
+    const qint64 seq = m_nextSeq++;
+    QSqlQuery q(db);
+    q.prepare(
+        QStringLiteral("INSERT INTO messages(id, chatter, sender, receiver, kind, time_ms, seq, group_sender,"
+                       " bodies, ext, is_read, read_acked, delivery)"
+                       " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v :
+         QVariantList{id, chatter, notNull(m->from()), notNull(m->to()), int(m->messageType()),
+                      m->timestamp(), seq, notNull(m->groupSenderName()), encodeBodies(*m),
+                      encodeExt(m->ext()), m->isRead(), m->isReadAcked(), int(m->deliveryState())})
+        q.addBindValue(v);
+    if (!exec(q))
+        return false;
+
+    if (!oldChatter.isEmpty()) {
+        // A replaced message may have been the latest or unread anywhere: count again.
+        return refreshConversation(db, oldChatter, m->messageType()) &&
+               (oldChatter == chatter || refreshConversation(db, chatter, m->messageType()));
+    }
+    // A new message is the newest of its conversation unless it is dated before that.
+    QSqlQuery update(db);
+    update.prepare(
+        QStringLiteral("UPDATE conversations SET unread = unread + ?,"
+                       " latest_row = CASE WHEN ? >= latest_time THEN ? ELSE latest_row END,"
+                       " latest_time = max(latest_time, ?) WHERE chatter = ?"));
+    for (const QVariant& v :
+         QVariantList{m->isRead() ? 0 : 1, m->timestamp(), q.lastInsertId(), m->timestamp(), chatter})
+        update.addBindValue(v);
+    if (!exec(update))
+        return false;
+    return update.numRowsAffected() > 0 || refreshConversation(db, chatter, m->messageType());
+}
+
+// --- conversations ---
+
+QList<ConversationRecord> SqliteMessageStore::conversations() const
+{
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QList<ConversationRecord> out;
+    if (q.exec(QStringLiteral("SELECT chatter, kind FROM conversations ORDER BY seq")))
+        while (q.next())
+            out << ConversationRecord{q.value(0).toString(), MessageType(q.value(1).toInt())};
+    return out;
+}
+
+QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
+{
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT c.chatter, c.kind, c.unread, %1 FROM conversations c"
+                             " LEFT JOIN messages m ON m.row = c.latest_row ORDER BY c.seq")
+                  .arg(QLatin1String(kMessageColumns)));
+    QList<ConversationSummary> out;
+    if (!exec(q))
+        return out;
+    while (q.next()) {
+        ConversationSummary s{q.value(0).toString(), MessageType(q.value(1).toInt()), nullptr,
+                              q.value(2).toInt()};
+        if (!q.isNull(3))
+            s.latestMessage = adopt(decodeMessage(q, 3));
+        out << s;
+    }
+    return out;
+}
+
+void SqliteMessageStore::ensureConversation(const ConversationRecord& record)
+{
+    QMutexLocker lock(&m_lock);
+    transaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM conversations WHERE chatter = ?"));
+        q.addBindValue(record.chatter);
+        if (!exec(q))
+            return false;
+        return q.next() || refreshConversation(db, record.chatter, record.conversationType);
+    });
+}
+
+bool SqliteMessageStore::removeConversation(const QString& chatter, bool deleteMessages)
+{
+    QMutexLocker lock(&m_lock);
+    QList<MessagePtr> removed;
+    bool found = false;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("DELETE FROM conversations WHERE chatter = ?"));
+        q.addBindValue(chatter);
+        if (!exec(q))
+            return false;
+        found = q.numRowsAffected() > 0;
+        if (!found || !deleteMessages)
+            return true;
+        removed = messagesOf(db, chatter);
+        return exec(db, QStringLiteral("DELETE FROM messages WHERE chatter = ?"), {chatter});
+    });
+    if (!done) {
+        found = false;
+        removed.clear();
+    }
+    for (const MessagePtr& m : removed) {
+        removeOwnFiles(*m);
+        m_live.remove(m->messageId());
+    }
+    return found;
+}
+
+void SqliteMessageStore::removeAllConversations(bool deleteMessages)
+{
+    QMutexLocker lock(&m_lock);
+    const bool done = transaction([&](QSqlDatabase& db) {
+        return exec(db, QStringLiteral("DELETE FROM conversations")) &&
+               (!deleteMessages || exec(db, QStringLiteral("DELETE FROM messages")));
+    });
+    if (done && deleteMessages) {
+        m_live.clear();
+        // Every attachment file of this store's messages lives in its folder.
+        if (!attachmentFolder().isEmpty())
+            for (const QString& name : Files::list(attachmentFolder()))
+                Files::remove(attachmentFolder() + QLatin1Char('/') + name);
+    }
+}
+
+// --- messages ---
+
+bool SqliteMessageStore::insertMessage(const MessagePtr& message)
+{
+    return message && insert({message}, false);
+}
+
+bool SqliteMessageStore::insertReceivedMessage(const MessagePtr& message)
+{
+    return message && insert({message}, true);
+}
+
+bool SqliteMessageStore::insertMessages(const QList<MessagePtr>& messages)
+{
+    return insert(messages, false);
+}
+
+bool SqliteMessageStore::insert(const QList<MessagePtr>& messages, bool onlyIfNew)
+{
+    QMutexLocker lock(&m_lock);
+    if (!transaction([&](QSqlDatabase& db) {
+            for (const MessagePtr& m : messages)
+                if (m && !writeMessage(db, m, onlyIfNew))
+                    return false;
+            return true;
+        }))
+        return false;
+    for (const MessagePtr& m : messages) {
+        if (!m)
+            continue;
+        remember(m);
+    }
+    return true;
+}
+
+bool SqliteMessageStore::updateMessage(const MessagePtr& message)
+{
+    if (!message)
+        return false;
+    QMutexLocker lock(&m_lock);
+    bool found = false;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(
+            QStringLiteral("UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ?"
+                           " WHERE id = ?"));
+        for (const QVariant& v :
+             QVariantList{encodeBodies(*message), message->isRead(), message->isReadAcked(),
+                          int(message->deliveryState()), message->messageId()})
+            q.addBindValue(v);
+        if (!exec(q))
+            return false;
+        found = q.numRowsAffected() > 0;
+        return !found || recountUnread(db, message->conversationChatter());
+    });
+    if (!done || !found)
+        return false;
+    remember(message);
+    return true;
+}
+
+bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& messageId)
+{
+    QMutexLocker lock(&m_lock);
+    QList<MessagePtr> removed;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        removed = selectMessages(db, QStringLiteral("WHERE id = ? AND chatter = ?"), {messageId, chatter});
+        if (removed.isEmpty())
+            return true;
+        return exec(db, QStringLiteral("DELETE FROM messages WHERE id = ?"), {messageId}) &&
+               recount(db, chatter);
+    });
+    if (!done)
+        removed.clear();
+    for (const MessagePtr& m : removed) {
+        removeOwnFiles(*m);
+        m_live.remove(m->messageId());
+    }
+    return !removed.isEmpty();
+}
+
+void SqliteMessageStore::removeAllMessages(const QString& chatter)
+{
+    QMutexLocker lock(&m_lock);
+    QList<MessagePtr> removed;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        removed = messagesOf(db, chatter);
+        return exec(db, QStringLiteral("DELETE FROM messages WHERE chatter = ?"), {chatter}) &&
+               exec(db,
+                    QStringLiteral("UPDATE conversations SET latest_row = NULL, latest_time = 0, unread = 0"
+                                   " WHERE chatter = ?"),
+                    {chatter});
+    });
+    if (!done)
+        removed.clear();
+    for (const MessagePtr& m : removed) {
+        removeOwnFiles(*m);
+        m_live.remove(m->messageId());
+    }
+}
+
+MessagePtr SqliteMessageStore::message(const QString& messageId) const
+{
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    return selectMessages(db, QStringLiteral("WHERE id = ?"), {messageId}).value(0);
+}
+
+MessagePtr SqliteMessageStore::latestMessage(const QString& chatter) const
+{
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    return selectMessages(db, QStringLiteral("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT 1"),
+                          {chatter})
+        .value(0);
+}
+
+QList<MessagePtr> SqliteMessageStore::messagesBefore(const QString& chatter, qint64 beforeMs, int count) const
+{
+    if (count <= 0)
+        return {};
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    QList<MessagePtr> page =
+        beforeMs > 0
+            ? selectMessages(
+                  db,
+                  QStringLiteral("WHERE chatter = ? AND time_ms < ? ORDER BY time_ms DESC, seq DESC LIMIT ?"),
+                  {chatter, beforeMs, count})
+            : selectMessages(db, QStringLiteral("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT ?"),
+                             {chatter, count});
+    std::reverse(page.begin(), page.end());
+    return page;
+}
+
+int SqliteMessageStore::unreadCount(const QString& chatter) const
+{
+    QMutexLocker lock(&m_lock);
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    // A conversation removed without its messages has no row; its messages still count.
+    q.prepare(
+        QStringLiteral("SELECT coalesce((SELECT unread FROM conversations WHERE chatter = ?),"
+                       " (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0))"));
+    q.addBindValue(chatter);
+    q.addBindValue(chatter);
+    return exec(q) && q.next() ? q.value(0).toInt() : 0;
+}
+
+bool SqliteMessageStore::markRead(const QString& chatter, const QString& messageId, bool read)
+{
+    QMutexLocker lock(&m_lock);
+    bool found = false;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE messages SET is_read = ? WHERE id = ? AND chatter = ?"));
+        for (const QVariant& v : QVariantList{read, messageId, chatter})
+            q.addBindValue(v);
+        if (!exec(q))
+            return false;
+        found = q.numRowsAffected() > 0;
+        return !found || recountUnread(db, chatter);
+    });
+    if (!done || !found)
+        return false;
+    if (const MessagePtr live = m_live.value(messageId).lock())
+        live->setIsRead(read);
+    return true;
+}
+
+void SqliteMessageStore::markAllRead(const QString& chatter, bool read)
+{
+    QMutexLocker lock(&m_lock);
+    const bool done = transaction([&](QSqlDatabase& db) {
+        return exec(db, QStringLiteral("UPDATE messages SET is_read = ? WHERE chatter = ? AND is_read != ?"),
+                    {read, chatter, read}) &&
+               recountUnread(db, chatter);
+    });
+    if (!done)
+        return;
+    for (const auto& weak : std::as_const(m_live))
+        if (const MessagePtr live = weak.lock(); live && live->conversationChatter() == chatter)
+            live->setIsRead(read);
+}
+
+bool SqliteMessageStore::updateExt(const QString& messageId, const std::optional<QJsonObject>& ext)
+{
+    QMutexLocker lock(&m_lock);
+    bool found = false;
+    const bool done = transaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE messages SET ext = ? WHERE id = ?"));
+        q.addBindValue(encodeExt(ext));
+        q.addBindValue(messageId);
+        if (!exec(q))
+            return false;
+        found = q.numRowsAffected() > 0;
+        return true;
+    });
+    return done && found;
+}
+
+}  // namespace kit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kit/messaging/MessageStore.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <memory>
+
+namespace kit {
+
+// One messaging user's conversations and messages in a SQLite file (WAL journal).
+//
+// Each change is one transaction that writes the messages together with their
+// conversation's latest message and unread count, so the conversation list reads both
+// from one row and a process killed mid-write leaves a consistent file. The schema version
+// lives in the file (user_version); older files are migrated in one transaction. A file of
+// a newer version, or one that fails its integrity check, is moved aside next to itself
+// ("<file>.unreadable-<time>") and a new store is started.
+//
+// Safe from any thread: each thread talks to the file through a connection of its own,
+// one operation at a time. A message read twice while someone holds it is the same object.
+class SqliteMessageStore : public MessageStore, public std::enable_shared_from_this<SqliteMessageStore> {
+public:
+    // The schema this code writes.
+    static constexpr int schemaVersion = 2;
+
+    // Opens (or makes) the store at `path`. Nothing when the file cannot be used even
+    // after moving it aside (e.g. an unwritable folder).
+    static std::shared_ptr<SqliteMessageStore> open(const QString& path);
+    ~SqliteMessageStore() override;
+
+    QString path() const { return m_path; }
+    // Where a file that could not be used was moved to at opening; empty when none was.
+    QString movedAsidePath() const { return m_movedAside; }
+
+    QList<ConversationRecord> conversations() const override;
+    QList<ConversationSummary> conversationSummaries() const override;
+    void ensureConversation(const ConversationRecord& record) override;
+    bool removeConversation(const QString& chatter, bool deleteMessages) override;
+    void removeAllConversations(bool deleteMessages) override;
+
+    bool insertMessage(const MessagePtr& message) override;
+    bool insertReceivedMessage(const MessagePtr& message) override;
+    bool updateMessage(const MessagePtr& message) override;
+    bool removeMessage(const QString& chatter, const QString& messageId) override;
+    void removeAllMessages(const QString& chatter) override;
+    MessagePtr message(const QString& messageId) const override;
+    MessagePtr latestMessage(const QString& chatter) const override;
+    QList<MessagePtr> messagesBefore(const QString& chatter, qint64 beforeMs, int count) const override;
+    int unreadCount(const QString& chatter) const override;
+    bool markRead(const QString& chatter, const QString& messageId, bool read) override;
+    void markAllRead(const QString& chatter, bool read) override;
+    bool updateExt(const QString& messageId, const std::optional<QJsonObject>& ext) override;
+
+    // Many messages in one transaction (an offline batch, an import). Same rules as
+    // insertMessage. False when nothing was written.
+    bool insertMessages(const QList<MessagePtr>& messages);
+
+private:
+    explicit SqliteMessageStore(const QString& path);
+    bool start();
+    QSqlDatabase connection() const;
+    // Runs fn inside one transaction on this thread's connection; rolls back when fn
+    // answers false or a statement fails.
+    bool transaction(const std::function<bool(QSqlDatabase&)>& fn) const;
+    bool insert(const QList<MessagePtr>& messages, bool onlyIfNew);
+    bool writeMessage(QSqlDatabase& db, const MessagePtr& message, bool onlyIfNew);
+    bool refreshConversation(QSqlDatabase& db, const QString& chatter, MessageType typeIfNew) const;
+    QList<MessagePtr> selectMessages(QSqlDatabase& db, const QString& where,
+                                     const QVariantList& values) const;
+    // The live message of a row read, or the decoded one, which is remembered.
+    MessagePtr adopt(const MessagePtr& decoded) const;
+    void remember(const MessagePtr& message) const;
+    QList<MessagePtr> messagesOf(QSqlDatabase& db, const QString& chatter) const;
+
+    const QString m_path;
+    const QString m_connectionPrefix;
+    QString m_movedAside;
+    mutable QMutex m_lock;  // recursive use never happens: public calls take it once
+    mutable QSet<QString> m_connections;
+    // Messages someone holds, so a message read again is the same object.
+    mutable QHash<QString, std::weak_ptr<Message>> m_live;
+    mutable int m_livePruneAt = 256;
+    mutable qint64 m_nextSeq = 1;
+};
+
+}  // namespace kit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "kit/web/WebView.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+// kit::WebView on the real browser engine. The engine itself sits in a module loaded
+// with the first engine view (see kit/core/OnDemand.h); this side holds the rules:
+// http/https navigation only, the delegate asked about every navigation (frames
+// included), script answers treated as untrusted text of bounded size. Without the
+// module the view stays empty and every load fails. A view made before the application's
+// first frame starts its engine after it; what it is asked meanwhile waits, in order.
+namespace kit {
+
+class WebEngineBridge;
+
+class EngineWebView : public WebView {
+    Q_OBJECT
+public:
+    explicit EngineWebView(QWidget* parent = nullptr);
+    ~EngineWebView() override;
+
+    void loadRequest(const QUrl& url) override;
+    void loadHTMLString(const QString& html, const QUrl& baseURL) override;
+    void stopLoading() override;
+    void reload() override;
+    void goBack() override;
+    void goForward() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    bool isLoading() const override { return m_loading; }
+    QUrl requestURL() const override;
+    QString title() const override;
+    void evaluateScript(const QString& script, std::function<void(const QString&)> done,
+                        QObject* context = nullptr) override;
+    QImage snapshot() override;
+
+    // The page's navigation decision (frames included).
+    bool acceptNavigation(const QUrl& url, int engineType, bool isMainFrame);
+    // Whether the engine module is there (loads it on first ask).
+    static bool engineAvailable();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void startEngine();
+    // Keeps `call` for when the engine has started; false when it already has.
+    bool deferred(std::function<void()> call);
+    void failWithoutEngine();
+
+    std::unique_ptr<WebEngineBridge> m_engine;
+    bool m_starting = true;
+    QList<std::function<void()>> m_waiting;
+    bool m_loading = false;
+    bool m_ownDocument = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,136 @@
+// The module that carries Qt WebEngine: one page per kit engine view, with the safety
+// profile every page of the app gets: a private off-the-record profile per view
+// (nothing persists, no shared cookies), no local file access, no popups or new
+// windows, downloads cancelled, permission requests denied. Navigation decisions and
+// load notices go back through the hooks; the kit side decides.
+#include "kit/web/WebEngineBridge.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+using kit::WebEngineBridge;
+
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, QObject* parent, const WebEngineBridge::Hooks& hooks)
+        : QWebEnginePage(profile, parent), m_hooks(hooks)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        return m_hooks.acceptNavigation ? m_hooks.acceptNavigation(url, int(type), isMainFrame) : false;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    // Page console output is page text: it goes nowhere.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override
+    {
+    }
+
+private:
+    const WebEngineBridge::Hooks& m_hooks;
+};
+
+class Bridge : public WebEngineBridge {
+public:
+    Bridge(QWidget* parent, const Hooks& hooks)
+        : m_hooks(hooks), m_profile(new QWebEngineProfile(parent)), m_view(new QWebEngineView(parent))
+    {
+        // A profile without a storage name is off the record: nothing reaches the disk.
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
+                         [](QWebEngineDownloadRequest* download) { download->cancel(); });
+
+        auto* page = new Page(m_profile, m_view, m_hooks);
+        auto* s = page->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        m_view->setPage(page);
+
+        QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                         [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                             page->setFeaturePermission(origin, feature,
+                                                        QWebEnginePage::PermissionDeniedByUser);
+                         });
+        QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
+                         [this](QWebEngineFullScreenRequest request) {
+                             request.accept();
+                             if (m_hooks.fullScreen)
+                                 m_hooks.fullScreen(request.toggleOn());
+                         });
+        QObject::connect(page, &QWebEnginePage::loadStarted, page, [this] {
+            if (m_hooks.loadStarted)
+                m_hooks.loadStarted();
+        });
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [this](bool ok) {
+            if (m_hooks.loadFinished)
+                m_hooks.loadFinished(ok);
+        });
+        QObject::connect(page, &QWebEnginePage::scrollPositionChanged, page, [this](const QPointF& pos) {
+            if (m_hooks.scrolled)
+                m_hooks.scrolled(pos, m_view->page()->contentsSize());
+        });
+        QObject::connect(page, &QWebEnginePage::contentsSizeChanged, page, [this](const QSizeF& size) {
+            if (m_hooks.scrolled)
+                m_hooks.scrolled(m_view->page()->scrollPosition(), size);
+        });
+    }
+
+    ~Bridge() override
+    {
+        // The page (the view's child) must go before its profile.
+        delete m_view;
+        delete m_profile;
+    }
+
+    QWidget* widget() override { return m_view; }
+    void load(const QUrl& url) override { m_view->load(url); }
+    void setHtml(const QString& html, const QUrl& baseURL) override { m_view->setHtml(html, baseURL); }
+    void stop() override { m_view->stop(); }
+    void reload() override { m_view->reload(); }
+    void back() override { m_view->back(); }
+    void forward() override { m_view->forward(); }
+    bool canGoBack() const override { return m_view->history()->canGoBack(); }
+    bool canGoForward() const override { return m_view->history()->canGoForward(); }
+    QUrl url() const override { return m_view->url(); }
+    QString title() const override { return m_view->title(); }
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
+    {
+        m_view->page()->runJavaScript(script, [done = std::move(done)](const QVariant& v) {
+            if (done)
+                done(v);
+        });
+    }
+    void setZoomFactor(double factor) override { m_view->setZoomFactor(factor); }
+    QPointF scrollPosition() const override { return m_view->page()->scrollPosition(); }
+    QSizeF contentsSize() const override { return m_view->page()->contentsSize(); }
+    QImage grab() override { return m_view->grab().toImage(); }
+
+private:
+    const Hooks m_hooks;
+    QWebEngineProfile* m_profile;
+    QWebEngineView* m_view;
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT kit::WebEngineBridge* kt_webengine_create(QWidget* parent,
+                                                                   const kit::WebEngineBridge::Hooks& hooks)
+{
+    return new Bridge(parent, hooks);
+}

@@ -1,0 +1,553 @@
+#include "kit/core/SerialQueue.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/SqliteMessageStore.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using kit::MessagePtr;
+
+MessagePtr message(const QString& chatter, const QString& text, qint64 time, bool read = false,
+                   const QString& from = QString())
+{
+    const MessagePtr m = kit::Message::text(chatter, text);
+    m->setFrom(from.isEmpty() ? chatter : from);
+    m->setTimestamp(time);
+    m->setIsRead(read);
+    return m;
+}
+
+QStringList texts(const QList<MessagePtr>& list)
+{
+    QStringList out;
+    for (const MessagePtr& m : list)
+        out << m->firstBody()->text();
+    return out;
+}
+
+// Both stores behind one face: a fresh store, and the same store as a new process would
+// find it (the memory store is simply itself again).
+class StoreUnderTest {
+public:
+    explicit StoreUnderTest(bool sqlite) : m_sqlite(sqlite)
+    {
+        m_store = open();
+        m_store->setAttachmentFolder(m_dir.filePath("attachments"));
+    }
+    std::shared_ptr<kit::MessageStore> store() const { return m_store; }
+    std::shared_ptr<kit::MessageStore> reopened()
+    {
+        if (!m_sqlite)
+            return m_store;
+        auto again = open();
+        again->setAttachmentFolder(m_dir.filePath("attachments"));
+        return again;
+    }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    std::shared_ptr<kit::MessageStore> open()
+    {
+        if (!m_sqlite)
+            return std::make_shared<kit::MemoryMessageStore>();
+        return kit::SqliteMessageStore::open(m_dir.filePath("messages.sqlite"));
+    }
+    bool m_sqlite;
+    QTemporaryDir m_dir;
+    std::shared_ptr<kit::MessageStore> m_store;
+};
+
+// The writer child of the kill test: writes until it is killed.
+void runWriterIfAsked()
+{
+    const QByteArray path = qgetenv("KT_STORE_WRITER");
+    if (path.isEmpty())
+        return;
+    int argc = 1;
+    char name[] = "writer";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const auto store = kit::SqliteMessageStore::open(QString::fromUtf8(path));
+    for (qint64 i = 0;; ++i) {
+        store->insertMessage(message(QString("peer%1").arg(i % 7), QString::number(i), 1000 + i));
+        if (i % 3 == 0)
+            store->markAllRead(QString("peer%1").arg(i % 7), true);
+        if (i == 20) {
+            std::printf("writing\n");
+            std::fflush(stdout);
+        }
+    }
+}
+const bool writerChecked = (runWriterIfAsked(), true);
+
+}  // namespace
+
+class TestMessageStore : public QObject {
+    Q_OBJECT
+
+    static void storeKinds()
+    {
+        QTest::addColumn<bool>("sqlite");
+        QTest::newRow("memory") << false;
+        QTest::newRow("sqlite") << true;
+    }
+
+private slots:
+    void writesKeepLatestAndUnreadCurrent_data() { storeKinds(); }
+    void writesKeepLatestAndUnreadCurrent()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        store->insertMessage(message("bob", "b1", 100));
+        store->insertMessage(message("carol", "c1", 150));
+        store->insertMessage(message("bob", "mine", 200, true, "me"));
+        store->insertMessage(message("bob", "older, arriving late", 50));
+        store->ensureConversation({"empty", kit::MessageType::Chat});
+        store->ensureConversation({"bob", kit::MessageType::GroupChat});  // no change for a known one
+        const auto group = message("group1", "g", 300);
+        group->setMessageType(kit::MessageType::GroupChat);
+        store->insertMessage(group);
+
+        const auto again = t.reopened();
+        const auto list = again->conversationSummaries();
+        QStringList rows;
+        for (const auto& s : list)
+            rows << QString("%1 %2 %3 %4")
+                        .arg(s.chatter)
+                        .arg(int(s.conversationType))
+                        .arg(s.latestMessage ? s.latestMessage->firstBody()->text() : "-")
+                        .arg(s.unreadCount);
+        QCOMPARE(rows, QStringList({"bob 0 mine 2", "carol 0 c1 1", "empty 0 - 0", "group1 1 g 1"}));
+        QCOMPARE(again->conversations().size(), 4);
+        QCOMPARE(again->latestMessage("bob")->firstBody()->text(), QString("mine"));
+        QCOMPARE(again->unreadCount("bob"), 2);
+        QCOMPARE(again->message(group->messageId())->messageType(), kit::MessageType::GroupChat);
+    }
+
+    void pagingAcrossEqualTimes_data() { storeKinds(); }
+    void pagingAcrossEqualTimes()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        // Several messages stamped alike (a server's delay stamps have whole seconds): each
+        // gets a time of its own, in arrival order, so paging back by the oldest loaded
+        // message's time meets every message once.
+        for (const auto& [text, time] : QList<std::pair<QString, qint64>>{
+                 {"a", 10}, {"b", 20}, {"c", 20}, {"d", 20}, {"e", 21}, {"f", 40}})
+            store->insertMessage(message("bob", text, time));
+        store->insertMessage(message("carol", "other", 20));
+        const auto again = t.reopened();
+        const auto all = again->messagesBefore("bob", 0, 20);
+        QCOMPARE(texts(all), QStringList({"a", "b", "c", "d", "e", "f"}));
+        QList<qint64> times;
+        for (const auto& m : all)
+            times << m->timestamp();
+        QCOMPARE(times, QList<qint64>({10, 20, 21, 22, 23, 40}));
+        QCOMPARE(again->latestMessage("carol")->timestamp(), qint64(20));
+
+        QStringList paged;
+        for (auto page = again->messagesBefore("bob", 0, 2); !page.isEmpty();
+             page = again->messagesBefore("bob", page.first()->timestamp(), 2))
+            paged = texts(page) + paged;
+        QCOMPARE(paged, texts(all));
+        QCOMPARE(texts(again->messagesBefore("bob", 22, 5)), QStringList({"a", "b", "c"}));
+        QVERIFY(again->messagesBefore("bob", 0, 0).isEmpty());
+        QVERIFY(again->messagesBefore("nobody", 0, 5).isEmpty());
+    }
+
+    void readMarksMoveTheUnreadCount_data() { storeKinds(); }
+    void readMarksMoveTheUnreadCount()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        QList<MessagePtr> fromBob;
+        for (int i = 0; i < 4; ++i) {
+            fromBob << message("bob", QString::number(i), 100 + i);
+            store->insertMessage(fromBob.last());
+        }
+        store->insertMessage(message("carol", "c", 100));
+        QVERIFY(store->markRead("bob", fromBob[1]->messageId(), true));
+        QVERIFY(!store->markRead("carol", fromBob[2]->messageId(), true));  // not carol's
+        QVERIFY(!store->markRead("bob", "no-such-id", true));
+        QCOMPARE(t.reopened()->unreadCount("bob"), 3);
+        QVERIFY(fromBob[1]->isRead());
+
+        store->markAllRead("bob", true);
+        QCOMPARE(t.reopened()->unreadCount("bob"), 0);
+        QCOMPARE(t.reopened()->unreadCount("carol"), 1);
+        QVERIFY(fromBob[3]->isRead());
+        QVERIFY(store->markRead("bob", fromBob[0]->messageId(), false));
+        QCOMPARE(t.reopened()->conversationSummaries().value(0).unreadCount, 1);
+
+        // State written back through updateMessage counts as well.
+        fromBob[2]->setIsRead(false);
+        fromBob[2]->setIsReadAcked(true);
+        fromBob[2]->setDeliveryState(kit::MessageDeliveryState::Failed);
+        QVERIFY(store->updateMessage(fromBob[2]));
+        QVERIFY(!store->updateMessage(message("bob", "never stored", 1)));
+        const auto again = t.reopened();
+        QCOMPARE(again->unreadCount("bob"), 2);
+        QVERIFY(again->message(fromBob[2]->messageId())->isReadAcked());
+        QCOMPARE(again->message(fromBob[2]->messageId())->deliveryState(), kit::MessageDeliveryState::Failed);
+    }
+
+    void removalWithAndWithoutMessages_data() { storeKinds(); }
+    void removalWithAndWithoutMessages()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        const QString own = t.folder() + "/attachments/fetched.amr";
+        const QString users = t.folder() + "/recording.amr";
+        for (const QString& path : {own, users}) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto voice = kit::Message::create("bob", {kit::MessageBody::voice({own, "audio", 2})});
+        voice->setTimestamp(10);
+        const auto sent = kit::Message::create("bob", {kit::MessageBody::voice({users, "audio", 2})});
+        sent->setTimestamp(20);
+        store->insertMessage(voice);
+        store->insertMessage(sent);
+        store->insertMessage(message("carol", "c", 30));
+        store->insertMessage(message("dave", "d", 40));
+
+        // Without its messages a conversation leaves the list, and comes back with them.
+        QVERIFY(store->removeConversation("carol", false));
+        QVERIFY(!store->removeConversation("carol", false));
+        QCOMPARE(t.reopened()->conversations().size(), 2);
+        store->ensureConversation({"carol", kit::MessageType::Chat});
+        QCOMPARE(t.reopened()->latestMessage("carol")->firstBody()->text(), QString("c"));
+        QCOMPARE(t.reopened()->unreadCount("carol"), 1);
+
+        // With them, the library's own files go too; the user's own recording stays.
+        QVERIFY(store->removeConversation("bob", true));
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(QFile::exists(users));
+        QVERIFY(!t.reopened()->message(voice->messageId()));
+        store->ensureConversation({"bob", kit::MessageType::Chat});
+        QVERIFY(t.reopened()->messagesBefore("bob", 0, 10).isEmpty());
+
+        QVERIFY(store->removeMessage("dave", t.reopened()->latestMessage("dave")->messageId()));
+        QVERIFY(!t.reopened()->latestMessage("dave"));
+        QCOMPARE(t.reopened()->conversations().size(), 3);  // the conversation stays
+
+        store->removeAllConversations(false);
+        QVERIFY(t.reopened()->conversations().isEmpty());
+        QCOMPARE(t.reopened()->messagesBefore("carol", 0, 5).size(), 1);
+        store->removeAllConversations(true);
+        QVERIFY(t.reopened()->messagesBefore("carol", 0, 5).isEmpty());
+    }
+
+    void extAbsentEmptyAndReplaced_data() { storeKinds(); }
+    void extAbsentEmptyAndReplaced()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        const auto none = message("bob", "none", 1);
+        const auto empty = message("bob", "empty", 2);
+        empty->setExt({});
+        const auto full = message("bob", "full", 3);
+        full->setExt({{"chat_from_nickname", "小明"}, {"n", 1}});
+        for (const auto& m : {none, empty, full})
+            store->insertMessage(m);
+        const auto stored = [&](const MessagePtr& m) {
+            if (auto* memory = dynamic_cast<kit::MemoryMessageStore*>(t.store().get()))
+                return memory->storedExt(m->messageId());
+            return t.reopened()->message(m->messageId())->ext();
+        };
+        QCOMPARE(stored(none), std::nullopt);
+        QCOMPARE(stored(empty), std::optional(QJsonObject()));
+        QCOMPARE(stored(full), std::optional(QJsonObject({{"chat_from_nickname", "小明"}, {"n", 1}})));
+
+        // The message's ext changes in memory; the store only on request.
+        none->setExt({{"isPlayed", false}});
+        QCOMPARE(stored(none), std::nullopt);
+        QVERIFY(none->updateMessageExtToDB());
+        QCOMPARE(stored(none), std::optional(QJsonObject({{"isPlayed", false}})));
+        QVERIFY(store->updateExt(full->messageId(), std::nullopt));
+        QCOMPARE(stored(full), std::nullopt);
+        QVERIFY(!store->updateExt("no-such-id", QJsonObject()));
+    }
+
+    void receivedMessageNeverReplacesAStoredOne_data() { storeKinds(); }
+    void receivedMessageNeverReplacesAStoredOne()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        const auto own = message("bob", "mine", 100, true, "me");
+        QVERIFY(store->insertMessage(own));
+        const auto forged = message("bob", "forged", 200);
+        forged->setMessageId(own->messageId());
+        QVERIFY(!store->insertReceivedMessage(forged));
+        const auto elsewhere = message("mallory", "forged too", 200);
+        elsewhere->setMessageId(own->messageId());
+        QVERIFY(!store->insertReceivedMessage(elsewhere));
+        QCOMPARE(texts(t.reopened()->messagesBefore("bob", 0, 5)), QStringList({"mine"}));
+        QCOMPARE(t.reopened()->unreadCount("bob"), 0);
+        QVERIFY(t.reopened()->messagesBefore("mallory", 0, 5).isEmpty());
+
+        // One's own resend keeps the id and replaces the stored copy.
+        own->setDeliveryState(kit::MessageDeliveryState::Delivered);
+        own->setTimestamp(300);
+        QVERIFY(store->insertMessage(own));
+        const auto again = t.reopened();
+        QCOMPARE(again->messagesBefore("bob", 0, 5).size(), 1);
+        QCOMPARE(again->latestMessage("bob")->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QVERIFY(store->insertReceivedMessage(message("bob", "new", 400)));
+        QCOMPARE(t.reopened()->unreadCount("bob"), 1);
+    }
+
+    // --- the SQLite file itself ---
+
+    void reopenedStoreKeepsEveryField()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        auto image = kit::MessageBody::image("/lib/a.jpg", {640, 480}, {240, 180});
+        image->setRemotePath("https://upload.example/a.jpg");
+        image->setThumbnailRemotePath("https://upload.example/a-t.jpg");
+        image->setThumbnailLocalPath("/lib/a-t.jpg");
+        image->setFileLength(12345);
+        image->setAttachmentDownloadStatus(kit::DownloadStatus::Pending);
+        image->setThumbnailDownloadStatus(kit::DownloadStatus::Failed);
+        const auto m = kit::Message::create("bob", {image});
+        m->setFrom("alice");
+        m->setTimestamp(1'700'000'000'123);
+        m->setIsReadAcked(true);
+        m->setDeliveryState(kit::MessageDeliveryState::Delivered);
+        const auto place = kit::Message::create("bob", {kit::MessageBody::location(39.9, 116.4, "北京 <&>")});
+        place->setTimestamp(1'700'000'000'200);
+        place->setMessageType(kit::MessageType::GroupChat);
+        place->setGroupSenderName("carol");
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            QVERIFY(store->insertMessage(m));
+            QVERIFY(store->insertMessage(place));
+            // Reading it back while it is held gives the same object.
+            QCOMPARE(store->message(m->messageId()), m);
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        QVERIFY(store->movedAsidePath().isEmpty());
+        const auto page = store->messagesBefore("bob", 0, 10);
+        QCOMPARE(page.size(), 2);
+        const auto back = page[0];
+        QVERIFY(back != m);
+        QCOMPARE(back->messageId(), m->messageId());
+        QCOMPARE(back->from(), QString("alice"));
+        QCOMPARE(back->to(), QString("bob"));
+        QCOMPARE(back->timestamp(), m->timestamp());
+        QVERIFY(back->isRead() && back->isReadAcked());
+        QCOMPARE(back->deliveryState(), kit::MessageDeliveryState::Delivered);
+        const auto body = back->firstBody();
+        QCOMPARE(body->messageBodyType(), kit::MessageBodyType::Image);
+        QCOMPARE(body->size(), QSizeF(640, 480));
+        QCOMPARE(body->thumbnailSize(), QSizeF(240, 180));
+        QCOMPARE(body->remotePath(), image->remotePath());
+        QCOMPARE(body->thumbnailRemotePath(), image->thumbnailRemotePath());
+        QCOMPARE(body->thumbnailLocalPath(), QString("/lib/a-t.jpg"));
+        QCOMPARE(body->fileLength(), qint64(12345));
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Pending);
+        QCOMPARE(body->thumbnailDownloadStatus(), kit::DownloadStatus::Failed);
+        QCOMPARE(page[1]->firstBody()->address(), QString("北京 <&>"));
+        QCOMPARE(page[1]->firstBody()->latitude(), 39.9);
+        QCOMPARE(page[1]->groupSenderName(), QString("carol"));
+        QCOMPARE(page[1]->messageType(), kit::MessageType::GroupChat);
+        QCOMPARE(store->message(m->messageId()), back);
+    }
+
+    void previousSchemaVersionIsMigrated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        {
+            // The first released layout: no read-acknowledged flag, no counters per conversation.
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "v1");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char* sql :
+                 {"CREATE TABLE conversations (chatter TEXT PRIMARY KEY, kind INTEGER NOT NULL,"
+                  " seq INTEGER NOT NULL)",
+                  "CREATE TABLE messages (id TEXT PRIMARY KEY, chatter TEXT NOT NULL, sender TEXT NOT NULL,"
+                  " receiver TEXT NOT NULL, kind INTEGER NOT NULL, time_ms INTEGER NOT NULL, seq INTEGER NOT "
+                  "NULL,"
+                  " group_sender TEXT NOT NULL, bodies TEXT NOT NULL, ext TEXT, is_read INTEGER NOT NULL,"
+                  " delivery INTEGER NOT NULL)",
+                  "CREATE INDEX messages_by_time ON messages(chatter, time_ms, seq)",
+                  "INSERT INTO conversations VALUES ('bob', 0, 1)",
+                  "INSERT INTO messages VALUES ('m1', 'bob', 'bob', 'me', 0, 100, 2, '', "
+                  " '[{\"t\":1,\"text\":\"old\"}]', NULL, 0, 2)",
+                  "INSERT INTO messages VALUES ('m2', 'bob', 'me', 'bob', 0, 200, 3, '', "
+                  " '[{\"t\":1,\"text\":\"newer\"}]', '{}', 1, 2)",
+                  "PRAGMA user_version = 1"})
+                QVERIFY2(q.exec(sql), sql);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("v1");
+        const auto store = kit::SqliteMessageStore::open(path);
+        QVERIFY(store && store->movedAsidePath().isEmpty());
+        const auto list = store->conversationSummaries();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].latestMessage->firstBody()->text(), QString("newer"));
+        QCOMPARE(list[0].latestMessage->ext(), std::optional(QJsonObject()));
+        QCOMPARE(list[0].unreadCount, 1);
+        QVERIFY(!store->message("m1")->ext());
+        store->insertMessage(message("bob", "after", 300));
+        QCOMPARE(store->unreadCount("bob"), 2);
+    }
+
+    void unusableFilesAreMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("version");
+        QTest::newRow("newer schema") << QByteArray() << kit::SqliteMessageStore::schemaVersion + 1;
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << 0;
+        QTest::newRow("damaged pages") << QByteArray("damage") << 0;
+    }
+    void unusableFilesAreMovedAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, version);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            for (int i = 0; i < 200; ++i)
+                store->insertMessage(message(QString("peer%1").arg(i % 10), QString(200, QChar('x')), i));
+        }
+        if (version > 0) {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QString("PRAGMA user_version = %1").arg(version));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("newer");
+        } else if (content == "damage") {
+            // Scribble over the middle of the file, leaving its header intact.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            f.write(QByteArray(8192, '\x5a'));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+
+        const auto store = kit::SqliteMessageStore::open(path);
+        QVERIFY(store);
+        QVERIFY(!store->movedAsidePath().isEmpty());
+        QFile aside(store->movedAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), before);  // kept whole, never half-migrated
+        QVERIFY(store->conversations().isEmpty());
+        QVERIFY(store->insertMessage(message("bob", "fresh start", 1)));
+        QCOMPARE(kit::SqliteMessageStore::open(path)->conversations().size(), 1);
+    }
+
+    void killedWriterLeavesAConsistentStore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        QProcess writer;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("KT_STORE_WRITER", path);
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(60000));
+        writer.kill();  // SIGKILL, mid-write
+        QVERIFY(writer.waitForFinished());
+
+        const auto store = kit::SqliteMessageStore::open(path);
+        QVERIFY(store && store->movedAsidePath().isEmpty());
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("ok"));
+        QVERIFY(q.exec("SELECT count(*) FROM messages") && q.next());
+        QVERIFY(q.value(0).toInt() > 20);
+        // Every conversation's counters agree with its messages.
+        QVERIFY(
+            q.exec("SELECT count(*) FROM conversations c WHERE"
+                   " unread != (SELECT count(*) FROM messages m WHERE m.chatter = c.chatter AND is_read = 0)"
+                   " OR latest_row IS NOT (SELECT row FROM messages m WHERE m.chatter = c.chatter"
+                   "                      ORDER BY time_ms DESC, seq DESC LIMIT 1)") &&
+            q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec("SELECT count(DISTINCT chatter) FROM messages WHERE chatter NOT IN"
+                       " (SELECT chatter FROM conversations)") &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("check");
+    }
+
+    void pagingAndExtWritesOffTheGuiThread()
+    {
+        QTemporaryDir dir;
+        const auto store = kit::SqliteMessageStore::open(dir.filePath("messages.sqlite"));
+        for (int i = 0; i < 50; ++i)
+            store->insertMessage(message("bob", QString::number(i), i + 1));
+        kit::SerialQueue queue("chat formatting");
+        QList<int> pageSizes;
+        int extWrites = 0;
+        for (int round = 0; round < 20; ++round) {
+            queue.run(
+                [store] {
+                    const auto page = store->messagesBefore("bob", 0, 20);
+                    int stored = 0;
+                    for (const auto& m : page) {
+                        m->setExt({{"isPlayed", true}});
+                        stored += m->updateMessageExtToDB() ? 1 : 0;
+                    }
+                    return std::pair(int(page.size()), stored);
+                },
+                this,
+                [&](std::pair<int, int> r) {
+                    pageSizes << r.first;
+                    extWrites += r.second;
+                });
+            // Meanwhile the GUI thread receives and marks.
+            store->insertMessage(message("bob", QString("gui %1").arg(round), 1000 + round));
+            store->markAllRead("bob", round % 2 == 0);
+        }
+        queue.flush();
+        QCOMPARE(pageSizes, QList<int>(20, 20));
+        QCOMPARE(extWrites, 400);
+        const auto latest = store->messagesBefore("bob", 0, 20);
+        QCOMPARE(latest.last()->firstBody()->text(), QString("gui 19"));
+        QCOMPARE(store->unreadCount("bob"), 70);
+    }
+};
+
+KT_TEST(TestMessageStore)
+#include "tst_MessageStore.moc"
