@@ -469,6 +469,9 @@ private slots:
         env->api.on("/kestrum/auth2Internet",
                     Reply::json(authReply(200, {{"chan_id", value}, {"router_mac", value}}, user)));
         installAndAuthorise();
+        // A reply of a megabyte can take longer than the usual drain on a busy machine.
+        if (!malformed)
+            QVERIFY(waitFor([this] { return !wifiStates.isEmpty(); }));
         QCOMPARE(wifiStates, malformed ? QList<bool>{} : QList<bool>{true});
         QCOMPARE(session.chan_id(), QStringLiteral("44"));
         QCOMPARE(session.router_mac(), QStringLiteral("AAAAAAAAAAAA"));
