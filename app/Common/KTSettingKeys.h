@@ -7,6 +7,7 @@ inline constexpr auto kKTAppAPIMsQuorin = "kKTAppAPIMsQuorin";
 inline constexpr auto kKTAppChatQuorin = "kKTAppChatQuorin";
 inline constexpr auto kKTAppPassportQuorin = "kKTAppPassportQuorin";
 inline constexpr auto kKTAppUpgradeQuorin = "kKTAppUpgradeQuorin";
+inline constexpr auto kKTAppOrderQuorin = "kKTAppOrderQuorin";
 inline constexpr auto signature1Prefix = "kKTSignature1Prefix";
 inline constexpr auto signature1Suffix = "kKTSignature1Suffix";
 inline constexpr auto kKTApiSecret = "kKTApiSecret";

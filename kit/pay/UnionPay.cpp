@@ -13,6 +13,12 @@ QStringList& started()
     return list;
 }
 
+std::optional<QString>& pinnedAnswer()
+{
+    static std::optional<QString> answer;
+    return answer;
+}
+
 }  // namespace
 
 bool UnionPay::startPay(const QString& tn, const QString& mode, QObject* viewController,
@@ -26,6 +32,8 @@ bool UnionPay::startPay(const QString& tn, const QString& mode, QObject* viewCon
         answer = QStringLiteral("success");
     else if (PayWallet::outcome() == PayWallet::Outcome::Cancel)
         answer = QStringLiteral("cancel");
+    if (pinnedAnswer())
+        answer = *pinnedAnswer();
     onNextTurn(viewController, [delegate, answer] { delegate(answer); });
     return true;
 }
@@ -35,9 +43,15 @@ QStringList UnionPay::startedTransactions()
     return started();
 }
 
+void UnionPay::setAnswer(std::optional<QString> answer)
+{
+    pinnedAnswer() = std::move(answer);
+}
+
 void UnionPay::reset()
 {
     started().clear();
+    pinnedAnswer().reset();
 }
 
 }  // namespace kit

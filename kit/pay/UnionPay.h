@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The UnionPay plug-in's side: starting a payment with a transaction number; the result
 // text ("success", "fail" or "cancel") reaches the delegate once, on a later turn.
@@ -16,6 +17,9 @@ public:
     static bool startPay(const QString& tn, const QString& mode, QObject* viewController,
                          std::function<void(const QString& result)> delegate);
 
+    // Tests: the plug-in answers this text (any text, not only the three it documents)
+    // instead of the wallet's outcome; nullopt goes back to the wallet.
+    static void setAnswer(std::optional<QString> answer);
     // Tests: transaction numbers started so far.
     static QStringList startedTransactions();
     static void reset();

@@ -71,6 +71,9 @@ int main(int argc, char** argv)
     config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";
     // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
     config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";
+    // The stand-in wallet pays (README: "fail", "cancel" or "notinstalled" for the others).
+    const QByteArray wallet = qgetenv("KT_PAY_WALLET").trimmed();
+    config += "kitPayWallet = " + (wallet.isEmpty() ? QByteArray("success") : wallet) + "\n";
     std::fflush(stdout);
 
     if (parser.isSet(configOut)) {
