@@ -18,93 +18,16 @@
 
 namespace kit {
 
-namespace {
-
-QJsonObject infoFor(const QString& user)
-{
-    return QJsonObject{{QStringLiteral("username"), user}};
-}
-
-ChatError error(ChatError::Code code, const char* text)
-{
-    return {code, QString::fromLatin1(text)};
-}
-
-// Remembers whether a caller gave a context, and whether that context still lives.
-class ContextGuard {
-public:
-    explicit ContextGuard(QObject* context) : m_given(context != nullptr), m_context(context) {}
-    bool alive() const { return !m_given || m_context; }
-
-private:
-    bool m_given;
-    QPointer<QObject> m_context;
-};
-
-qint64 nowMs()
-{
-    return qint64(std::floor(Clock::now() * 1000.0));
-}
-
-}  // namespace
-
 InProcessChatManager::InProcessChatManager(std::shared_ptr<MessageStore> store)
 {
     setStore(store ? std::move(store) : std::make_shared<MemoryMessageStore>());
     m_dataFolder = Messaging::defaultDataFolder();
 }
 
-void InProcessChatManager::storeChanged()
-{
-    QMutexLocker lock(&m_conversationLock);
-    m_conversationObjects.clear();
-}
-
 QString InProcessChatManager::attachmentFolder() const
 {
     const QString own = store()->attachmentFolder();
     return own.isEmpty() ? m_dataFolder + QStringLiteral("/attachments") : own;
-}
-
-QString InProcessChatManager::currentUser() const
-{
-    QMutexLocker lock(&m_userLock);
-    return m_user.value_or(QString());
-}
-
-void InProcessChatManager::setUser(const std::optional<QString>& user, bool connected)
-{
-    QMutexLocker lock(&m_userLock);
-    m_user = user;
-    m_connected = connected;
-}
-
-bool InProcessChatManager::isLoggedIn() const
-{
-    QMutexLocker lock(&m_userLock);
-    return m_user.has_value();
-}
-
-bool InProcessChatManager::isConnected() const
-{
-    QMutexLocker lock(&m_userLock);
-    return m_user.has_value() && m_connected;
-}
-
-void InProcessChatManager::later(QObject* context, std::function<void()> fn)
-{
-    onNextTurn(callbackContext(), [guard = ContextGuard(context), fn = std::move(fn)] {
-        if (guard.alive())
-            fn();
-    });
-}
-
-std::optional<QJsonObject> InProcessChatManager::loginInfo() const
-{
-    QMutexLocker lock(&m_userLock);
-    if (!m_user)
-        return std::nullopt;
-    return infoFor(*m_user);
 }
 
 void InProcessChatManager::asyncLogin(const QString& username, const QString& password,
@@ -164,97 +87,6 @@ OptionalError InProcessChatManager::loadDataFromDatabase()
 {
     ++m_databaseLoads;
     return std::nullopt;
-}
-
-QList<ConversationPtr> InProcessChatManager::loadAllConversationsFromDatabase(bool append2Chat)
-{
-    // One read of the store gives every row's latest message and unread count; the
-    // conversations keep them until the store changes.
-    const auto current = store();
-    const quint64 generation = current->generation();
-    QList<ConversationPtr> list;
-    {
-        const auto summaries = current->conversationSummaries();
-        QMutexLocker lock(&m_conversationLock);
-        for (const ConversationSummary& summary : summaries) {
-            ConversationPtr& conv = m_conversationObjects[summary.chatter];
-            if (!conv)
-                conv = std::make_shared<Conversation>(current, summary.chatter, summary.conversationType);
-            conv->prime(summary, generation);
-            list << conv;
-        }
-    }
-    if (append2Chat)
-        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
-    return list;
-}
-
-bool InProcessChatManager::removeAllConversations(bool deleteMessages, bool append2Chat)
-{
-    store()->removeAllConversations(deleteMessages);
-    storeChanged();
-    if (append2Chat)
-        notifyDelegates([](ChatManagerDelegate* d) { d->didUpdateConversationList({}); });
-    return true;
-}
-
-bool InProcessChatManager::removeConversationByChatter(const QString& chatter, bool deleteMessages,
-                                                       bool append2Chat)
-{
-    return removeConversationsByChatters({chatter}, deleteMessages, append2Chat);
-}
-
-bool InProcessChatManager::removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
-                                                         bool append2Chat)
-{
-    bool removed = false;
-    for (const QString& chatter : chatters) {
-        removed = store()->removeConversation(chatter, deleteMessages) || removed;
-        QMutexLocker lock(&m_conversationLock);
-        m_conversationObjects.remove(chatter);
-    }
-    if (removed && append2Chat) {
-        const auto list = conversations();
-        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
-    }
-    return removed;
-}
-
-QList<ConversationPtr> InProcessChatManager::conversations() const
-{
-    const auto current = store();
-    QList<ConversationPtr> out;
-    const auto records = current->conversations();
-    QMutexLocker lock(&m_conversationLock);
-    for (const ConversationRecord& record : records) {
-        ConversationPtr& conv = m_conversationObjects[record.chatter];
-        if (!conv)
-            conv = std::make_shared<Conversation>(current, record.chatter, record.conversationType);
-        out << conv;
-    }
-    return out;
-}
-
-ConversationPtr InProcessChatManager::conversationForChatter(const QString& chatter, MessageType type)
-{
-    const auto current = store();
-    current->ensureConversation({chatter, type});
-    QMutexLocker lock(&m_conversationLock);
-    ConversationPtr& conv = m_conversationObjects[chatter];
-    if (!conv)
-        conv = std::make_shared<Conversation>(current, chatter, type);
-    return conv;
-}
-
-bool InProcessChatManager::insertMessageToDB(const MessagePtr& message, bool append2Chat)
-{
-    if (!message || !store()->insertMessage(message))
-        return false;
-    if (append2Chat) {
-        const auto list = conversations();
-        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
-    }
-    return true;
 }
 
 void InProcessChatManager::updatePushOptions(const PushNotificationOptions& options,
@@ -416,27 +248,9 @@ MessagePtr InProcessChatManager::incoming(const QString& from, const QString& to
     return message;
 }
 
-bool InProcessChatManager::keepIncoming(const MessagePtr& message)
-{
-    if (!message->timestamp())
-        message->setTimestamp(nowMs());
-    if (const OptionalError tooBig = MessageLimits::check(*message)) {
-        KT_LOG(QStringLiteral("messaging: dropped a received message: ") + tooBig->description);
-        return false;
-    }
-    // A received message never takes the place of a stored one, whoever sent that.
-    if (store()->insertReceivedMessage(message))
-        return true;
-    KT_LOG(QStringLiteral("messaging: dropped a received message whose id is already stored"));
-    return false;
-}
-
 void InProcessChatManager::receiveMessage(const MessagePtr& message)
 {
-    if (!keepIncoming(message))
-        return;
-    notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveMessage(message); });
-    notifyDelegates([](ChatManagerDelegate* d) { d->didUnreadMessagesCountChanged(); });
+    announceReceived(message);
 }
 
 void InProcessChatManager::receiveCmdMessage(const MessagePtr& message)
@@ -446,18 +260,7 @@ void InProcessChatManager::receiveCmdMessage(const MessagePtr& message)
 
 void InProcessChatManager::receiveOfflineMessages(const QList<MessagePtr>& offline)
 {
-    QList<MessagePtr> messages;
-    for (const MessagePtr& m : offline)
-        if (keepIncoming(m))
-            messages << m;
-    if (messages.isEmpty())
-        return;
-    notifyDelegates([messages](ChatManagerDelegate* d) {
-        d->willReceiveOfflineMessages();
-        d->didReceiveOfflineMessages(messages);
-        d->didFinishedReceiveOfflineMessages(messages);
-        d->didUnreadMessagesCountChanged();
-    });
+    announceOffline(offline);
 }
 
 void InProcessChatManager::receiveOfflineCmdMessages(const QList<MessagePtr>& messages)
@@ -481,17 +284,7 @@ void InProcessChatManager::refuseMessage(const QString& messageId, const ChatErr
 
 void InProcessChatManager::receiveReadAck(const QString& messageId, const QString& from)
 {
-    const MessagePtr m = store()->message(messageId);
-    if (!m || !readAckApplies(*m, currentUser(), from)) {
-        KT_LOG(
-            QStringLiteral("messaging: dropped a read acknowledgement that is not for one of the "
-                           "user's own messages to its sender"));
-        return;
-    }
-    m->setIsReadAcked(true);
-    store()->updateMessage(m);
-    notifyDelegates(
-        [messageId, from](ChatManagerDelegate* d) { d->didReceiveHasReadResponse(messageId, from); });
+    applyReadAck(messageId, from);
 }
 
 void InProcessChatManager::changeConnectionState(ConnectionState state)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/messaging/ChatManager.h"
+#include "kit/messaging/StoredChatManager.h"
 
 #include <QHash>
 #include <QMutex>
@@ -11,13 +11,10 @@ namespace kit {
 // The chat manager over an in-process service: accounts, log-ins, sends and incoming
 // traffic are driven by tests (and by the demo), everything answers on a later turn of
 // the GUI thread, and what the app asked for is recorded.
-class InProcessChatManager : public ChatManager {
+class InProcessChatManager : public StoredChatManager {
 public:
     explicit InProcessChatManager(std::shared_ptr<MessageStore> store = nullptr);
 
-    std::optional<QJsonObject> loginInfo() const override;
-    bool isLoggedIn() const override;
-    bool isConnected() const override;
     bool isAutoLoginEnabled() const override { return m_autoLogin; }
     void setIsAutoLoginEnabled(bool enabled) override { m_autoLogin = enabled; }
     void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
@@ -26,14 +23,6 @@ public:
 
     OptionalError importDataToNewDatabase() override;
     OptionalError loadDataFromDatabase() override;
-    QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) override;
-    bool removeAllConversations(bool deleteMessages, bool append2Chat) override;
-    bool removeConversationByChatter(const QString& chatter, bool deleteMessages, bool append2Chat) override;
-    bool removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
-                                       bool append2Chat) override;
-    QList<ConversationPtr> conversations() const override;
-    ConversationPtr conversationForChatter(const QString& chatter, MessageType type) override;
-    bool insertMessageToDB(const MessagePtr& message, bool append2Chat) override;
 
     PushNotificationOptions pushNotificationOptions() const override { return m_pushOptions; }
     void updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion = {},
@@ -77,7 +66,6 @@ public:
         m_remoteFiles[remotePath] = bytes;
     }
 
-    // A message from a peer, as the service authenticated it.
     // A message from a peer, as the service authenticated it; no ext unless one is given.
     static MessagePtr incoming(const QString& from, const QString& to, const MessageBodyPtr& body,
                                const std::optional<QJsonObject>& ext = std::nullopt,
@@ -124,21 +112,8 @@ public:
 private:
     void startSend(const MessagePtr& message, std::function<void(double)> progress);
     void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
-    // False when the message was dropped (its id is stored already).
-    bool keepIncoming(const MessagePtr& message);
     ChatroomPtr room(const QString& chatroomId) const;
-    void storeChanged() override;
-    // Runs fn on a later turn; skipped when a given context is gone by then.
-    void later(QObject* context, std::function<void()> fn);
-    QString currentUser() const;
-    void setUser(const std::optional<QString>& user, bool connected);
 
-    mutable QMutex m_conversationLock;
-    mutable QHash<QString, ConversationPtr> m_conversationObjects;
-    // The log-in record is read from the chat screen's queue too.
-    mutable QMutex m_userLock;
-    std::optional<QString> m_user;
-    bool m_connected = false;
     QHash<QString, ChatroomPtr> m_joinedRooms;
     QHash<QString, QString> m_roomSubjects;
     bool m_autoLogin = false;

@@ -1,0 +1,209 @@
+#include "kit/messaging/StoredChatManager.h"
+
+#include "kit/core/Clock.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/MessageLimits.h"
+
+#include <QMutexLocker>
+#include <cmath>
+
+namespace kit {
+
+qint64 StoredChatManager::nowMs()
+{
+    return qint64(std::floor(Clock::now() * 1000.0));
+}
+
+void StoredChatManager::storeChanged()
+{
+    QMutexLocker lock(&m_conversationLock);
+    m_conversationObjects.clear();
+}
+
+QString StoredChatManager::currentUser() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.value_or(QString());
+}
+
+void StoredChatManager::setUser(const std::optional<QString>& user, bool connected)
+{
+    QMutexLocker lock(&m_userLock);
+    m_user = user;
+    m_connected = connected;
+}
+
+bool StoredChatManager::isLoggedIn() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.has_value();
+}
+
+bool StoredChatManager::isConnected() const
+{
+    QMutexLocker lock(&m_userLock);
+    return m_user.has_value() && m_connected;
+}
+
+void StoredChatManager::later(QObject* context, std::function<void()> fn)
+{
+    onNextTurn(callbackContext(), [guard = ContextGuard(context), fn = std::move(fn)] {
+        if (guard.alive())
+            fn();
+    });
+}
+
+std::optional<QJsonObject> StoredChatManager::loginInfo() const
+{
+    QMutexLocker lock(&m_userLock);
+    if (!m_user)
+        return std::nullopt;
+    return infoFor(*m_user);
+}
+
+QList<ConversationPtr> StoredChatManager::loadAllConversationsFromDatabase(bool append2Chat)
+{
+    // One read of the store gives every row's latest message and unread count; the
+    // conversations keep them until the store changes.
+    const auto current = store();
+    const quint64 generation = current->generation();
+    QList<ConversationPtr> list;
+    {
+        const auto summaries = current->conversationSummaries();
+        QMutexLocker lock(&m_conversationLock);
+        for (const ConversationSummary& summary : summaries) {
+            ConversationPtr& conv = m_conversationObjects[summary.chatter];
+            if (!conv)
+                conv = std::make_shared<Conversation>(current, summary.chatter, summary.conversationType);
+            conv->prime(summary, generation);
+            list << conv;
+        }
+    }
+    if (append2Chat)
+        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
+    return list;
+}
+
+bool StoredChatManager::removeAllConversations(bool deleteMessages, bool append2Chat)
+{
+    store()->removeAllConversations(deleteMessages);
+    storeChanged();
+    if (append2Chat)
+        notifyDelegates([](ChatManagerDelegate* d) { d->didUpdateConversationList({}); });
+    return true;
+}
+
+bool StoredChatManager::removeConversationByChatter(const QString& chatter, bool deleteMessages,
+                                                       bool append2Chat)
+{
+    return removeConversationsByChatters({chatter}, deleteMessages, append2Chat);
+}
+
+bool StoredChatManager::removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
+                                                         bool append2Chat)
+{
+    bool removed = false;
+    for (const QString& chatter : chatters) {
+        removed = store()->removeConversation(chatter, deleteMessages) || removed;
+        QMutexLocker lock(&m_conversationLock);
+        m_conversationObjects.remove(chatter);
+    }
+    if (removed && append2Chat) {
+        const auto list = conversations();
+        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
+    }
+    return removed;
+}
+
+QList<ConversationPtr> StoredChatManager::conversations() const
+{
+    const auto current = store();
+    QList<ConversationPtr> out;
+    const auto records = current->conversations();
+    QMutexLocker lock(&m_conversationLock);
+    for (const ConversationRecord& record : records) {
+        ConversationPtr& conv = m_conversationObjects[record.chatter];
+        if (!conv)
+            conv = std::make_shared<Conversation>(current, record.chatter, record.conversationType);
+        out << conv;
+    }
+    return out;
+}
+
+ConversationPtr StoredChatManager::conversationForChatter(const QString& chatter, MessageType type)
+{
+    const auto current = store();
+    current->ensureConversation({chatter, type});
+    QMutexLocker lock(&m_conversationLock);
+    ConversationPtr& conv = m_conversationObjects[chatter];
+    if (!conv)
+        conv = std::make_shared<Conversation>(current, chatter, type);
+    return conv;
+}
+
+bool StoredChatManager::insertMessageToDB(const MessagePtr& message, bool append2Chat)
+{
+    if (!message || !store()->insertMessage(message))
+        return false;
+    if (append2Chat) {
+        const auto list = conversations();
+        notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
+    }
+    return true;
+}
+
+bool StoredChatManager::keepIncoming(const MessagePtr& message)
+{
+    if (!message->timestamp())
+        message->setTimestamp(nowMs());
+    if (const OptionalError tooBig = MessageLimits::check(*message)) {
+        KT_LOG(QStringLiteral("messaging: dropped a received message: ") + tooBig->description);
+        return false;
+    }
+    // A received message never takes the place of a stored one, whoever sent that.
+    if (store()->insertReceivedMessage(message))
+        return true;
+    KT_LOG(QStringLiteral("messaging: dropped a received message whose id is already stored"));
+    return false;
+}
+
+void StoredChatManager::announceReceived(const MessagePtr& message)
+{
+    if (!keepIncoming(message))
+        return;
+    notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveMessage(message); });
+    notifyDelegates([](ChatManagerDelegate* d) { d->didUnreadMessagesCountChanged(); });
+}
+
+void StoredChatManager::announceOffline(const QList<MessagePtr>& offline)
+{
+    QList<MessagePtr> messages;
+    for (const MessagePtr& m : offline)
+        if (keepIncoming(m))
+            messages << m;
+    if (messages.isEmpty())
+        return;
+    notifyDelegates([messages](ChatManagerDelegate* d) {
+        d->willReceiveOfflineMessages();
+        d->didReceiveOfflineMessages(messages);
+        d->didFinishedReceiveOfflineMessages(messages);
+        d->didUnreadMessagesCountChanged();
+    });
+}
+
+void StoredChatManager::applyReadAck(const QString& messageId, const QString& from)
+{
+    const MessagePtr m = store()->message(messageId);
+    if (!m || !readAckApplies(*m, currentUser(), from)) {
+        KT_LOG(
+            QStringLiteral("messaging: dropped a read acknowledgement that is not for one of the "
+                           "user's own messages to its sender"));
+        return;
+    }
+    m->setIsReadAcked(true);
+    store()->updateMessage(m);
+    notifyDelegates(
+        [messageId, from](ChatManagerDelegate* d) { d->didReceiveHasReadResponse(messageId, from); });
+}
+
+}  // namespace kit

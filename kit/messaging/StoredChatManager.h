@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kit/messaging/ChatManager.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+
+namespace kit {
+
+// What every chat manager does the same way over the local store: the log-in record,
+// the conversation objects, and keeping and announcing received messages. The
+// in-process service and the XMPP client differ only in how they reach peers.
+class StoredChatManager : public ChatManager {
+public:
+    std::optional<QJsonObject> loginInfo() const override;
+    bool isLoggedIn() const override;
+    bool isConnected() const override;
+
+    QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) override;
+    bool removeAllConversations(bool deleteMessages, bool append2Chat) override;
+    bool removeConversationByChatter(const QString& chatter, bool deleteMessages, bool append2Chat) override;
+    bool removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
+                                       bool append2Chat) override;
+    QList<ConversationPtr> conversations() const override;
+    ConversationPtr conversationForChatter(const QString& chatter, MessageType type) override;
+    bool insertMessageToDB(const MessagePtr& message, bool append2Chat) override;
+
+    // Remembers whether a caller gave a context, and whether that context still lives.
+    class ContextGuard {
+    public:
+        explicit ContextGuard(QObject* context) : m_given(context != nullptr), m_context(context) {}
+        bool alive() const { return !m_given || m_context; }
+
+    private:
+        bool m_given;
+        QPointer<QObject> m_context;
+    };
+
+protected:
+    static qint64 nowMs();
+    static QJsonObject infoFor(const QString& user) { return QJsonObject{{QStringLiteral("username"), user}}; }
+    static ChatError error(ChatError::Code code, const char* text) { return {code, QString::fromLatin1(text)}; }
+
+    void storeChanged() override;
+    // Runs fn on a later turn; skipped when a given context is gone by then.
+    void later(QObject* context, std::function<void()> fn);
+    QString currentUser() const;
+    void setUser(const std::optional<QString>& user, bool connected);
+
+    // Stores a received message; false when it was dropped (over a limit, or its id is
+    // stored already, whoever sent that one).
+    bool keepIncoming(const MessagePtr& message);
+    // Stores a received message and tells the delegates of it.
+    void announceReceived(const MessagePtr& message);
+    // Stores a batch that waited on the server and tells the delegates of it once.
+    void announceOffline(const QList<MessagePtr>& offline);
+    // A read acknowledgement of `messageId` from `from`: applied only to the user's own
+    // one-to-one message in the conversation with `from`, dropped otherwise.
+    void applyReadAck(const QString& messageId, const QString& from);
+
+private:
+    mutable QMutex m_conversationLock;
+    mutable QHash<QString, ConversationPtr> m_conversationObjects;
+    // The log-in record is read from the chat screen's queue too.
+    mutable QMutex m_userLock;
+    std::optional<QString> m_user;
+    bool m_connected = false;
+};
+
+}  // namespace kit
