@@ -15,6 +15,7 @@ struct ChatError {
         ServerNotReachable = 1005,
         MessageNotFound = 1006,
         AttachmentNotFound = 1007,
+        MessageRejected = 1008,  // the service refused a sent message (no such account, not allowed)
         MessageContainsInappropriateContent = 1014,
         ChatroomAlreadyJoined = 1041,
     };

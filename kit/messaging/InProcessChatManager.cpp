@@ -98,31 +98,9 @@ void InProcessChatManager::updatePushOptions(const PushNotificationOptions& opti
         later(context, [completion] { completion(std::nullopt); });
 }
 
-MessagePtr InProcessChatManager::asyncSendMessage(const MessagePtr& message,
-                                                  std::function<void(double)> progress)
-{
-    if (!message)
-        return nullptr;
-    message->setTimestamp(nowMs());
-    startSend(message, std::move(progress));
-    return message;
-}
-
-MessagePtr InProcessChatManager::asyncResendMessage(const MessagePtr& message,
-                                                    std::function<void(double)> progress)
-{
-    if (!message)
-        return nullptr;
-    startSend(message, std::move(progress));
-    return message;
-}
-
 void InProcessChatManager::startSend(const MessagePtr& message, std::function<void(double)> progress)
 {
-    // The sender is whoever the service has logged in, whatever the message says.
-    message->setFrom(currentUser());
-    message->setIsRead(true);
-    message->setDeliveryState(MessageDeliveryState::Delivering);
+    beginOutgoing(*message);
     OptionalError failure;
     for (const MessageBodyPtr& body : message->messageBodies())
         if (!failure)

@@ -29,8 +29,6 @@ public:
                            QObject* context = nullptr) override;
     QStringList ignoredGroupIds() const override { return m_ignoredGroupIds; }
 
-    MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
-    MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
     void sendReadAckForMessage(const MessagePtr& message) override;
     void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
                            QObject* context = nullptr) override;
@@ -110,7 +108,7 @@ public:
     int databaseImports() const { return m_databaseImports; }
 
 private:
-    void startSend(const MessagePtr& message, std::function<void(double)> progress);
+    void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
     void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
     ChatroomPtr room(const QString& chatroomId) const;
 

@@ -94,13 +94,13 @@ bool StoredChatManager::removeAllConversations(bool deleteMessages, bool append2
 }
 
 bool StoredChatManager::removeConversationByChatter(const QString& chatter, bool deleteMessages,
-                                                       bool append2Chat)
+                                                    bool append2Chat)
 {
     return removeConversationsByChatters({chatter}, deleteMessages, append2Chat);
 }
 
 bool StoredChatManager::removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
-                                                         bool append2Chat)
+                                                      bool append2Chat)
 {
     bool removed = false;
     for (const QString& chatter : chatters) {
@@ -167,6 +167,32 @@ bool StoredChatManager::keepIncoming(const MessagePtr& message)
     return false;
 }
 
+MessagePtr StoredChatManager::asyncSendMessage(const MessagePtr& message,
+                                               std::function<void(double)> progress)
+{
+    if (!message)
+        return nullptr;
+    message->setTimestamp(nowMs());
+    startSend(message, std::move(progress));
+    return message;
+}
+
+MessagePtr StoredChatManager::asyncResendMessage(const MessagePtr& message,
+                                                 std::function<void(double)> progress)
+{
+    if (!message)
+        return nullptr;
+    startSend(message, std::move(progress));
+    return message;
+}
+
+void StoredChatManager::beginOutgoing(Message& message) const
+{
+    message.setFrom(currentUser());
+    message.setIsRead(true);
+    message.setDeliveryState(MessageDeliveryState::Delivering);
+}
+
 void StoredChatManager::announceReceived(const MessagePtr& message)
 {
     if (!keepIncoming(message))
@@ -181,6 +207,11 @@ void StoredChatManager::announceOffline(const QList<MessagePtr>& offline)
     for (const MessagePtr& m : offline)
         if (keepIncoming(m))
             messages << m;
+    announceKeptOffline(messages);
+}
+
+void StoredChatManager::announceKeptOffline(const QList<MessagePtr>& messages)
+{
     if (messages.isEmpty())
         return;
     notifyDelegates([messages](ChatManagerDelegate* d) {

@@ -26,6 +26,9 @@ public:
     ConversationPtr conversationForChatter(const QString& chatter, MessageType type) override;
     bool insertMessageToDB(const MessagePtr& message, bool append2Chat) override;
 
+    MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
+    MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
+
     // Remembers whether a caller gave a context, and whether that context still lives.
     class ContextGuard {
     public:
@@ -39,10 +42,21 @@ public:
 
 protected:
     static qint64 nowMs();
-    static QJsonObject infoFor(const QString& user) { return QJsonObject{{QStringLiteral("username"), user}}; }
-    static ChatError error(ChatError::Code code, const char* text) { return {code, QString::fromLatin1(text)}; }
+    static QJsonObject infoFor(const QString& user)
+    {
+        return QJsonObject{{QStringLiteral("username"), user}};
+    }
+    static ChatError error(ChatError::Code code, const char* text)
+    {
+        return {code, QString::fromLatin1(text)};
+    }
 
     void storeChanged() override;
+    // Sends a message (a resend keeps its id and time).
+    virtual void startSend(const MessagePtr& message, std::function<void(double)> progress) = 0;
+    // The sender is whoever is logged in, whatever the message says; one's own messages
+    // are read, and delivering from now on.
+    void beginOutgoing(Message& message) const;
     // Runs fn on a later turn; skipped when a given context is gone by then.
     void later(QObject* context, std::function<void()> fn);
     QString currentUser() const;
@@ -55,6 +69,8 @@ protected:
     void announceReceived(const MessagePtr& message);
     // Stores a batch that waited on the server and tells the delegates of it once.
     void announceOffline(const QList<MessagePtr>& offline);
+    // The same for a batch kept already, message by message as it came.
+    void announceKeptOffline(const QList<MessagePtr>& messages);
     // A read acknowledgement of `messageId` from `from`: applied only to the user's own
     // one-to-one message in the conversation with `from`, dropped otherwise.
     void applyReadAck(const QString& messageId, const QString& from);

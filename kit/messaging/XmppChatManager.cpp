@@ -1,0 +1,567 @@
+#include "kit/messaging/XmppChatManager.h"
+
+#include "kit/core/CredentialStore.h"
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/AttachmentFiles.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/MessageLimits.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QMetaObject>
+
+namespace kit {
+
+XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
+                                 const QString& dataFolder, std::shared_ptr<MessageStore> store)
+    : m_settings(settings), m_transport(std::move(transport)), m_dataFolder(dataFolder)
+{
+    setStore(store ? std::move(store) : std::make_shared<MemoryMessageStore>());
+    m_readContext.domain = m_settings.domain;
+    m_readContext.attachmentHost =
+        m_settings.attachmentHost.isEmpty() ? m_settings.host : m_settings.attachmentHost;
+    QObject::connect(m_transport.get(), &XmppTransport::connected, callbackContext(),
+                     [this] { onConnected(); });
+    QObject::connect(m_transport.get(), &XmppTransport::closed, callbackContext(),
+                     [this](XmppCloseReason reason) { onClosed(reason); });
+    QObject::connect(m_transport.get(), &XmppTransport::stanzaReceived, callbackContext(),
+                     [this](const QString& xml) { onStanza(xml); });
+    const QJsonObject record = QJsonDocument::fromJson(Files::read(autoLoginFile())).object();
+    m_autoLogin = record.value(QStringLiteral("enabled")).toBool();
+}
+
+XmppChatManager::~XmppChatManager()
+{
+    cancelAfter(m_reconnectTimer);
+    cancelAfter(m_keepaliveTimer);
+    cancelAfter(m_keepaliveDeadline);
+    m_transport->disconnect();
+    m_transport->close();
+}
+
+XmppAccount XmppChatManager::account(const QString& username, const QString& password) const
+{
+    return {XmppAddress::bareJid(username, m_settings.domain) + QLatin1Char('/') + m_settings.resource,
+            password, m_settings.host, m_settings.port};
+}
+
+// --- log-in and log-off -------------------------------------------------------
+
+void XmppChatManager::asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
+                                 QObject* context)
+{
+    m_requests.enqueue({false, username, password, false, std::move(completion), ContextGuard(context)});
+    pump();
+}
+
+void XmppChatManager::asyncLogoff(bool unbindDeviceToken, LoginCompletion completion, QObject* context)
+{
+    m_requests.enqueue({true, {}, {}, unbindDeviceToken, std::move(completion), ContextGuard(context)});
+    pump();
+}
+
+void XmppChatManager::answer(const Request& request, const QJsonObject& info, const OptionalError& failure)
+{
+    if (!request.completion)
+        return;
+    // Always on a later turn, in the order the calls were made.
+    later(nullptr, [request, info, failure] {
+        if (request.guard.alive())
+            request.completion(info, failure);
+    });
+}
+
+// Answers the calls in order. A log-in waits while a connection attempt is under way, so
+// overlapping log-ins of one user share that attempt.
+void XmppChatManager::pump()
+{
+    while (!m_requests.isEmpty() && m_phase != Phase::Connecting) {
+        const Request request = m_requests.dequeue();
+        if (request.logoff) {
+            logoffNow(request);
+        } else if (request.username.isEmpty() || request.password.isEmpty()) {
+            answer(request, {}, error(ChatError::InvalidParameter, "username or password is empty"));
+        } else if (isLoggedIn()) {
+            if (currentUser() == request.username)
+                answer(request, infoFor(request.username), std::nullopt);
+            else
+                answer(request, {}, error(ChatError::AlreadyLoggedIn, "another user is logged in"));
+        } else {
+            m_requests.prepend(request);
+            m_phase = Phase::Connecting;
+            m_attemptUser = request.username;
+            m_attemptPassword = request.password;
+            Log::addSecret(request.password);
+            m_transport->open(account(request.username, request.password));
+        }
+    }
+}
+
+void XmppChatManager::logoffNow(const Request& request)
+{
+    if (!isLoggedIn()) {
+        answer(request, {}, error(ChatError::NotLoggedIn, "not logged in"));
+        return;
+    }
+    m_transport->close();
+    failAwaiting(error(ChatError::NotLoggedIn, "logged off before the server took the message"));
+    forgetSession();
+    if (request.unbind)
+        m_tokenBound = false;
+    answer(request, {}, std::nullopt);
+}
+
+// Nothing of the session stays: no user, no password, no timers.
+void XmppChatManager::forgetSession()
+{
+    endSession();
+    cancelAfter(m_reconnectTimer);
+    m_reconnectTimer = 0;
+    m_reconnectInterval = 1;
+    m_phase = Phase::Offline;
+    setUser(std::nullopt, false);
+    // The password stays registered with the log's redaction: the app may hold it too.
+    m_password.clear();
+    m_attemptPassword.clear();
+}
+
+void XmppChatManager::onConnected()
+{
+    const Phase was = m_phase;
+    if (was == Phase::Connecting) {
+        const QString user = m_attemptUser;
+        m_password = m_attemptPassword;
+        openStoreOfUser(user);
+        m_readContext.ownUser = user;
+        setUser(user, true);
+        m_phase = Phase::Online;
+        keepAutoLoginRecord();
+        beginSession();
+        pump();
+        return;
+    }
+    if (was != Phase::Reconnecting)
+        return;
+    m_phase = Phase::Online;
+    setUser(currentUser(), true);
+    // A message the old session never confirmed may or may not have reached the server:
+    // it is failed, and a resend (same id) arrives once.
+    failAwaiting(error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
+    m_reconnectInterval = 1;
+    beginSession();
+    notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
+    notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
+}
+
+void XmppChatManager::onClosed(XmppCloseReason reason)
+{
+    switch (m_phase) {
+        case Phase::Connecting: {
+            m_phase = Phase::Offline;
+            const OptionalError failure =
+                reason == XmppCloseReason::AuthenticationFailed
+                    ? error(ChatError::AuthenticationFailure, "username or password is wrong")
+                    : error(ChatError::ServerNotReachable, "the messaging server cannot be reached");
+            // Every waiting call of the same user and password shares the answer.
+            while (!m_requests.isEmpty() && !m_requests.head().logoff &&
+                   m_requests.head().username == m_attemptUser &&
+                   m_requests.head().password == m_attemptPassword)
+                answer(m_requests.dequeue(), {}, failure);
+            m_attemptPassword.clear();
+            pump();
+            break;
+        }
+        case Phase::Online:
+            endSession();
+            if (reason == XmppCloseReason::Conflict) {
+                failAwaiting(error(ChatError::ServerNotReachable, "logged in on another device"));
+                forgetSession();
+                notifyDelegates([](ChatManagerDelegate* d) {
+                    d->didConnectionStateChanged(ConnectionState::Disconnected);
+                });
+                notifyDelegates([](ChatManagerDelegate* d) { d->didLoginFromOtherDevice(); });
+                break;
+            }
+            lose();
+            break;
+        case Phase::Reconnecting:
+            if (reason == XmppCloseReason::AuthenticationFailed) {
+                // The account was removed, or its password changed, on the server.
+                const ChatError refused = error(ChatError::AuthenticationFailure, "password refused");
+                failAwaiting(refused);
+                forgetSession();
+                notifyDelegates([refused](ChatManagerDelegate* d) { d->didAutoReconnectFinished(refused); });
+                notifyDelegates([](ChatManagerDelegate* d) { d->didRemovedFromServer(); });
+                break;
+            }
+            m_phase = Phase::WaitingToReconnect;
+            notifyDelegates([](ChatManagerDelegate* d) {
+                d->didAutoReconnectFinished(ChatError{
+                    ChatError::ServerNotReachable, QStringLiteral("the messaging server cannot be reached")});
+            });
+            scheduleReconnect();
+            break;
+        case Phase::Offline:
+        case Phase::WaitingToReconnect:
+            break;
+    }
+}
+
+// The link is gone while the user stays logged in: reconnect by ourselves.
+void XmppChatManager::lose()
+{
+    endSession();
+    setUser(currentUser(), false);
+    m_phase = Phase::WaitingToReconnect;
+    notifyDelegates(
+        [](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Disconnected); });
+    scheduleReconnect();
+}
+
+void XmppChatManager::scheduleReconnect()
+{
+    cancelAfter(m_reconnectTimer);
+    const double wait = m_reconnectInterval;
+    m_reconnectInterval = std::min(m_reconnectInterval * 2, maxReconnectInterval);
+    m_reconnectTimer = after(callbackContext(), wait, [this] {
+        m_reconnectTimer = 0;
+        reconnectNow();
+    });
+}
+
+void XmppChatManager::reconnectNow()
+{
+    if (m_phase != Phase::WaitingToReconnect)
+        return;
+    m_phase = Phase::Reconnecting;
+    notifyDelegates([](ChatManagerDelegate* d) { d->willAutoReconnect(); });
+    m_transport->open(account(currentUser(), m_password));
+}
+
+// A new session: initial presence, then a ping whose answer comes after every message
+// the server kept for us.
+void XmppChatManager::beginSession()
+{
+    m_batch.clear();
+    m_batchCommands.clear();
+    m_transport->send(XmppStanza::presence());
+    m_batchPing = sendPing();
+    armKeepalive();
+}
+
+void XmppChatManager::endSession()
+{
+    m_batchPing.clear();
+    m_batch.clear();
+    m_batchCommands.clear();
+    m_confirmedBy.clear();
+    m_keepalivePing.clear();
+    cancelAfter(m_keepaliveTimer);
+    cancelAfter(m_keepaliveDeadline);
+    m_keepaliveTimer = m_keepaliveDeadline = 0;
+}
+
+QString XmppChatManager::sendPing()
+{
+    const QString id = QStringLiteral("p%1").arg(m_nextId++);
+    m_transport->send(XmppStanza::ping(id, m_settings.domain));
+    return id;
+}
+
+void XmppChatManager::armKeepalive()
+{
+    cancelAfter(m_keepaliveTimer);
+    m_keepaliveTimer = after(callbackContext(), keepaliveInterval, [this] {
+        m_keepaliveTimer = 0;
+        if (m_phase != Phase::Online)
+            return;
+        m_keepalivePing = sendPing();
+        m_keepaliveDeadline = after(callbackContext(), keepaliveTimeout, [this] {
+            m_keepaliveDeadline = 0;
+            if (m_phase != Phase::Online || m_keepalivePing.isEmpty())
+                return;
+            KT_LOG(QStringLiteral("messaging: the server did not answer a ping; reconnecting"));
+            m_transport->close();
+            lose();
+        });
+    });
+}
+
+void XmppChatManager::failAwaiting(const ChatError& failure)
+{
+    const auto awaiting = m_awaiting;
+    m_awaiting.clear();
+    for (const Outgoing& o : awaiting)
+        finishSend(o.message, nullptr, failure);
+}
+
+// --- received stanzas -----------------------------------------------------------
+
+void XmppChatManager::onStanza(const QString& xml)
+{
+    if (m_phase != Phase::Online)
+        return;
+    const auto stanza = XmlElement::parse(xml);
+    if (!stanza) {
+        KT_LOG(QStringLiteral("messaging: dropped a stanza that is not well-formed XML"));
+        KT_LOG_PRIVATE(QStringLiteral("messaging: dropped: ") + xml.left(2000));
+        return;
+    }
+    const XmppStanza::Incoming in = XmppStanza::read(*stanza, m_readContext);
+    switch (in.kind) {
+        case XmppStanza::Incoming::Dropped:
+            if (stanza->name == QLatin1String("message")) {
+                KT_LOG(QStringLiteral("messaging: dropped a message: ") + in.reason);
+                KT_LOG_PRIVATE(QStringLiteral("messaging: dropped: ") + xml.left(2000));
+            }
+            break;
+        case XmppStanza::Incoming::ChatMessage:
+            onChatMessage(in.message);
+            break;
+        case XmppStanza::Incoming::Displayed:
+            applyReadAck(in.id, in.from);
+            break;
+        case XmppStanza::Incoming::MessageError:
+            onMessageError(in.id, in.errorCode);
+            break;
+        case XmppStanza::Incoming::IqResult:
+            onIqResult(in.id, false);
+            break;
+        case XmppStanza::Incoming::IqError:
+            onIqResult(in.id, true);
+            break;
+        case XmppStanza::Incoming::Ping:
+            m_transport->send(XmppStanza::pong(in.id, in.from));
+            break;
+    }
+}
+
+void XmppChatManager::onChatMessage(const MessagePtr& message)
+{
+    const bool command = message->firstBody()->messageBodyType() == MessageBodyType::Command;
+    if (!m_batchPing.isEmpty()) {
+        if (command)
+            m_batchCommands << message;
+        else if (keepIncoming(message))
+            m_batch << message;
+        return;
+    }
+    if (command) {
+        notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
+        return;
+    }
+    announceReceived(message);
+}
+
+void XmppChatManager::onIqResult(const QString& id, bool)
+{
+    if (id == m_batchPing) {
+        m_batchPing.clear();
+        announceKeptOffline(m_batch);
+        if (!m_batchCommands.isEmpty()) {
+            const auto commands = m_batchCommands;
+            notifyDelegates(
+                [commands](ChatManagerDelegate* d) { d->didFinishedReceiveOfflineCmdMessages(commands); });
+        }
+        m_batch.clear();
+        m_batchCommands.clear();
+    }
+    if (id == m_keepalivePing) {
+        m_keepalivePing.clear();
+        cancelAfter(m_keepaliveDeadline);
+        m_keepaliveDeadline = 0;
+        armKeepalive();
+    }
+    // The server handles stanzas in order: an answer to a ping sent after a message means
+    // the message was taken, and an error for it would have come first.
+    for (const QString& messageId : m_confirmedBy.take(id)) {
+        const auto it = m_awaiting.find(messageId);
+        if (it == m_awaiting.end())
+            continue;
+        const Outgoing o = it.value();
+        m_awaiting.erase(it);
+        finishSend(o.message, o.progress, std::nullopt);
+    }
+}
+
+void XmppChatManager::onMessageError(const QString& id, int code)
+{
+    const ChatError refused{code, code == ChatError::MessageContainsInappropriateContent
+                                      ? QStringLiteral("the message was refused for its content")
+                                      : QStringLiteral("the server refused the message")};
+    if (m_awaiting.contains(id)) {
+        const Outgoing o = m_awaiting.take(id);
+        finishSend(o.message, o.progress, refused);
+        return;
+    }
+    const MessagePtr m = store()->message(id);
+    if (!m || m->from() != currentUser() || m->deliveryState() != MessageDeliveryState::Delivered)
+        return;
+    m->setDeliveryState(MessageDeliveryState::Failed);
+    store()->updateMessage(m);
+    const QString chatter = m->conversationChatter();
+    notifyDelegates([id, chatter, refused](ChatManagerDelegate* d) {
+        d->didReceiveMessageRefused(id, chatter, refused);
+    });
+}
+
+// --- sending --------------------------------------------------------------------
+
+void XmppChatManager::startSend(const MessagePtr& message, std::function<void(double)> progress)
+{
+    beginOutgoing(*message);
+    OptionalError failure = MessageLimits::check(*message);
+    if (message->messageType() != MessageType::Chat)
+        failure = error(ChatError::InvalidParameter, "groups and chat rooms are not served");
+    store()->insertMessage(message);
+    if (!failure && m_phase != Phase::Online)
+        failure = error(ChatError::ServerNotReachable, "not connected to the messaging server");
+    if (failure) {
+        later(nullptr, [this, message, failure] { finishSend(message, nullptr, failure); });
+        return;
+    }
+    m_awaiting.insert(message->messageId(), {message, progress});
+    m_transport->send(XmppStanza::message(
+        *message, XmppAddress::bareJid(message->conversationChatter(), m_settings.domain)));
+    m_confirmedBy[sendPing()] << message->messageId();
+}
+
+void XmppChatManager::finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
+                                 const OptionalError& failure)
+{
+    message->setDeliveryState(failure ? MessageDeliveryState::Failed : MessageDeliveryState::Delivered);
+    store()->updateMessage(message);
+    if (progress && !failure)
+        progress(1.0);
+    notifyDelegates([message, failure](ChatManagerDelegate* d) { d->didSendMessage(message, failure); });
+}
+
+void XmppChatManager::sendReadAckForMessage(const MessagePtr& message)
+{
+    if (!message)
+        return;
+    message->setIsReadAcked(true);
+    store()->updateMessage(message);
+    const QString sender = message->from();
+    const QString id = message->messageId();
+    if (message->messageType() != MessageType::Chat || sender.isEmpty())
+        return;
+    // May be called from the chat screen's queue: the stanza goes out from the GUI thread.
+    QMetaObject::invokeMethod(
+        callbackContext(),
+        [this, sender, id] {
+            if (m_phase == Phase::Online && sender != currentUser())
+                m_transport->send(XmppStanza::displayed(id, XmppAddress::bareJid(sender, m_settings.domain)));
+        },
+        Qt::QueuedConnection);
+}
+
+void XmppChatManager::asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                                        QObject* context)
+{
+    if (completion)
+        later(context, [message, completion] {
+            completion(message, error(ChatError::AttachmentNotFound, "attachment not found"));
+        });
+}
+
+void XmppChatManager::asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                                 QObject* context)
+{
+    asyncFetchMessage(message, std::move(completion), context);
+}
+
+// --- rooms, push options, device token ------------------------------------------
+
+void XmppChatManager::asyncJoinChatroom(const QString&, ChatroomCompletion completion, QObject* context)
+{
+    if (completion)
+        later(context, [completion] {
+            completion(nullptr, error(ChatError::InvalidParameter, "chat rooms are not served"));
+        });
+}
+
+void XmppChatManager::asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                                         QObject* context)
+{
+    asyncJoinChatroom(chatroomId, std::move(completion), context);
+}
+
+QString XmppChatManager::pushOptionsFile() const
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(currentUser().toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return m_dataFolder + QStringLiteral("/push-") + QString::fromLatin1(digest) + QStringLiteral(".json");
+}
+
+void XmppChatManager::updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion,
+                                        QObject* context)
+{
+    // There is no push on the desktop: the options are only kept.
+    m_pushOptions = options;
+    Files::writeAtomic(pushOptionsFile(),
+                       QJsonDocument(QJsonObject{{QStringLiteral("displayStyle"), options.displayStyle},
+                                                 {QStringLiteral("nickname"), options.nickname},
+                                                 {QStringLiteral("noDisturbing"), options.noDisturbing}})
+                           .toJson());
+    if (completion)
+        later(context, [completion] { completion(std::nullopt); });
+}
+
+void XmppChatManager::bindDeviceToken(const QByteArray& token)
+{
+    ChatManager::bindDeviceToken(token);
+    m_tokenBound = !token.isEmpty();
+}
+
+// --- automatic log-in -------------------------------------------------------------
+
+QString XmppChatManager::autoLoginFile() const
+{
+    return m_dataFolder + QStringLiteral("/autologin.json");
+}
+
+void XmppChatManager::setIsAutoLoginEnabled(bool enabled)
+{
+    m_autoLogin = enabled;
+    if (!enabled) {
+        // Nothing of the session outlives the process.
+        Files::writeAtomic(autoLoginFile(),
+                           QJsonDocument(QJsonObject{{QStringLiteral("enabled"), false}}).toJson());
+        CredentialStore::current().remove(autoLoginCredentialKey());
+        return;
+    }
+    keepAutoLoginRecord();
+}
+
+void XmppChatManager::keepAutoLoginRecord()
+{
+    if (!m_autoLogin)
+        return;
+    QJsonObject record{{QStringLiteral("enabled"), true}};
+    if (isLoggedIn() && !m_password.isEmpty()) {
+        record.insert(QStringLiteral("username"), currentUser());
+        CredentialStore::current().store(autoLoginCredentialKey(), m_password);
+    }
+    Files::writeAtomic(autoLoginFile(), QJsonDocument(record).toJson());
+}
+
+void XmppChatManager::start()
+{
+    const QJsonObject record = QJsonDocument::fromJson(Files::read(autoLoginFile())).object();
+    const QString user = record.value(QStringLiteral("username")).toString();
+    if (!m_autoLogin || user.isEmpty())
+        return;
+    CredentialStore::current().load(
+        {autoLoginCredentialKey()}, callbackContext(), [this, user](const CredentialStore::Values& values) {
+            const QString password = values.value(autoLoginCredentialKey());
+            const QJsonObject info = infoFor(user);
+            notifyDelegates([info](ChatManagerDelegate* d) { d->willAutoLogin(info, std::nullopt); });
+            asyncLogin(user, password, [this](const QJsonObject& info, const OptionalError& failure) {
+                notifyDelegates([info, failure](ChatManagerDelegate* d) { d->didAutoLogin(info, failure); });
+            });
+        });
+}
+
+}  // namespace kit

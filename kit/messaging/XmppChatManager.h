@@ -1,0 +1,147 @@
+#pragma once
+
+#include "kit/core/Clock.h"
+#include "kit/messaging/StoredChatManager.h"
+#include "kit/messaging/XmppStanza.h"
+#include "kit/messaging/XmppTransport.h"
+
+#include <QHash>
+#include <QQueue>
+#include <memory>
+
+namespace kit {
+
+// Where the XMPP service is.
+struct XmppSettings {
+    QString host;
+    quint16 port = 5222;
+    QString domain;
+    // The one resource every session of an account binds: a log-in elsewhere ends this one.
+    QString resource = QStringLiteral("kthotspot");
+    // Host of the attachment addresses peers may send (the upload service); the server's
+    // host when empty.
+    QString attachmentHost;
+};
+
+// The chat manager over XMPP. Its state (log-in, delivery states, the offline batch,
+// reconnection) lives on the GUI thread over a transport; timing runs on the kit clock.
+class XmppChatManager : public StoredChatManager {
+public:
+    // Reconnection waits 1, 2, 4 … seconds between attempts, never more than this.
+    static constexpr double maxReconnectInterval = 60;
+    // A silent link: a ping after this long, and the link counted lost when its answer
+    // has not come within keepaliveTimeout.
+    static constexpr double keepaliveInterval = 60;
+    static constexpr double keepaliveTimeout = 45;
+
+    XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
+                    const QString& dataFolder, std::shared_ptr<MessageStore> store = nullptr);
+    ~XmppChatManager() override;
+
+    // Logs in with the kept record when automatic log-in is on (the library calls it at
+    // registration).
+    void start();
+
+    bool isAutoLoginEnabled() const override { return m_autoLogin; }
+    void setIsAutoLoginEnabled(bool enabled) override;
+    void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
+                    QObject* context = nullptr) override;
+    void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion, QObject* context = nullptr) override;
+
+    OptionalError importDataToNewDatabase() override { return std::nullopt; }
+    OptionalError loadDataFromDatabase() override { return std::nullopt; }
+
+    PushNotificationOptions pushNotificationOptions() const override { return m_pushOptions; }
+    void updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion = {},
+                           QObject* context = nullptr) override;
+    QStringList ignoredGroupIds() const override { return {}; }
+
+    void sendReadAckForMessage(const MessagePtr& message) override;
+    void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                           QObject* context = nullptr) override;
+    void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                    QObject* context = nullptr) override;
+
+    void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                           QObject* context = nullptr) override;
+    void asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
+                            QObject* context = nullptr) override;
+
+    bool isDeviceTokenBound() const { return m_tokenBound; }
+    void bindDeviceToken(const QByteArray& token) override;
+
+    // The key the automatic log-in's password is kept under in the credential store.
+    static QString autoLoginCredentialKey() { return QStringLiteral("kit.messaging.autologin"); }
+
+private:
+    enum class Phase { Offline, Connecting, Online, WaitingToReconnect, Reconnecting };
+    struct Request {
+        bool logoff = false;
+        QString username;
+        QString password;
+        bool unbind = false;
+        LoginCompletion completion;
+        ContextGuard guard;
+    };
+    struct Outgoing {
+        MessagePtr message;
+        std::function<void(double)> progress;
+    };
+
+    void pump();
+    void answer(const Request& request, const QJsonObject& info, const OptionalError& failure);
+    void logoffNow(const Request& request);
+    XmppAccount account(const QString& username, const QString& password) const;
+    void onConnected();
+    void onClosed(XmppCloseReason reason);
+    void onStanza(const QString& xml);
+    void onChatMessage(const MessagePtr& message);
+    void onIqResult(const QString& id, bool error);
+    void onMessageError(const QString& id, int code);
+    void beginSession();
+    void endSession();
+    void scheduleReconnect();
+    void reconnectNow();
+    void lose();
+    void forgetSession();
+    void failAwaiting(const ChatError& failure);
+
+    void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
+    void finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
+                    const OptionalError& failure);
+    QString sendPing();
+    void armKeepalive();
+
+    QString autoLoginFile() const;
+    void keepAutoLoginRecord();
+    QString pushOptionsFile() const;
+
+    XmppSettings m_settings;
+    std::unique_ptr<XmppTransport> m_transport;
+    QString m_dataFolder;
+    XmppStanza::ReadContext m_readContext;
+
+    Phase m_phase = Phase::Offline;
+    QQueue<Request> m_requests;
+    QString m_attemptUser;
+    QString m_attemptPassword;
+    QString m_password;
+
+    QHash<QString, Outgoing> m_awaiting;        // sent, not yet confirmed by the server
+    QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
+    QString m_batchPing;                        // the offline batch ends with its answer
+    QList<MessagePtr> m_batch;
+    QList<MessagePtr> m_batchCommands;
+    QString m_keepalivePing;
+    Scheduler::Id m_keepaliveTimer = 0;
+    Scheduler::Id m_keepaliveDeadline = 0;
+    Scheduler::Id m_reconnectTimer = 0;
+    double m_reconnectInterval = 1;
+    quint64 m_nextId = 1;
+
+    bool m_autoLogin = false;
+    bool m_tokenBound = false;
+    PushNotificationOptions m_pushOptions;
+};
+
+}  // namespace kit

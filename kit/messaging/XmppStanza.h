@@ -1,0 +1,106 @@
+#pragma once
+
+#include "kit/messaging/Message.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// The chat messages' wire format over XMPP (written down in XmppMessageFormat.md beside
+// this file): how a message becomes a stanza and how a received stanza becomes a
+// message, and the mapping between user names and XMPP addresses.
+namespace kit {
+
+// A small tree of one stanza, read from and written to XML text.
+struct XmlElement {
+    QString name;
+    QString ns;
+    QList<QPair<QString, QString>> attributes;
+    QString text;
+    QList<XmlElement> children;
+
+    QString attribute(const QString& key) const;
+    bool hasAttribute(const QString& key) const;
+    // The first child of that name (and namespace, when given).
+    const XmlElement* child(const QString& name, const QString& ns = QString()) const;
+    bool hasChildInNamespace(const QString& ns) const;
+
+    // One element from XML text; nothing when it is not well formed, nests deeper than a
+    // stanza ever needs, or is larger than any stanza of ours.
+    static std::optional<XmlElement> parse(const QString& xml);
+    QString toXml() const;
+};
+
+namespace XmppAddress {
+
+// The local part of a user name: letters a-z, digits, ".", "_" and "-" stand as they
+// are, every other UTF-16 unit is written "~xxxx" (hex), so the server never changes a
+// name (no case folding) and the mapping goes both ways.
+QString localPart(const QString& username);
+// The user name of a local part; nothing when it is not one localPart() writes.
+std::optional<QString> username(const QString& localPart);
+QString bareJid(const QString& username, const QString& domain);
+
+struct Jid {
+    QString local;
+    QString domain;
+    QString resource;
+};
+std::optional<Jid> parse(const QString& jid);
+
+}  // namespace XmppAddress
+
+// Characters XML cannot carry (controls, lone surrogates, U+FFFE, U+FFFF) become U+FFFD.
+QString xmlSafeText(const QString& text);
+
+namespace XmppStanza {
+
+inline constexpr const char* payloadNamespace = "urn:kthotspot:chat:1";
+inline constexpr const char* markersNamespace = "urn:xmpp:chat-markers:0";
+inline constexpr const char* pingNamespace = "urn:xmpp:ping";
+
+// The message stanza for `message`, addressed to `toJid`.
+QString message(const Message& message, const QString& toJid);
+// A "displayed" marker for the message `messageId` received from `toJid`.
+QString displayed(const QString& messageId, const QString& toJid);
+QString ping(const QString& id, const QString& domain);
+QString pong(const QString& id, const QString& toJid);
+QString presence();
+
+// What to accept from a peer.
+struct ReadContext {
+    QString ownUser;
+    QString domain;
+    // Attachment addresses must be on this host (plain http only when it is a loopback
+    // address).
+    QString attachmentHost;
+};
+
+struct Incoming {
+    enum Kind {
+        Dropped,       // not ours, or bad: `reason` says why
+        ChatMessage,   // `message`, from `from`
+        Displayed,     // `id` was read by `from`
+        MessageError,  // the server refused our message `id`, with `errorCode`
+        IqResult,      // answer to our request `id`
+        IqError,       // error answer to our request `id`
+        Ping,          // the server's ping `id`, to be answered to `from`
+    };
+    Kind kind = Dropped;
+    QString reason;
+    MessagePtr message;
+    QString id;
+    QString from;
+    int errorCode = 0;
+};
+
+Incoming read(const XmlElement& stanza, const ReadContext& context);
+
+// Whether an attachment address is acceptable: http or https on `host`, plain http only
+// on a loopback host.
+bool attachmentUrlAllowed(const QString& url, const QString& host);
+
+}  // namespace XmppStanza
+
+}  // namespace kit

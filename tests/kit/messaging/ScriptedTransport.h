@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kit/messaging/XmppStanza.h"
+#include "kit/messaging/XmppTransport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+// A transport the test drives: it records what the client opens and sends, and the test
+// plays the server's side (accepting, refusing, delivering stanzas, dropping the link).
+class ScriptedTransport : public kit::XmppTransport {
+public:
+    QList<kit::XmppAccount> opened;
+    QStringList sent;
+    int closes = 0;
+    bool isOpen = false;
+
+    void open(const kit::XmppAccount& account) override
+    {
+        opened << account;
+        isOpen = true;
+    }
+    void send(const QString& stanza) override
+    {
+        if (isOpen)
+            sent << stanza;
+    }
+    void close() override
+    {
+        isOpen = false;
+        ++closes;
+    }
+
+    // --- the server's side ---
+    void accept() { emit connected(); }
+    void end(kit::XmppCloseReason reason)
+    {
+        isOpen = false;
+        emit closed(reason);
+    }
+    void deliver(const QString& xml) { emit stanzaReceived(xml); }
+
+    // The ids of the pings sent and not answered yet, in order.
+    QStringList openPings() const
+    {
+        static const QRegularExpression id(QStringLiteral("<iq [^>]*id=\"([^\"]+)\"[^>]*><ping "));
+        QStringList out;
+        for (const QString& s : sent) {
+            const auto m = id.match(s);
+            if (m.hasMatch() && !answered.contains(m.captured(1)))
+                out << m.captured(1);
+        }
+        return out;
+    }
+    // Answers every open ping, as the server does after handling what came before it.
+    void answerPings()
+    {
+        for (const QString& id : openPings()) {
+            answered.insert(id);
+            deliver(
+                QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"localhost\" id=\"%1\"/>")
+                    .arg(id));
+        }
+    }
+    // The sent message stanzas (not pings or presence).
+    QStringList sentMessages() const
+    {
+        QStringList out;
+        for (const QString& s : sent)
+            if (s.startsWith(QStringLiteral("<message")))
+                out << s;
+        return out;
+    }
+
+private:
+    QSet<QString> answered;
+};

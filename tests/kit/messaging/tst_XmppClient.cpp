@@ -1,0 +1,544 @@
+#include "ScriptedTransport.h"
+#include "kit/core/Clock.h"
+#include "kit/core/CredentialStoreMemory.h"
+#include "kit/core/Files.h"
+#include "kit/messaging/XmppChatManager.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtConcurrent>
+
+using kit::XmppCloseReason;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString code(const kit::OptionalError& e)
+{
+    return e ? QString::number(e->code) : QStringLiteral("ok");
+}
+
+// Records every callback as a line, and whether one came off the GUI thread.
+class Recorder : public kit::ChatManagerDelegate {
+public:
+    QStringList lines;
+    bool offGuiThread = false;
+    QList<kit::MessagePtr> offline;
+
+    void note(const QString& line)
+    {
+        offGuiThread = offGuiThread || QThread::currentThread() != qApp->thread();
+        lines << line;
+    }
+    QStringList take() { return std::exchange(lines, {}); }
+
+    void didReceiveMessage(const kit::MessagePtr& m) override { note("message " + m->messageId()); }
+    void didReceiveCmdMessage(const kit::MessagePtr& m) override { note("cmd " + m->firstBody()->action()); }
+    void willReceiveOfflineMessages() override { note("willOffline"); }
+    void didReceiveOfflineMessages(const QList<kit::MessagePtr>& list) override
+    {
+        offline = list;
+        QStringList ids;
+        for (const auto& m : list)
+            ids << m->messageId();
+        note("offline " + ids.join(','));
+    }
+    void didFinishedReceiveOfflineMessages(const QList<kit::MessagePtr>&) override { note("offlineDone"); }
+    void didFinishedReceiveOfflineCmdMessages(const QList<kit::MessagePtr>& list) override
+    {
+        note("offlineCmds " + QString::number(list.size()));
+    }
+    void didUnreadMessagesCountChanged() override { note("unread"); }
+    void didSendMessage(const kit::MessagePtr& m, const kit::OptionalError& e) override
+    {
+        note("sent " + m->messageId() + " " + code(e));
+    }
+    void didReceiveMessageRefused(const QString& id, const QString& chatter, const kit::ChatError& e) override
+    {
+        note("refused " + id + " " + chatter + " " + QString::number(e.code));
+    }
+    void didReceiveHasReadResponse(const QString& id, const QString& from) override
+    {
+        note("readAck " + id + " " + from);
+    }
+    void willAutoLogin(const QJsonObject& info, const kit::OptionalError& e) override
+    {
+        note("willAutoLogin " + info.value("username").toString() + " " + code(e));
+    }
+    void didAutoLogin(const QJsonObject& info, const kit::OptionalError& e) override
+    {
+        note("didAutoLogin " + info.value("username").toString() + " " + code(e));
+    }
+    void didConnectionStateChanged(kit::ConnectionState s) override
+    {
+        note(s == kit::ConnectionState::Connected ? "connected" : "disconnected");
+    }
+    void didLoginFromOtherDevice() override { note("otherDevice"); }
+    void didRemovedFromServer() override { note("removed"); }
+    void willAutoReconnect() override { note("willReconnect"); }
+    void didAutoReconnectFinished(const kit::OptionalError& e) override { note("reconnected " + code(e)); }
+};
+
+QString peerMessage(const QString& from, const QString& id, const QString& inner,
+                    const QString& type = QStringLiteral("chat"))
+{
+    return QStringLiteral(
+               "<message xmlns=\"jabber:client\" type=\"%1\" from=\"%2\" to=\"alice@localhost/kthotspot\" "
+               "id=\"%3\">%4</message>")
+        .arg(type, from, id, inner);
+}
+
+QString textFromBob(const QString& id, const QString& text = QStringLiteral("hi"))
+{
+    return peerMessage("bob@localhost/kthotspot", id, "<body>" + text + "</body>");
+}
+
+}  // namespace
+
+class TestXmppClient : public QObject {
+    Q_OBJECT
+    std::unique_ptr<kit::VirtualClock> clock;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<kit::CredentialStoreMemory> credentials;
+    ScriptedTransport* transport = nullptr;
+    std::unique_ptr<kit::XmppChatManager> chat;
+    std::unique_ptr<Recorder> rec;
+
+    void makeChat()
+    {
+        chat.reset();
+        auto t = std::make_unique<ScriptedTransport>();
+        transport = t.get();
+        chat = std::make_unique<kit::XmppChatManager>(
+            kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path());
+        rec = std::make_unique<Recorder>();
+        chat->addDelegate(rec.get());
+    }
+    // Alice logged in, her session begun and its (empty) offline batch over.
+    void logInAlice()
+    {
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        rec->take();
+    }
+    kit::MessagePtr sendText(const QString& text)
+    {
+        auto m = chat->asyncSendMessage(kit::Message::text("bob", text), nullptr);
+        return m;
+    }
+
+private slots:
+    void init()
+    {
+        clock = std::make_unique<kit::VirtualClock>();
+        dir = std::make_unique<QTemporaryDir>();
+        credentials = std::make_unique<kit::CredentialStoreMemory>();
+        kit::CredentialStore::setCurrent(credentials.get());
+        makeChat();
+    }
+    void cleanup()
+    {
+        QVERIFY(!rec->offGuiThread);
+        chat.reset();
+        clock.reset();
+        kit::CredentialStore::setCurrent(nullptr);
+    }
+
+    void logInAnswersInCallOrder()
+    {
+        QStringList answers;
+        auto answer = [&](const QJsonObject& info, const kit::OptionalError& e) {
+            answers << (e ? QString::number(e->code) : info.value("username").toString());
+        };
+        // A refused password and an unreachable server, each told apart.
+        chat->asyncLogin("alice", "wrong", answer);
+        chat->asyncLogin("alice", "wrong", answer);  // shares the attempt
+        chat->asyncLogin("alice", "pw-a", answer);
+        QCOMPARE(transport->opened.size(), 1);
+        transport->end(XmppCloseReason::AuthenticationFailed);
+        QCOMPARE(transport->opened.size(), 2);
+        transport->end(XmppCloseReason::Unreachable);
+        settle();
+        QCOMPARE(answers, QStringList({"1003", "1003", "1005"}));
+        QVERIFY(!chat->loginInfo());
+
+        // Overlapping calls of one user share one connection; another user gets 1004.
+        answers.clear();
+        chat->asyncLogin("alice", "pw-a", answer);
+        chat->asyncLogin("alice", "pw-a", answer);
+        chat->asyncLogin("carol", "pw-c", answer);
+        chat->asyncLogin("", "x", answer);
+        QVERIFY(answers.isEmpty());
+        transport->accept();
+        QVERIFY(answers.isEmpty());  // never inside the call that brought it
+        settle();
+        QCOMPARE(transport->opened.size(), 3);
+        QCOMPARE(transport->opened.last().jid, QString("alice@localhost/kthotspot"));
+        QCOMPARE(answers, QStringList({"alice", "alice", "1004", "1001"}));
+        QCOMPARE(chat->loginInfo()->value("username").toString(), QString("alice"));
+
+        // Log-off closes the stream; a second one answers 1002.
+        answers.clear();
+        chat->bindDeviceToken("token");
+        chat->asyncLogoff(true, answer);
+        chat->asyncLogoff(true, answer);
+        settle();
+        QCOMPARE(answers, QStringList({"", "1002"}));
+        QCOMPARE(transport->closes, 1);
+        QVERIFY(!chat->loginInfo());
+        QVERIFY(!chat->isDeviceTokenBound());
+    }
+
+    void deliveryStates()
+    {
+        logInAlice();
+        // Taken: the answer to the ping that followed it.
+        int progressCalls = 0;
+        auto taken = chat->asyncSendMessage(kit::Message::text("bob", "one"), [&](double p) {
+            QCOMPARE(p, 1.0);
+            ++progressCalls;
+        });
+        QCOMPARE(taken->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QCOMPARE(chat->store()->message(taken->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Delivering);
+        // An error answer comes before the ping's answer.
+        auto refused = sendText("two");
+        transport->deliver(
+            QStringLiteral("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\" "
+                           "from=\"nobody@localhost\"><error type=\"cancel\"><service-unavailable "
+                           "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
+                .arg(refused->messageId()));
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + refused->messageId() + " 1008",
+                                           "sent " + taken->messageId() + " ok"}));
+        QCOMPARE(progressCalls, 1);
+        QCOMPARE(chat->store()->message(taken->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Delivered);
+        QCOMPARE(chat->store()->message(refused->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
+        QCOMPARE(chat->store()->message(taken->messageId())->from(), QString("alice"));
+
+        // An error for a message already delivered is a refusal (1014 for its content).
+        transport->deliver(QStringLiteral("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\"><error "
+                                          "type=\"modify\"><policy-violation "
+                                          "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
+                               .arg(taken->messageId()));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"refused " + taken->messageId() + " bob 1014"}));
+
+        // The link drops before the server confirmed: failed when the new session starts;
+        // a send while disconnected fails at once; a resend keeps the id and goes out once.
+        auto unconfirmed = sendText("three");
+        transport->end(XmppCloseReason::Lost);
+        auto offlineSend = sendText("four");
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected", "sent " + offlineSend->messageId() + " 1005"}));
+        QCOMPARE(unconfirmed->deliveryState(), kit::MessageDeliveryState::Delivering);
+        clock->advance(1);
+        transport->accept();
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"willReconnect", "sent " + unconfirmed->messageId() + " 1005",
+                                           "reconnected ok", "connected"}));
+        transport->sent.clear();
+        chat->asyncResendMessage(offlineSend, nullptr);
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + offlineSend->messageId() + " ok"}));
+        QCOMPARE(transport->sentMessages().size(), 1);
+        QVERIFY(transport->sentMessages().first().contains("id=\"" + offlineSend->messageId() + "\""));
+    }
+
+    void receivingAndReadAcks()
+    {
+        logInAlice();
+        transport->deliver(textFromBob("m1", "hello"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"message m1", "unread"}));
+        const auto stored = chat->store()->message("m1");
+        QVERIFY(stored);
+        QCOMPARE(stored->from(), QString("bob"));
+        QCOMPARE(stored->conversationChatter(), QString("bob"));
+        QCOMPARE(stored->timestamp(), qint64(clock->now() * 1000));
+        QVERIFY(!stored->hasExt());
+
+        // The read acknowledgement goes to the sender, also when asked from another thread.
+        transport->sent.clear();
+        QtConcurrent::run([&] { chat->sendReadAckForMessage(stored); }).waitForFinished();
+        settle();
+        QCOMPARE(transport->sentMessages().size(), 1);
+        QVERIFY(transport->sentMessages().first().contains("to=\"bob@localhost\""));
+        QVERIFY(transport->sentMessages().first().contains(
+            "<displayed xmlns=\"urn:xmpp:chat-markers:0\" id=\"m1\""));
+        QVERIFY(chat->store()->message("m1")->isReadAcked());
+
+        // Bob's acknowledgement of Alice's own message.
+        auto mine = sendText("to bob");
+        transport->answerPings();
+        transport->deliver(
+            peerMessage("bob@localhost/kthotspot", "x1",
+                        "<displayed xmlns=\"urn:xmpp:chat-markers:0\" id=\"" + mine->messageId() + "\"/>"));
+        settle();
+        QCOMPARE(rec->take(),
+                 QStringList({"sent " + mine->messageId() + " ok", "readAck " + mine->messageId() + " bob"}));
+        QVERIFY(chat->store()->message(mine->messageId())->isReadAcked());
+
+        // A server's ping is answered.
+        transport->sent.clear();
+        transport->deliver(
+            "<iq xmlns=\"jabber:client\" type=\"get\" id=\"s1\" from=\"localhost\"><ping "
+            "xmlns=\"urn:xmpp:ping\"/></iq>");
+        QCOMPARE(transport->sent.size(), 1);
+        QVERIFY(transport->sent.first().contains("type=\"result\""));
+    }
+
+    void badStanzasAreDropped_data()
+    {
+        QTest::addColumn<QString>("stanza");
+        const QString bob = "bob@localhost/kthotspot";
+        auto payload = [](const QString& attrs, const QString& inner = QString()) {
+            return "<body>x</body><payload xmlns=\"urn:kthotspot:chat:1\" " + attrs + ">" + inner +
+                   "</payload>";
+        };
+        QTest::newRow("unknown kind") << peerMessage(bob, "b1", payload("kind=\"sticker\""));
+        QTest::newRow("missing field")
+            << peerMessage(bob, "b1", payload("kind=\"voice\" url=\"http://127.0.0.1/v.amr\" bytes=\"10\""));
+        QTest::newRow("non-numeric field") << peerMessage(
+            bob, "b1", payload("kind=\"voice\" url=\"http://127.0.0.1/v.amr\" bytes=\"ten\" seconds=\"2\""));
+        QTest::newRow("non-finite coordinate")
+            << peerMessage(bob, "b1", payload("kind=\"location\" latitude=\"nan\" longitude=\"1\""));
+        QTest::newRow("negative duration") << peerMessage(
+            bob, "b1", payload("kind=\"voice\" url=\"http://127.0.0.1/v.amr\" bytes=\"1\" seconds=\"-3\""));
+        QTest::newRow("ext not an object")
+            << peerMessage(bob, "b1", payload("kind=\"text\"", "<ext>[1,2]</ext>"));
+        QTest::newRow("text over the limit") << textFromBob("b1", QString(4097, 'a'));
+        QTest::newRow("attachment too large")
+            << peerMessage(bob, "b1", payload("kind=\"file\" url=\"http://127.0.0.1/f\" bytes=\"10485761\""));
+        QTest::newRow("attachment on another host")
+            << peerMessage(bob, "b1", payload("kind=\"image\" url=\"http://192.0.2.1/i.jpg\" bytes=\"1\""));
+        QTest::newRow("attachment not http")
+            << peerMessage(bob, "b1", payload("kind=\"image\" url=\"file:///etc/passwd\" bytes=\"1\""));
+        QTest::newRow("outside the domain") << peerMessage("bob@elsewhere.example/r", "b1", "<body>x</body>");
+        QTest::newRow("from the server") << peerMessage("localhost", "b1", "<body>x</body>");
+        QTest::newRow("not chat") << peerMessage(bob, "b1", "<body>x</body>", "normal");
+        QTest::newRow("payload names another sender")
+            << peerMessage(bob, "b1", payload("kind=\"text\" from=\"carol\""));
+        QTest::newRow("forwarded copy") << peerMessage(
+            bob, "b1",
+            "<received xmlns=\"urn:xmpp:carbons:2\"><forwarded xmlns=\"urn:xmpp:forward:0\"><message "
+            "xmlns=\"jabber:client\" from=\"carol@localhost\" type=\"chat\" "
+            "id=\"b1\"><body>x</body></message></forwarded></received>");
+        QTest::newRow("id of the user's own message") << textFromBob("own");
+        QTest::newRow("acknowledgement from a third user") << peerMessage(
+            "carol@localhost/kthotspot", "a1", "<displayed xmlns=\"urn:xmpp:chat-markers:0\" id=\"own\"/>");
+        QTest::newRow("acknowledgement of a received message")
+            << peerMessage(bob, "a1", "<displayed xmlns=\"urn:xmpp:chat-markers:0\" id=\"fromBob\"/>");
+        QTest::newRow("not well formed")
+            << QString("<message type=\"chat\" from=\"bob@localhost\"><body>x</message>");
+    }
+    void badStanzasAreDropped()
+    {
+        QFETCH(QString, stanza);
+        logInAlice();
+        auto own = kit::Message::withId("own", "bob", {kit::MessageBody::text("mine")});
+        own->setFrom("alice");
+        own->setIsRead(true);
+        own->setDeliveryState(kit::MessageDeliveryState::Delivered);
+        chat->store()->insertMessage(own);
+        transport->deliver(textFromBob("fromBob"));
+        settle();
+        rec->take();
+        const auto before = chat->store()->conversationSummaries();
+
+        transport->deliver(stanza);
+        settle();
+        QCOMPARE(rec->take(), QStringList());
+        QVERIFY(!chat->store()->message("b1"));
+        QCOMPARE(chat->store()->message("own")->firstBody()->text(), QString("mine"));
+        QVERIFY(!chat->store()->message("own")->isReadAcked());
+        QVERIFY(!chat->store()->message("fromBob")->isReadAcked());
+        QCOMPARE(chat->store()->conversationSummaries().size(), before.size());
+        QCOMPARE(chat->store()->unreadCount("bob"), 1);
+        QVERIFY(chat->isConnected());
+
+        // A good message still arrives.
+        transport->deliver(textFromBob("good"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"message good", "unread"}));
+    }
+
+    void offlineBatchEndsWithTheServersAnswer()
+    {
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        const QString delay =
+            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:20.250Z\"/>";
+        transport->deliver(peerMessage("bob@localhost/kthotspot", "o1", "<body>first</body>" + delay));
+        transport->deliver(peerMessage("carol@localhost/kthotspot", "o2", "<body>second</body>"));
+        transport->deliver(peerMessage(
+            "bob@localhost/kthotspot", "o3",
+            "<body>c</body><payload xmlns=\"urn:kthotspot:chat:1\" kind=\"command\" action=\"poke\"/>"));
+        settle();
+        QCOMPARE(rec->take(), QStringList());   // not before the server says the batch is over
+        QVERIFY(chat->store()->message("o1"));  // but kept as each came
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(),
+                 QStringList({"willOffline", "offline o1,o2", "offlineDone", "unread", "offlineCmds 1"}));
+        // The time the server stored it, else the time it came.
+        QCOMPARE(chat->store()->message("o1")->timestamp(), qint64(1'700'000'000'250));
+        QCOMPARE(chat->store()->message("o2")->timestamp(), qint64(clock->now() * 1000));
+
+        // After the batch, messages come one by one; an empty batch is not announced.
+        transport->end(XmppCloseReason::Lost);
+        clock->advance(1);
+        transport->accept();
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected", "willReconnect", "reconnected ok", "connected"}));
+    }
+
+    void reconnectionScheduleAndWhereItStops()
+    {
+        logInAlice();
+        transport->end(XmppCloseReason::Lost);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QVERIFY(chat->isLoggedIn());
+        QVERIFY(!chat->isConnected());
+        // 1, 2, 4 … seconds apart, at most 60.
+        QList<double> waits;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const int before = transport->opened.size();
+            waits << clock->nextDueIn();
+            clock->advance(clock->nextDueIn());
+            QCOMPARE(transport->opened.size(), before + 1);
+            transport->end(XmppCloseReason::Unreachable);
+        }
+        QCOMPARE(waits, QList<double>({1, 2, 4, 8, 16, 32, 60, 60}));
+        settle();
+        QCOMPARE(rec->take().mid(0, 2), QStringList({"willReconnect", "reconnected 1005"}));
+        // A success starts the interval again.
+        clock->advance(60);
+        transport->accept();
+        transport->answerPings();
+        transport->end(XmppCloseReason::Lost);
+        QCOMPARE(clock->nextDueIn(), 1.0);
+
+        // A password refused on a reconnection: removed from the server, no more attempts.
+        clock->advance(1);
+        transport->end(XmppCloseReason::AuthenticationFailed);
+        settle();
+        const QStringList lines = rec->take();
+        QCOMPARE(lines.mid(lines.size() - 3), QStringList({"willReconnect", "reconnected 1003", "removed"}));
+        QVERIFY(!chat->loginInfo());
+        const int opens = transport->opened.size();
+        clock->advance(600);
+        QCOMPARE(transport->opened.size(), opens);
+
+        // The same account elsewhere: a conflict, no reconnection.
+        logInAlice();
+        transport->end(XmppCloseReason::Conflict);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected", "otherDevice"}));
+        QVERIFY(!chat->loginInfo());
+        clock->advance(600);
+        QCOMPARE(transport->opened.size(), opens + 1);
+
+        // Log-off while waiting to reconnect stops the attempts.
+        logInAlice();
+        transport->end(XmppCloseReason::Lost);
+        chat->asyncLogoff(false, nullptr);
+        settle();
+        clock->advance(600);
+        QCOMPARE(transport->opened.size(), opens + 2);
+    }
+
+    void silentLinkIsNoticed()
+    {
+        logInAlice();
+        transport->sent.clear();
+        // Answered pings keep the link.
+        clock->advance(kit::XmppChatManager::keepaliveInterval);
+        QCOMPARE(transport->openPings().size(), 1);
+        transport->answerPings();
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        QVERIFY(chat->isConnected());
+        // An unanswered one ends it within two minutes, and reconnection follows.
+        clock->advance(kit::XmppChatManager::keepaliveInterval - kit::XmppChatManager::keepaliveTimeout);
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        QVERIFY(kit::XmppChatManager::keepaliveInterval + kit::XmppChatManager::keepaliveTimeout <= 120);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QVERIFY(!transport->isOpen);
+        clock->advance(1);
+        QVERIFY(transport->isOpen);
+    }
+
+    void automaticLogInAcrossARestart()
+    {
+        chat->setIsAutoLoginEnabled(true);
+        logInAlice();
+        settle();
+        QCOMPARE(credentials->values().value(kit::XmppChatManager::autoLoginCredentialKey()),
+                 QString("pw-a"));
+        QVERIFY(!QString(kit::Files::read(dir->path() + "/autologin.json")).contains("pw-a"));
+
+        makeChat();  // a restart
+        QVERIFY(chat->isAutoLoginEnabled());
+        QVERIFY(!chat->loginInfo());
+        chat->start();
+        settle();
+        QCOMPARE(transport->opened.size(), 1);
+        QCOMPARE(transport->opened.first().password, QString("pw-a"));
+        transport->accept();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"willAutoLogin alice ok", "didAutoLogin alice ok"}));
+        QCOMPARE(chat->loginInfo()->value("username").toString(), QString("alice"));
+
+        // Off: nothing of the session outlives the process.
+        chat->setIsAutoLoginEnabled(false);
+        settle();
+        QVERIFY(credentials->values().isEmpty());
+        makeChat();
+        QVERIFY(!chat->isAutoLoginEnabled());
+        chat->start();
+        settle();
+        QVERIFY(transport->opened.isEmpty());
+        QVERIFY(!chat->loginInfo());
+    }
+
+    void roomsAreAnsweredWithAnError()
+    {
+        logInAlice();
+        QList<int> codes;
+        chat->asyncJoinChatroom("room", [&](const kit::ChatroomPtr& room, const kit::OptionalError& e) {
+            QVERIFY(!room);
+            codes << (e ? e->code : 0);
+        });
+        settle();
+        QCOMPARE(codes, QList<int>({1001}));
+        auto groupMessage = kit::Message::text("group1", "hi");
+        groupMessage->setMessageType(kit::MessageType::GroupChat);
+        chat->asyncSendMessage(groupMessage, nullptr);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + groupMessage->messageId() + " 1001"}));
+        QVERIFY(transport->sentMessages().isEmpty());
+    }
+};
+
+KT_TEST(TestXmppClient)
+#include "tst_XmppClient.moc"

@@ -1,0 +1,150 @@
+#include "kit/messaging/XmppStanza.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+using kit::MessageBody;
+using kit::MessageBodyPtr;
+
+Q_DECLARE_METATYPE(kit::MessageBodyPtr)
+Q_DECLARE_METATYPE(std::optional<QJsonObject>)
+
+namespace {
+
+// What a peer's copy of `sent` reads as, through the wire format.
+kit::XmppStanza::Incoming throughTheWire(const kit::Message& sent)
+{
+    const QString xml = kit::XmppStanza::message(sent, "bob@localhost");
+    auto element = kit::XmlElement::parse(xml);
+    if (!element)
+        return {};
+    // The server stamps the sender.
+    element->attributes.append(qMakePair(QString("from"), QString("alice@localhost/kthotspot")));
+    return kit::XmppStanza::read(*element, {"bob", "localhost", "127.0.0.1"});
+}
+
+}  // namespace
+
+class TestXmppStanza : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKindRoundTrips_data()
+    {
+        QTest::addColumn<MessageBodyPtr>("body");
+        QTest::addColumn<std::optional<QJsonObject>>("ext");
+        const QString hard = QStringLiteral("a<b & c ]]> \"q\" 'q' \U0001F600 中文");
+        QTest::newRow("text, no ext") << MessageBody::text(hard) << std::optional<QJsonObject>();
+        QTest::newRow("text, empty ext")
+            << MessageBody::text("x") << std::optional<QJsonObject>(QJsonObject());
+        QTest::newRow("text, ext") << MessageBody::text("x")
+                                   << std::optional<QJsonObject>(QJsonObject{
+                                          {"nick", hard}, {"n", 3}, {"deep", QJsonObject{{"a", true}}}});
+        auto image = MessageBody::empty(kit::MessageBodyType::Image);
+        image->setRemotePath("http://127.0.0.1:5280/file_share/a/i.jpg");
+        image->setFileLength(12345);
+        image->setSize({640, 480});
+        image->setThumbnailRemotePath("http://127.0.0.1:5280/file_share/b/t.jpg");
+        image->setThumbnailFileLength(999);
+        image->setThumbnailSize({240, 180});
+        image->setDisplayName("image");
+        QTest::newRow("image") << image << std::optional<QJsonObject>();
+        auto voice = MessageBody::empty(kit::MessageBodyType::Voice);
+        voice->setRemotePath("http://127.0.0.1:5280/file_share/c/v.amr");
+        voice->setFileLength(3200);
+        voice->setDuration(7);
+        voice->setDisplayName("audio");
+        QTest::newRow("voice") << voice << std::optional<QJsonObject>(QJsonObject{{"isPlayed", false}});
+        auto video = MessageBody::empty(kit::MessageBodyType::Video);
+        video->setRemotePath("http://127.0.0.1:5280/file_share/d/v.mp4");
+        video->setFileLength(100000);
+        video->setDuration(12);
+        video->setThumbnailRemotePath("http://127.0.0.1:5280/file_share/e/t.jpg");
+        video->setThumbnailFileLength(500);
+        video->setDisplayName("video.mp4");
+        QTest::newRow("video") << video << std::optional<QJsonObject>();
+        QTest::newRow("location") << MessageBody::location(31.2304, 121.4737, "上海 <路> & 1号")
+                                  << std::optional<QJsonObject>();
+        auto file = MessageBody::empty(kit::MessageBodyType::File);
+        file->setRemotePath("https://127.0.0.1/f/doc.pdf");
+        file->setFileLength(1);
+        file->setDisplayName("doc.pdf");
+        QTest::newRow("file") << file << std::optional<QJsonObject>();
+        QTest::newRow("command") << MessageBody::command("relation:follow") << std::optional<QJsonObject>();
+    }
+    void everyKindRoundTrips()
+    {
+        QFETCH(MessageBodyPtr, body);
+        QFETCH(std::optional<QJsonObject>, ext);
+        auto sent = kit::Message::withId("id-1", "bob", {body});
+        if (ext)
+            sent->setExt(*ext);
+        const auto in = throughTheWire(*sent);
+        QCOMPARE(in.kind, kit::XmppStanza::Incoming::ChatMessage);
+        const auto got = in.message;
+        QCOMPARE(got->messageId(), QString("id-1"));
+        QCOMPARE(got->from(), QString("alice"));
+        QCOMPARE(got->conversationChatter(), QString("alice"));
+        QCOMPARE(got->ext(), ext);
+        const auto b = got->firstBody();
+        QCOMPARE(b->messageBodyType(), body->messageBodyType());
+        QCOMPARE(b->text(), body->text());
+        QCOMPARE(b->remotePath(), body->remotePath());
+        QCOMPARE(b->fileLength(), body->fileLength());
+        QCOMPARE(b->thumbnailRemotePath(), body->thumbnailRemotePath());
+        QCOMPARE(b->displayName(), body->displayName());
+        QCOMPARE(b->duration(), body->duration());
+        QCOMPARE(b->latitude(), body->latitude());
+        QCOMPARE(b->longitude(), body->longitude());
+        if (body->messageBodyType() == kit::MessageBodyType::Image) {
+            QCOMPARE(b->size(), body->size());
+            QCOMPARE(b->thumbnailSize(), body->thumbnailSize());
+            QCOMPARE(b->thumbnailFileLength(), body->thumbnailFileLength());
+            QCOMPARE(b->thumbnailDownloadStatus(), kit::DownloadStatus::Pending);
+        }
+    }
+
+    void charactersXmlCannotCarryAreReplaced()
+    {
+        const QString bad = QString("a") + QChar(0x01) + QChar(0xFFFE) + QChar(0xD800) + "b";
+        const QString safe = QString("a") + QChar(0xFFFD) + QChar(0xFFFD) + QChar(0xFFFD) + "b";
+        auto sent = kit::Message::text("bob", bad);
+        sent->setExt(QJsonObject{{"k", bad}});
+        const auto in = throughTheWire(*sent);
+        QCOMPARE(in.kind, kit::XmppStanza::Incoming::ChatMessage);
+        QCOMPARE(in.message->firstBody()->text(), safe);
+        QCOMPARE(in.message->ext()->value("k").toString().size(), safe.size());
+        QVERIFY(!in.message->ext()->value("k").toString().contains(QChar(0xFFFE)));
+    }
+
+    void namesMapToLocalPartsBothWays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "alice_01.x-y";
+        QTest::newRow("upper case") << "Alice";
+        QTest::newRow("two cases") << "bob";
+        QTest::newRow("chinese") << "张三";
+        QTest::newRow("jid characters") << "a@b/c d~e";
+        QTest::newRow("emoji") << "\U0001F600";
+    }
+    void namesMapToLocalPartsBothWays()
+    {
+        QFETCH(QString, name);
+        const QString local = kit::XmppAddress::localPart(name);
+        // What the server keeps unchanged: nothing it would fold or refuse.
+        QCOMPARE(local, local.toLower());
+        QVERIFY(!local.contains('@') && !local.contains('/') && !local.contains(' '));
+        QCOMPARE(kit::XmppAddress::username(local), std::optional<QString>(name));
+        QVERIFY(kit::XmppAddress::localPart("Bob") != kit::XmppAddress::localPart("bob"));
+    }
+
+    void localPartsNotOursAreRefused()
+    {
+        for (const QString& local : {QString("~0061"), QString("a~00"), QString("~00G1"), QString("~004A"),
+                                     QString("A"), QString("")})
+            QVERIFY2(!kit::XmppAddress::username(local), qPrintable(local));
+    }
+};
+
+KT_TEST(TestXmppStanza)
+#include "tst_XmppStanza.moc"
