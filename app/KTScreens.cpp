@@ -1,7 +1,7 @@
 #include "KTScreens.h"
 
-#include "Common/KTTabBarController.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
+#include "KTTabBarController.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "PrivateChat/ChatListViewController.h"
 #include "PrivateChat/ContactsViewController.h"

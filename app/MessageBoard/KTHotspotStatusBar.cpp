@@ -7,7 +7,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
-#include "Common/KTTabBarController.h"
+#include "Common/KTRootTabs.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
 #include "MessageBoard/KTMessageBoard.h"
@@ -212,7 +212,7 @@ void KTHotspotStatusBar::updateStatus(const kit::Notification* notification)
 
 void KTHotspotStatusBar::pressed(kit::Button* sender)
 {
-    if (auto* tabs = qobject_cast<KTTabBarController*>(m_board->tabBarController()))
+    if (auto* tabs = KTRootTabs::of(m_board))
         tabs->olvanoNetworkChanged();
     if (sender)
         sender->setEnabled(false);

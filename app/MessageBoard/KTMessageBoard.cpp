@@ -7,7 +7,7 @@
 #include "Common/KTNotificationNames.h"
 #include "Common/KTPageToVLog.h"
 #include "Common/KTReply.h"
-#include "Common/KTTabBarController.h"
+#include "Common/KTRootTabs.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
@@ -361,7 +361,7 @@ void KTMessageBoard::entrySettingTabBar()
     if (!tabs)
         return;
     tabs->setDelegate(this);
-    if (auto* root = qobject_cast<KTTabBarController*>(tabs); root && root->isDirectJumpToIM())
+    if (auto* root = KTRootTabs::of(this); root && root->isDirectJumpToIM())
         updateOlvanoStatus(nullptr);
 }
 

@@ -1,9 +1,9 @@
 #include "MessageBoard/KTMessageBoardActions.h"
 
-#include "AppDelegate.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTAppState.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTNetworkFailer.h"
@@ -55,7 +55,7 @@ bool KTMessageBoardActions::internetGateOpen()
     KTAccessNetInfo& info = session();
     const bool internetTime =
         kit::integerValue(info.channel_expires()) > 0 || kit::intValue(info.chan_id()) == 45;
-    return internetTime && AppDelegate::isNetworkReachable();
+    return internetTime && KTAppState::isNetworkReachable();
 }
 
 QUrl KTMessageBoardActions::webURL(const QString& text)
@@ -221,7 +221,7 @@ void KTMessageBoardActions::attention(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender, &list);
     if (!item)
         return;
-    if (!AppDelegate::isNetworkReachable()) {
+    if (!KTAppState::isNetworkReachable()) {
         kit::Toast::show(list->view(), QStringLiteral("关注失败，请检查网络设置!"));
         return;
     }

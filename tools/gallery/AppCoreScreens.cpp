@@ -5,9 +5,9 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
-#include "KTScreens.h"
-#include "Common/KTTabBarController.h"
 #include "Common/KTUpdateAPP.h"
+#include "KTScreens.h"
+#include "KTTabBarController.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/messaging/InProcessChatManager.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "KTAlertView.h"
+#include "Common/KTAlertView.h"
+#include "Common/KTRootTabs.h"
 #include "kit/messaging/ChatManagerDelegate.h"
 #include "kit/messaging/Message.h"
 #include "kit/ui/TabBarController.h"
@@ -14,7 +15,8 @@
 // account kept in line with the session, and the alerts for new chat messages.
 class KTTabBarController : public kit::TabBarController,
                            public kit::ChatManagerDelegate,
-                           public KTAlertViewDelegate {
+                           public KTAlertViewDelegate,
+                           public KTRootTabs {
     Q_OBJECT
 public:
     static constexpr int kOptionalUpdateTag = 8005;
@@ -24,7 +26,7 @@ public:
     ~KTTabBarController() override;
     QString className() const override { return QStringLiteral("KTTabBarController"); }
 
-    bool isDirectJumpToIM() const { return m_isDirectJumpToIM; }
+    bool isDirectJumpToIM() const override { return m_isDirectJumpToIM; }
     void setIsDirectJumpToIM(bool value) { m_isDirectJumpToIM = value; }
     // Unix seconds of the last new-message sound; none before the first.
     std::optional<double> lastPlaySoundDate() const { return m_lastPlaySoundDate; }
@@ -48,7 +50,7 @@ public:
     void showNotificationWithMessage(const kit::MessagePtr& message);
 
     // The hotspot authorisation and its triggers.
-    void olvanoNetworkChanged();
+    void olvanoNetworkChanged() override;
     void entryAuth2InternetWithPmac(const QString& pmac);
     void settingAuth2Internet(const QJsonValue& objlist);
     // The session fields of an authorisation's "objlist" ("env_info" and "user_info");
