@@ -1,15 +1,12 @@
 #include "MessageBoard/KTMessageBoard.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTAppInterface.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
-#include "Common/KTPageToVLog.h"
 #include "Common/KTReply.h"
 #include "Common/KTRootTabs.h"
 #include "Common/KTUtility.h"
-#include "Common/KTVlogSingleton.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "MessageBoard/KTMessageBoardActions.h"
 #include "MessageBoard/KTMessageBoardList.h"
@@ -50,8 +47,6 @@ static void initBoardScreenResources()
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("messageTableCell");
-const QString kBoardPage = QStringLiteral("KTMessageBoard");
-const QString kBoardHotPage = QStringLiteral("KTMessageBoard2");
 
 qint64 s_tabReTapCount = -1;
 
@@ -63,12 +58,6 @@ double screenWidth()
 KTAccessNetInfo& session()
 {
     return KTAccessNetInfo::shareKTAccessNetInfo();
-}
-
-QString mapped(const QString& page)
-{
-    const QString tag = KTPageToVLog::vlogWithPage(page);
-    return tag.isNull() ? page : tag;
 }
 
 }  // namespace
@@ -528,57 +517,6 @@ void KTMessageBoard::didSelectRowAtIndexPath(kit::TableView* tableView, const ki
     auto* failer = new KTNetworkFailer;
     failer->setTitle(QStringLiteral("找不到网页"));
     pushScreen(failer);
-}
-
-// ---------------------------------------------------------------------------------------
-// Page views, switching lists
-
-void KTMessageBoard::upLoadLogWithIndex(const QString& pageIndex)
-{
-    auto& vlog = KTVlogSingleton::shareKTVlogSingleton();
-    upLoadLogWithRefer_tag(mapped(vlog.pv_refer_tag()), mapped(vlog.pv_page_tag()), pageIndex);
-}
-
-void KTMessageBoard::upLoadLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
-                                            const QString& page_idx)
-{
-    auto& vlog = KTVlogSingleton::shareKTVlogSingleton();
-    const QString now = KTUtility::getTimestamp();
-    const QString orderNumber = kit::Strings::format(
-        "%lld", static_cast<long long>(kit::integerValue(now) - kit::integerValue(vlog.pv_order_number())));
-    KTAppInterface::shareKTAppInterface().upLoadLogWithRefer_tag(
-        refer_tag, page_tag, QStringLiteral("0"), orderNumber,
-        page_idx.isNull() ? QStringLiteral("0") : page_idx, QStringLiteral("0"),
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("vLog = ") + kit::describe(reply)); },
-        [](const kit::HttpError& error) { KT_LOG(QStringLiteral("vLog error : ") + error.message); }, &vlog);
-    vlog.setPv_order_number(now);
-    vlog.setPv_refer_tag(page_tag);
-}
-
-void KTMessageBoard::scrollViewDidEndDecelerating(kit::ScrollView* scrollView)
-{
-    if (scrollView != m_contentView)
-        return;
-    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / screenWidth()));
-    settingCurrentScrollsToTop();
-}
-
-void KTMessageBoard::onSwitchSegmented(kit::SegmentedControl* control)
-{
-    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * screenWidth(), 0), false);
-    settingCurrentScrollsToTop();
-}
-
-void KTMessageBoard::settingCurrentScrollsToTop()
-{
-    const int index = segmented()->selectedSegmentIndex();
-    tapMessageBoardIndex(kit::Strings::format("%d", index));
-    messageNewTable()->setScrollsToTop(index == 0);
-    messageHotTable()->setScrollsToTop(index != 0);
-    const QString page = index == 0 ? kBoardPage : kBoardHotPage;
-    auto& vlog = KTVlogSingleton::shareKTVlogSingleton();
-    vlog.setPv_page_tag(page);
-    upLoadLogWithRefer_tag(mapped(vlog.pv_refer_tag()), mapped(page), QStringLiteral("0"));
 }
 
 // ---------------------------------------------------------------------------------------
