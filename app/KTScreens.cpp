@@ -6,6 +6,9 @@
 #include "PrivateChat/ChatListViewController.h"
 #include "PrivateChat/ContactsViewController.h"
 #include "PrivateChat/KTIMViewController.h"
+#include "UserCenter/KTGetPackage.h"
+#include "UserCenter/KTMyIndent.h"
+#include "UserCenter/KTPayForOrder.h"
 #include "UserCenter/KTUserCenter.h"
 #include "UserLogin/KTUserLogin.h"
 #include "UserTopic/KTUserTopic.h"
@@ -26,5 +29,8 @@ void KTRegisterScreens()
     keep("ChatListViewController", [] { return new ChatListViewController; });
     keep("ContactsViewController", [] { return new ContactsViewController; });
     keep("KTUserCenter", [] { return new KTUserCenter; });
+    keep("KTGetPackage", [] { return new KTGetPackage; });
+    keep("KTPayForOrder", [] { return new KTPayForOrder; });
+    keep("KTMyIndent", [] { return new KTMyIndent; });
     keep("KTWebViewController", [] { return new KTWebViewController; });
 }

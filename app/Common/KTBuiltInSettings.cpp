@@ -29,6 +29,7 @@ void KTInstallBuiltInSettings()
         {"kKTWeiXinPaySignPackage", "Sign=WXPay"},
         {"kKTAliPayAppScheme", "kthotspot"},
         {"kKTUnionPayMode", "00"},
+        {"kKTServicePhoneNumber", "400-820-1234"},
         {"kKTImei", "012555001197276"},
         {"kKTDefaultChanID", "45"},
         {"kKTReachabilityHost", "127.0.0.1:18080"},

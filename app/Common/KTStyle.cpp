@@ -30,6 +30,21 @@ QColor cancelGrey()
     return kit::Color::rgb(182, 182, 182);
 }
 
+QColor orderLineGrey()
+{
+    return kit::Color::rgb(220, 221, 222);
+}
+
+QColor paleLineGrey()
+{
+    return kit::Color::rgb(240, 240, 240);
+}
+
+QColor orange()
+{
+    return kit::Color::rgb(253, 120, 60);
+}
+
 QFont titleFont()
 {
     return kit::Screen::font(18, 19);
@@ -53,6 +68,16 @@ QFont secondaryFont()
 QFont captionFont()
 {
     return kit::Screen::font(13, 14);
+}
+
+QFont detailFont()
+{
+    return kit::Screen::font(14, 15);
+}
+
+QFont smallButtonFont()
+{
+    return kit::Screen::font(12, 13);
 }
 
 }  // namespace KTStyle

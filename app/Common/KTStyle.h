@@ -19,13 +19,20 @@ QColor pink();
 QColor lineGrey();
 // A dialog's cancel button.
 QColor cancelGrey();
+// The shop: separators of the order views, and the paler ones of the package header and
+// the address pop-up; the orange of a friend's number and of an amount paid.
+QColor orderLineGrey();
+QColor paleLineGrey();
+QColor orange();
 
 // --- text, one point larger on screens wider than 320 points ---
-QFont titleFont();      // 18/19: dialog and bar titles, a screen's main button
-QFont fieldFont();      // 17/18: text fields, dialog buttons, the code button
-QFont bodyFont();       // 16/17: dialog texts, row labels, bar items
-QFont secondaryFont();  // 15/16: values in a form's rows
-QFont captionFont();    // 13/14: notes under a field
+QFont titleFont();        // 18/19: dialog and bar titles, a screen's main button
+QFont fieldFont();        // 17/18: text fields, dialog buttons, the code button
+QFont bodyFont();         // 16/17: dialog texts, row labels, bar items
+QFont secondaryFont();    // 15/16: values in a form's rows
+QFont captionFont();      // 13/14: notes under a field
+QFont detailFont();       // 14/15: the detail lines of an order
+QFont smallButtonFont();  // 12/13: small buttons in rows
 // The tab bar's titles (fixed).
 inline constexpr double kTabTitleSize = 12;
 

@@ -7,6 +7,7 @@
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
 #include "UserCenter/KTIndentInterface.h"
+#include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -16,17 +17,11 @@
 
 namespace {
 
-const QString kNetworkToast = QStringLiteral("网络不太顺畅哦~");
-
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTShop::session;
 
 void showNotice(QWidget* view, const QString& text, std::function<void()> then)
 {
-    auto* alert = new KTAlertView(QRectF(QPointF(0, 0), view->size()), text, 2);
-    alert->show(view, std::move(then));
+    KTShop::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2, std::move(then));
 }
 
 }  // namespace
@@ -150,7 +145,7 @@ void KTIndentStateCheck::expiryAnswered(const QJsonValue& reply)
 void KTIndentStateCheck::failed()
 {
     if (QWidget* view = noticeView())
-        kit::Toast::show(view, kNetworkToast);
+        KTShop::showNetworkToast(view);
     finish();
 }
 

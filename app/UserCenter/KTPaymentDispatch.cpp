@@ -5,6 +5,7 @@
 #include "Common/KTUtility.h"
 #include "Common/SZKestrum.h"
 #include "UserCenter/KTIndentStateCheck.h"
+#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -270,6 +271,5 @@ void KTPaymentDispatch::notice(const Pending& payment, const QString& text)
     QWidget* view = paying ? paying->paymentNoticeView() : nullptr;
     if (!view)
         return;
-    auto* alert = new KTAlertView(QRectF(QPointF(0, 0), view->size()), text, 2);
-    alert->show(view, [] {});
+    KTShop::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2);
 }

@@ -6,24 +6,26 @@ namespace standin {
 
 namespace {
 
-std::multimap<kt::test::StandinRole, Fixture>& registry()
+std::multimap<kt::test::StandinRole, Fixture>& registry(bool late)
 {
-    static std::multimap<kt::test::StandinRole, Fixture> fixtures;
-    return fixtures;
+    static std::multimap<kt::test::StandinRole, Fixture> fixtures[2];
+    return fixtures[late ? 1 : 0];
 }
 
 }  // namespace
 
-FixtureRegistrar::FixtureRegistrar(kt::test::StandinRole role, Fixture fixture)
+FixtureRegistrar::FixtureRegistrar(kt::test::StandinRole role, Fixture fixture, bool late)
 {
-    registry().emplace(role, std::move(fixture));
+    registry(late).emplace(role, std::move(fixture));
 }
 
 void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server)
 {
-    const auto [begin, end] = registry().equal_range(role);
-    for (auto it = begin; it != end; ++it)
-        it->second(server);
+    for (bool late : {false, true}) {
+        const auto [begin, end] = registry(late).equal_range(role);
+        for (auto it = begin; it != end; ++it)
+            it->second(server);
+    }
 }
 
 }  // namespace standin

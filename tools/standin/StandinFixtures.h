@@ -15,8 +15,10 @@ namespace standin {
 
 using Fixture = std::function<void(kt::test::StandinServer&)>;
 
+// A `late` fixture is installed after the others of its role, so it can replace a route
+// they set (the demo's own answers in place of the tests' shared ones).
 struct FixtureRegistrar {
-    FixtureRegistrar(kt::test::StandinRole role, Fixture fixture);
+    FixtureRegistrar(kt::test::StandinRole role, Fixture fixture, bool late = false);
 };
 
 // Installs every registered fixture of `role` on `server`.

@@ -3,9 +3,13 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTGetPackageInterface.h"
+#include "Common/KTNavigationController.h"
+#include "Common/KTNotificationNames.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserCenter/KTIndentInterface.h"
+#include "UserCenter/KTPaymentDispatch.h"
+#include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/net/HttpClient.h"
@@ -15,8 +19,10 @@
 #include "kit/pay/WeChatPay.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/Toast.h"
 #include "support/StandinCertificates.h"
+#include "support/fixtures/CommerceFixtures.h"
 
 #include <QTest>
 
@@ -76,17 +82,44 @@ CommerceEnvironment::CommerceEnvironment()
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
     window = std::make_unique<kit::Window>();
     window->makeKeyAndVisible();
+    kit::ScreenFactory::registerStub("KTUserLogin");
+    kit::NotificationCenter::defaultCenter().addObserver(
+        &m_observer, kKTAuth2InternetNotification, [this](const kit::Notification&) { ++authorisations; });
+}
+
+void CommerceEnvironment::installShopFixtures()
+{
+    fixtures::installShopApiFixtures(apiServer);
+    fixtures::installShopOrderFixtures(orderServer);
+    fixtures::installShopAccountFixtures(accountServer);
 }
 
 CommerceEnvironment::~CommerceEnvironment()
 {
+    kit::NotificationCenter::defaultCenter().removeObserver(&m_observer);
+    kit::ScreenFactory::unregisterClass("KTUserLogin");
     window.reset();
+    KTPaymentDispatch::resetShared();
     resetPayments();
     dropClients();
     KTAccessNetInfo::resetShared();
     KTVlogSingleton::resetShared();
     kit::DeviceInfo::resetOverrides();
     kit::HttpClient::setExtraCaCertificates({});
+}
+
+kit::NavigationController* CommerceEnvironment::showInNavigation(kit::ViewController* root)
+{
+    nav = new KTNavigationController(root);
+    window->setRootViewController(nav);
+    settle();
+    return nav;
+}
+
+void CommerceEnvironment::push(kit::ViewController* screen)
+{
+    nav->pushViewController(screen, false);
+    advance(0.5);
 }
 
 void CommerceEnvironment::settle()

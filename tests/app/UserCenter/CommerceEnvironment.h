@@ -6,19 +6,26 @@
 #include "kit/core/Clock.h"
 #include "kit/ui/Window.h"
 
+#include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
 class KTAlertView;
 class QWidget;
+namespace kit {
+class NavigationController;
+class ViewController;
+}  // namespace kit
 
 namespace kt::test {
 
 // A fresh app around the shop: the app fixture, a virtual clock, the API stand-in (HTTP)
 // and the account and order stand-ins (HTTPS, test CA), every server client bound to
 // them, a signed-in user on a paid channel with an hour of Internet time, the payment
-// libraries reset (WeChat registered, no wallet chosen), and a key window.
+// libraries reset (WeChat registered, no wallet chosen), a stub log-in screen, a count of
+// the authorisation requests posted, and a key window.
 class CommerceEnvironment {
 public:
     static constexpr double kNow = 1'700'000'000;
@@ -30,6 +37,12 @@ public:
     CommerceEnvironment();
     ~CommerceEnvironment();
 
+    // The shop's answers on the three servers (support/fixtures/CommerceFixtures.h).
+    void installShopFixtures();
+    // Shows `root` at the root of a navigation stack in the window (the view loads).
+    kit::NavigationController* showInNavigation(kit::ViewController* root);
+    // Pushes `screen` on that stack and lets it appear.
+    void push(kit::ViewController* screen);
     // Runs next-turn work and what is due now.
     void settle();
     // Waits until `count` requests to `path` have come in and their answers were handled.
@@ -53,6 +66,11 @@ public:
     StandinServer accountServer;
     StandinServer orderServer;
     std::unique_ptr<kit::Window> window;
+    QPointer<kit::NavigationController> nav;
+    int authorisations = 0;
+
+private:
+    QObject m_observer;
 };
 
 }  // namespace kt::test

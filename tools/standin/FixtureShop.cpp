@@ -1,0 +1,144 @@
+// The shop in ./run: the demo user stands on a paid channel with no Internet time, so the
+// board offers "购买"; an order paid through the stand-in wallet becomes bought time, which
+// the authorisation and the account server report from then on, and lists as paid.
+#include "StandinFixtures.h"
+#include "support/fixtures/AppCoreFixtures.h"
+#include "support/fixtures/CommerceFixtures.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace {
+
+using kt::test::RecordedRequest;
+using kt::test::Reply;
+namespace fixtures = kt::test::fixtures;
+
+struct DemoShop {
+    qint64 boughtUntil = 0;
+    QJsonArray orders = fixtures::shopOrderList().value("orderList").toArray();
+    QList<int> handedToPay;  // orders whose pay data went out
+    int nextId = 2001;
+};
+
+DemoShop& shop()
+{
+    static DemoShop s;
+    return s;
+}
+
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+int indexOf(int orderId)
+{
+    for (int i = 0; i < shop().orders.size(); ++i)
+        if (shop().orders.at(i).toObject().value("ord_id").toInt() == orderId)
+            return i;
+    return -1;
+}
+
+void setStatus(int index, int status)
+{
+    QJsonObject order = shop().orders.at(index).toObject();
+    order.insert("ord_status", status);
+    if (status == 2) {
+        const qint64 begin = std::max(now(), shop().boughtUntil);
+        order.insert("ord_begin", begin);
+        order.insert("ord_expires", begin + order.value("ord_online").toInt() * 60);
+        shop().boughtUntil = begin + order.value("ord_online").toInt() * 60;
+    }
+    shop().orders.replace(index, order);
+}
+
+Reply authorisation()
+{
+    QJsonObject reply = fixtures::demoAuthorisation();
+    QJsonObject objlist = reply.value("objlist").toObject();
+    QJsonObject env = objlist.value("env_info").toObject();
+    env.insert("chan_id", fixtures::kShopChannel);
+    QJsonObject user = objlist.value("user_info").toObject();
+    user.insert("channel_type", "1");
+    user.insert("channel_expires", QString::number(std::max<qint64>(0, shop().boughtUntil - now())));
+    user.insert("channel_expires_date",
+                shop().boughtUntil ? QDateTime::fromSecsSinceEpoch(shop().boughtUntil).toString("yyyy-MM-dd")
+                                   : QString());
+    objlist.insert("env_info", env);
+    objlist.insert("user_info", user);
+    reply.insert("objlist", objlist);
+    return Reply::json(reply);
+}
+
+const standin::FixtureRegistrar api(
+    kt::test::StandinRole::Api,
+    [](kt::test::StandinServer& server) {
+        server.on("/kestrum/auth2Internet", [](const RecordedRequest&) { return authorisation(); });
+    },
+    true);
+
+const standin::FixtureRegistrar account(
+    kt::test::StandinRole::Account,
+    [](kt::test::StandinServer& server) {
+        fixtures::installShopAccountFixtures(server);
+        server.on("/app/wifi/getonlineexpires", [](const RecordedRequest& r) {
+            const bool here = r.queryValue("channel") == QLatin1String(fixtures::kShopChannel);
+            return Reply::json(QJsonObject{{"Result", 0}, {"online_expires", here ? shop().boughtUntil : 0}});
+        });
+    },
+    true);
+
+const standin::FixtureRegistrar order(kt::test::StandinRole::Order, [](kt::test::StandinServer& server) {
+    fixtures::installShopOrderFixtures(server);
+    server.on("/api/addorder", [](const RecordedRequest& r) {
+        const int id = shop().nextId++;
+        const QJsonObject order = {{"ord_id", id},
+                                   {"ord_name", r.formValue("goods_name")},
+                                   {"ord_addtime", now()},
+                                   {"ord_cash", r.formValue("goods_price")},
+                                   {"ord_status", 0},
+                                   {"ord_begin", 0},
+                                   {"ord_expires", 0},
+                                   {"ord_channel", r.formValue("goods_channel")},
+                                   {"ord_channel_name", r.formValue("channel_name")},
+                                   {"ord_online", r.formValue("goods_online").toInt()},
+                                   {"ord_target", r.formValue("goods_target")},
+                                   {"ord_paymode", r.formValue("paymode")}};
+        shop().orders.prepend(order);
+        shop().handedToPay << id;
+        QJsonObject reply = fixtures::shopPayData();
+        reply.insert("Result", 0);
+        reply.insert("ord_id", id);
+        return Reply::json(reply);
+    });
+    // The first state asked of an order not yet handed to a payment carries its pay data
+    // (pay now); once it was, the order counts as paid through the stand-in wallet.
+    server.on("/api/getstatus", [](const RecordedRequest& r) {
+        const int id = r.queryValue("ordid").toInt();
+        const int index = indexOf(id);
+        if (index < 0)
+            return Reply::json(QJsonObject{{"Result", -4000}, {"msg", "订单不存在"}});
+        if (shop().handedToPay.contains(id) &&
+            shop().orders.at(index).toObject().value("ord_status").toInt() == 0)
+            setStatus(index, 2);
+        shop().handedToPay << id;
+        QJsonObject reply = fixtures::shopPayData();
+        reply.insert("Result", 0);
+        reply.insert("paymode", shop().orders.at(index).toObject().value("ord_paymode"));
+        return Reply::json(reply);
+    });
+    server.on("/api/cancelorder", [](const RecordedRequest& r) {
+        const int index = indexOf(r.queryValue("ordid").toInt());
+        if (index < 0)
+            return Reply::json(QJsonObject{{"Result", -4000}, {"msg", "订单不存在"}});
+        setStatus(index, 3);
+        return Reply::json(QJsonObject{{"Result", 0}, {"msg", "成功"}});
+    });
+    server.on("/api/getlist", [](const RecordedRequest&) {
+        return Reply::json(QJsonObject{
+            {"Result", 0}, {"count", QString::number(shop().orders.size())}, {"orderList", shop().orders}});
+    });
+});
+
+}  // namespace
