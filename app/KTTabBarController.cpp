@@ -7,6 +7,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
+#include "Common/KTServerValues.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUpdateAPP.h"
 #include "Common/KTUtility.h"
@@ -306,15 +307,16 @@ void KTTabBarController::olvanoNetworkChanged()
             }
             if (!KTReply::status(reply).isSuccess())
                 return;
-            // A reply without a usable MAC is no better than no reply: the stored MAC is
-            // used and nothing is stored.
-            const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
-            if (!mac.isString() || mac.toString().isEmpty()) {
+            // A reply without a text that reads as a MAC is no better than no reply: the
+            // stored MAC is used and nothing is stored.
+            const QJsonValue text = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
+            const QString mac = text.isString() ? KTServerValues::mac(text.toString()) : QString();
+            if (mac.isNull()) {
                 entryAuth2InternetWithPmac(session.mobileMac());
                 return;
             }
-            entryAuth2InternetWithPmac(mac.toString());
-            session.setMobileMac(mac.toString());
+            entryAuth2InternetWithPmac(mac);
+            session.setMobileMac(mac);
         },
         [this](const kit::HttpError&) {
             entryAuth2InternetWithPmac(KTAccessNetInfo::shareKTAccessNetInfo().mobileMac());

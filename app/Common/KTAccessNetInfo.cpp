@@ -1,5 +1,6 @@
 #include "KTAccessNetInfo.h"
 
+#include "KTServerValues.h"
 #include "KTUtility.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/Log.h"
@@ -22,6 +23,7 @@ enum class Rule {
     NonEmpty,  // a text of length 1 or more
     NotNil,    // every non-null text, "" included
     Mac,       // non-empty and not the all-zero MAC
+    PhoneMac,  // a MAC (stored in its bare form) other than the all-zero one
     Always,    // every value; null clears the stored one
 };
 
@@ -52,7 +54,7 @@ const FieldInfo& info(Field field)
         {"birthday", "kKTAccessNetInfoBirthday", Rule::Always, false},
         {"uuid", "kKTAccessNetInfoUuid", Rule::NonEmpty, false},
         {"networkIPAddress", "kKTAccessNetInfoNetworkIPAddress", Rule::NonEmpty, false},
-        {"mobileMac", "kKTAccessNetInfoMobileMac", Rule::Mac, false},
+        {"mobileMac", "kKTAccessNetInfoMobileMac", Rule::PhoneMac, false},
     };
     return table[static_cast<int>(field)];
 }
@@ -68,6 +70,10 @@ bool accepts(Rule rule, const QString& value)
             return !value.isNull();
         case Rule::Mac:
             return !value.isEmpty() && value != kZeroMac;
+        case Rule::PhoneMac: {
+            const QString mac = KTServerValues::mac(value);
+            return !mac.isNull() && mac != kZeroMac;
+        }
         case Rule::Always:
             return true;
     }
@@ -191,6 +197,12 @@ QString KTAccessNetInfo::get(Field field) const
         const QJsonValue stored = KTUtility::getUserDefaults(QString::fromLatin1(fi.key));
         if (!kit::isAbsent(stored))
             value = kit::describe(stored);
+        // The phone's MAC goes into requests: whatever else the file holds there, nothing
+        // included, is no MAC.
+        if (fi.rule == Rule::PhoneMac) {
+            const QString mac = KTServerValues::mac(value);
+            value = mac.isNull() ? kZeroMac : mac;
+        }
     }
     if (ktSession().isDebugEnabled())
         KT_LOG(QStringLiteral("%1 = %2").arg(QString::fromLatin1(fi.name), value.isNull()
@@ -200,11 +212,12 @@ QString KTAccessNetInfo::get(Field field) const
     return value;
 }
 
-void KTAccessNetInfo::set(Field field, const QString& value)
+void KTAccessNetInfo::set(Field field, const QString& given)
 {
     const FieldInfo& fi = info(field);
-    if (!accepts(fi.rule, value))
+    if (!accepts(fi.rule, given))
         return;
+    const QString value = fi.rule == Rule::PhoneMac ? KTServerValues::mac(given) : given;
     const QString key = QString::fromLatin1(fi.key);
     if (fi.secret)
         storeSecret(key, value);

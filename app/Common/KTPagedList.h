@@ -156,7 +156,8 @@ public:
 
     explicit KTPagedList(QObject* parent = nullptr) : KTPagedListCore(parent) {}
 
-    // How one element of the answer's list becomes a record.
+    // How one element of the answer's list becomes a record. Only dictionaries are read: an
+    // element that is anything else is no record and is skipped (the page still counts it).
     void setRecordReader(std::function<Record(const QJsonValue& element)> reader) { m_reader = std::move(reader); }
     // Records put before a first page's rows (a pinned post), from the page's "objlist".
     void setPageHead(std::function<Rows(const QJsonValue& payload)> head) { m_head = std::move(head); }
@@ -165,7 +166,8 @@ public:
     {
         m_accept = std::move(rule);
     }
-    // The cursor after a full page and after the cache replay, from the rows then held.
+    // The cursor after a full page and after the cache replay, from the rows then held. A
+    // null or empty text (the last row has no id) keeps the cursor as it is.
     void setCursorRule(std::function<QString(const Rows& rows)> rule) { m_cursorRule = std::move(rule); }
     // A row's height from its record alone; kept per row until the rows change.
     void setHeightRule(std::function<double(const Record& record)> rule) { m_heightRule = std::move(rule); }
@@ -192,12 +194,14 @@ public:
         const QJsonArray elements = elementsOf(payload);
         if (elements.isEmpty() || !m_reader)
             return out;
-        for (const QJsonValue& element : elements)
-            out.append(m_reader(element));
+        for (const QJsonValue& element : elements) {
+            if (element.isObject())
+                out.append(m_reader(element));
+        }
         if (m_head)
             out = m_head(payload) + out;
-        if (m_cursorRule && !out.isEmpty())
-            setCursor(m_cursorRule(out));
+        if (const auto cursor = cursorAfter(out))
+            setCursor(*cursor);
         return out;
     }
 
@@ -232,18 +236,15 @@ protected:
         if (!m_reader)
             return;
         for (const QJsonValue& element : elements) {
+            if (!element.isObject())
+                continue;
             Record record = m_reader(element);
             if (m_accept && !m_accept(held, record))
                 continue;
             held.append(std::move(record));
         }
     }
-    std::optional<QString> cursorAfterRows() const override
-    {
-        if (!m_cursorRule || m_rows.isEmpty())
-            return std::nullopt;
-        return m_cursorRule(m_rows);
-    }
+    std::optional<QString> cursorAfterRows() const override { return cursorAfter(m_rows); }
     void rowsDidChange() override
     {
         invalidateHeights();
@@ -251,6 +252,16 @@ protected:
     }
 
 private:
+    std::optional<QString> cursorAfter(const Rows& rows) const
+    {
+        if (!m_cursorRule || rows.isEmpty())
+            return std::nullopt;
+        QString cursor = m_cursorRule(rows);
+        if (cursor.isEmpty())
+            return std::nullopt;
+        return cursor;
+    }
+
     Rows m_rows;
     bool m_rowsLoaded = false;
     QList<double> m_heights;

@@ -3,6 +3,7 @@
 #include "kit/core/Value.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -55,6 +56,17 @@ qint64 saturatedAdd(qint64 a, qint64 b)
     if (__builtin_add_overflow(a, b, &sum))
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return sum;
+}
+
+QString mac(const QString& text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{2}([:-]?)[0-9A-Fa-f]{2}(?:\\1[0-9A-Fa-f]{2}){4}")));
+    if (!pattern.match(text).hasMatch())
+        return QString();
+    QString digits = text;
+    digits.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
+    return digits.toUpper();
 }
 
 }  // namespace KTServerValues

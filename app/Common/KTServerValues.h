@@ -32,4 +32,9 @@ QString countText(const QJsonValue& value);
 // a + b without leaving the 64-bit range.
 qint64 saturatedAdd(qint64 a, qint64 b);
 
+// A text as the phone's MAC: 12 hexadecimal digits, bare or in six pairs joined by one
+// separator (":" or "-"), answered as the 12 digits in upper case ("3c:15:c2:d8:a9:f0"
+// → "3C15C2D8A9F0"); a null text for anything else, which is no MAC.
+QString mac(const QString& text);
+
 }  // namespace KTServerValues

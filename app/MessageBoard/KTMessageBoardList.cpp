@@ -5,6 +5,7 @@
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "kit/core/Log.h"
+#include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
@@ -36,7 +37,14 @@ KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent)
             return superdata.isObject() ? ItemList{KTMessageTableItem::detailModelWithDict(superdata)}
                                         : ItemList{};
         });
-        m_paging.setCursorRule([](const ItemList& items) { return items.last()->postID(); });
+        // A last post without an id ("(null)" or "<null>" as text) is no cursor: the list
+        // keeps paging from the last good one.
+        m_paging.setCursorRule([](const ItemList& items) {
+            const QString id = items.last()->postID();
+            const bool absent = id == kit::describe(QJsonValue(QJsonValue::Undefined)) ||
+                                id == kit::describe(QJsonValue(QJsonValue::Null));
+            return absent ? QString() : id;
+        });
     } else {
         // A post the list holds already (same id, same time text) is not shown twice.
         m_paging.setAcceptRule([](const ItemList& items, const KTMessageTableItemPtr& item) {

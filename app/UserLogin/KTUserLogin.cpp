@@ -467,9 +467,9 @@ void KTUserLogin::getMobileMac()
         [](const QJsonValue& reply) {
             if (!KTReply::status(reply).isSuccess())
                 return;
-            // Only a real MAC text is kept.
+            // Only a text that reads as a MAC is kept (the session takes nothing else).
             const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
-            if (mac.isString() && !mac.toString().isEmpty())
+            if (mac.isString())
                 KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(mac.toString());
         },
         {}, this);

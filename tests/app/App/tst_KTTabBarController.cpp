@@ -350,10 +350,26 @@ private slots:
             << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", "AABBCCDDEEFF"}}}} << 1
             << "AABBCCDDEEFF"
             << "AABBCCDDEEFF";
-        QTest::newRow("status text 200")
-            << 0 << QJsonObject{{"status", "200"}, {"objlist", QJsonObject{{"mac", "A1"}}}} << 1 << "A1"
-            << "A1";
+        QTest::newRow("status text 200, MAC with colons")
+            << 0 << QJsonObject{{"status", "200"}, {"objlist", QJsonObject{{"mac", "a1:b2:c3:d4:e5:f6"}}}}
+            << 1 << "A1B2C3D4E5F6"
+            << "A1B2C3D4E5F6";
         QTest::newRow("500: nothing") << 0 << QJsonObject{{"status", 500}} << 0 << "" << kZeroMac;
+        QTest::newRow("200.5: nothing")
+            << 0 << QJsonObject{{"status", 200.5}, {"objlist", QJsonObject{{"mac", "AABBCCDDEEFF"}}}} << 0
+            << "" << kZeroMac;
+        QTest::newRow("text 200.0: nothing")
+            << 0 << QJsonObject{{"status", "200.0"}, {"objlist", QJsonObject{{"mac", "AABBCCDDEEFF"}}}} << 0
+            << "" << kZeroMac;
+        QTest::newRow("mac that is no MAC: stored MAC")
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", "A1"}}}} << 1 << kZeroMac
+            << kZeroMac;
+        QTest::newRow("mac \"(null)\": stored MAC")
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", "(null)"}}}} << 1 << kZeroMac
+            << kZeroMac;
+        QTest::newRow("mac as a number: stored MAC")
+            << 0 << QJsonObject{{"status", 200}, {"objlist", QJsonObject{{"mac", 112233445566.0}}}} << 1
+            << kZeroMac << kZeroMac;
         QTest::newRow("no status: nothing")
             << 0 << QJsonObject{{"objlist", QJsonObject{{"mac", "A1"}}}} << 0 << "" << kZeroMac;
         QTest::newRow("200 without mac: stored MAC")
@@ -574,6 +590,33 @@ private slots:
         QTest::newRow("200 without objlist") << 0 << QJsonObject{{"status", 200}} << QList<bool>{};
         QTest::newRow("404 with a list")
             << 0 << QJsonObject{{"status", 404}, {"objlist", QJsonArray{}}} << QList<bool>{};
+    }
+    // A status is 200 or 404 only when it is exactly that number or its text: anything
+    // else is a refusal, which forces a new log-in and fills nothing.
+    void nearlySuccessfulStatusesAreRefusals_data()
+    {
+        QTest::addColumn<QJsonValue>("status");
+        QTest::newRow("200.5") << QJsonValue(200.5);
+        QTest::newRow("404.5") << QJsonValue(404.5);
+        QTest::newRow("text 200.5") << QJsonValue("200.5");
+        QTest::newRow("text 200abc") << QJsonValue("200abc");
+        QTest::newRow("text with blank") << QJsonValue(" 200");
+        QTest::newRow("true") << QJsonValue(true);
+    }
+    void nearlySuccessfulStatusesAreRefusals()
+    {
+        QFETCH(QJsonValue, status);
+        auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+        session.setAccess_token("tok-1234567890");
+        session.setNickname("老王");
+        env->api.on(
+            "/kestrum/auth2Internet",
+            Reply::json(authReply(status, {{"chan_id", 12}, {"router_mac", "0A0B0C0D0E0F"}}, fullUser())));
+        install();
+        QVERIFY(waitFor([this] { return presentedLogin() != nullptr; }));
+        QCOMPARE(session.access_token(), QStringLiteral("0"));
+        QCOMPARE(session.nickname(), QStringLiteral("老王"));
+        QVERIFY(wifiStates.isEmpty());
     }
     void unusableAuthorisationReplies()
     {

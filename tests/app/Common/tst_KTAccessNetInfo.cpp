@@ -156,6 +156,30 @@ private slots:
                                                        << "A1B2C3D4E5F6"
                                                        << "000000000000"
                                                        << "A1B2C3D4E5F6";
+        // The phone's MAC is taken only when it reads as one, and kept as 12 upper-case digits.
+        const QString mac = QStringLiteral("A1B2C3D4E5F6");
+        const QList<std::pair<const char*, const char*>> phoneMacs = {
+            {"phone MAC with colons", "3c:15:c2:d8:a9:f0"},
+            {"phone MAC with dashes", "3C-15-C2-D8-A9-F0"},
+            {"phone MAC in lower case", "3c15c2d8a9f0"},
+        };
+        for (const auto& [name, value] : phoneMacs)
+            QTest::newRow(name) << "mobileMac" << mac << value << "3C15C2D8A9F0";
+        const QList<std::pair<const char*, const char*>> noMacs = {
+            {"short text", "A1"},
+            {"(null)", "(null)"},
+            {"<null>", "<null>"},
+            {"13 digits", "3C15C2D8A9F01"},
+            {"not hexadecimal", "3C15C2D8A9FG"},
+            {"mixed separators", "3C:15-C2:D8:A9:F0"},
+            {"pairs of three", "3C1:5C2:D8A:9F0"},
+            {"blank before", " 3C15C2D8A9F0"},
+            {"line after", "3C15C2D8A9F0\n"},
+            {"zero MAC with colons", "00:00:00:00:00:00"},
+        };
+        for (const auto& [name, value] : noMacs)
+            QTest::newRow(qPrintable(QStringLiteral("no phone MAC: %1").arg(name)))
+                << "mobileMac" << mac << value << mac;
         QTest::newRow("empty channel refused") << "chan_id"
                                                << "61"
                                                << ""
@@ -240,6 +264,14 @@ private slots:
         QCOMPARE(session().chan_id(), QStringLiteral("77"));
         KTUtility::setUserDefaults(QJsonValue(QJsonValue::Undefined), "kKTAccessNetInfoOnlineExpires");
         QVERIFY(session().online_expires().isNull());
+        // The phone's MAC reads as a MAC or as none, whatever the file holds.
+        KTUtility::setUserDefaults(QStringLiteral("3c-15-c2-d8-a9-f0"), "kKTAccessNetInfoMobileMac");
+        QCOMPARE(session().mobileMac(), QStringLiteral("3C15C2D8A9F0"));
+        for (const QJsonValue& stored :
+             {QJsonValue("(null)"), QJsonValue(QJsonValue::Null), QJsonValue(12)}) {
+            KTUtility::setUserDefaults(stored, "kKTAccessNetInfoMobileMac");
+            QCOMPARE(session().mobileMac(), QStringLiteral("000000000000"));
+        }
     }
 };
 

@@ -49,6 +49,21 @@ class TestKTMessageBoardLists : public QObject {
         return values;
     }
 
+    // A new board whose lists both get `first` as page 1 and `later` as every other page.
+    KTMessageBoard* showBoardServing(const QJsonArray& first, const QJsonArray& later)
+    {
+        env->communityServer.on(list, [first, later](const kt::test::RecordedRequest& r) {
+            const QJsonArray posts = r.queryValue("pageidx") == "1" ? first : later;
+            return Reply::json(kt::test::fixtures::boardPostListReply(posts));
+        });
+        auto* board = new KTMessageBoard;
+        env->data = {};
+        env->nav = nullptr;
+        env->window->setRootViewController(new kit::NavigationController(board));
+        env->settle();
+        return board;
+    }
+
 private slots:
     void init() { env = std::make_unique<BoardEnvironment>(); }
     void cleanup() { env.reset(); }
@@ -113,16 +128,7 @@ private slots:
         QJsonArray page2 = boardPage(90, 8);
         page2.prepend(page1[9]);
         page2.prepend(page1[0]);
-        env->communityServer.on(list, [&](const kt::test::RecordedRequest& r) {
-            const QJsonArray posts = r.queryValue("pageidx") == "1" ? page1 : page2;
-            return Reply::json(kt::test::fixtures::boardPostListReply(posts));
-        });
-        KTMessageBoard* board = new KTMessageBoard;
-        env->data = {};
-        env->nav = nullptr;
-        auto* nav = new kit::NavigationController(board);
-        env->window->setRootViewController(nav);
-        env->settle();
+        KTMessageBoard* board = showBoardServing(page1, page2);
         env->waitFor(env->communityServer, list, 2);
         QCOMPARE(board->messageHotArray().size(), 10);
         board->loadMessageHotMoreInfo();
@@ -135,6 +141,55 @@ private slots:
         board->loadMessageNewMoreInfo();
         env->waitFor(env->communityServer, list, 4);
         QCOMPARE(board->messageNewArray().size(), 20);
+    }
+
+    // Elements of a page that are no posts are skipped, not shown as empty rows, and a
+    // last post without an id is no cursor: the next page goes from the last good one.
+    void rowsThatAreNoPostsAndPostsWithoutIds_data()
+    {
+        QTest::addColumn<QJsonArray>("page2");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("lastid");
+        const QJsonArray plain = boardPage(490, 10);
+        auto replaced = [&plain](const QList<std::pair<int, QJsonValue>>& changes) {
+            QJsonArray page = plain;
+            for (const auto& [index, value] : changes)
+                page[index] = value;
+            return page;
+        };
+        auto lastId = [&plain](const QJsonValue& id) {
+            QJsonArray page = plain;
+            QJsonObject last = page[9].toObject();
+            if (id.isUndefined())
+                last.remove("id");
+            else
+                last["id"] = id;
+            page[9] = last;
+            return page;
+        };
+        QTest::newRow("posts") << plain << 20 << "481";
+        QTest::newRow("rows that are no posts")
+            << replaced({{2, 7}, {4, "帖子"}, {6, QJsonValue::Null}, {8, QJsonArray{1}}}) << 16 << "481";
+        QTest::newRow("last row no post") << replaced({{9, "x"}}) << 19 << "482";
+        QTest::newRow("last id missing") << lastId(QJsonValue::Undefined) << 20 << "491";
+        QTest::newRow("last id null") << lastId(QJsonValue::Null) << 20 << "491";
+    }
+    void rowsThatAreNoPostsAndPostsWithoutIds()
+    {
+        QFETCH(QJsonArray, page2);
+        QFETCH(int, rows);
+        QFETCH(QString, lastid);
+        KTMessageBoard* board = showBoardServing(boardPage(500, 10), page2);
+        env->waitFor(env->communityServer, list, 2);
+        board->loadMessageNewMoreInfo();
+        env->waitFor(env->communityServer, list, 3);
+        QCOMPARE(board->messageNewArray().size(), rows);
+        // Ten elements came: the list goes on.
+        QCOMPARE(board->messageNewTable()->loadMoreFooter()->state(), kit::LoadMoreFooter::Idle);
+        board->loadMessageNewMoreInfo();
+        env->waitFor(env->communityServer, list, 4);
+        QCOMPARE(listRequests("1").last().queryValue("pageidx"), QString("3"));
+        QCOMPARE(listRequests("1").last().queryValue("lastid"), lastid);
     }
 
     void answersOfSupersededRequestsAreDropped()
@@ -256,6 +311,18 @@ private slots:
         QCOMPARE(board.messageNewItemsInit().size(), 3);
         QCOMPARE(board.lastId(), QString("68"));
         QVERIFY(board.messageHotItemsInit().isEmpty());
+
+        // A cached row that is no post is skipped; a last post without an id leaves the
+        // cursor at the first page's.
+        QJsonArray odd = boardPage(70, 3);
+        odd.insert(1, QJsonValue::Null);
+        QJsonObject last = odd[3].toObject();
+        last.remove("id");
+        odd[3] = last;
+        kit::UserDefaults::standard().set(QJsonObject{{"lists", odd}}, "kRecordNewMessageHistoryInfo");
+        KTMessageBoard again;
+        QCOMPARE(again.messageNewItemsInit().size(), 3);
+        QCOMPARE(again.lastId(), QString("0"));
     }
 
     void refusalsAndFailuresLeaveTheRows_data()

@@ -215,32 +215,32 @@ private slots:
         QTRY_COMPARE(env->api.requests(checkOnline).size(), 2);
     }
 
-    void onlineCheckSkipsMalformedMacs_data()
+    // A stored MAC that is no MAC reads as none: the check goes with the placeholder,
+    // never with the malformed text.
+    void onlineCheckSendsNoMalformedMac_data()
     {
-        QTest::addColumn<QString>("mac");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("11") << "3C15C2D8A9F" << false;
-        QTest::newRow("13") << "3C15C2D8A9F01" << false;
-        QTest::newRow("placeholder") << "000000000000" << true;
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pmac");
+        QTest::newRow("11") << "3C15C2D8A9F" << "000000000000";
+        QTest::newRow("13") << "3C15C2D8A9F01" << "000000000000";
+        QTest::newRow("placeholder") << "000000000000" << "000000000000";
+        QTest::newRow("with colons") << "3c:15:c2:d8:a9:f0" << "3C15C2D8A9F0";
     }
-    void onlineCheckSkipsMalformedMacs()
+    void onlineCheckSendsNoMalformedMac()
     {
-        QFETCH(QString, mac);
-        QFETCH(bool, sent);
+        QFETCH(QString, stored);
+        QFETCH(QString, pmac);
         KTAccessNetInfo::resetShared();
         bool loaded = false;
         KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
         QTRY_VERIFY(loaded);
-        kit::UserDefaults::standard().set(mac, "kKTAccessNetInfoMobileMac");
-        QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().mobileMac(), mac);
+        kit::UserDefaults::standard().set(stored, "kKTAccessNetInfoMobileMac");
+        QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().mobileMac(), pmac);
         show();
         session("12", "3600");
         announce(true);
         env->clock.advance(60);
-        QTest::qWait(50);
-        QCOMPARE(env->api.requests(checkOnline).size(), sent ? 1 : 0);
-        if (sent)
-            QCOMPARE(env->api.requests(checkOnline).at(0).queryValue("pmac"), mac);
+        QCOMPARE(env->api.waitForRequest(checkOnline).queryValue("pmac"), pmac);
         QVERIFY(board->checkOnlineTimer());
     }
 

@@ -433,7 +433,11 @@ private slots:
         };
         QTest::newRow("status 200") << mac(200, "3C15C2D8A9F0") << "3C15C2D8A9F0";
         QTest::newRow("status as text") << mac("200", "3C15C2D8A9F0") << "3C15C2D8A9F0";
+        QTest::newRow("MAC with colons") << mac(200, "3c:15:c2:d8:a9:f0") << "3C15C2D8A9F0";
         QTest::newRow("other status") << mac(404, "3C15C2D8A9F0") << none;
+        QTest::newRow("status 200.5") << mac(200.5, "3C15C2D8A9F0") << none;
+        QTest::newRow("text that is no MAC") << mac(200, "A1") << none;
+        QTest::newRow("(null) text") << mac(200, "(null)") << none;
         QTest::newRow("empty mac") << mac(200, "") << none;
         QTest::newRow("null mac") << mac(200, QJsonValue::Null) << none;
         QTest::newRow("no objlist") << Reply::json(QJsonObject{{"status", 200}}) << none;
