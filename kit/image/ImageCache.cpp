@@ -3,8 +3,11 @@
 #include "kit/core/Crypto.h"
 #include "kit/core/Files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
 
 namespace kit {
 
@@ -14,6 +17,15 @@ constexpr qint64 kDefaultMemoryBytes = 48ll * 1024 * 1024;
 qint64 costOf(const QImage& image)
 {
     return std::max<qint64>(1, image.sizeInBytes());
+}
+
+// Whether a picture decoded at `held` pixels of `full` can be drawn over `pixels`.
+bool covers(const QSize& held, const QSize& full, const QSize& pixels)
+{
+    if (held == full)
+        return true;
+    const QSize wanted = ImageCache::decodedSize(full, pixels);
+    return held.width() >= wanted.width() && held.height() >= wanted.height();
 }
 }  // namespace
 
@@ -50,8 +62,16 @@ QString ImageCache::cachePathForKey(const QString& key) const
 
 QImage ImageCache::imageFromMemoryCacheForKey(const QString& key) const
 {
-    const QImage* image = m_memory.object(key);
-    return image ? *image : QImage();
+    const Decoded* held = m_memory.object(key);
+    return held ? held->image : QImage();
+}
+
+QImage ImageCache::imageFromMemoryCacheForKey(const QString& key, const QSize& pixels) const
+{
+    const Decoded* held = m_memory.object(key);
+    if (!held || !covers(held->image.size(), held->fullSize, pixels))
+        return {};
+    return held->image;
 }
 
 QImage ImageCache::imageFromDiskCacheForKey(const QString& key)
@@ -62,21 +82,64 @@ QImage ImageCache::imageFromDiskCacheForKey(const QString& key)
     const QByteArray data = Files::read(cachePathForKey(key));
     if (data.isEmpty())
         return {};
-    image = QImage::fromData(data);
-    if (!image.isNull())
-        m_memory.insert(key, new QImage(image), costOf(image));
-    return image;
+    const Decoded decoded = decode(data, {});
+    storeDecoded(decoded, key);
+    return decoded.image;
 }
 
 void ImageCache::storeImage(const QImage& image, const QByteArray& data, const QString& key)
 {
     if (image.isNull() || key.isEmpty())
         return;
-    m_memory.insert(key, new QImage(image), costOf(image));
-    if (!data.isEmpty()) {
-        Files::makePath(directory());
+    storeDecoded(Decoded{image, image.size()}, key);
+    if (!data.isEmpty())
         Files::writeAtomic(cachePathForKey(key), data);
-    }
+}
+
+void ImageCache::storeDecoded(const Decoded& decoded, const QString& key)
+{
+    if (decoded.image.isNull() || key.isEmpty())
+        return;
+    m_memory.insert(key, new Decoded(decoded), costOf(decoded.image));
+}
+
+QSize ImageCache::decodedSize(const QSize& fullSize, const QSize& pixels)
+{
+    if (pixels.isEmpty() || fullSize.isEmpty())
+        return fullSize;
+    const double factor =
+        std::max(double(pixels.width()) / fullSize.width(), double(pixels.height()) / fullSize.height());
+    if (factor >= 1)
+        return fullSize;
+    return QSize(std::max(1, int(std::ceil(fullSize.width() * factor))),
+                 std::max(1, int(std::ceil(fullSize.height() * factor))));
+}
+
+ImageCache::Decoded ImageCache::decode(const QByteArray& data, const QSize& pixels)
+{
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    Decoded out;
+    out.fullSize = reader.size();
+    const QSize size = decodedSize(out.fullSize, pixels);
+    if (size.isValid() && size != out.fullSize)
+        reader.setScaledSize(size);
+    out.image = reader.read();
+    if (out.image.isNull())
+        return {};
+    if (!out.fullSize.isValid())
+        out.fullSize = out.image.size();
+    // The formats the painter copies fastest.
+    const QImage::Format fast =
+        out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (out.image.format() != fast)
+        out.image.convertTo(fast);
+    if (out.image.width() != out.fullSize.width())
+        out.image.setDevicePixelRatio(double(out.image.width()) / out.fullSize.width());
+    return out;
 }
 
 void ImageCache::removeImageForKey(const QString& key)

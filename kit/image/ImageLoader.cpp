@@ -1,5 +1,6 @@
 #include "kit/image/ImageLoader.h"
 
+#include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/core/Strings.h"
 #include "kit/image/ImageCache.h"
@@ -11,8 +12,23 @@
 namespace kit {
 
 struct ImageLoader::Download {
+    QUrl url;
+    int options = 0;
     QPointer<QNetworkReply> reply;
     QList<Waiter> waiters;
+    // The size the picture is decoded at: the largest any waiter draws it at, or every
+    // pixel when one of them wants them all.
+    QSize pixels;
+    bool whole = false;
+
+    void wants(const QSize& drawn)
+    {
+        if (drawn.isEmpty())
+            whole = true;
+        else
+            pixels = pixels.expandedTo(drawn);
+    }
+    QSize decodeSize() const { return whole ? QSize() : pixels; }
 };
 
 ImageLoader& ImageLoader::sharedLoader()
@@ -24,13 +40,21 @@ ImageLoader& ImageLoader::sharedLoader()
 ImageLoader::ImageLoader(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_cache(&ImageCache::sharedImageCache())
 {
+    // Two decodes at a time keep pictures coming without crowding the GUI thread's core.
+    m_workers.setMaxThreadCount(2);
 }
 
 ImageLoader::~ImageLoader()
 {
-    for (const auto& d : std::as_const(m_downloads))
-        if (d->reply)
-            d->reply->abort();
+    m_workers.clear();
+    m_workers.waitForDone();
+    // Every request still open hears that it ended, as an aborted transfer.
+    for (const QString& key : m_downloads.keys()) {
+        const auto download = m_downloads.value(key);
+        if (download && download->reply)
+            download->reply->abort();
+        deliver(key, {}, QStringLiteral("cancelled"));
+    }
 }
 
 void ImageLoader::setCache(ImageCache* cache)
@@ -76,7 +100,8 @@ void ImageLoader::cancel(QObject* target)
     setLoading(target, false);
 }
 
-void ImageLoader::load(QObject* target, const QUrl& url, int options, Apply apply, Completion completion)
+void ImageLoader::load(QObject* target, const QUrl& url, int options, Apply apply, Completion completion,
+                       const QSize& pixels)
 {
     const quint64 token = m_nextToken++;
     if (target) {
@@ -104,7 +129,7 @@ void ImageLoader::load(QObject* target, const QUrl& url, int options, Apply appl
         fail(QStringLiteral("URL failed before"));
         return;
     }
-    const QImage cached = m_cache->imageFromDiskCacheForKey(key);
+    const QImage cached = m_cache->imageFromMemoryCacheForKey(key, pixels);
     if (!cached.isNull()) {
         setLoading(target, false);
         if (apply)
@@ -115,11 +140,49 @@ void ImageLoader::load(QObject* target, const QUrl& url, int options, Apply appl
     }
     setLoading(target, true);
     auto& download = m_downloads[key];
-    if (!download)
+    const bool first = !download;
+    if (first) {
         download = std::make_shared<Download>();
-    download->waiters.append(Waiter{target, target != nullptr, token, std::move(apply), std::move(completion)});
-    if (!download->reply)
-        start(key, url, options);
+        download->url = url;
+    }
+    download->options |= options;
+    download->wants(pixels);
+    download->waiters.append(
+        Waiter{target, target != nullptr, token, std::move(apply), std::move(completion)});
+    if (first)
+        readDisk(key);
+}
+
+void ImageLoader::readDisk(const QString& key)
+{
+    const QString path = m_cache->cachePathForKey(key);
+    const QSize pixels = m_downloads.value(key)->decodeSize();
+    m_workers.start([this, key, path, pixels] {
+        const QByteArray data = Files::read(path);
+        const ImageCache::Decoded picture = ImageCache::decode(data, pixels);
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, found = !data.isEmpty(), picture] {
+                diskRead(key, found, picture.image, picture.fullSize);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::diskRead(const QString& key, bool found, const QImage& image, const QSize& fullSize)
+{
+    const auto download = m_downloads.value(key);
+    if (!download)
+        return;
+    if (!image.isNull()) {
+        m_cache->storeDecoded({image, fullSize}, key);
+        deliver(key, image, QString());
+        return;
+    }
+    // Not on disk (or no longer a picture there): fetch it.
+    if (found)
+        KT_LOG(QStringLiteral("Unreadable image in the disk cache, fetching it again"));
+    start(key, download->url, download->options);
 }
 
 void ImageLoader::start(const QString& key, const QUrl& url, int options)
@@ -138,31 +201,54 @@ void ImageLoader::start(const QString& key, const QUrl& url, int options)
 void ImageLoader::finished(const QString& key, QNetworkReply* reply)
 {
     reply->deleteLater();
+    const auto download = m_downloads.value(key);
+    if (!download || download->reply != reply)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        deliver(key, {}, reply->errorString());
+        return;
+    }
+    if (status != 200) {
+        deliver(key, {}, QStringLiteral("HTTP status %1").arg(status));
+        return;
+    }
+    // Decoded and written to disk off the GUI thread; only a picture is kept.
+    const QByteArray data = reply->readAll();
+    const QString path = m_cache->cachePathForKey(key);
+    const QSize pixels = download->decodeSize();
+    m_workers.start([this, key, data, path, pixels] {
+        const ImageCache::Decoded picture = ImageCache::decode(data, pixels);
+        if (!picture.image.isNull())
+            Files::writeAtomic(path, data);
+        QMetaObject::invokeMethod(
+            this, [this, key, picture] { decoded(key, picture.image, picture.fullSize); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::decoded(const QString& key, const QImage& image, const QSize& fullSize)
+{
+    if (image.isNull()) {
+        deliver(key, {}, QStringLiteral("not an image"));
+        return;
+    }
+    m_cache->storeDecoded({image, fullSize}, key);
+    deliver(key, image, QString());
+}
+
+void ImageLoader::deliver(const QString& key, const QImage& image, const QString& error)
+{
     const auto download = m_downloads.take(key);
     if (!download)
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString error;
-    QImage image;
-    QByteArray data;
-    if (reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
-    } else if (status != 200) {
-        error = QStringLiteral("HTTP status %1").arg(status);
-    } else {
-        data = reply->readAll();
-        image = QImage::fromData(data);
-        if (image.isNull())
-            error = QStringLiteral("not an image");
-    }
-    const QUrl url(key);
     if (image.isNull()) {
         m_failed.insert(key);
         KT_LOG(QStringLiteral("Image download failed: %1").arg(error));
     } else {
         m_failed.remove(key);
-        m_cache->storeImage(image, data, key);
     }
+    const QUrl url = download->url;
     for (const Waiter& w : download->waiters) {
         // Only the target's latest request may change what it shows.
         const bool current = !w.targeted || (w.target && m_current.value(w.target) == w.token);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -16,13 +18,18 @@ class QNetworkReply;
 // each target shows only the image of its latest request, so a cell reused for
 // another row never shows the previous row's picture. The placeholder stays when a
 // download fails. Only http and https addresses are fetched.
+//
+// Decoding (of what came and of the disk copy) and writing the disk copy happen on
+// worker threads, at the size the picture is drawn; only a picture already in memory
+// is handed over at once. Requests for one address are answered together, in the
+// order they were made.
 namespace kit {
 
 class ImageCache;
 
 enum ImageLoaderOptions {
-    ImageLoaderRetryFailed = 1 << 0,     // try again an address that failed before
-    ImageLoaderHandleCookies = 1 << 5,   // send and keep cookies of the shared jar
+    ImageLoaderRetryFailed = 1 << 0,    // try again an address that failed before
+    ImageLoaderHandleCookies = 1 << 5,  // send and keep cookies of the shared jar
 };
 
 class ImageLoader : public QObject {
@@ -38,8 +45,11 @@ public:
 
     // Loads `url` for `target`: apply() runs with the image only while this is still
     // the target's latest request; completion runs either way (also for a request that
-    // was superseded, with a null image). A cached image is applied at once.
-    void load(QObject* target, const QUrl& url, int options, Apply apply, Completion completion = {});
+    // was superseded, with a null image). An image in memory is applied at once.
+    // `pixels` is the size it is drawn at in device pixels: the image is decoded to cover
+    // it (its device pixel ratio tells how much it was reduced); empty keeps every pixel.
+    void load(QObject* target, const QUrl& url, int options, Apply apply, Completion completion = {},
+              const QSize& pixels = {});
     // Forgets the target's pending request: its image will not be applied.
     void cancel(QObject* target);
     bool isLoading(QObject* target) const;
@@ -70,8 +80,12 @@ private:
     };
     struct Download;
 
+    void readDisk(const QString& key);
+    void diskRead(const QString& key, bool found, const QImage& image, const QSize& fullSize);
     void start(const QString& key, const QUrl& url, int options);
     void finished(const QString& key, QNetworkReply* reply);
+    void decoded(const QString& key, const QImage& image, const QSize& fullSize);
+    void deliver(const QString& key, const QImage& image, const QString& error);
     void setLoading(QObject* target, bool loading);
 
     QNetworkAccessManager* m_network;
@@ -82,6 +96,9 @@ private:
     QSet<QObject*> m_loading;
     QHash<QString, std::shared_ptr<Download>> m_downloads;
     QSet<QString> m_failed;
+    // Decodes and disk writes; waited for when the loader goes, so that nothing they
+    // post back outlives it.
+    QThreadPool m_workers;
 };
 
 }  // namespace kit

@@ -17,22 +17,33 @@ Label::Label(const QRectF& frame, QWidget* parent) : Label(parent)
     setFrame(frame);
 }
 
+void Label::relayout()
+{
+    m_layout.reset();
+    update();
+}
+
 void Label::setText(const QString& text)
 {
-    m_text = AttributedText(text);
-    update();
+    AttributedText plain(text);
+    if (plain == m_text)
+        return;
+    m_text = std::move(plain);
+    relayout();
 }
 
 void Label::setAttributedText(const AttributedText& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
-    update();
+    relayout();
 }
 
 void Label::setFont(const QFont& font)
 {
     m_font = font;
-    update();
+    relayout();
 }
 
 void Label::setTextColor(const QColor& color)
@@ -44,31 +55,31 @@ void Label::setTextColor(const QColor& color)
 void Label::setTextAlignment(TextAlignment alignment)
 {
     m_alignment = alignment;
-    update();
+    relayout();
 }
 
 void Label::setNumberOfLines(int lines)
 {
     m_lines = std::max(0, lines);
-    update();
+    relayout();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_breakMode = mode;
-    update();
+    relayout();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     m_adjusts = adjusts;
-    update();
+    relayout();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     m_minimumScale = std::clamp(factor, 0.0, 1.0);
-    update();
+    relayout();
 }
 
 void Label::setHighlighted(bool highlighted)
@@ -136,11 +147,15 @@ void Label::drawRect(QPainter& painter, const QRectF& rect)
 {
     if (m_text.isEmpty())
         return;
-    const TextLayout layout(m_text, shownFont(), layoutOptions(rect.width(), rect.height()));
+    if (!m_layout || m_layoutSize != rect.size()) {
+        m_layout =
+            std::make_unique<TextLayout>(m_text, shownFont(), layoutOptions(rect.width(), rect.height()));
+        m_layoutSize = rect.size();
+    }
     // The text block is centred vertically, as the platform's labels do.
-    const double y = (rect.height() - layout.size().height()) / 2.0;
+    const double y = (rect.height() - m_layout->size().height()) / 2.0;
     const QColor color = m_highlighted && m_highlightedColor.isValid() ? m_highlightedColor : m_color;
-    layout.draw(painter, QPointF(rect.left(), rect.top() + y), color);
+    m_layout->draw(painter, QPointF(rect.left(), rect.top() + y), color);
 }
 
 }  // namespace kit

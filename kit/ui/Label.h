@@ -5,6 +5,7 @@
 #include "kit/ui/View.h"
 
 #include <QFont>
+#include <memory>
 
 // A label. Its text is always plain: server and user text that looks like markup
 // ("<b>x</b>") shows as written. Styling comes only from attributed ranges.
@@ -58,6 +59,13 @@ protected:
 private:
     TextLayoutOptions layoutOptions(double width, double maxHeight) const;
     QFont shownFont() const;
+    // What changes how the text is laid out drops the laid-out text kept for painting.
+    void relayout();
+
+    // The text as last painted, kept while the text, its style and the size stay: a
+    // list scrolling repaints its labels on every step.
+    mutable std::unique_ptr<TextLayout> m_layout;
+    QSizeF m_layoutSize;
 
     AttributedText m_text;
     QFont m_font;

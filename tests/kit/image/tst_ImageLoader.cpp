@@ -1,7 +1,7 @@
+#include "ImageReplies.h"
 #include "kit/core/Crypto.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageLoader.h"
-#include "ImageReplies.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
@@ -60,7 +60,8 @@ private slots:
         QObject view;
         Shown shown;
         QString error = "unset";
-        m_loader->load(&view, url, 0, shown.apply(), [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+        m_loader->load(&view, url, 0, shown.apply(),
+                       [&](const QImage&, const QString& e, const QUrl&) { error = e; });
         QVERIFY(m_loader->isLoading(&view));
         QTRY_COMPARE(shown.applied, 1);
         QCOMPARE(error, QString());
@@ -72,11 +73,16 @@ private slots:
         QVERIFY(QFile::exists(m_cache->directory() + "/" + kit::Crypto::md5Hex(url.toString())));
         QVERIFY(m_cache->getSize() > 0);
 
-        // Served from the caches afterwards, at once: memory, then disk.
+        // Served from the caches afterwards: memory at once, disk on its next turn.
+        Shown fromMemory;
+        m_loader->load(&view, url, 0, fromMemory.apply());
+        QCOMPARE(fromMemory.applied, 1);
         m_cache->clearMemory();
         Shown again;
         m_loader->load(&view, url, 0, again.apply());
-        QCOMPARE(again.applied, 1);
+        QCOMPARE(again.applied, 0);
+        QTRY_COMPARE(again.applied, 1);
+        QCOMPARE(again.image.pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(m_server->requests("/photo/a.jpg").size(), 1);
 
         m_cache->clearDisk();
@@ -103,6 +109,66 @@ private slots:
         QCOMPARE(shown.applied, 1);
         QCOMPARE(shown.image.pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(m_loader->urlFor(&cell), m_server->url("/new.jpg"));
+    }
+
+    void decodesAtTheDrawnSize()
+    {
+        m_server->on("/big.png", Reply::text(pngOf(Qt::red, QSize(400, 300)), 200, "image/png"));
+        const QUrl url = m_server->url("/big.png");
+        QObject small, large, whole;
+        Shown a, b, c;
+        // Two views draw it at 40 × 30 and 20 × 20 device pixels: one decode covers both.
+        m_loader->load(&small, url, 0, a.apply(), {}, QSize(40, 30));
+        m_loader->load(&large, url, 0, b.apply(), {}, QSize(20, 20));
+        QTRY_COMPARE(b.applied, 1);
+        QCOMPARE(a.image.size(), QSize(40, 30));
+        QCOMPARE(b.image.size(), QSize(40, 30));
+        // Its points stay those of the file.
+        QCOMPARE(a.image.deviceIndependentSize(), QSizeF(400, 300));
+        QVERIFY(m_cache->memoryCost() < 400 * 300 * 4);
+
+        // A view drawing it larger decodes the disk copy again; the server is asked once.
+        m_loader->load(&whole, url, 0, c.apply(), {}, QSize(200, 200));
+        QCOMPARE(c.applied, 0);
+        QTRY_COMPARE(c.applied, 1);
+        QCOMPARE(c.image.size(), QSize(267, 200));
+        QCOMPARE(m_server->requests("/big.png").size(), 1);
+        Shown again;
+        m_loader->load(&small, url, 0, again.apply(), {}, QSize(40, 30));
+        QCOMPARE(again.applied, 1);
+    }
+
+    void requestsForOneAddressAnswerInOrder()
+    {
+        m_server->on("/shared.png", Reply::hold(pngReply(Qt::green)));
+        QList<int> order;
+        QObject views[3];
+        for (int i = 0; i < 3; ++i)
+            m_loader->load(&views[i], m_server->url("/shared.png"), 0,
+                           [&order, i](const QImage&) { order << i; });
+        m_server->waitForRequest("/shared.png");
+        m_server->release("/shared.png");
+        QTRY_COMPARE(order.size(), 3);
+        QCOMPARE(order, (QList<int>{0, 1, 2}));
+        QCOMPARE(m_server->requests("/shared.png").size(), 1);
+    }
+
+    void goneLoaderEndsItsRequests()
+    {
+        m_server->on("/slow.png", Reply::hold(pngReply(Qt::red)));
+        QObject view;
+        QString error;
+        auto* loader = new kit::ImageLoader;
+        loader->setCache(m_cache);
+        loader->load(&view, m_server->url("/slow.png"), 0, {},
+                     [&](const QImage& image, const QString& e, const QUrl&) {
+                         QVERIFY(image.isNull());
+                         error = e;
+                     });
+        m_server->waitForRequest("/slow.png");
+        delete loader;
+        QVERIFY(!error.isEmpty());
+        m_server->release("/slow.png");
     }
 
     void failedAddressIsSkippedUnlessRetried()
@@ -141,7 +207,8 @@ private slots:
         QVERIFY(local.open(QIODevice::WriteOnly));
         local.write(pngOf(Qt::red));
         local.close();
-        for (const QUrl& url : {QUrl::fromLocalFile(local.fileName()), QUrl("ftp://127.0.0.1/a.png"), QUrl()}) {
+        for (const QUrl& url :
+             {QUrl::fromLocalFile(local.fileName()), QUrl("ftp://127.0.0.1/a.png"), QUrl()}) {
             QObject view;
             Shown shown;
             QString error;

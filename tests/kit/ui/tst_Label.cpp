@@ -143,6 +143,37 @@ private slots:
         label.setText("plain");
         QVERIFY(label.attributedText().ranges().isEmpty());
     }
+
+    // A label keeps its laid-out text between paints: whatever changes the layout after a
+    // paint shows on the next one, as on a label that never painted before.
+    void changesAfterAPaintShow_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("text") << 0;
+        QTest::newRow("font") << 1;
+        QTest::newRow("alignment") << 2;
+        QTest::newRow("lines") << 3;
+        QTest::newRow("size") << 4;
+    }
+
+    void changesAfterAPaintShow()
+    {
+        QFETCH(int, change);
+        auto setUp = [](kit::Label& label, bool changed, int change) {
+            label.setFont(kit::Font::systemFontOfSize(changed && change == 1 ? 22 : 14));
+            label.setText(changed && change == 0 ? "今天的网速很快" : "大家觉得呢？今天的网速很快");
+            label.setTextAlignment(changed && change == 2 ? kit::TextAlignment::Right : kit::TextAlignment::Left);
+            label.setNumberOfLines(changed && change == 3 ? 0 : 1);
+            label.setFrame(QRectF(0, 0, changed && change == 4 ? 60 : 120, 60));
+        };
+        kit::Label painted;
+        setUp(painted, false, change);
+        painted.grab();
+        setUp(painted, true, change);
+        kit::Label fresh;
+        setUp(fresh, true, change);
+        QCOMPARE(painted.grab().toImage(), fresh.grab().toImage());
+    }
 };
 
 KT_TEST(TestLabel)
