@@ -1,13 +1,10 @@
 #pragma once
 
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // One package of the package screen: name, regular price, discounted price and "购买".
 class KTGetPackageCell : public kit::TableViewCell {

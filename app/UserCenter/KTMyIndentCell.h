@@ -1,15 +1,12 @@
 #pragma once
 
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/View.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // The row of an order that needs nothing more from the user (paid, completed, closed):
 // its name and state, number, times, address, and the account line with the pay mode.

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // The package screen's header: three rows (purchase address, account, Internet validity),
 // each with a grey title, a value and a button ("更换", "帮朋友支付", the refresh icon).

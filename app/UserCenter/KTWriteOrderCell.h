@@ -1,14 +1,11 @@
 #pragma once
 
+#include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/View.h"
 
 #include <QJsonArray>
 #include <QPointer>
-
-namespace kit {
-class Label;
-class View;
-}  // namespace kit
 
 // The first row of the order form's addresses: the title "适用地址" and its note. The
 // addresses themselves follow as plain rows.

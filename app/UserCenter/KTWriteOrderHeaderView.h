@@ -1,15 +1,12 @@
 #pragma once
 
 #include "kit/ui/AttributedText.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
 #include <functional>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // The order form's header: the package (name, description, duration), the account it is
 // bought for, and the choice of payment service, of which exactly one is selected
