@@ -2,6 +2,7 @@
 #include "Common/KTDatePickView.h"
 
 #include "Common/KTAlertView.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -82,7 +83,9 @@ kit::Button* KTDatePickView::complete()
         const double w = kit::Screen::mainScreen().bounds().width();
         m_complete = new kit::Button(QRectF(w - 60, 0, 60, 40));
         m_complete->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-        m_complete->titleLabel()->setFont(kit::Font::boldSystemFontOfSize(kit::Screen::fontSize(16, 17)));
+        QFont bold = KTStyle::bodyFont();
+        bold.setBold(true);
+        m_complete->titleLabel()->setFont(bold);
         m_complete->setBackgroundColor(Qt::transparent);
         m_complete->setTitle(QStringLiteral("完成"), kit::ControlStateNormal);
         m_complete->setTitleColor(KTAlertView::themeColor(), kit::ControlStateNormal);

@@ -1,5 +1,6 @@
 #include "KTNavigationController.h"
 
+#include "Common/KTStyle.h"
 #include "KTCoreResources.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Font.h"
@@ -30,7 +31,7 @@ void KTNavigationController::initSetting()
     look.itemTitleColor = Qt::white;
     look.tintColor = Qt::white;
     look.backgroundImage = kit::Image::named(QStringLiteral("NavigationBarBG")).stretchableImage(10, 10);
-    look.titleFont = kit::Font::systemFontOfSize(titleFontSize());
+    look.titleFont = KTStyle::titleFont();
     look.titleColor = Qt::white;
     kit::NavigationBar::appearanceDidChange();
 }

@@ -45,6 +45,26 @@ QColor orange()
     return kit::Color::rgb(253, 120, 60);
 }
 
+QColor lightOrange()
+{
+    return kit::Color::rgb(239, 195, 129);
+}
+
+QColor peach()
+{
+    return kit::Color::rgb(253, 231, 219);
+}
+
+QColor teal()
+{
+    return kit::Color::rgb(32, 137, 146);
+}
+
+QColor loadingGreen()
+{
+    return kit::Color::rgb(112, 179, 107);
+}
+
 QFont titleFont()
 {
     return kit::Screen::font(18, 19);
@@ -78,6 +98,11 @@ QFont detailFont()
 QFont smallButtonFont()
 {
     return kit::Screen::font(12, 13);
+}
+
+QFont headlineFont()
+{
+    return kit::Screen::font(25, 26);
 }
 
 }  // namespace KTStyle

@@ -24,15 +24,24 @@ QColor cancelGrey();
 QColor orderLineGrey();
 QColor paleLineGrey();
 QColor orange();
+// The board's official badge, and the age badge of a poster whose sex is not given.
+QColor lightOrange();
+// The hotspot status bar over the board.
+QColor peach();
+// The guide's start button.
+QColor teal();
+// A web page's loading bar where the window sets no tint.
+QColor loadingGreen();
 
 // --- text, one point larger on screens wider than 320 points ---
 QFont titleFont();        // 18/19: dialog and bar titles, a screen's main button
 QFont fieldFont();        // 17/18: text fields, dialog buttons, the code button
 QFont bodyFont();         // 16/17: dialog texts, row labels, bar items
 QFont secondaryFont();    // 15/16: values in a form's rows
-QFont captionFont();      // 13/14: notes under a field
-QFont detailFont();       // 14/15: the detail lines of an order
-QFont smallButtonFont();  // 12/13: small buttons in rows
+QFont captionFont();      // 13/14: notes under a field, a post's time and place
+QFont detailFont();       // 14/15: the detail lines of an order, the counts on a post's buttons
+QFont smallButtonFont();  // 12/13: small buttons in rows, a poster's age and official badges
+QFont headlineFont();     // 25/26: the log-in screen's greeting
 // The tab bar's titles (fixed).
 inline constexpr double kTabTitleSize = 12;
 
@@ -41,6 +50,7 @@ inline constexpr double kStatusBarHeight = 20;
 inline constexpr double kNavigationBarHeight = 44;
 // What the status bar and the navigation bar take from the top of a screen.
 inline constexpr double kTopBarsHeight = kStatusBarHeight + kNavigationBarHeight;
+inline constexpr double kTabBarHeight = 49;
 // The keyboard a field must stay above.
 inline constexpr double kKeyboardHeight = 216;
 

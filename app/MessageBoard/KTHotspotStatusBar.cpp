@@ -8,6 +8,7 @@
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
 #include "Common/KTRootTabs.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
 #include "MessageBoard/KTMessageBoard.h"
@@ -111,7 +112,7 @@ kit::View* KTHotspotStatusBar::headView()
 {
     if (!m_headView) {
         m_headView = new kit::View(QRectF(0, 0, screenWidth(), 40));
-        m_headView->setBackgroundColor(kit::Color::rgb(253, 231, 219));
+        m_headView->setBackgroundColor(KTStyle::peach());
         m_headView->setObjectName(QStringLiteral("olvanoWIFIHeadView"));
     }
     return m_headView;
@@ -133,7 +134,7 @@ kit::Label* KTHotspotStatusBar::label()
     if (!m_label) {
         const double scale = screenWidth() / 320;
         m_label = new kit::Label(QRectF(image()->frame().right(), 0, scale * 150, 40));
-        m_label->setFont(kit::Font::systemFontOfSize(scale <= 1 ? 16 : 17));
+        m_label->setFont(KTStyle::bodyFont());
         m_label->setBackgroundColor(Qt::transparent);
         m_label->setTextAlignment(kit::TextAlignment::Left);
         m_label->setTextColor(kit::Color::darkGray());
@@ -147,11 +148,10 @@ kit::Button* KTHotspotStatusBar::button()
 {
     if (!m_button) {
         const double w = screenWidth();
-        const bool narrow = w / 320 <= 1;
-        const QColor green = kit::Color::rgb(91, 194, 164);
+        const QColor green = KTStyle::green();
         m_button = new kit::Button(QRectF(w - 70, 7.5, 60, 25));
         m_button->setTitle(QStringLiteral("开启"), kit::ControlStateNormal);
-        m_button->titleLabel()->setFont(kit::Font::systemFontOfSize(narrow ? 15 : 16));
+        m_button->titleLabel()->setFont(KTStyle::secondaryFont());
         m_button->setCornerRadius(10);
         m_button->setMasksToBounds(true);
         m_button->setBorderWidth(1);

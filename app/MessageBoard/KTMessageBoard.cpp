@@ -6,6 +6,7 @@
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
 #include "Common/KTRootTabs.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "MessageBoard/KTMessageBoardActions.h"
@@ -142,7 +143,7 @@ void KTMessageBoard::setNavigationBar()
     navigationItem()->setRightBarButtonItem(new kit::BarButtonItem(
         kit::Image::named(QStringLiteral("PublishMessage")), kit::BarButtonItem::StylePlain, this,
         &KTMessageBoard::onClickRightButtonItem));
-    auto* left = new kit::Button(QRectF(0, 0, 60, 44));
+    auto* left = new kit::Button(QRectF(0, 0, 60, KTStyle::kNavigationBarHeight));
     left->setImage(kit::Image::named(QStringLiteral("MyPublishMessage")), kit::ControlStateNormal);
     left->setImageEdgeInsets(kit::EdgeInsets{0, -30, 0, 0});
     left->addTarget(this, &KTMessageBoard::onClickLeftButtonItem, kit::ControlEventTouchUpInside);
@@ -182,7 +183,8 @@ kit::ScrollView* KTMessageBoard::contentView()
     if (!m_contentView) {
         const QRectF screen = kit::Screen::mainScreen().bounds();
         const double w = screen.width();
-        m_contentView = new kit::ScrollView(QRectF(0, 0, w, screen.height() - 49 - 64));
+        m_contentView = new kit::ScrollView(
+            QRectF(0, 0, w, screen.height() - KTStyle::kTabBarHeight - KTStyle::kTopBarsHeight));
         m_contentView->setBackgroundColor(Qt::transparent);
         m_contentView->setPagingEnabled(true);
         m_contentView->setDelegate(this);

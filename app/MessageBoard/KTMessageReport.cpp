@@ -4,6 +4,7 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTReply.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "MessageBoard/KTReportCell.h"
@@ -31,7 +32,6 @@ namespace {
 
 const QString kHint = QStringLiteral("最多20个字");
 const QString kCellIdentifier = QStringLiteral("reportTableCell");
-const QColor kGreen = kit::Color::rgb(91, 194, 164);
 constexpr int kOtherReasonIndex = 6;
 
 double W()
@@ -60,7 +60,7 @@ private:
 
 QFont reportFont()
 {
-    return kit::Screen::font(15, 16);
+    return KTStyle::secondaryFont();
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ kit::ScrollView* KTMessageReport::viewBg()
 {
     if (!m_viewBg) {
         m_viewBgGone = std::make_shared<bool>(false);
-        m_viewBg = new ReportContentArea(QRectF(0, 0, W(), H() - 64), m_viewBgGone);
+        m_viewBg = new ReportContentArea(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), m_viewBgGone);
         m_viewBg->setBackgroundColor(kit::Color::groupTableViewBackground());
     }
     return m_viewBg;
@@ -166,7 +166,8 @@ kit::Label* KTMessageReport::topLabel()
 kit::TableView* KTMessageReport::reportTable()
 {
     if (!m_reportTable) {
-        m_reportTable = new kit::TableView(QRectF(0, 0, W(), H() - 64), kit::TableView::Plain);
+        m_reportTable =
+            new kit::TableView(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), kit::TableView::Plain);
         m_reportTable->setBackgroundColor(kit::Color::clear());
         m_reportTable->setSeparatorStyle(kit::TableView::SeparatorNone);
         m_reportTable->setDataSource(this);
@@ -221,7 +222,7 @@ kit::TextView* KTMessageReport::otherText()
         m_otherText->setFont(reportFont());
         m_otherText->setText(kHint);
         m_otherText->setTextColor(kit::Color::lightGray());
-        m_otherText->setTintColor(kGreen);
+        m_otherText->setTintColor(KTStyle::green());
         m_otherText->setDelegate(this);
         // Only a tap starts typing: focus handed on by a closing notice must not, since
         // beginning to type makes the typed reason the chosen one.
@@ -262,7 +263,7 @@ kit::Switch* KTMessageReport::shieldingSwitch()
             new kit::Switch(QRectF(W() - size.width() - 10, 53 + (kKTReportCellHeight - size.height()) / 2,
                                    size.width(), size.height()),
                             footerView());
-        m_shieldingSwitch->setOnTintColor(kGreen);
+        m_shieldingSwitch->setOnTintColor(KTStyle::green());
         m_shieldingSwitch->setOn(true);
         m_shieldingSwitch->setHidden(true);
     }
@@ -312,7 +313,7 @@ void KTMessageReport::textViewDidBeginEditing(kit::TextView* textView)
 {
     if (textView->text() != kHint)
         return;
-    textView->setTextColor(kGreen);
+    textView->setTextColor(KTStyle::green());
     textView->setText(QString());
     m_selectedIndex = kOtherReasonIndex;
     reportTable()->reloadData();

@@ -1,6 +1,7 @@
 #include "MessageBoard/KTMessageTableCell.h"
 
 #include "Common/KTServerValues.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTBoardResources.h"
@@ -22,11 +23,6 @@ using SZKestrum::bottom;
 using SZKestrum::right;
 
 namespace {
-
-const QColor kBlue = kit::Color::rgb(96, 163, 230);
-const QColor kGreen = kit::Color::rgb(91, 194, 164);
-const QColor kOrange = kit::Color::rgb(239, 195, 129);
-const QColor kPink = kit::Color::rgb(248, 149, 171);
 
 // Retry an address that failed before, and send the shared cookies.
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
@@ -63,7 +59,7 @@ void styleCountButton(kit::Button* button)
     button->setBackgroundColor(kit::Color::clear());
     button->imageView()->setContentMode(kit::ContentMode::Center);
     button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    button->titleLabel()->setFont(kit::Screen::font(14, 15));
+    button->titleLabel()->setFont(KTStyle::detailFont());
     button->setTitleColor(kit::Color::lightGray());
 }
 
@@ -116,11 +112,10 @@ KTMessageTableCellMetrics KTMessageTableCell::measure(const KTMessageTableItem& 
     const double s = gridSide();
     KTMessageTableCellMetrics out;
 
-    out.contentHeight = KTUtility::textHeightString(item.content(), kit::Screen::font(15, 16), a,
+    out.contentHeight = KTUtility::textHeightString(item.content(), KTStyle::secondaryFont(), a,
                                                     item.isShowTotalText(), 75 * m);
-    out.nickNameWidth =
-        KTUtility::singleLineWidthWithString(item.nickName(), kit::Screen::font(16, 17),
-                                             a - 40 * m - 2 * (7 * m) - kSexAndAgeWidth - kAttentionWidth);
+    out.nickNameWidth = KTUtility::singleLineWidthWithString(
+        item.nickName(), KTStyle::bodyFont(), a - 40 * m - 2 * (7 * m) - kSexAndAgeWidth - kAttentionWidth);
 
     // The template page's height rides in its address, in the three characters after "rheight".
     const QString& templ = item.showTemplateURL();
@@ -214,39 +209,39 @@ void KTMessageTableCell::initSubViews()
 
     m_userName = makeButton(m_topBG);
     m_userName->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_userName->titleLabel()->setFont(kit::Screen::font(16, 17));
+    m_userName->titleLabel()->setFont(KTStyle::bodyFont());
     m_userName->setTitleColor(kit::Color::black());
 
     m_sexAndAge = makeButton(m_topBG);
     m_sexAndAge->setMasksToBounds(true);
     m_sexAndAge->setCornerRadius(3);
     m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_sexAndAge->titleLabel()->setFont(kit::Screen::font(12, 13));
+    m_sexAndAge->titleLabel()->setFont(KTStyle::smallButtonFont());
     m_sexAndAge->setTitleColor(kit::Color::whiteColor());
 
     m_officiaLabel = new kit::Label(QRectF(), m_topBG);
-    m_officiaLabel->setFont(kit::Screen::font(12, 13));
+    m_officiaLabel->setFont(KTStyle::smallButtonFont());
     m_officiaLabel->setTextColor(kit::Color::whiteColor());
     m_officiaLabel->setText(QStringLiteral("置顶"));
     m_officiaLabel->setTextAlignment(kit::TextAlignment::Center);
     m_officiaLabel->setMasksToBounds(true);
     m_officiaLabel->setCornerRadius(3);
-    m_officiaLabel->setBackgroundColor(kOrange);
+    m_officiaLabel->setBackgroundColor(KTStyle::lightOrange());
     m_officiaLabel->setHidden(true);
     m_topBG->addSubview(m_officiaLabel);
 
     m_attention = makeButton(m_topBG);
     m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_attention->titleLabel()->setFont(kit::Screen::font(15, 16));
+    m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
     m_attention->setMasksToBounds(true);
     m_attention->setCornerRadius(8);
     m_attention->setBorderWidth(1);
-    m_attention->setBorderColor(kGreen);
-    m_attention->setTitleColor(kGreen);
+    m_attention->setBorderColor(KTStyle::green());
+    m_attention->setTitleColor(KTStyle::green());
 
     m_comeFrom = makeButton(m_topBG);
     m_comeFrom->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_comeFrom->titleLabel()->setFont(kit::Screen::font(13, 14));
+    m_comeFrom->titleLabel()->setFont(KTStyle::captionFont());
     m_comeFrom->setBackgroundColor(kit::Color::clear());
 
     m_advert = new kit::ImageView(QRectF(), m_topBG);
@@ -263,7 +258,7 @@ void KTMessageTableCell::initSubViews()
     m_contentText = new kit::Label(QRectF(), m_topBG);
     m_contentText->setTextAlignment(kit::TextAlignment::Left);
     m_contentText->setTextColor(kit::Color::darkGray());
-    m_contentText->setFont(kit::Screen::font(15, 16));
+    m_contentText->setFont(KTStyle::secondaryFont());
     m_contentText->setNumberOfLines(0);
     m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
     m_topBG->addSubview(m_contentText);
@@ -271,11 +266,11 @@ void KTMessageTableCell::initSubViews()
     m_webLink = makeButton(m_topBG);
     m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
-    m_webLink->titleLabel()->setFont(kit::Screen::font(15, 16));
+    m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
     m_webLink->setImage(kit::Image::named(QStringLiteral("HotMessageWebLink")));
     m_webLink->setImageEdgeInsets(kit::EdgeInsets{0, 65, 0, 0});
     m_webLink->setTitleEdgeInsets(kit::EdgeInsets{0, -18, 0, 0});
-    m_webLink->setTitleColor(kBlue);
+    m_webLink->setTitleColor(KTStyle::blue());
 
     // A page the template drew; it takes no touches, so taps reach the card.
     m_webView = new kit::InlineWebView(QRectF(), m_topBG);
@@ -291,7 +286,7 @@ void KTMessageTableCell::initSubViews()
     m_timeLabel = new kit::Label(QRectF(), m_topBG);
     m_timeLabel->setTextAlignment(kit::TextAlignment::Left);
     m_timeLabel->setTextColor(kit::Color::lightGray());
-    m_timeLabel->setFont(kit::Screen::font(13, 14));
+    m_timeLabel->setFont(KTStyle::captionFont());
     m_topBG->addSubview(m_timeLabel);
 
     m_horizontalLine = makeLine(m_topBG);
@@ -450,13 +445,13 @@ void KTMessageTableCell::layoutAuthorRow(const KTMessageTableItem& item, double 
 
     if (!m_sexAndAge->isHidden()) {
         if (item.sex() == QLatin1String("1")) {
-            m_sexAndAge->setBackgroundColor(kBlue);
+            m_sexAndAge->setBackgroundColor(KTStyle::blue());
             m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")));
         } else if (item.sex() == QLatin1String("2")) {
-            m_sexAndAge->setBackgroundColor(kPink);
+            m_sexAndAge->setBackgroundColor(KTStyle::pink());
             m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")));
         } else {
-            m_sexAndAge->setBackgroundColor(kOrange);
+            m_sexAndAge->setBackgroundColor(KTStyle::lightOrange());
             m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")));
         }
         m_sexAndAge->setTitle(item.age().size() > 2 ? item.age() : QLatin1Char(' ') + item.age());
@@ -476,13 +471,13 @@ void KTMessageTableCell::layoutAuthorRow(const KTMessageTableItem& item, double 
 
     if (item.comefrom().size() > 1) {
         const QString topic = QStringLiteral("來自 ＃") + item.comefrom();
-        const double width = KTUtility::singleLineWidthWithString(topic, kit::Screen::font(13, 14),
+        const double width = KTUtility::singleLineWidthWithString(topic, KTStyle::captionFont(),
                                                                   a - 40 * m - 2 * (7 * m) - kAttentionWidth);
         m_comeFrom->setFrame(QRectF(right(m_headImage) + 7 * m, bottom(m_userName), width, head / 2));
         m_comeFrom->setTitle(topic);
         kit::AttributedText styled(topic);
         styled.addColor(0, 2, kit::Color::lightGray());
-        styled.addColor(2, int(topic.size()) - 2, kBlue);
+        styled.addColor(2, int(topic.size()) - 2, KTStyle::blue());
         m_comeFrom->setAttributedTitle(styled);
     } else {
         m_comeFrom->setHidden(true);

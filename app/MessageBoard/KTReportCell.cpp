@@ -1,5 +1,6 @@
 #include "MessageBoard/KTReportCell.h"
 
+#include "Common/KTStyle.h"
 #include "MessageBoard/KTBoardResources.h"
 #include "MessageBoard/KTMessageReport.h"
 #include "kit/ui/Color.h"
@@ -17,7 +18,7 @@ KTReportCell::KTReportCell(Style style, const QString& reuseIdentifier, QWidget*
 
     m_reportTitle = new kit::Label(QRectF(0, 0, w * 2 / 3, kKTReportCellHeight), contentView());
     m_reportTitle->setTextAlignment(kit::TextAlignment::Left);
-    m_reportTitle->setFont(kit::Screen::font(15, 16));
+    m_reportTitle->setFont(KTStyle::secondaryFont());
     m_reportTitle->setTextColor(kit::Color::darkGray());
     contentView()->addSubview(m_reportTitle);
 

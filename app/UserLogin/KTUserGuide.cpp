@@ -89,7 +89,7 @@ kit::Button* KTUserGuide::guideButton()
         // Shorter phones get a lower, slimmer button.
         const QRectF frame = h > 480 ? QRectF(9 * w / 4 + 10 * k, h - 70 * k, w / 2 - 20 * k, 40 * k)
                                      : QRectF(9 * w / 4 + 10 * k, h - 50 * k, w / 2 - 20 * k, 30 * k);
-        const QColor teal = kit::Color::rgb(32, 137, 146);
+        const QColor teal = KTStyle::teal();
         m_guideButton = new kit::Button(frame);
         m_guideButton->setBackgroundColor(kit::Color::clear());
         m_guideButton->setCornerRadius(10 * k);

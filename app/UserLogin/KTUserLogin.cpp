@@ -139,7 +139,7 @@ kit::Label* KTUserLogin::loginLabel()
         m_loginLabel = new kit::Label(QRectF(0, screenHeight() / 10 + 40 * k, screenWidth(), 40 * k));
         m_loginLabel->setText(QStringLiteral("用户登录"));
         m_loginLabel->setTextAlignment(kit::TextAlignment::Center);
-        m_loginLabel->setFont(kit::Screen::font(25, 26));
+        m_loginLabel->setFont(KTStyle::headlineFont());
         m_loginLabel->setTextColor(kit::Color::black());
     }
     return m_loginLabel;

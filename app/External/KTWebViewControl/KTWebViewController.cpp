@@ -1,6 +1,7 @@
 #include "KTWebViewController.h"
 
 #include "Common/KTAppState.h"
+#include "Common/KTStyle.h"
 #include "KTActivityChrome.h"
 #include "KTActivitySafari.h"
 #include "KTWebLoadingView.h"
@@ -149,7 +150,7 @@ void KTWebViewController::loadView()
         if (!tint.isValid())
             tint = tintOf(root);
         if (!tint.isValid())
-            tint = QColor(112, 179, 107);
+            tint = KTStyle::loadingGreen();
     }
     m_loadingBarView->setBackgroundColor(tint);
 
