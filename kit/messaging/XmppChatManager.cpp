@@ -105,6 +105,7 @@ void XmppChatManager::logoffNow(const Request& request)
         return;
     }
     m_transport->close();
+    m_streamUp = false;
     failAwaiting(error(ChatError::NotLoggedIn, "logged off before the server took the message"));
     forgetSession();
     if (request.unbind)
@@ -119,6 +120,7 @@ void XmppChatManager::forgetSession()
     cancelAfter(m_reconnectTimer);
     m_reconnectTimer = 0;
     m_reconnectInterval = 1;
+    m_refusedOnce = false;
     m_phase = Phase::Offline;
     setUser(std::nullopt, false);
     // The password stays registered with the log's redaction: the app may hold it too.
@@ -126,36 +128,49 @@ void XmppChatManager::forgetSession()
     m_attemptPassword.clear();
 }
 
+// The stream is up: the session begins, and counts as up once the server has answered
+// the ping sent after the initial presence (the user is then available to peers, and what
+// the server kept has come).
 void XmppChatManager::onConnected()
 {
-    const Phase was = m_phase;
-    if (was == Phase::Connecting) {
-        const QString user = m_attemptUser;
+    if (m_phase == Phase::Connecting) {
         m_password = m_attemptPassword;
-        openStoreOfUser(user);
-        m_readContext.ownUser = user;
-        setUser(user, true);
+        openStoreOfUser(m_attemptUser);
+        m_readContext.ownUser = m_attemptUser;
+    } else if (m_phase == Phase::Reconnecting) {
+        // A message the old session never confirmed may or may not have reached the
+        // server: it is failed, and a resend (same id) arrives once.
+        failAwaiting(
+            error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
+    } else {
+        return;
+    }
+    m_streamUp = true;
+    beginSession();
+}
+
+void XmppChatManager::onSessionReady()
+{
+    if (m_phase == Phase::Connecting) {
+        setUser(m_attemptUser, true);
         m_phase = Phase::Online;
         keepAutoLoginRecord();
-        beginSession();
         pump();
         return;
     }
-    if (was != Phase::Reconnecting)
+    if (m_phase != Phase::Reconnecting)
         return;
     m_phase = Phase::Online;
     setUser(currentUser(), true);
-    // A message the old session never confirmed may or may not have reached the server:
-    // it is failed, and a resend (same id) arrives once.
-    failAwaiting(error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
     m_reconnectInterval = 1;
-    beginSession();
+    m_refusedOnce = false;
     notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
 }
 
 void XmppChatManager::onClosed(XmppCloseReason reason)
 {
+    m_streamUp = false;
     switch (m_phase) {
         case Phase::Connecting: {
             m_phase = Phase::Offline;
@@ -185,23 +200,28 @@ void XmppChatManager::onClosed(XmppCloseReason reason)
             }
             lose();
             break;
-        case Phase::Reconnecting:
-            if (reason == XmppCloseReason::AuthenticationFailed) {
-                // The account was removed, or its password changed, on the server.
-                const ChatError refused = error(ChatError::AuthenticationFailure, "password refused");
-                failAwaiting(refused);
+        case Phase::Reconnecting: {
+            const bool refused = reason == XmppCloseReason::AuthenticationFailed;
+            // The account was removed, or its password changed, on the server. A refusal
+            // is believed when the next attempt meets it again: a server still starting
+            // up can refuse a good password once.
+            if (refused && m_refusedOnce) {
+                const ChatError failure = error(ChatError::AuthenticationFailure, "password refused");
+                failAwaiting(failure);
                 forgetSession();
-                notifyDelegates([refused](ChatManagerDelegate* d) { d->didAutoReconnectFinished(refused); });
+                notifyDelegates([failure](ChatManagerDelegate* d) { d->didAutoReconnectFinished(failure); });
                 notifyDelegates([](ChatManagerDelegate* d) { d->didRemovedFromServer(); });
                 break;
             }
+            m_refusedOnce = refused;
             m_phase = Phase::WaitingToReconnect;
-            notifyDelegates([](ChatManagerDelegate* d) {
-                d->didAutoReconnectFinished(ChatError{
-                    ChatError::ServerNotReachable, QStringLiteral("the messaging server cannot be reached")});
-            });
+            const ChatError failure =
+                refused ? error(ChatError::AuthenticationFailure, "password refused")
+                        : error(ChatError::ServerNotReachable, "the messaging server cannot be reached");
+            notifyDelegates([failure](ChatManagerDelegate* d) { d->didAutoReconnectFinished(failure); });
             scheduleReconnect();
             break;
+        }
         case Phase::Offline:
         case Phase::WaitingToReconnect:
             break;
@@ -274,16 +294,16 @@ void XmppChatManager::armKeepalive()
     cancelAfter(m_keepaliveTimer);
     m_keepaliveTimer = after(callbackContext(), keepaliveInterval, [this] {
         m_keepaliveTimer = 0;
-        if (m_phase != Phase::Online)
+        if (!m_streamUp)
             return;
         m_keepalivePing = sendPing();
         m_keepaliveDeadline = after(callbackContext(), keepaliveTimeout, [this] {
             m_keepaliveDeadline = 0;
-            if (m_phase != Phase::Online || m_keepalivePing.isEmpty())
+            if (!m_streamUp || m_keepalivePing.isEmpty())
                 return;
             KT_LOG(QStringLiteral("messaging: the server did not answer a ping; reconnecting"));
             m_transport->close();
-            lose();
+            onClosed(XmppCloseReason::Lost);
         });
     });
 }
@@ -300,7 +320,7 @@ void XmppChatManager::failAwaiting(const ChatError& failure)
 
 void XmppChatManager::onStanza(const QString& xml)
 {
-    if (m_phase != Phase::Online)
+    if (!m_streamUp)
         return;
     const auto stanza = XmlElement::parse(xml);
     if (!stanza) {
@@ -366,6 +386,7 @@ void XmppChatManager::onIqResult(const QString& id, bool)
         }
         m_batch.clear();
         m_batchCommands.clear();
+        onSessionReady();
     }
     if (id == m_keepalivePing) {
         m_keepalivePing.clear();
@@ -451,7 +472,7 @@ void XmppChatManager::sendReadAckForMessage(const MessagePtr& message)
     QMetaObject::invokeMethod(
         callbackContext(),
         [this, sender, id] {
-            if (m_phase == Phase::Online && sender != currentUser())
+            if (m_streamUp && sender != currentUser())
                 m_transport->send(XmppStanza::displayed(id, XmppAddress::bareJid(sender, m_settings.domain)));
         },
         Qt::QueuedConnection);

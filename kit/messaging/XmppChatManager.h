@@ -67,6 +67,9 @@ public:
     void asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
                             QObject* context = nullptr) override;
 
+    // Logged in, the link gone, and the next attempt waiting on the clock.
+    bool isReconnectPending() const { return m_phase == Phase::WaitingToReconnect; }
+
     bool isDeviceTokenBound() const { return m_tokenBound; }
     void bindDeviceToken(const QByteArray& token) override;
 
@@ -93,6 +96,7 @@ private:
     void logoffNow(const Request& request);
     XmppAccount account(const QString& username, const QString& password) const;
     void onConnected();
+    void onSessionReady();
     void onClosed(XmppCloseReason reason);
     void onStanza(const QString& xml);
     void onChatMessage(const MessagePtr& message);
@@ -122,6 +126,7 @@ private:
     XmppStanza::ReadContext m_readContext;
 
     Phase m_phase = Phase::Offline;
+    bool m_streamUp = false;  // the transport's session is up (maybe not ready yet)
     QQueue<Request> m_requests;
     QString m_attemptUser;
     QString m_attemptPassword;
@@ -137,6 +142,7 @@ private:
     Scheduler::Id m_keepaliveDeadline = 0;
     Scheduler::Id m_reconnectTimer = 0;
     double m_reconnectInterval = 1;
+    bool m_refusedOnce = false;  // the last reconnection attempt met a refused password
     quint64 m_nextId = 1;
 
     bool m_autoLogin = false;

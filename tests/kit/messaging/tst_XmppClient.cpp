@@ -182,6 +182,7 @@ private slots:
         chat->asyncLogin("", "x", answer);
         QVERIFY(answers.isEmpty());
         transport->accept();
+        transport->answerPings();
         QVERIFY(answers.isEmpty());  // never inside the call that brought it
         settle();
         QCOMPARE(transport->opened.size(), 3);
@@ -438,12 +439,16 @@ private slots:
         transport->end(XmppCloseReason::Lost);
         QCOMPARE(clock->nextDueIn(), 1.0);
 
-        // A password refused on a reconnection: removed from the server, no more attempts.
+        // A password refused on a reconnection, and again on the next attempt: removed
+        // from the server, no more attempts. A refusal once is followed by another try.
         clock->advance(1);
+        transport->end(XmppCloseReason::AuthenticationFailed);
+        clock->advance(2);
         transport->end(XmppCloseReason::AuthenticationFailed);
         settle();
         const QStringList lines = rec->take();
-        QCOMPARE(lines.mid(lines.size() - 3), QStringList({"willReconnect", "reconnected 1003", "removed"}));
+        QCOMPARE(lines.mid(lines.size() - 5), QStringList({"willReconnect", "reconnected 1003",
+                                                           "willReconnect", "reconnected 1003", "removed"}));
         QVERIFY(!chat->loginInfo());
         const int opens = transport->opened.size();
         clock->advance(600);
@@ -505,6 +510,7 @@ private slots:
         QCOMPARE(transport->opened.size(), 1);
         QCOMPARE(transport->opened.first().password, QString("pw-a"));
         transport->accept();
+        transport->answerPings();
         settle();
         QCOMPARE(rec->take(), QStringList({"willAutoLogin alice ok", "didAutoLogin alice ok"}));
         QCOMPARE(chat->loginInfo()->value("username").toString(), QString("alice"));

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/messaging/XmppTransport.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kit {
+
+// The XMPP transport over libstrophe. libstrophe is not thread-safe, so every call into
+// it happens on one thread of the library's own, shared by all transports of the process;
+// calls from the GUI thread are queued to it, and what it learns comes back to the GUI
+// thread as signals.
+//
+// TLS is required and verified for every server but a loopback one. A refused password
+// and a refused connection look alike to libstrophe (a disconnect before the stream is
+// up, with no error): only an actual SASL failure, which libstrophe names in its log,
+// counts as a refused password.
+class StropheTransport : public XmppTransport {
+    Q_OBJECT
+public:
+    explicit StropheTransport(QObject* parent = nullptr);
+    // Closes an open session with a closing stream; the last transport stops the thread.
+    ~StropheTransport() override;
+
+    void open(const XmppAccount& account) override;
+    void send(const QString& stanza) override;
+    void close() override;
+
+    // The way back from the libstrophe thread, cut when the transport goes.
+    struct Link {
+        std::mutex lock;
+        StropheTransport* target = nullptr;
+        void post(quint64 session, std::function<void(XmppTransport*)> fn);
+    };
+
+private:
+    struct Worker;
+    std::shared_ptr<Link> m_link;
+    std::shared_ptr<Worker> m_worker;
+    quint64 m_session = 0;  // 0: none open
+};
+
+}  // namespace kit

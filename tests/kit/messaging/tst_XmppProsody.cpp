@@ -1,0 +1,383 @@
+#include "kit/core/Clock.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/SqliteMessageStore.h"
+#include "kit/messaging/StropheTransport.h"
+#include "kit/messaging/XmppChatManager.h"
+#include "support/ProsodyServer.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using kt::test::ProsodyServer;
+
+namespace {
+
+// Waits in real time for what a real server does, processing events meanwhile; the
+// limit is generous for a loaded machine and the sanitizer build.
+bool waitFor(const std::function<bool()>& done, int seconds = 60)
+{
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString code(const kit::OptionalError& e)
+{
+    return e ? QString::number(e->code) : QStringLiteral("ok");
+}
+
+class Recorder : public kit::ChatManagerDelegate {
+public:
+    QStringList lines;
+    QList<kit::MessagePtr> received;
+    QList<kit::MessagePtr> offline;
+    int offlineBatches = 0;
+
+    bool has(const QString& line) const { return lines.contains(line); }
+    void didReceiveMessage(const kit::MessagePtr& m) override
+    {
+        received << m;
+        lines << "message " + m->firstBody()->text();
+    }
+    void didReceiveOfflineMessages(const QList<kit::MessagePtr>& list) override
+    {
+        ++offlineBatches;
+        offline << list;
+    }
+    void didSendMessage(const kit::MessagePtr& m, const kit::OptionalError& e) override
+    {
+        lines << "sent " + m->firstBody()->text() + " " + code(e);
+    }
+    void didReceiveHasReadResponse(const QString& id, const QString&) override { lines << "readAck " + id; }
+    void didConnectionStateChanged(kit::ConnectionState s) override
+    {
+        lines << (s == kit::ConnectionState::Connected ? "connected" : "disconnected");
+    }
+    void didLoginFromOtherDevice() override { lines << "otherDevice"; }
+    void didRemovedFromServer() override { lines << "removed"; }
+    void didAutoReconnectFinished(const kit::OptionalError& e) override { lines << "reconnected " + code(e); }
+};
+
+// One app's chat side: a client on the test server with its own store and delegate.
+struct Client {
+    QString user;
+    QString password;
+    std::unique_ptr<kit::XmppChatManager> chat;
+    Recorder rec;
+
+    Client(ProsodyServer& server, const QString& dataFolder, const QString& name, const QString& pw,
+           std::shared_ptr<kit::MessageStore> store = nullptr)
+        : user(name), password(pw)
+    {
+        chat = std::make_unique<kit::XmppChatManager>(
+            kit::XmppSettings{server.host(), server.port(), ProsodyServer::domain, "kthotspot", {}},
+            std::make_unique<kit::StropheTransport>(), dataFolder, std::move(store));
+        chat->addDelegate(&rec);
+    }
+    kit::OptionalError login()
+    {
+        std::optional<kit::OptionalError> answer;
+        chat->asyncLogin(user, password,
+                         [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+        if (!waitFor([&] { return answer.has_value(); }))
+            return kit::ChatError{-1, "no answer"};
+        return *answer;
+    }
+    void logoff()
+    {
+        bool done = false;
+        chat->asyncLogoff(false, [&](const QJsonObject&, const kit::OptionalError&) { done = true; });
+        waitFor([&] { return done; });
+    }
+    kit::MessagePtr send(const QString& to, const QString& text)
+    {
+        return chat->asyncSendMessage(kit::Message::text(to, text), nullptr);
+    }
+    bool delivered(const kit::MessagePtr& m)
+    {
+        return waitFor([&] { return m->deliveryState() != kit::MessageDeliveryState::Delivering; }) &&
+               m->deliveryState() == kit::MessageDeliveryState::Delivered;
+    }
+};
+
+}  // namespace
+
+class TestXmppProsody : public QObject {
+    Q_OBJECT
+    ProsodyServer* server = nullptr;
+    std::unique_ptr<kit::VirtualClock> clock;
+    std::unique_ptr<QTemporaryDir> dir;
+    int folders = 0;
+
+    // A fresh account on the server and a client for it.
+    std::unique_ptr<Client> newClient(const QString& prefix,
+                                      std::shared_ptr<kit::MessageStore> store = nullptr)
+    {
+        const QString user = server->freshUser(prefix);
+        const QString password = "pw-" + user;
+        if (!server->registerUser(kit::XmppAddress::localPart(user), password))
+            return nullptr;
+        return client(user, password, std::move(store));
+    }
+    std::unique_ptr<Client> client(const QString& user, const QString& password,
+                                   std::shared_ptr<kit::MessageStore> store = nullptr)
+    {
+        return std::make_unique<Client>(*server, dir->path() + "/c" + QString::number(++folders), user,
+                                        password, std::move(store));
+    }
+    // Moves the kit clock on, a second at a time while an attempt waits on it, until
+    // `done`: the clients reconnect by themselves.
+    bool reconnectUntil(const QList<Client*>& clients, const std::function<bool()>& done)
+    {
+        return waitFor([&] {
+            for (Client* c : clients)
+                if (c->chat->isReconnectPending()) {
+                    clock->advance(1);
+                    break;
+                }
+            return done();
+        });
+    }
+    bool reconnectAll(const QList<Client*>& clients)
+    {
+        return reconnectUntil(clients, [&] {
+            for (Client* c : clients)
+                if (!c->chat->isConnected())
+                    return false;
+            return true;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        server = ProsodyServer::shared(&error);
+        QVERIFY2(server, qPrintable(error));
+    }
+    void init()
+    {
+        QVERIFY(server->isRunning() || server->start());
+        clock = std::make_unique<kit::VirtualClock>();
+        dir = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "prosody log:\n" << server->log().right(6000);
+        clock.reset();
+    }
+
+    void twoClientsChatBothWays()
+    {
+        const QString storePath = dir->path() + "/alice.sqlite";
+        auto alice = newClient("Alice", kit::SqliteMessageStore::open(storePath));
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+
+        auto sent = kit::Message::text(bob->user, "hello <bob> & ]]> \U0001F600");
+        sent->setExt(QJsonObject{{"nick", "A"}, {"n", 1}});
+        alice->chat->asyncSendMessage(sent, nullptr);
+        QVERIFY(alice->delivered(sent));
+        QVERIFY(waitFor([&] { return bob->rec.received.size() == 1; }));
+        const auto got = bob->rec.received.first();
+        QCOMPARE(got->messageId(), sent->messageId());
+        QCOMPARE(got->from(), alice->user);
+        QCOMPARE(got->firstBody()->text(), sent->firstBody()->text());
+        QCOMPARE(got->ext(), sent->ext());
+
+        // The read acknowledgement reaches Alice and is kept in her store.
+        bob->chat->sendReadAckForMessage(got);
+        QVERIFY(waitFor([&] { return alice->rec.has("readAck " + sent->messageId()); }));
+        auto reply = bob->send(alice->user, "hi alice");
+        QVERIFY(bob->delivered(reply));
+        QVERIFY(waitFor([&] { return alice->rec.has("message hi alice"); }));
+        QCOMPARE(alice->rec.received.first()->from(), bob->user);
+
+        alice.reset();
+        const auto reopened = kit::SqliteMessageStore::open(storePath);
+        QVERIFY(reopened->message(sent->messageId())->isReadAcked());
+        QCOMPARE(reopened->message(sent->messageId())->deliveryState(), kit::MessageDeliveryState::Delivered);
+    }
+
+    void loggedOffPeerGetsOneOfflineBatch()
+    {
+        auto alice = newClient("alice");
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(bob->login()), QString("ok"));
+        bob->logoff();
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QList<kit::MessagePtr> sent;
+        for (const char* text : {"one", "two", "three"}) {
+            sent << alice->send(bob->user, text);
+            QVERIFY(alice->delivered(sent.last()));
+        }
+        QCOMPARE(code(bob->login()), QString("ok"));
+        QVERIFY(waitFor([&] { return bob->rec.offlineBatches == 1; }));
+        QCOMPARE(bob->rec.offline.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(bob->rec.offline[i]->messageId(), sent[i]->messageId());
+        QVERIFY(bob->rec.received.isEmpty());
+    }
+
+    void serverRestartedBothReconnect()
+    {
+        auto alice = newClient("alice");
+        auto bob = newClient("bob");
+        auto carol = newClient("carol");
+        QVERIFY(alice && bob && carol);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        // A message kept by the server for Carol, who is away.
+        auto kept = alice->send(carol->user, "kept over the restart");
+        QVERIFY(alice->delivered(kept));
+
+        QVERIFY(server->stop());
+        QVERIFY(waitFor([&] { return alice->rec.has("disconnected") && bob->rec.has("disconnected"); }));
+        auto whileDown = alice->send(bob->user, "while down");
+        QVERIFY(waitFor([&] { return alice->rec.has("sent while down 1005"); }));
+        QCOMPARE(whileDown->deliveryState(), kit::MessageDeliveryState::Failed);
+
+        QVERIFY(server->start());
+        QVERIFY(reconnectAll({alice.get(), bob.get()}));
+        QVERIFY(!alice->rec.has("removed") && !bob->rec.has("removed"));
+        alice->chat->asyncResendMessage(whileDown, nullptr);
+        QVERIFY(alice->delivered(whileDown));
+        QVERIFY(waitFor([&] { return bob->rec.has("message while down"); }));
+        QCOMPARE(bob->rec.lines.count("message while down"), 1);
+
+        QCOMPARE(code(carol->login()), QString("ok"));
+        QVERIFY(waitFor([&] { return carol->rec.offline.size() == 1; }));
+        QCOMPARE(carol->rec.offline.first()->messageId(), kept->messageId());
+    }
+
+    void accountDeletedWhileServerDownIsReportedRemoved()
+    {
+        auto alice = newClient("alice");
+        QVERIFY(alice);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QVERIFY(server->stop());
+        QVERIFY(server->deleteUser(kit::XmppAddress::localPart(alice->user)));
+        QVERIFY(server->start());
+        QVERIFY(reconnectUntil({alice.get()}, [&] { return alice->rec.has("removed"); }));
+        QVERIFY(!alice->chat->loginInfo());
+    }
+
+    void logInAnswersAndConflict()
+    {
+        auto alice = newClient("alice");
+        QVERIFY(alice);
+        auto wrong = client(alice->user, "not-the-password");
+        QCOMPARE(code(wrong->login()), QString("1003"));
+        // Nobody listens on a port just freed.
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        kit::XmppChatManager unreachable({server->host(), closedPort, ProsodyServer::domain, "kthotspot", {}},
+                                         std::make_unique<kit::StropheTransport>(), dir->path() + "/u");
+        std::optional<kit::OptionalError> answer;
+        unreachable.asyncLogin(alice->user, alice->password,
+                               [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+        QVERIFY(waitFor([&] { return answer.has_value(); }));
+        QCOMPARE(code(*answer), QString("1005"));
+
+        // The same account logging in elsewhere ends the first session.
+        QCOMPARE(code(alice->login()), QString("ok"));
+        auto elsewhere = client(alice->user, alice->password);
+        QCOMPARE(code(elsewhere->login()), QString("ok"));
+        QVERIFY(waitFor([&] { return alice->rec.has("otherDevice"); }));
+        QVERIFY(!alice->chat->loginInfo());
+        QVERIFY(elsewhere->chat->isConnected());
+
+        // A message to an unknown account ends failed.
+        auto lost = elsewhere->send("nobody-" + alice->user, "anyone?");
+        QVERIFY(waitFor([&] { return lost->deliveryState() == kit::MessageDeliveryState::Failed; }));
+    }
+
+    void rawClientBadStanzasAreDropped()
+    {
+        auto alice = newClient("alice");
+        const QString mallory = server->freshUser("mallory");
+        QVERIFY(alice && server->registerUser(mallory, "pw-m"));
+        QCOMPARE(code(alice->login()), QString("ok"));
+        kit::StropheTransport raw;
+        bool up = false;
+        QObject::connect(&raw, &kit::XmppTransport::connected, [&] { up = true; });
+        raw.open({mallory + "@localhost/raw", "pw-m", server->host(), server->port()});
+        QVERIFY(waitFor([&] { return up; }));
+        const QString to = kit::XmppAddress::bareJid(alice->user, ProsodyServer::domain);
+        auto msg = [&](const QString& id, const QString& inner) {
+            return QString("<message type=\"chat\" to=\"%1\" id=\"%2\">%3</message>").arg(to, id, inner);
+        };
+        const QString payload = "<payload xmlns=\"urn:kthotspot:chat:1\" ";
+        raw.send(msg("b1", "<body>x</body>" + payload + "kind=\"sticker\"/>"));
+        raw.send(
+            msg("b2", "<body>x</body>" + payload + "kind=\"location\" latitude=\"1e999\" longitude=\"0\"/>"));
+        raw.send(msg("b3",
+                     "<body>x</body>" + payload + "kind=\"image\" url=\"file:///etc/passwd\" bytes=\"1\"/>"));
+        raw.send(msg("b4", "<body>x</body>" + payload + "kind=\"text\"><ext>not json</ext></payload>"));
+        raw.send(msg("b5", "<body>x</body>" + payload + "kind=\"text\" from=\"someone\"/>"));
+        raw.send(msg("b6", "<body>" + QString(5000, 'a') + "</body>"));
+        raw.send(msg("good", "<body>still here</body>"));
+        QVERIFY(waitFor([&] { return alice->rec.has("message still here"); }));
+        QCOMPARE(alice->rec.received.size(), 1);
+        QVERIFY(alice->chat->isConnected());
+        for (const QString id : {"b1", "b2", "b3", "b4", "b5", "b6"})
+            QVERIFY(!alice->chat->store()->message(id));
+        // The sender is the account the server stamped.
+        QCOMPARE(alice->rec.received.first()->from(), mallory);
+    }
+
+    void secretsStayOutOfTheLog()
+    {
+        QStringList captured;
+        QMutex capturedLock;
+        kit::Log::setSink([&](const QString& line) {
+            QMutexLocker lock(&capturedLock);
+            captured << line;
+        });
+        const bool privateLog = kit::Log::privateContentEnabled();
+        kit::Log::setPrivateContentEnabled(false);
+        const QString user = server->freshUser("sentinel");
+        const QString password = "Sentinel-Password-7731";
+        QVERIFY(server->registerUser(user, password));
+        auto alice = client(user, password);
+        auto bob = newClient("bob");
+        auto wrong = client(user, "Sentinel-Wrong-Password-4412");
+        QCOMPARE(code(wrong->login()), QString("1003"));
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        auto m = alice->send(bob->user, "Sentinel-Text-5589");
+        QVERIFY(alice->delivered(m));
+        QVERIFY(waitFor([&] { return bob->rec.has("message Sentinel-Text-5589"); }));
+        alice.reset();
+        bob.reset();
+        wrong.reset();
+        kit::Log::setSink(nullptr);
+        kit::Log::setPrivateContentEnabled(privateLog);
+        QMutexLocker lock(&capturedLock);
+        const QString all = captured.join('\n');
+        for (const QString& secret :
+             {password, QString("Sentinel-Wrong-Password-4412"), QString("Sentinel-Text-5589")})
+            QVERIFY2(!all.contains(secret), qPrintable(secret));
+    }
+};
+
+KT_TEST(TestXmppProsody)
+#include "tst_XmppProsody.moc"

@@ -1,0 +1,186 @@
+#include "support/ProsodyServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace kt::test {
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// Generous: a loaded machine running the sanitizer build starts Prosody slowly.
+constexpr int startSeconds = 60;
+
+}  // namespace
+
+ProsodyServer* ProsodyServer::shared(QString* error)
+{
+    static std::unique_ptr<ProsodyServer> server;
+    static QString failure;
+    if (!server && failure.isEmpty()) {
+        auto made = std::unique_ptr<ProsodyServer>(new ProsodyServer);
+        if (made->start(&failure))
+            server = std::move(made);
+    }
+    if (error)
+        *error = failure;
+    return server.get();
+}
+
+ProsodyServer::ProsodyServer()
+{
+    m_config = m_dir.path() + QStringLiteral("/prosody.cfg.lua");
+}
+
+ProsodyServer::~ProsodyServer()
+{
+    stop();
+}
+
+bool ProsodyServer::writeConfig()
+{
+    if (!m_c2sPort)
+        m_c2sPort = freePort();
+    if (!m_httpPort)
+        m_httpPort = freePort();
+    if (!m_c2sPort || !m_httpPort)
+        return false;
+    const QString d = m_dir.path();
+    const QString text =
+        QStringLiteral(R"(-- A private test server; nothing here is shared with the system's Prosody.
+run_as_root = true
+pidfile = "%1/prosody.pid"
+data_path = "%1/data"
+certificates = "%1/certs"
+log = { info = "%1/prosody.log" }
+plugin_paths = {}
+admins = {}
+c2s_ports = { %2 }
+c2s_interfaces = { "127.0.0.1" }
+s2s_ports = {}
+s2s_interfaces = {}
+http_ports = { %3 }
+http_interfaces = { "127.0.0.1" }
+https_ports = {}
+https_interfaces = {}
+c2s_require_encryption = false
+authentication = "internal_hashed"
+modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "posix" }
+modules_disabled = { "s2s" }
+http_default_host = "%4"
+VirtualHost "%5"
+Component "%4" "http_file_share"
+  http_external_url = "http://127.0.0.1:%3/"
+  http_file_share_size_limit = 10485760
+)")
+            .arg(d)
+            .arg(m_c2sPort)
+            .arg(m_httpPort)
+            .arg(QString::fromLatin1(uploadDomain), QString::fromLatin1(domain));
+    QDir().mkpath(d + QStringLiteral("/data"));
+    QDir().mkpath(d + QStringLiteral("/certs"));
+    QFile f(m_config);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+bool ProsodyServer::start(QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_dir.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    const QString prosody = QStandardPaths::findExecutable(QStringLiteral("prosody"));
+    if (prosody.isEmpty())
+        return fail(QStringLiteral("prosody is not installed (scripts/packages.txt)"));
+    if (!writeConfig())
+        return fail(QStringLiteral("no free ports or config not written"));
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(m_dir.path() + QStringLiteral("/stdout.log"));
+    m_process->start(prosody, {QStringLiteral("-F"), QStringLiteral("--config"), m_config});
+    if (!m_process->waitForStarted(startSeconds * 1000))
+        return fail(QStringLiteral("prosody did not start"));
+    // Ready when the c2s port accepts.
+    const QDeadlineTimer deadline(startSeconds * 1000);
+    while (!deadline.hasExpired()) {
+        if (m_process->state() != QProcess::Running)
+            return fail(QStringLiteral("prosody exited: ") + log());
+        QTcpSocket probe;
+        probe.connectToHost(host(), m_c2sPort);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return fail(QStringLiteral("prosody's c2s port never accepted: ") + log());
+}
+
+bool ProsodyServer::stop()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return true;
+    m_process->terminate();
+    if (!m_process->waitForFinished(startSeconds * 1000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    return true;
+}
+
+bool ProsodyServer::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+QString ProsodyServer::freshUser(const QString& prefix)
+{
+    return QStringLiteral("%1%2p%3").arg(prefix).arg(++m_users).arg(QCoreApplication::applicationPid());
+}
+
+bool ProsodyServer::runCtl(const QStringList& arguments)
+{
+    QProcess ctl;
+    ctl.setProcessChannelMode(QProcess::MergedChannels);
+    ctl.start(QStringLiteral("prosodyctl"), QStringList{QStringLiteral("--config"), m_config} + arguments);
+    if (!ctl.waitForFinished(startSeconds * 1000))
+        return false;
+    return ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
+}
+
+bool ProsodyServer::registerUser(const QString& localPart, const QString& password)
+{
+    return runCtl({QStringLiteral("register"), localPart, QString::fromLatin1(domain), password});
+}
+
+bool ProsodyServer::deleteUser(const QString& localPart)
+{
+    return runCtl({QStringLiteral("deluser"), localPart + QLatin1Char('@') + QString::fromLatin1(domain)});
+}
+
+QString ProsodyServer::log() const
+{
+    QFile f(m_dir.path() + QStringLiteral("/prosody.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll().right(20000));
+}
+
+}  // namespace kt::test
