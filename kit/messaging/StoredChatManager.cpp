@@ -195,8 +195,12 @@ void StoredChatManager::beginOutgoing(Message& message) const
 
 void StoredChatManager::announceReceived(const MessagePtr& message)
 {
-    if (!keepIncoming(message))
-        return;
+    if (keepIncoming(message))
+        announceKept(message);
+}
+
+void StoredChatManager::announceKept(const MessagePtr& message)
+{
     notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveMessage(message); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didUnreadMessagesCountChanged(); });
 }

@@ -67,6 +67,8 @@ protected:
     bool keepIncoming(const MessagePtr& message);
     // Stores a received message and tells the delegates of it.
     void announceReceived(const MessagePtr& message);
+    // Tells the delegates of a received message kept already.
+    void announceKept(const MessagePtr& message);
     // Stores a batch that waited on the server and tells the delegates of it once.
     void announceOffline(const QList<MessagePtr>& offline);
     // The same for a batch kept already, message by message as it came.

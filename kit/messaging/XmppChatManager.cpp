@@ -6,6 +6,7 @@
 #include "kit/messaging/AttachmentFiles.h"
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/MessageLimits.h"
+#include "kit/messaging/XmppAttachments.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -29,6 +30,13 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
                      [this](const QString& xml) { onStanza(xml); });
     const QJsonObject record = QJsonDocument::fromJson(Files::read(autoLoginFile())).object();
     m_autoLogin = record.value(QStringLiteral("enabled")).toBool();
+    const QString uploadJid =
+        m_settings.uploadJid.isEmpty() ? QStringLiteral("upload.") + m_settings.domain : m_settings.uploadJid;
+    m_attachments = std::make_unique<XmppAttachments>(
+        [this](const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered) {
+            sendIq(id, xml, std::move(answered));
+        },
+        uploadJid, m_readContext.attachmentHost);
 }
 
 XmppChatManager::~XmppChatManager()
@@ -272,6 +280,10 @@ void XmppChatManager::beginSession()
 
 void XmppChatManager::endSession()
 {
+    // Requests the session will never answer fail now (an upload waiting for its slot).
+    const auto unanswered = std::exchange(m_iqCallbacks, {});
+    for (const auto& answered : unanswered)
+        answered(XmlElement(), true);
     m_batchPing.clear();
     m_batch.clear();
     m_batchCommands.clear();
@@ -346,10 +358,10 @@ void XmppChatManager::onStanza(const QString& xml)
             onMessageError(in.id, in.errorCode);
             break;
         case XmppStanza::Incoming::IqResult:
-            onIqResult(in.id, false);
-            break;
         case XmppStanza::Incoming::IqError:
-            onIqResult(in.id, true);
+            if (auto answered = m_iqCallbacks.take(in.id))
+                answered(*stanza, in.kind == XmppStanza::Incoming::IqError);
+            onIqResult(in.id, false);
             break;
         case XmppStanza::Incoming::Ping:
             m_transport->send(XmppStanza::pong(in.id, in.from));
@@ -360,18 +372,20 @@ void XmppChatManager::onStanza(const QString& xml)
 void XmppChatManager::onChatMessage(const MessagePtr& message)
 {
     const bool command = message->firstBody()->messageBodyType() == MessageBodyType::Command;
-    if (!m_batchPing.isEmpty()) {
-        if (command)
-            m_batchCommands << message;
-        else if (keepIncoming(message))
-            m_batch << message;
-        return;
-    }
     if (command) {
-        notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
+        if (!m_batchPing.isEmpty())
+            m_batchCommands << message;
+        else
+            notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
         return;
     }
-    announceReceived(message);
+    if (!keepIncoming(message))
+        return;
+    fetchAtOnce(message);
+    if (!m_batchPing.isEmpty())
+        m_batch << message;
+    else
+        announceKept(message);
 }
 
 void XmppChatManager::onIqResult(const QString& id, bool)
@@ -432,7 +446,12 @@ void XmppChatManager::onMessageError(const QString& id, int code)
 void XmppChatManager::startSend(const MessagePtr& message, std::function<void(double)> progress)
 {
     beginOutgoing(*message);
-    OptionalError failure = MessageLimits::check(*message);
+    const MessageBodyPtr body = message->firstBody();
+    OptionalError failure;
+    if (body)
+        failure = AttachmentFiles::writePendingImage(*body, attachmentFolder());
+    if (!failure)
+        failure = MessageLimits::check(*message);
     if (message->messageType() != MessageType::Chat)
         failure = error(ChatError::InvalidParameter, "groups and chat rooms are not served");
     store()->insertMessage(message);
@@ -442,10 +461,49 @@ void XmppChatManager::startSend(const MessagePtr& message, std::function<void(do
         later(nullptr, [this, message, failure] { finishSend(message, nullptr, failure); });
         return;
     }
+    if (!body) {
+        transmit(message, progress);
+        return;
+    }
+    // Files without an address go up first (a resend uploads only what has none yet).
+    m_attachments->upload(body, [this, message, progress](const OptionalError& uploadFailure) {
+        store()->updateMessage(message);
+        if (!uploadFailure && m_phase != Phase::Online) {
+            finishSend(message, nullptr,
+                       error(ChatError::ServerNotReachable, "connection lost during the upload"));
+            return;
+        }
+        if (uploadFailure) {
+            finishSend(message, nullptr, uploadFailure);
+            return;
+        }
+        transmit(message, progress);
+    });
+}
+
+void XmppChatManager::transmit(const MessagePtr& message, const std::function<void(double)>& progress)
+{
     m_awaiting.insert(message->messageId(), {message, progress});
     m_transport->send(XmppStanza::message(
         *message, XmppAddress::bareJid(message->conversationChatter(), m_settings.domain)));
     m_confirmedBy[sendPing()] << message->messageId();
+}
+
+void XmppChatManager::sendIq(const QString& id, const QString& xml,
+                             std::function<void(const XmlElement&, bool)> answered)
+{
+    if (!m_streamUp) {
+        answered(XmlElement(), true);
+        return;
+    }
+    m_iqCallbacks.insert(id, std::move(answered));
+    m_transport->send(xml);
+}
+
+QString XmppChatManager::attachmentFolder() const
+{
+    const QString own = store()->attachmentFolder();
+    return own.isEmpty() ? m_dataFolder + QStringLiteral("/attachments") : own;
 }
 
 void XmppChatManager::finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
@@ -481,16 +539,66 @@ void XmppChatManager::sendReadAckForMessage(const MessagePtr& message)
 void XmppChatManager::asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
                                         QObject* context)
 {
-    if (completion)
-        later(context, [message, completion] {
-            completion(message, error(ChatError::AttachmentNotFound, "attachment not found"));
-        });
+    fetch(message, false, std::move(completion), context);
 }
 
 void XmppChatManager::asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
                                                  QObject* context)
 {
-    asyncFetchMessage(message, std::move(completion), context);
+    fetch(message, true, std::move(completion), context);
+}
+
+void XmppChatManager::fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion,
+                            QObject* context)
+{
+    const MessageBodyPtr body = message ? message->firstBody() : nullptr;
+    const QString url = !body ? QString() : thumbnail ? body->thumbnailRemotePath() : body->remotePath();
+    const ContextGuard guard(context);
+    if (url.isEmpty()) {
+        if (completion)
+            later(context, [message, completion] {
+                completion(message, error(ChatError::MessageNotFound, "no attachment"));
+            });
+        return;
+    }
+    const auto setStatus = [body, thumbnail](DownloadStatus s) {
+        thumbnail ? body->setThumbnailDownloadStatus(s) : body->setAttachmentDownloadStatus(s);
+    };
+    setStatus(DownloadStatus::Downloading);
+    m_attachments->download(
+        url, attachmentFolder(), [=, this](const QString& path, const OptionalError& failure) {
+            if (!failure)
+                thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
+            setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
+            store()->updateMessage(message);
+            if (completion && guard.alive())
+                completion(message, failure);
+            if (!failure)
+                notifyDelegates(
+                    [message](ChatManagerDelegate* d) { d->didFetchingMessageAttachments(message, 1.0); });
+            notifyDelegates([message, failure](ChatManagerDelegate* d) {
+                d->didMessageAttachmentsStatusChanged(message, failure);
+            });
+        });
+}
+
+// What a peer sees at once: thumbnails of pictures and videos, the files of voice
+// messages. Full pictures and videos wait for asyncFetchMessage.
+void XmppChatManager::fetchAtOnce(const MessagePtr& message)
+{
+    const MessageBodyPtr body = message->firstBody();
+    switch (body->messageBodyType()) {
+        case MessageBodyType::Image:
+        case MessageBodyType::Video:
+            if (!body->thumbnailRemotePath().isEmpty())
+                fetch(message, true, nullptr, nullptr);
+            break;
+        case MessageBodyType::Voice:
+            fetch(message, false, nullptr, nullptr);
+            break;
+        default:
+            break;
+    }
 }
 
 // --- rooms, push options, device token ------------------------------------------

@@ -21,6 +21,8 @@ struct XmppSettings {
     // Host of the attachment addresses peers may send (the upload service); the server's
     // host when empty.
     QString attachmentHost;
+    // The upload service's address; "upload.<domain>" when empty.
+    QString uploadJid;
 };
 
 // The chat manager over XMPP. Its state (log-in, delivery states, the offline batch,
@@ -111,6 +113,11 @@ private:
     void failAwaiting(const ChatError& failure);
 
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
+    void transmit(const MessagePtr& message, const std::function<void(double)>& progress);
+    void sendIq(const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered);
+    QString attachmentFolder() const;
+    void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
+    void fetchAtOnce(const MessagePtr& message);
     void finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
                     const OptionalError& failure);
     QString sendPing();
@@ -132,6 +139,8 @@ private:
     QString m_attemptPassword;
     QString m_password;
 
+    std::unique_ptr<class XmppAttachments> m_attachments;
+    QHash<QString, std::function<void(const XmlElement&, bool)>> m_iqCallbacks;
     QHash<QString, Outgoing> m_awaiting;        // sent, not yet confirmed by the server
     QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
     QString m_batchPing;                        // the offline batch ends with its answer

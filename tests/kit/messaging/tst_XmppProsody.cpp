@@ -1,4 +1,5 @@
 #include "kit/core/Clock.h"
+#include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/StropheTransport.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +214,56 @@ private slots:
         QCOMPARE(reopened->message(sent->messageId())->deliveryState(), kit::MessageDeliveryState::Delivered);
     }
 
+    void attachmentsReachThePeerByteForByte()
+    {
+        auto alice = newClient("alice");
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        QByteArray voiceBytes("#!AMR\n");
+        for (int i = 0; i < 500; ++i)
+            voiceBytes += char(i * 7);
+        const QString voicePath = dir->path() + "/my voice.amr";
+        QVERIFY(kit::Files::writeAtomic(voicePath, voiceBytes));
+        auto voice = alice->chat->asyncSendMessage(
+            kit::Message::create(bob->user, {kit::MessageBody::voice({voicePath, "audio", 3})}), nullptr);
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        auto image = alice->chat->asyncSendMessage(
+            kit::Message::create(bob->user, {kit::MessageBody::image(kit::ChatImage{picture, "image", 0.6})}),
+            nullptr);
+        QVERIFY(alice->delivered(voice));
+        QVERIFY(alice->delivered(image));
+        QVERIFY(waitFor([&] { return bob->rec.received.size() == 2; }));
+
+        // The voice file and the picture's thumbnail come at once; the picture on request.
+        const auto gotVoice = bob->rec.received[0]->firstBody();
+        const auto gotImage = bob->rec.received[1]->firstBody();
+        QVERIFY(waitFor([&] {
+            return gotVoice->attachmentDownloadStatus() == kit::DownloadStatus::Succeeded &&
+                   gotImage->thumbnailDownloadStatus() == kit::DownloadStatus::Succeeded;
+        }));
+        QCOMPARE(kit::Files::read(gotVoice->localPath()), voiceBytes);
+        QCOMPARE(gotVoice->duration(), 3);
+        QVERIFY(gotVoice->localPath().endsWith(".amr"));
+        QVERIFY(!gotVoice->localPath().contains("my voice"));
+        const auto sentImage = image->firstBody();
+        QCOMPARE(kit::Files::read(gotImage->thumbnailLocalPath()),
+                 kit::Files::read(sentImage->thumbnailLocalPath()));
+        QCOMPARE(QImage(gotImage->thumbnailLocalPath()).size(), QSize(240, 180));
+        QCOMPARE(gotImage->attachmentDownloadStatus(), kit::DownloadStatus::Pending);
+        std::optional<kit::OptionalError> fetched;
+        bob->chat->asyncFetchMessage(
+            bob->rec.received[1], [&](const kit::MessagePtr&, const kit::OptionalError& e) { fetched = e; });
+        QVERIFY(waitFor([&] { return fetched.has_value(); }));
+        QCOMPARE(code(*fetched), QString("ok"));
+        QCOMPARE(kit::Files::read(gotImage->localPath()), kit::Files::read(sentImage->localPath()));
+        QCOMPARE(gotImage->size(), QSizeF(640, 480));
+        // Uploads carry generated names, never the local path.
+        QVERIFY(!voice->firstBody()->remotePath().contains("voice"));
+    }
+
     void loggedOffPeerGetsOneOfflineBatch()
     {
         auto alice = newClient("alice");
@@ -220,16 +272,28 @@ private slots:
         QCOMPARE(code(bob->login()), QString("ok"));
         bob->logoff();
         QCOMPARE(code(alice->login()), QString("ok"));
-        QList<kit::MessagePtr> sent;
-        for (const char* text : {"one", "two", "three"}) {
-            sent << alice->send(bob->user, text);
-            QVERIFY(alice->delivered(sent.last()));
+        // Text, voice and a picture while Bob is away.
+        const QString voicePath = dir->path() + "/v.amr";
+        QVERIFY(kit::Files::writeAtomic(voicePath, QByteArray("#!AMR\n") + QByteArray(300, 'v')));
+        QImage picture(100, 50, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QList<kit::MessagePtr> sent{
+            kit::Message::text(bob->user, "one"),
+            kit::Message::create(bob->user, {kit::MessageBody::voice({voicePath, "audio", 2})}),
+            kit::Message::create(bob->user,
+                                 {kit::MessageBody::image(kit::ChatImage{picture, "image", 0.6})})};
+        for (const auto& m : sent) {
+            alice->chat->asyncSendMessage(m, nullptr);
+            QVERIFY(alice->delivered(m));
         }
         QCOMPARE(code(bob->login()), QString("ok"));
         QVERIFY(waitFor([&] { return bob->rec.offlineBatches == 1; }));
         QCOMPARE(bob->rec.offline.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(bob->rec.offline[i]->messageId(), sent[i]->messageId());
+        const auto voice = bob->rec.offline[1]->firstBody();
+        QVERIFY(waitFor([&] { return voice->attachmentDownloadStatus() == kit::DownloadStatus::Succeeded; }));
+        QCOMPARE(kit::Files::read(voice->localPath()), kit::Files::read(voicePath));
         QVERIFY(bob->rec.received.isEmpty());
     }
 
@@ -365,6 +429,12 @@ private slots:
         QCOMPARE(code(bob->login()), QString("ok"));
         auto m = alice->send(bob->user, "Sentinel-Text-5589");
         QVERIFY(alice->delivered(m));
+        // An upload: its slot's authorisation never reaches the log.
+        const QString voicePath = dir->path() + "/s.amr";
+        QVERIFY(kit::Files::writeAtomic(voicePath, QByteArray("#!AMR\n") + QByteArray(100, 's')));
+        auto voice = alice->chat->asyncSendMessage(
+            kit::Message::create(bob->user, {kit::MessageBody::voice({voicePath, "audio", 1})}), nullptr);
+        QVERIFY(alice->delivered(voice));
         QVERIFY(waitFor([&] { return bob->rec.has("message Sentinel-Text-5589"); }));
         alice.reset();
         bob.reset();

@@ -1,0 +1,171 @@
+#include "kit/messaging/XmppAttachments.h"
+
+#include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/AttachmentFiles.h"
+#include "kit/messaging/MessageLimits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QXmlStreamWriter>
+
+namespace kit {
+
+namespace {
+
+const QString uploadNs = QStringLiteral("urn:xmpp:http:upload:0");
+
+ChatError failed(const QString& why)
+{
+    return {ChatError::AttachmentNotFound, why};
+}
+
+}  // namespace
+
+XmppAttachments::XmppAttachments(SendIq sendIq, const QString& uploadJid, const QString& allowedHost)
+    : m_sendIq(std::move(sendIq)), m_uploadJid(uploadJid), m_allowedHost(allowedHost)
+{
+}
+
+void XmppAttachments::upload(const MessageBodyPtr& body, Done done)
+{
+    QList<Job> jobs;
+    const MessageBodyType kind = body->messageBodyType();
+    const bool hasFile = kind == MessageBodyType::Image || kind == MessageBodyType::Video ||
+                         kind == MessageBodyType::Voice || kind == MessageBodyType::File;
+    if (hasFile && body->remotePath().isEmpty())
+        jobs << Job{body->localPath(), false};
+    const bool hasThumbnail = kind == MessageBodyType::Image || kind == MessageBodyType::Video;
+    if (hasThumbnail && body->thumbnailRemotePath().isEmpty() && !body->thumbnailLocalPath().isEmpty())
+        jobs << Job{body->thumbnailLocalPath(), true};
+    uploadNext(body, jobs, std::move(done));
+}
+
+void XmppAttachments::uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Done done)
+{
+    if (jobs.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
+    const Job job = jobs.takeFirst();
+    QFile file(job.localPath);
+    if (job.localPath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        done(failed(QStringLiteral("attachment file cannot be read")));
+        return;
+    }
+    if (file.size() > MessageLimits::maxAttachmentBytes) {
+        done(ChatError{ChatError::InvalidParameter, QStringLiteral("attachment is too large")});
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString name = AttachmentFiles::generatedName(job.localPath);
+    const QString contentType = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
+    const QString id = QStringLiteral("u%1").arg(m_nextId++);
+    XmlElement request{QStringLiteral("request"),
+                       uploadNs,
+                       {{QStringLiteral("filename"), name},
+                        {QStringLiteral("size"), QString::number(bytes.size())},
+                        {QStringLiteral("content-type"), contentType}},
+                       {},
+                       {}};
+    XmlElement iq{QStringLiteral("iq"),
+                  QStringLiteral("jabber:client"),
+                  {{QStringLiteral("type"), QStringLiteral("get")},
+                   {QStringLiteral("id"), id},
+                   {QStringLiteral("to"), m_uploadJid}},
+                  {},
+                  {request}};
+    QPointer<XmppAttachments> self(this);
+    m_sendIq(id, iq.toXml(), [=, this](const XmlElement& answer, bool isError) {
+        if (!self)
+            return;
+        const XmlElement* slot = answer.child(QStringLiteral("slot"), uploadNs);
+        const XmlElement* putElement = slot ? slot->child(QStringLiteral("put"), uploadNs) : nullptr;
+        const XmlElement* getElement = slot ? slot->child(QStringLiteral("get"), uploadNs) : nullptr;
+        const QString putUrl = putElement ? putElement->attribute(QStringLiteral("url")) : QString();
+        const QString getUrl = getElement ? getElement->attribute(QStringLiteral("url")) : QString();
+        if (isError || !XmppStanza::attachmentUrlAllowed(putUrl, m_allowedHost) ||
+            !XmppStanza::attachmentUrlAllowed(getUrl, m_allowedHost)) {
+            KT_LOG(QStringLiteral("messaging: no upload slot"));
+            done(failed(QStringLiteral("no upload slot")));
+            return;
+        }
+        // Only the headers the protocol allows on the PUT.
+        QList<QPair<QByteArray, QByteArray>> headers;
+        for (const XmlElement& h : putElement->children) {
+            const QString headerName = h.attribute(QStringLiteral("name"));
+            if (h.name == QLatin1String("header") &&
+                QStringList({"Authorization", "Cookie", "Expires"}).contains(headerName, Qt::CaseInsensitive))
+                headers.append({headerName.toLatin1(), h.text.simplified().toUtf8()});
+        }
+        put(putUrl, headers, bytes, contentType, [=, this](const OptionalError& failure) {
+            if (!self)
+                return;
+            if (failure) {
+                done(failure);
+                return;
+            }
+            job.thumbnail ? body->setThumbnailRemotePath(getUrl) : body->setRemotePath(getUrl);
+            job.thumbnail ? body->setThumbnailFileLength(bytes.size()) : body->setFileLength(bytes.size());
+            uploadNext(body, jobs, done);
+        });
+    });
+}
+
+void XmppAttachments::put(const QString& putUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
+                          const QByteArray& bytes, const QString& contentType, Done done)
+{
+    QNetworkRequest request{QUrl(putUrl)};
+    for (const auto& [key, value] : headers)
+        request.setRawHeader(key, value);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = m_network.put(request, bytes);
+    QObject::connect(reply, &QNetworkReply::finished, this, [reply, done] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || (status != 200 && status != 201)) {
+            KT_LOG(QStringLiteral("messaging: upload failed, HTTP status %1").arg(status));
+            done(failed(QStringLiteral("upload failed")));
+            return;
+        }
+        done(std::nullopt);
+    });
+}
+
+void XmppAttachments::download(const QString& url, const QString& folder, Fetched done)
+{
+    if (!XmppStanza::attachmentUrlAllowed(url, m_allowedHost)) {
+        done(QString(), failed(QStringLiteral("attachment address not allowed")));
+        return;
+    }
+    QNetworkReply* reply = m_network.get(QNetworkRequest(QUrl(url)));
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, this,
+                     [reply, tooLarge](qint64 received, qint64) {
+                         if (received > MessageLimits::maxAttachmentBytes && !*tooLarge) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, this, [reply, url, folder, done, tooLarge] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (*tooLarge || reply->error() != QNetworkReply::NoError || status != 200) {
+            KT_LOG(QStringLiteral("messaging: attachment download failed, HTTP status %1").arg(status));
+            done(QString(), failed(QStringLiteral("attachment download failed")));
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        const QString path = folder + QLatin1Char('/') + AttachmentFiles::generatedName(url);
+        if (bytes.size() > MessageLimits::maxAttachmentBytes || !Files::writeAtomic(path, bytes)) {
+            done(QString(), failed(QStringLiteral("attachment could not be stored")));
+            return;
+        }
+        done(path, std::nullopt);
+    });
+}
+
+}  // namespace kit

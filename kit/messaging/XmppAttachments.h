@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kit/messaging/ChatError.h"
+#include "kit/messaging/MessageBody.h"
+#include "kit/messaging/XmppStanza.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <functional>
+
+namespace kit {
+
+// Attachments through the XMPP server's upload service (HTTP file upload): a slot is
+// asked for over XMPP, the file is PUT to the slot's address, and the download address
+// travels in the message. Files go up under generated names, never a local path; the
+// slot's authorisation is a credential and is never logged. Downloads take only
+// addresses the wire format accepts, stop at the size limit, and are written whole into
+// the library's folder under generated names.
+class XmppAttachments : public QObject {
+public:
+    // Sends a request and hands its answer (or its error answer) to the callback.
+    using SendIq = std::function<void(const QString& id, const QString& xml,
+                                      std::function<void(const XmlElement& answer, bool isError)>)>;
+    using Done = std::function<void(const OptionalError& failure)>;
+    using Fetched = std::function<void(const QString& path, const OptionalError& failure)>;
+
+    XmppAttachments(SendIq sendIq, const QString& uploadJid, const QString& allowedHost);
+
+    // Uploads each file of the body that has no address yet (an image's thumbnail too),
+    // one after the other, and sets the addresses.
+    void upload(const MessageBodyPtr& body, Done done);
+    // Fetches `url` into `folder`.
+    void download(const QString& url, const QString& folder, Fetched done);
+
+private:
+    struct Job {
+        QString localPath;
+        bool thumbnail = false;
+    };
+    void uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Done done);
+    void put(const QString& putUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
+             const QByteArray& bytes, const QString& contentType, Done done);
+
+    SendIq m_sendIq;
+    QString m_uploadJid;
+    QString m_allowedHost;
+    QNetworkAccessManager m_network;
+    quint64 m_nextId = 1;
+};
+
+}  // namespace kit
