@@ -149,52 +149,17 @@ QStringList InProcessChatManager::readAcksSent() const
     return m_readAcks;
 }
 
-void InProcessChatManager::asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
-                                             QObject* context)
+void InProcessChatManager::downloadAttachment(const QString& remote, Downloaded done)
 {
-    fetch(message, false, std::move(completion), context);
-}
-
-void InProcessChatManager::asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
-                                                      QObject* context)
-{
-    fetch(message, true, std::move(completion), context);
-}
-
-void InProcessChatManager::fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion,
-                                 QObject* context)
-{
-    const MessageBodyPtr body = message ? message->firstBody() : nullptr;
-    if (!body) {
-        if (completion)
-            later(context, [message, completion] {
-                completion(message, error(ChatError::MessageNotFound, "no attachment"));
-            });
-        return;
-    }
-    const auto setStatus = [body, thumbnail](DownloadStatus s) {
-        thumbnail ? body->setThumbnailDownloadStatus(s) : body->setAttachmentDownloadStatus(s);
-    };
-    setStatus(DownloadStatus::Downloading);
-    const QString remote = thumbnail ? body->thumbnailRemotePath() : body->remotePath();
-    const ContextGuard guard(context);
     later(nullptr, [=, this] {
-        OptionalError failure;
         const auto found = m_remoteFiles.constFind(remote);
         const QString path = attachmentFolder() + QLatin1Char('/') + AttachmentFiles::generatedName(remote);
         if (remote.isEmpty() || found == m_remoteFiles.constEnd())
-            failure = error(ChatError::AttachmentNotFound, "attachment not found");
+            done(QString(), error(ChatError::AttachmentNotFound, "attachment not found"));
         else if (!Files::writeAtomic(path, *found))
-            failure = error(ChatError::AttachmentNotFound, "attachment could not be stored");
+            done(QString(), error(ChatError::AttachmentNotFound, "attachment could not be stored"));
         else
-            thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
-        setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
-        store()->updateMessage(message);
-        if (completion && guard.alive())
-            completion(message, failure);
-        notifyDelegates([message, failure](ChatManagerDelegate* d) {
-            d->didMessageAttachmentsStatusChanged(message, failure);
-        });
+            done(path, std::nullopt);
     });
 }
 

@@ -30,10 +30,6 @@ public:
     QStringList ignoredGroupIds() const override { return m_ignoredGroupIds; }
 
     void sendReadAckForMessage(const MessagePtr& message) override;
-    void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
-                           QObject* context = nullptr) override;
-    void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
-                                    QObject* context = nullptr) override;
 
     void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
                            QObject* context = nullptr) override;
@@ -109,7 +105,7 @@ public:
 
 private:
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
-    void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
+    void downloadAttachment(const QString& remote, Downloaded done) override;
     ChatroomPtr room(const QString& chatroomId) const;
 
     QHash<QString, ChatroomPtr> m_joinedRooms;

@@ -193,6 +193,52 @@ void StoredChatManager::beginOutgoing(Message& message) const
     message.setDeliveryState(MessageDeliveryState::Delivering);
 }
 
+void StoredChatManager::asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                                          QObject* context)
+{
+    fetch(message, false, std::move(completion), context);
+}
+
+void StoredChatManager::asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                                   QObject* context)
+{
+    fetch(message, true, std::move(completion), context);
+}
+
+void StoredChatManager::fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion,
+                              QObject* context)
+{
+    const MessageBodyPtr body = message ? message->firstBody() : nullptr;
+    if (!body) {
+        if (completion)
+            later(context, [message, completion] {
+                completion(message, error(ChatError::MessageNotFound, "no attachment"));
+            });
+        return;
+    }
+    const auto setStatus = [body, thumbnail](DownloadStatus s) {
+        thumbnail ? body->setThumbnailDownloadStatus(s) : body->setAttachmentDownloadStatus(s);
+    };
+    setStatus(DownloadStatus::Downloading);
+    const ContextGuard guard(context);
+    downloadAttachment(thumbnail ? body->thumbnailRemotePath() : body->remotePath(),
+                       [=, this](const QString& path, const OptionalError& failure) {
+                           if (!failure)
+                               thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
+                           setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
+                           store()->updateMessage(message);
+                           if (completion && guard.alive())
+                               completion(message, failure);
+                           if (!failure)
+                               notifyDelegates([message](ChatManagerDelegate* d) {
+                                   d->didFetchingMessageAttachments(message, 1.0);
+                               });
+                           notifyDelegates([message, failure](ChatManagerDelegate* d) {
+                               d->didMessageAttachmentsStatusChanged(message, failure);
+                           });
+                       });
+}
+
 void StoredChatManager::announceReceived(const MessagePtr& message)
 {
     if (keepIncoming(message))

@@ -26,6 +26,12 @@ public:
     ConversationPtr conversationForChatter(const QString& chatter, MessageType type) override;
     bool insertMessageToDB(const MessagePtr& message, bool append2Chat) override;
 
+    // Attachments are fetched into the library's own folder under generated names.
+    void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
+                           QObject* context = nullptr) override;
+    void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
+                                    QObject* context = nullptr) override;
+
     MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
     MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
 
@@ -52,6 +58,12 @@ protected:
     }
 
     void storeChanged() override;
+    // Fetches a remote attachment into the library's folder; done(path or failure) later.
+    using Downloaded = std::function<void(const QString& path, const OptionalError& failure)>;
+    virtual void downloadAttachment(const QString& remote, Downloaded done) = 0;
+    // Fetches the body's file (or thumbnail), keeps its path and download state, and
+    // tells the completion and the delegates.
+    void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
     // Sends a message (a resend keeps its id and time).
     virtual void startSend(const MessagePtr& message, std::function<void(double)> progress) = 0;
     // The sender is whoever is logged in, whatever the message says; one's own messages

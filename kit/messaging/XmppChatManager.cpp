@@ -536,50 +536,9 @@ void XmppChatManager::sendReadAckForMessage(const MessagePtr& message)
         Qt::QueuedConnection);
 }
 
-void XmppChatManager::asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
-                                        QObject* context)
+void XmppChatManager::downloadAttachment(const QString& remote, Downloaded done)
 {
-    fetch(message, false, std::move(completion), context);
-}
-
-void XmppChatManager::asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
-                                                 QObject* context)
-{
-    fetch(message, true, std::move(completion), context);
-}
-
-void XmppChatManager::fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion,
-                            QObject* context)
-{
-    const MessageBodyPtr body = message ? message->firstBody() : nullptr;
-    const QString url = !body ? QString() : thumbnail ? body->thumbnailRemotePath() : body->remotePath();
-    const ContextGuard guard(context);
-    if (url.isEmpty()) {
-        if (completion)
-            later(context, [message, completion] {
-                completion(message, error(ChatError::MessageNotFound, "no attachment"));
-            });
-        return;
-    }
-    const auto setStatus = [body, thumbnail](DownloadStatus s) {
-        thumbnail ? body->setThumbnailDownloadStatus(s) : body->setAttachmentDownloadStatus(s);
-    };
-    setStatus(DownloadStatus::Downloading);
-    m_attachments->download(
-        url, attachmentFolder(), [=, this](const QString& path, const OptionalError& failure) {
-            if (!failure)
-                thumbnail ? body->setThumbnailLocalPath(path) : body->setLocalPath(path);
-            setStatus(failure ? DownloadStatus::Failed : DownloadStatus::Succeeded);
-            store()->updateMessage(message);
-            if (completion && guard.alive())
-                completion(message, failure);
-            if (!failure)
-                notifyDelegates(
-                    [message](ChatManagerDelegate* d) { d->didFetchingMessageAttachments(message, 1.0); });
-            notifyDelegates([message, failure](ChatManagerDelegate* d) {
-                d->didMessageAttachmentsStatusChanged(message, failure);
-            });
-        });
+    m_attachments->download(remote, attachmentFolder(), std::move(done));
 }
 
 // What a peer sees at once: thumbnails of pictures and videos, the files of voice

@@ -59,10 +59,6 @@ public:
     QStringList ignoredGroupIds() const override { return {}; }
 
     void sendReadAckForMessage(const MessagePtr& message) override;
-    void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
-                           QObject* context = nullptr) override;
-    void asyncFetchMessageThumbnail(const MessagePtr& message, MessageCompletion completion,
-                                    QObject* context = nullptr) override;
 
     void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
                            QObject* context = nullptr) override;
@@ -116,7 +112,7 @@ private:
     void transmit(const MessagePtr& message, const std::function<void(double)>& progress);
     void sendIq(const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered);
     QString attachmentFolder() const;
-    void fetch(const MessagePtr& message, bool thumbnail, MessageCompletion completion, QObject* context);
+    void downloadAttachment(const QString& remote, Downloaded done) override;
     void fetchAtOnce(const MessagePtr& message);
     void finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
                     const OptionalError& failure);
