@@ -12,7 +12,9 @@ struct KTPagedListCore::Attached {
     QPointer<kit::TableView> table;
 };
 
-KTPagedListCore::KTPagedListCore(QObject* parent) : QObject(parent), m_attached(std::make_unique<Attached>()) {}
+KTPagedListCore::KTPagedListCore(QObject* parent) : QObject(parent), m_attached(std::make_unique<Attached>())
+{
+}
 
 KTPagedListCore::~KTPagedListCore() = default;
 
@@ -126,24 +128,35 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
         if (footer)
             footer->endRefreshingWithNoMoreData();
     };
-    const KTReply read(reply, m_envelope);
-    if (!read.isDictionary()) {
-        noMoreData();
-        return;
-    }
-    if (!read.isSuccess()) {
-        // The rows stay; a footer that asked would otherwise spin on.
+    auto endFooterRefreshing = [&] {
         if (m_footer == Footer::Refreshing)
             setFooter(Footer::Idle);
         if (footer && footer->isRefreshing())
             footer->endRefreshing();
+    };
+    auto malformed = [&] {
+        if (m_listMayBeMissing)
+            endFooterRefreshing();
+        else
+            noMoreData();
+    };
+    const KTReply read(reply, m_envelope);
+    if (!read.isDictionary()) {
+        malformed();
+        return;
+    }
+    if (!read.isSuccess()) {
+        // The rows stay; a footer that asked would otherwise spin on.
+        endFooterRefreshing();
         if (m_onRefused)
             m_onRefused(read);
         return;
     }
-    const std::optional<QJsonArray> elements = read.list(m_listKey);
+    std::optional<QJsonArray> elements = read.list(m_listKey);
+    if (!elements && m_listMayBeMissing && read.payload().isObject())
+        elements = QJsonArray();
     if (!elements) {
-        noMoreData();
+        malformed();
         return;
     }
     const Request& request = answer.m_request;

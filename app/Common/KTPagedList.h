@@ -68,12 +68,19 @@ public:
     void setEnvelope(const KTReply::Envelope& envelope) { m_envelope = envelope; }
     // The key of the records' list in the answer's "objlist" ("lists").
     void setListKey(const QString& key) { m_listKey = key; }
+    // Whether a dictionary "objlist" without the list is a page of no elements (read all the
+    // same, for what else it carries); an answer without a dictionary "objlist" then only
+    // ends the refreshing and leaves the footer as it was. Off by default: both end the list.
+    void setListMayBeMissing(bool may) { m_listMayBeMissing = may; }
     // The user default that keeps the last first page's "objlist"; none by default.
     void setCacheKey(const QString& key) { m_cacheKey = key; }
     QString cacheKey() const { return m_cacheKey; }
     // Whether an answer is the list's last page, from the elements it held (counted before
     // any were skipped) and the answer; by default a page shorter than the page size.
-    void setEndRule(std::function<bool(int received, const KTReply& answer)> rule) { m_endRule = std::move(rule); }
+    void setEndRule(std::function<bool(int received, const KTReply& answer)> rule)
+    {
+        m_endRule = std::move(rule);
+    }
     // Called once for every answer that counts, before anything else (the activity indicator).
     void setOnSettled(std::function<void()> fn) { m_onSettled = std::move(fn); }
     // A dictionary whose status is not a success: the screen shows its message.
@@ -128,6 +135,7 @@ private:
     KTReply::Envelope m_envelope = KTReply::statusEnvelope();
     QString m_listKey = QStringLiteral("lists");
     QString m_cacheKey;
+    bool m_listMayBeMissing = false;
     std::function<bool(int, const KTReply&)> m_endRule;
     std::function<void()> m_onSettled;
     std::function<void(const KTReply&)> m_onRefused;

@@ -8,6 +8,7 @@
 #include "Common/KTRootTabs.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
+#include "Common/KTWebLink.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "MessageBoard/KTMessageBoardActions.h"
 #include "MessageBoard/KTMessageBoardList.h"
@@ -265,8 +266,9 @@ kit::TableView* KTMessageBoard::makeTable(KTMessageBoardList& list, const QRectF
 kit::TableView* KTMessageBoard::messageNewTable()
 {
     if (!m_new->table()) {
-        kit::TableView* table = makeTable(*m_new, messageNewView()->bounds(), &KTMessageBoard::loadMessageNewData,
-                                          &KTMessageBoard::loadMessageNewMoreInfo);
+        kit::TableView* table =
+            makeTable(*m_new, messageNewView()->bounds(), &KTMessageBoard::loadMessageNewData,
+                      &KTMessageBoard::loadMessageNewMoreInfo);
         table->setObjectName(QStringLiteral("messageNewTable"));
     }
     return m_new->table();
@@ -275,8 +277,9 @@ kit::TableView* KTMessageBoard::messageNewTable()
 kit::TableView* KTMessageBoard::messageHotTable()
 {
     if (!m_hot->table()) {
-        kit::TableView* table = makeTable(*m_hot, messageNewView()->bounds(), &KTMessageBoard::loadMessageHotData,
-                                          &KTMessageBoard::loadMessageHotMoreInfo);
+        kit::TableView* table =
+            makeTable(*m_hot, messageNewView()->bounds(), &KTMessageBoard::loadMessageHotData,
+                      &KTMessageBoard::loadMessageHotMoreInfo);
         table->setScrollsToTop(false);
         table->setObjectName(QStringLiteral("messageHotTable"));
     }
@@ -509,8 +512,8 @@ void KTMessageBoard::didSelectRowAtIndexPath(kit::TableView* tableView, const ki
         pushScreen(page);
         return;
     }
-    if (KTMessageBoardActions::internetGateOpen()) {
-        if (const QUrl url = KTMessageBoardActions::webURL(item->iosAdvertURL()); url.isValid())
+    if (KTWebLink::internetGateOpen()) {
+        if (const QUrl url = KTWebLink::webURL(item->iosAdvertURL()); url.isValid())
             kit::Application::sharedApplication().openURL(url);
         else
             KT_LOG(QStringLiteral("promotion link is not a web address; not opened"));

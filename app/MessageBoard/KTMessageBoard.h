@@ -125,16 +125,15 @@ public:
     void onClickImageButton9(kit::Button* sender) { onClickImageButton(sender, 8); }
     void onClickImageButton(kit::Button* sender, qint64 photoIndex) { m_actions->photo(sender, photoIndex); }
     void onClickWebLink(kit::Button* sender) { m_actions->webLink(sender); }
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer) { m_actions->longPress(recognizer); }
+    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
+    {
+        m_actions->longPress(recognizer);
+    }
     void KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex) override
     {
         m_actions->sheetClicked(buttonIndex);
     }
     void deleteRecordByDateArray(ItemList& array, kit::TableView* tableView, kit::View* messageView);
-    void messageWithFollowType(int followType, const KTMessageTableItemPtr& messageItem)
-    {
-        m_actions->messageWithFollowType(followType, messageItem);
-    }
     void sendMessageFailAlertView() { m_actions->sendMessageFailAlertView(); }
     // The id of the post the last long press was on (deletion and report act on it).
     QString longPressPostID() const { return m_actions->longPressPostID(); }
@@ -148,7 +147,10 @@ public:
     kit::Timer* checkOnlineTimer() const { return m_statusBar->checkOnlineTimer(); }
     kit::Timer* loopWifiTimer() const { return m_statusBar->loopWifiTimer(); }
 
-    void updateOlvanoStatus(const kit::Notification* notification) { m_statusBar->updateStatus(notification); }
+    void updateOlvanoStatus(const kit::Notification* notification)
+    {
+        m_statusBar->updateStatus(notification);
+    }
     void onClickOlvanoWIFIButton(kit::Button* sender) { m_statusBar->pressed(sender); }
     void loopWifiImage() { m_statusBar->loopImage(); }
     void checkOnlineContinue() { m_statusBar->checkOnline(); }

@@ -9,9 +9,10 @@
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
 #include "Common/KTServerValues.h"
-#include "Common/KTUserAccountInterface.h"
+#include "Common/KTWebLink.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
+#include "MessageBoard/KTFollowHelper.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageReport.h"
@@ -48,21 +49,6 @@ KTMessageBoardActions::~KTMessageBoardActions() = default;
 void KTMessageBoardActions::createChatMessageExt()
 {
     m_chatMessageExt = std::make_unique<KTChatMessgeExt>();
-}
-
-bool KTMessageBoardActions::internetGateOpen()
-{
-    KTAccessNetInfo& info = session();
-    const bool internetTime =
-        kit::integerValue(info.channel_expires()) > 0 || kit::intValue(info.chan_id()) == 45;
-    return internetTime && KTAppState::isNetworkReachable();
-}
-
-QUrl KTMessageBoardActions::webURL(const QString& text)
-{
-    const QUrl url(text.trimmed());
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? url : QUrl();
 }
 
 KTMessageTableItemPtr KTMessageBoardActions::itemOfControl(const kit::Control* control, KTMessageBoardList** list,
@@ -151,13 +137,13 @@ void KTMessageBoardActions::webLink(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender);
     if (!item)
         return;
-    if (!internetGateOpen()) {
+    if (!KTWebLink::internetGateOpen()) {
         auto* failer = new KTNetworkFailer;
         failer->setTitle(QStringLiteral("找不到网页"));
         m_board->pushScreen(failer);
         return;
     }
-    const QUrl url = webURL(item->url());
+    const QUrl url = KTWebLink::webURL(item->url());
     if (!url.isValid()) {
         KT_LOG(QStringLiteral("post link is not a web address; not opened"));
         return;
@@ -187,7 +173,8 @@ void KTMessageBoardActions::like(kit::Button* sender)
     list->reloadTable();
     KTHotMessageInterface::shareInterface().supportPostWithID(
         item->postID(), QStringLiteral("post"),
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("supportPostWithID->") + kit::describe(reply)); }, {});
+        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("supportPostWithID->") + kit::describe(reply)); },
+        {});
 }
 
 void KTMessageBoardActions::collect(kit::Button* sender)
@@ -203,12 +190,15 @@ void KTMessageBoardActions::collect(kit::Button* sender)
                      kit::ControlStateNormal);
     item->setIsCollect(adding ? QStringLiteral("99") : QStringLiteral("1"));
     // A count never goes below 0, and it is folded again from the raw number.
-    const qint64 count = qMax<qint64>(0, KTServerValues::saturatedAdd(item->collectcountValue(), adding ? 1 : -1));
+    const qint64 count =
+        qMax<qint64>(0, KTServerValues::saturatedAdd(item->collectcountValue(), adding ? 1 : -1));
     item->setCollectcount(QString::number(count));
     list->reloadTable();
     KTHotMessageInterface::shareInterface().collectionWithPostID(
         item->postID(), adding ? QStringLiteral("add") : QStringLiteral("cancel"),
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("collectionWithPostID->") + kit::describe(reply)); },
+        [](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("collectionWithPostID->") + kit::describe(reply));
+        },
         {});
 }
 
@@ -226,74 +216,34 @@ void KTMessageBoardActions::attention(kit::Button* sender)
         return;
     }
     kit::Toast::show(list->view(), QStringLiteral("关注成功"));
+    // The tap does what the button shows: "＋关注" for every relation but "1" and "3".
     const QString status = item->attentionStatus();
-    if (status == u"0" || status == u"2")
-        attentionAdd(item);
-    else
+    if (status == u"1" || status == u"3")
         attentionCancel(item);
+    else
+        attentionAdd(item);
 }
 
 void KTMessageBoardActions::attentionAdd(const KTMessageTableItemPtr& item)
 {
     item->setAttentionStatus(QStringLiteral("1"));
     reloadBothTables();
-    QPointer<KTMessageBoardActions> self(this);
-    KTUserAccountInterface::shareKTAppInterface().concernBodyGetWithUUID(
-        item->userID(),
-        [self, item](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("concernBodyGetWithUUID = ") + kit::describe(reply));
-            if (!self || !KTReply::result(reply).isSuccess())
-                return;
-            self->m_followType = 1;
-            self->messageWithFollowType(self->m_followType, item);
-        },
-        {}, this);
+    m_followType = 1;
+    KTFollowHelper::follow(
+        {item->userID(), item->nickName(), item->avatorUrl(), item->followStatus()}, [] { return 1; }, this,
+        [this] { sendMessageFailAlertView(); });
 }
 
 void KTMessageBoardActions::attentionCancel(const KTMessageTableItemPtr& item)
 {
     item->setAttentionStatus(QStringLiteral("0"));
     reloadBothTables();
-    KTUserAccountInterface::shareKTAppInterface().cancelConcernBodyGetWithUUID(
-        item->userID(),
-        [](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("cancelConcernBodyGetWithUUID = ") + kit::describe(reply));
-        },
-        {});
-}
-
-void KTMessageBoardActions::messageWithFollowType(int followType, const KTMessageTableItemPtr& messageItem)
-{
-    QPointer<KTMessageBoardActions> self(this);
-    const int statusBefore = kit::intValue(messageItem->followStatus());
-    KTUserAccountInterface::shareKTAppInterface().getChatUserInfoWithUUID(
-        messageItem->userID(),
-        [self, followType, messageItem, statusBefore](const QJsonValue& reply) {
-            if (!self || !self->m_chatMessageExt)
-                return;
-            // Only a messaging id the lookup really gave is a recipient.
-            const QJsonValue imcloudid = reply[QStringLiteral("imcloudid")];
-            if (!reply.isObject() || !imcloudid.isString())
-                return;
-            if (imcloudid.toString().isEmpty()) {
-                self->sendMessageFailAlertView();
-                return;
-            }
-            const int defriend = kit::intValue(reply[QStringLiteral("isdefriend")]);
-            if (defriend != 0)
-                return;
-            const int status = KTChatMessgeExt::followStatusAfter(statusBefore, followType);
-            const QJsonObject ext = self->m_chatMessageExt->messageWithMessageExtNickname(
-                messageItem->nickName(), messageItem->avatorUrl(), status, followType, messageItem->userID(),
-                defriend);
-            self->m_chatMessageExt->sendMessageWithChatter(imcloudid.toString(), QString(""), ext);
-        },
-        {}, this);
+    KTFollowHelper::unfollow(item->userID());
 }
 
 void KTMessageBoardActions::sendMessageFailAlertView()
 {
-    showNotice(m_board->currentList().view(), QStringLiteral("对方账号保护中,消息通知失败!"), 2);
+    showNotice(m_board->currentList().view(), KTFollowHelper::protectedNoticeText(), 2);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -307,7 +257,8 @@ void KTMessageBoardActions::longPress(kit::LongPressGestureRecognizer* recognize
     KTMessageBoardList* list = m_board->listOfTable(table);
     if (!list)
         return;
-    const auto indexPath = table->indexPathForRowAtPoint(recognizer->locationInView(table->contentContainer()));
+    const auto indexPath =
+        table->indexPathForRowAtPoint(recognizer->locationInView(table->contentContainer()));
     const KTMessageTableItemPtr item = indexPath ? list->itemAt(indexPath->row) : nullptr;
     if (!item)
         return;
@@ -346,8 +297,9 @@ void KTMessageBoardActions::deletePressedPost(KTMessageBoardList& list)
 {
     const QString postID = m_longPressPostID;
     const KTMessageBoardList::ItemList& items = list.items();
-    const bool held = std::any_of(items.cbegin(), items.cend(),
-                                  [&postID](const KTMessageTableItemPtr& item) { return item->postID() == postID; });
+    const bool held = std::any_of(items.cbegin(), items.cend(), [&postID](const KTMessageTableItemPtr& item) {
+        return item->postID() == postID;
+    });
     if (!held)
         return;
     QPointer<KTMessageBoardList> owner(&list);

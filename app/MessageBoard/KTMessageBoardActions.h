@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <memory>
 
 class KTChatMessgeExt;
@@ -45,19 +44,12 @@ public:
     void attention(kit::Button* sender);
     void attentionAdd(const KTMessageTableItemPtr& item);
     void attentionCancel(const KTMessageTableItemPtr& item);
-    void messageWithFollowType(int followType, const KTMessageTableItemPtr& item);
     void sendMessageFailAlertView();
     void photo(kit::Button* sender, qint64 photoIndex);
     void webLink(kit::Button* sender);
     void longPress(kit::LongPressGestureRecognizer* recognizer);
     void sheetClicked(int buttonIndex);
     void deletePressedPost(KTMessageBoardList& list);
-
-    // The web-link gate: Internet time on the channel (or the default channel) and a
-    // reachable network.
-    static bool internetGateOpen();
-    // Only web addresses leave the app or load in a page; anything else in a post is data.
-    static QUrl webURL(const QString& text);
 
 private:
     // The post whose control was tapped, and the list and row that hold it; nullptr when

@@ -5,10 +5,10 @@
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTBoardResources.h"
+#include "MessageBoard/KTTopicTemplate.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
-#include "kit/net/PercentEncoding.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -117,14 +117,7 @@ KTMessageTableCellMetrics KTMessageTableCell::measure(const KTMessageTableItem& 
     out.nickNameWidth = KTUtility::singleLineWidthWithString(
         item.nickName(), KTStyle::bodyFont(), a - 40 * m - 2 * (7 * m) - kSexAndAgeWidth - kAttentionWidth);
 
-    // The template page's height rides in its address, in the three characters after "rheight".
-    const QString& templ = item.showTemplateURL();
-    if (templ.size() > 10 && templ.contains(QLatin1String("rheight")) &&
-        templ.contains(QLatin1String("width"))) {
-        const qsizetype at = templ.indexOf(QLatin1String("rheight")) + 7;
-        // A negative height would fold the rows below over the card.
-        out.webViewHeight = std::max(0.0, kit::doubleValue(templ.mid(at, 3)));
-    }
+    out.webViewHeight = KTTopicTemplate::displayHeight(item.showTemplateURL());
 
     out.webLinkHeight = item.url().size() > 10 ? kWebLinkHeight : 0;
 
@@ -174,14 +167,7 @@ QString KTMessageTableCell::photoURL(const QJsonValue& photo, double displayedWi
 
 QUrl KTMessageTableCell::templateURL(const KTMessageTableItem& item)
 {
-    // extend is the post's own data: one path component, never a way to add segments or a query.
-    const QUrl url(item.showTemplateURL() + QLatin1Char('/') +
-                       QString::fromLatin1(kit::percentEncodePathComponent(item.extend())),
-                   QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
+    return KTTopicTemplate::displayURL(item.showTemplateURL(), item.extend());
 }
 
 KTMessageTableCell::KTMessageTableCell(Style style, const QString& reuseIdentifier, QWidget* parent)

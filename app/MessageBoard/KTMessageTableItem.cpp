@@ -83,6 +83,7 @@ void KTMessageTableItem::setCommentAddTime(const QString& unixTimeText)
 void KTMessageTableItem::setCommentCount(const QString& count)
 {
     m_commentCount = foldedCount(count);
+    m_commentCountValue = kit::integerValue(count);
 }
 
 void KTMessageTableItem::setLikeCount(const QString& count)

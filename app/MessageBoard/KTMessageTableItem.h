@@ -36,6 +36,7 @@ public:
     // leading integer of the text last given, which a like or favourite changes.
     const QString& commentCount() const { return m_commentCount; }
     void setCommentCount(const QString& count);
+    qint64 commentCountValue() const { return m_commentCountValue; }
     const QString& likeCount() const { return m_likeCount; }
     void setLikeCount(const QString& count);
     qint64 likeCountValue() const { return m_likeCountValue; }
@@ -126,6 +127,7 @@ private:
     QString m_commentAddTime;
     QString m_iosAdvertURL;
     QString m_followStatus;
+    qint64 m_commentCountValue = 0;
     qint64 m_likeCountValue = 0;
     qint64 m_collectcountValue = 0;
 };

@@ -1,23 +1,150 @@
 #pragma once
 
-#include "MessageBoard/KTStandInScreen.h"
+#include "Common/KTActionSheet.h"
+#include "Common/KTViewController.h"
+#include "MessageBoard/KTCommentLikeView.h"
+#include "MessageBoard/KTCommentList.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
-// A post's page (stand-in until the post page is built): it keeps the post id, and its
-// back item calls the opener's block with whether the post's favourite button was
-// used here (never, on this page), then pops.
-class KTUserComment : public KTStandInScreen {
+class KTCommentActions;
+class KTCommentReplyBar;
+class KTCommentTextView;
+namespace kit {
+class Button;
+class Label;
+class View;
+struct Notification;
+}  // namespace kit
+
+// One post's page ("详情"): the post in the board's card with its likers under it, the
+// comments ten at a time, and the reply bar at the bottom. The screen is thin: the
+// comments and the post are a paged list (KTCommentList), the reply bar and its sending
+// are KTCommentReplyBar, the actions on the post and the comments are KTCommentActions;
+// the operations below that belong to them hand over to them.
+class KTUserComment : public KTViewController,
+                      public kit::TableViewDataSource,
+                      public kit::TableViewDelegate,
+                      public kit::GestureRecognizerDelegate,
+                      public KTActionSheetDelegate,
+                      public KTCommentLikeViewDelegate {
     Q_OBJECT
 public:
-    explicit KTUserComment(QObject* parent = nullptr) : KTStandInScreen(parent) {}
+    // Lengths of the post row, in points (never scaled).
+    static constexpr double kKTUserCommentReplyViewHeight = 49;
+    static constexpr int kMessageObjectButton1Tag = 8000;
+    static constexpr int kControlTagBase = 10000;
+
+    explicit KTUserComment(QObject* parent = nullptr);
+    ~KTUserComment() override;
     QString className() const override { return QStringLiteral("KTUserComment"); }
 
-    QString postID() const { return m_postID; }
-    void setPostID(const QString& id) { m_postID = id; }
-    void setDismissBlock(std::function<void(bool collected)> block) { setBackBlock(std::move(block)); }
+    // --- entry ---
+    QString postID() const { return m_list->postID(); }
+    void setPostID(const QString& id) { m_list->setPostID(id); }
+    // A preset reply target (the new-comment notices).
+    QString commentUserId() const { return m_commentUserId; }
+    void setCommentUserId(const QString& id) { m_commentUserId = id; }
+    QString toNickname() const { return m_toNickname; }
+    void setToNickname(const QString& name) { m_toNickname = name; }
+    // Called by the back item with whether the favourite button was used here.
+    void setDismissBlock(std::function<void(bool isCollection)> block) { m_dismissBlock = std::move(block); }
+
+    // --- state ---
+    qint64 pageIndex() const { return m_list->pageIndex(); }
+    const KTCommentSubjectItemPtr& objectCellItem() { return m_list->post(); }
+    KTCommentList::Comments& commentArray() { return m_list->comments(); }
+    QJsonArray& likeHeaderArray() { return m_list->likers(); }
+    QString toUserID() const;
+    bool isCollection() const { return m_isCollection; }
+    void setIsCollection(bool value) { m_isCollection = value; }
+    double commentSubjectHeight() const { return m_commentSubjectHeight; }
+    qint64 longPressIndex() const;
+    double keyboardHeight() const;
+    KTCommentList& list() { return *m_list; }
+    KTCommentReplyBar& replyBar() { return *m_replyBar; }
+    KTCommentActions& actions() { return *m_actions; }
+
+    // --- views ---
+    void viewDidLoad() override;
+    kit::View* viewBg();
+    kit::TableView* commentTable();
+    KTCommentLikeView* commentLikeView();
+    kit::Label* emptyCommentInfo();
+    kit::View* replyView();
+    kit::View* replyTopLine();
+    KTCommentTextView* replayText();
+    kit::Button* replayButton();
+    // The section header " 共N条评论".
+    kit::View* sectionHeaderView();
+
+    // --- loading ---
+    void loadCommentInfo();
+    void loadCommentMoreInfo();
+    void loadCommentWithPageIndex(const QString& page);
+    void onClickLeftButtonItem();
+    // Pushes a screen opened from this page (released when there is no navigation controller).
+    void pushScreen(kit::ViewController* screen, bool animated = true);
+
+    // --- the table ---
+    int numberOfSectionsInTableView(kit::TableView*) override { return 2; }
+    int numberOfRowsInSection(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
+                                              const kit::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForHeaderInSection(kit::TableView* tableView, int section) override;
+    QWidget* viewForHeaderInSection(kit::TableView* tableView, int section) override;
+    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    void scrollViewWillBeginDecelerating(kit::ScrollView* scrollView) override;
+    // The post row's height: the board card's own, plus the likers row when the post has likes.
+    double postRowHeight();
+
+    // --- the reply bar ---
+    void changeReplayTextFrame(qint64 lines);
+    void onClickObjectCommentButton(kit::Button* sender);
+    void onClickInputSend();
+    static bool isWholeEnptyWithString(const QString& text);
+
+    // --- actions on the post and the comments ---
+    void onClickObjectHeadImage();
+    void onClickObjectComeFrom();
+    void onClickObjectAttention(kit::Button* sender);
+    void attentionUserAdd();
+    void attentionUserCancel();
+    void sendMessageFailAlertView();
+    void onClickObjectLikeButton(kit::Button* sender);
+    void onClickObjectCollectButton(kit::Button* sender);
+    void onClickObjectWebLinkButton(kit::Button* sender);
+    void onClickImageButton(kit::Button* sender);
+    void onClickCommentSupportButton(kit::Button* sender);
+    void onClickCommentHeadImageButton(kit::Button* sender);
+    void onClickCommentToNickNameButton(kit::Button* sender);
+    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
+    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex) override;
+    void deleteCommetRecordWithCommentID(const QString& commentID);
+    void KTCommentLikeView_withButtonIndex(KTCommentLikeView* view, qint64 index) override;
 
 private:
-    QString m_postID;
+    void setNavigationBar();
+    void initSubViews();
+
+    KTCommentList* m_list;
+    KTCommentReplyBar* m_replyBar;
+    KTCommentActions* m_actions;
+    QString m_commentUserId;
+    QString m_toNickname;
+    std::function<void(bool)> m_dismissBlock;
+    bool m_isCollection = false;
+    double m_commentSubjectHeight = 0;
+    QPointer<kit::View> m_viewBg;
+    QPointer<kit::TableView> m_commentTable;
+    QPointer<KTCommentLikeView> m_commentLikeView;
+    QPointer<kit::Label> m_emptyCommentInfo;
 };

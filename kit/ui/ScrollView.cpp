@@ -328,6 +328,8 @@ void ScrollView::restAfterUserScroll(const QPointF& target)
     }
     if (auto* d = delegate())
         d->scrollViewDidEndDragging(this, true);
+    if (auto* d = delegate())
+        d->scrollViewWillBeginDecelerating(this);
     animateTo(target, m_zoom, m_paging ? kPagingDuration : kAnimationDuration, [this] {
         m_decelerating = false;
         if (auto* d = delegate())

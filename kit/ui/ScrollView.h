@@ -25,6 +25,8 @@ public:
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
+    // A user drag or flick goes on moving after the finger lifted (after didEndDragging).
+    virtual void scrollViewWillBeginDecelerating(ScrollView*) {}
     // After a user drag or flick has come to rest (a paging swipe: once, after the snap).
     virtual void scrollViewDidEndDecelerating(ScrollView*) {}
     // After an animated setContentOffset / scrollRectToVisible / zoom has finished.

@@ -1,9 +1,10 @@
 // The board's calls: the post lists, new comments, likes, favourites, deletions,
-// reports, follows and the chat-user lookup.
+// reports, follows and the chat-user lookup; a post's page with its comments and replies.
 #include "StandinFixtures.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/BoardPosts.h"
+#include "support/fixtures/CommentFixtures.h"
 
 #include <algorithm>
 
@@ -31,6 +32,13 @@ void installCommunity(kt::test::StandinServer& server)
         data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
     kt::test::fixtures::installBoardFixtures(server, data);
     kt::test::fixtures::installBoardPictures(server);
+    // Every post's page shows the fixture's likers and comments, and keeps the replies sent.
+    auto comments = kt::test::fixtures::commentFixtureData(kit::Clock::now());
+    for (const QJsonValue& post : data.posts)
+        comments->posts.insert(post[QStringLiteral("id")].toString(), post.toObject());
+    comments->posts.insert(data.superdata.value(QStringLiteral("id")).toString(), data.superdata);
+    comments->mediaBase = data.mediaBase;
+    kt::test::fixtures::installCommentFixtures(server, comments);
 }
 
 const standin::FixtureRegistrar community(kt::test::StandinRole::Community, installCommunity);

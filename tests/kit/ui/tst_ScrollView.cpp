@@ -11,12 +11,14 @@ struct Recorder : QObject, kit::ScrollViewDelegate {
     int scrolls = 0;
     int endDecelerating = 0;
     int endAnimation = 0;
+    int willDecelerate = 0;
     QList<bool> endDragging;
     QWidget* zoomView = nullptr;
     void scrollViewDidScroll(kit::ScrollView*) override { ++scrolls; }
     void scrollViewDidEndDecelerating(kit::ScrollView*) override { ++endDecelerating; }
     void scrollViewDidEndScrollingAnimation(kit::ScrollView*) override { ++endAnimation; }
     void scrollViewDidEndDragging(kit::ScrollView*, bool decelerate) override { endDragging << decelerate; }
+    void scrollViewWillBeginDecelerating(kit::ScrollView*) override { ++willDecelerate; }
     QWidget* viewForZoomingInScrollView(kit::ScrollView*) override { return zoomView; }
 };
 
@@ -62,6 +64,7 @@ private slots:
         kt::test::drag(&sv, QPointF(160, 200), QPointF(160 + dx, 200));
         QVERIFY(rec.scrolls > 0);
         QCOMPARE(rec.endDragging, QList<bool>{true});
+        QCOMPARE(rec.willDecelerate, 1);   // the page moves on after the finger lifts
         QCOMPARE(rec.endDecelerating, 0);  // not before the snap
         clock.advance(0.1);
         QCOMPARE(rec.endDecelerating, 0);

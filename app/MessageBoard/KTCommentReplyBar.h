@@ -1,0 +1,77 @@
+#pragma once
+
+#include "kit/ui/TextView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class KTCommentTextView;
+class KTUserComment;
+namespace kit {
+class Button;
+class View;
+struct IndexPath;
+struct Notification;
+}  // namespace kit
+
+// The post page's reply bar: a rounded text box and "发送" at the foot of the page, riding
+// on the keyboard and growing with the text up to a cap; whom a reply goes to (the post,
+// or one commenter); the 200-unit limit; and sending with each answer's handling. Not a
+// widget: it makes the bar's views, and the page places them.
+class KTCommentReplyBar : public QObject, public kit::TextViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kKTUserCommentReplyTextTop = 8;
+    static constexpr int kKTUserCommentReplyButtonWidth = 80;
+    static constexpr int kMaxLength = 200;
+
+    explicit KTCommentReplyBar(KTUserComment* page);
+    ~KTCommentReplyBar() override;
+
+    kit::View* replyView();
+    kit::View* replyTopLine();
+    KTCommentTextView* replayText();
+    kit::Button* replayButton();
+
+    // The target and the placeholder the page opens with; observes the keyboard and the text.
+    void start(const QString& commentUserId, const QString& toNickname);
+    // The page's content view is going: the bar's views are no longer touched.
+    void contentGone() { *m_gone = true; }
+    std::shared_ptr<bool> goneFlag() const { return m_gone; }
+
+    const QString& toUserID() const { return m_toUserID; }
+    double keyboardHeight() const { return m_keyboardHeight; }
+    bool isSending() const { return m_sending; }
+
+    void keyboardWillShow(const kit::Notification& notification);
+    void keyboardWillHide(const kit::Notification& notification);
+    void textViewEditChanged();
+    void changeReplayTextFrame(qint64 lines);
+    // A tap on a row of the table.
+    void rowSelected(const kit::IndexPath& indexPath);
+    // The post's comment button: back to a comment on the post, and the keyboard.
+    void commentOnPost();
+    void send();
+
+    // kit::TextViewDelegate
+    bool shouldChangeTextInRange(kit::TextView* textView, kit::TextRange range, const QString& text) override;
+
+private:
+    void layOut(double keyboard, qint64 lines);
+    void setTarget(const QString& userID, const QString& placeHolder);
+    void answered(const QJsonValue& reply);
+    void showNotice(const QString& text, int alertType, std::function<void()> block);
+    bool gone() const { return *m_gone; }
+
+    KTUserComment* m_page;
+    std::shared_ptr<bool> m_gone = std::make_shared<bool>(false);
+    QPointer<kit::View> m_replyView;
+    QPointer<kit::View> m_replyTopLine;
+    QPointer<KTCommentTextView> m_replayText;
+    QPointer<kit::Button> m_replayButton;
+    QString m_toUserID = QString("");
+    double m_keyboardHeight = 0;
+    bool m_sending = false;
+};
