@@ -1,11 +1,15 @@
 // The board's page of posts: turning a reply of ten posts (text, photos, a template and
 // a promotion row) into records and sizing their cells from text metrics, without a cell,
-// as the board does for every page it receives. Budget: under 1 ms per page of 10.
+// as the board does for every page it receives; and the same for a post page's page of
+// ten comments (replies among them). Budget: under 1 ms per page of 10.
 #include "BenchMain.h"
+#include "MessageBoard/KTCommentTableCell.h"
+#include "MessageBoard/KTCommentTableItem.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardPosts.h"
+#include "support/fixtures/CommentFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -39,6 +43,30 @@ void BM_ParseAndSizePageOf10(benchmark::State& state)
     state.counters["page_ms_budget"] = 1.0;
 }
 BENCHMARK(BM_ParseAndSizePageOf10)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseAndSizeCommentPageOf10(benchmark::State& state)
+{
+    kit::VirtualClock clock(kNow);
+    const QJsonArray comments = kt::test::fixtures::commentFixtureComments(kNow, 10);
+    const QJsonObject reply{{"status", 200}, {"objlist", QJsonObject{{"lists", comments}}}};
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        const QJsonArray list = reply.value("objlist").toObject().value("lists").toArray();
+        QList<KTCommentTableItemPtr> items;
+        double total = 0;
+        for (const QJsonValue& comment : list) {
+            items.append(KTCommentTableItem::detailModelWithDict(comment));
+            total += KTCommentTableCell::heightForCommentItem(*items.last());
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+    state.counters["page_ms"] =
+        timer.nsecsElapsed() / 1e6 / std::max<benchmark::IterationCount>(1, state.iterations());
+    state.counters["page_ms_budget"] = 1.0;
+}
+BENCHMARK(BM_ParseAndSizeCommentPageOf10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -172,6 +172,8 @@ private slots:
         const QJsonObject peer{{"Result", 0}, {"imcloudid", "kt_peer"}, {"isdefriend", 0}};
         QTest::newRow("none") << "0" << QJsonValue(ok) << QJsonValue(peer) << 1 << "";
         QTest::newRow("follows me") << "2" << QJsonValue(ok) << QJsonValue(peer) << 3 << "";
+        // The button shows "＋关注" for a relation it does not know: a tap follows.
+        QTest::newRow("relation unknown") << "(null)" << QJsonValue(ok) << QJsonValue(peer) << 1 << "";
         // A follow answer without "Result" is no success: no notice goes to the peer.
         QTest::newRow("no Result is not accepted")
             << "0" << QJsonValue(QJsonObject{}) << QJsonValue(peer) << -9 << "";
@@ -225,7 +227,8 @@ private slots:
             QCOMPARE(sent[0]->to(), QString("kt_peer"));
             QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_follow_status").toInt(), notice);
             QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_follow_type").toInt(), 1);
-            QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_to_uuid").toString(), QString("u500"));
+            QCOMPARE(sent[0]->ext().value_or(QJsonObject()).value("chat_to_uuid").toString(),
+                     QString("u500"));
         }
         QCOMPARE(env->notices(), box.isEmpty() ? QStringList() : QStringList{box});
     }
