@@ -47,6 +47,7 @@ void CommentEnvironment::waitForPages(int count)
 
 KTMessageTableCell* CommentEnvironment::postCell()
 {
+    page->commentTable()->scrollToRowAtIndexPath({0, 0}, kit::TableView::ScrollPositionTop, false);
     return qobject_cast<KTMessageTableCell*>(page->commentTable()->cellForRowAtIndexPath({0, 0}));
 }
 
