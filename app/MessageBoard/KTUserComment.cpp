@@ -152,6 +152,8 @@ kit::TableView* KTUserComment::commentTable()
         header->setImages(headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
         table->setRefreshHeader(header);
         table->setLoadMoreFooter(new kit::LoadMoreFooter([this] { loadCommentMoreInfo(); }, this));
+        // Offered once a first page has come.
+        table->loadMoreFooter()->setHidden(true);
         auto* press = new kit::LongPressGestureRecognizer;
         press->setMinimumPressDuration(1.0);
         press->setDelegate(this);

@@ -12,13 +12,17 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "support/AppFixture.h"
 #include "support/StandinServer.h"
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/CommentFixtures.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace gallery {
 
@@ -68,6 +72,15 @@ QImage postPage(kit::VirtualClock& clock, PostPage kind)
         window.makeKeyAndVisible();
         settle(clock, 2);
         nav->pushViewController(page, false);
+        // The first page comes over loopback: wait for it (a busy machine takes a while).
+        QElapsedTimer waited;
+        waited.start();
+        while (page->commentTable()->numberOfSections() == 0 && waited.elapsed() < 10000) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+            settle(clock, 1);
+        }
         settle(clock);
         if (kind == PostPage::Replying) {
             // A reply to a commenter, long enough that the bar grows to its cap.
