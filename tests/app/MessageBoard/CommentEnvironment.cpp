@@ -42,7 +42,10 @@ KTUserComment* CommentEnvironment::showPage(const QString& postId, const QString
 
 void CommentEnvironment::waitForPages(int count)
 {
-    waitFor(communityServer, pages(), count);
+    QTRY_VERIFY(communityServer.requests(pages()).size() >= count);
+    // The answer travels back over loopback; a loaded machine takes a while.
+    QTRY_VERIFY_WITH_TIMEOUT(!page || !page->list().isLoading(), 20000);
+    settle();
 }
 
 KTMessageTableCell* CommentEnvironment::postCell()

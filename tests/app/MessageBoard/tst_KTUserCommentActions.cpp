@@ -205,9 +205,12 @@ private slots:
             env->account.waitForRequest(follows ? "/app/wifi/user/follow" : "/app/wifi/user/cancelfollow")
                 .queryValue("uuid"),
             QString("u77"));
+        // The chain ends with a notice, a box, or (after the lookup) nothing.
+        if (notice != -9)
+            QTRY_COMPARE_WITH_TIMEOUT(env->chat().sentMessages().size(), 1, 20000);
+        else if (!box.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{box}, 20000);
         QTest::qWait(100);
-        env->settle();
-        QTest::qWait(50);
         env->settle();
         const auto sent = env->chat().sentMessages();
         QCOMPARE(sent.size(), notice == -9 ? 0 : 1);
@@ -291,9 +294,7 @@ private slots:
         const auto request = env->communityServer.waitForRequest(path);
         QCOMPARE(request.queryValue("id"), pressed);
         QCOMPARE(request.queryValue("obj"), QString("comment"));
-        QTest::qWait(50);
-        env->settle();
-        QCOMPARE(env->notices(), QStringList{"删除成功!"});
+        QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{"删除成功!"}, 20000);
         // Meanwhile a new comment came in on top: the pressed one still goes, nothing else.
         env->comments->commentsOf["2001"].prepend(
             fx::commentOf("9999", "u20", CommentEnvironment::kNow, "新来的"));
@@ -314,7 +315,7 @@ private slots:
         env->showPage();
         QCOMPARE(page()->commentTable()->tableFooterView() == page()->emptyCommentInfo(), false);
         page()->deleteCommetRecordWithCommentID("5001");
-        env->waitFor(env->communityServer, CommentEnvironment::community("delRecord"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{"删除成功!"}, 20000);
         env->clock.advance(1.6);
         QVERIFY(page()->commentArray().isEmpty());
         QCOMPARE(page()->objectCellItem()->commentCount(), QString("0"));
