@@ -7,7 +7,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
-#include "Common/KTServerValues.h"
+#include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUpdateAPP.h"
 #include "Common/KTUtility.h"
@@ -53,13 +53,6 @@ kit::ChatManager* chat()
 QString logText(const QJsonValue& reply)
 {
     return kit::describe(kit::Log::redacted(reply));
-}
-
-// The text of a reply value as it is stored; null for a missing key, a JSON null, a
-// list or dictionary and a text past any field's length, which the session then skips.
-QString storedText(const QJsonValue& value)
-{
-    return kit::textField(value);
 }
 
 QString messageSummary(const kit::MessagePtr& message)
@@ -309,8 +302,7 @@ void KTTabBarController::olvanoNetworkChanged()
                 return;
             // A reply without a text that reads as a MAC is no better than no reply: the
             // stored MAC is used and nothing is stored.
-            const QJsonValue text = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
-            const QString mac = text.isString() ? KTServerValues::mac(text.toString()) : QString();
+            const QString mac = KTSessionFields::mobileMac(reply);
             if (mac.isNull()) {
                 entryAuth2InternetWithPmac(session.mobileMac());
                 return;
@@ -350,7 +342,9 @@ void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
     KT_LOG(QStringLiteral("settingAuth2Internet = %1").arg(logText(objlist)));
     if (!objlist.isObject())
         return;
-    const QString chanId = fillSessionFromAuthorisation(objlist);
+    const KTSessionFields::Values values = KTSessionFields::fromAuthorisation(objlist);
+    KTSessionFields::store(values);
+    const QString chanId = KTSessionFields::textOf(values, KTAccessNetInfo::Field::chan_id);
 
     auto& defaults = kit::UserDefaults::standard();
     if (!chanId.isNull() && chanId != kDefaultChannel && defaults.string(kRecordShowPackage) != u"1")
@@ -359,42 +353,6 @@ void KTTabBarController::settingAuth2Internet(const QJsonValue& objlist)
     notificationOlvanoWifiStatue(true);
     updateAppVersion();
     loginOutImCloud();
-}
-
-QString KTTabBarController::fillSessionFromAuthorisation(const QJsonValue& objlist)
-{
-    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
-    const QJsonValue env = objlist[QStringLiteral("env_info")];
-    const QJsonValue user = objlist[QStringLiteral("user_info")];
-    auto envText = [&env](const char* key) {
-        return storedText(kit::valueAt(env, {QString::fromLatin1(key)}));
-    };
-    auto userText = [&user](const char* key) {
-        return storedText(kit::valueAt(user, {QString::fromLatin1(key)}));
-    };
-    // Missing keys and JSON nulls are skipped: they never overwrite what the session has.
-    auto fill = [](const QString& text, auto&& setter) {
-        if (!text.isNull())
-            setter(text);
-    };
-
-    const QString chanId = envText("chan_id");
-    fill(chanId, [&](const QString& v) { session.setChan_id(v); });
-    const QString routerMac = envText("router_mac");
-    session.setRouter_mac(routerMac.size() > 11 ? routerMac : kZeroMac);
-    fill(userText("nickname"), [&](const QString& v) { session.setNickname(v); });
-    fill(userText("online_expires"), [&](const QString& v) { session.setOnline_expires(v); });
-    fill(userText("channel_expires"), [&](const QString& v) { session.setChannel_expires(v); });
-    fill(userText("channel_online"), [&](const QString& v) { session.setChannel_online(v); });
-    fill(userText("channel_type"), [&](const QString& v) { session.setChannel_type(v); });
-    fill(userText("channel_expires_date"), [&](const QString& v) { session.setChannel_expires_date(v); });
-    fill(userText("uuid"), [&](const QString& v) { session.setUuid(v); });
-    fill(userText("imcloudid"), [&](const QString& v) { session.setImcloudid(v); });
-    fill(userText("imcloudpwd"), [&](const QString& v) { session.setImcloudpwd(v); });
-    fill(userText("avatar"), [&](const QString& v) { session.setAvatar(v); });
-    fill(userText("sex"), [&](const QString& v) { session.setSex(v); });
-    fill(userText("birthday"), [&](const QString& v) { session.setBirthday(v); });
-    return chanId;
 }
 
 void KTTabBarController::notificationOlvanoWifiStatue(bool success)
@@ -489,11 +447,6 @@ void KTTabBarController::settingEnvInfo(const QJsonValue& objlist)
 {
     if (!objlist.isObject())
         return;
-    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
-    const QString chanId = storedText(objlist[QStringLiteral("chan_id")]);
-    if (!chanId.isNull())
-        session.setChan_id(chanId);
-    const QString routerMac = storedText(objlist[QStringLiteral("router_mac")]);
-    session.setRouter_mac(routerMac.size() > 11 ? routerMac : kZeroMac);
+    KTSessionFields::store(KTSessionFields::fromEnvironment(objlist));
     notificationOlvanoWifiStatue(true);
 }

@@ -53,9 +53,6 @@ public:
     void olvanoNetworkChanged() override;
     void entryAuth2InternetWithPmac(const QString& pmac);
     void settingAuth2Internet(const QJsonValue& objlist);
-    // The session fields of an authorisation's "objlist" ("env_info" and "user_info");
-    // answers the channel it gave (null when none).
-    static QString fillSessionFromAuthorisation(const QJsonValue& objlist);
     void notificationOlvanoWifiStatue(bool success);
     void entryDidBecomeActive();
     void loginAgain();

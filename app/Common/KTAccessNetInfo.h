@@ -87,6 +87,8 @@ public:
         mobileMac
     };
     static QString defaultsKey(Field field);
+    // One field by its enum, under the same rule as its setter.
+    void setField(Field field, const QString& value) { set(field, value); }
 
 private:
     KTAccessNetInfo();

@@ -1,13 +1,12 @@
 #include "UserLogin/KTAccountCommon.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTReply.h"
+#include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
 #include "UserLogin/KTLoginResources.h"
-#include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
@@ -15,7 +14,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
 
-#include <QHash>
 #include <QJsonObject>
 
 namespace KTAccount {
@@ -27,35 +25,7 @@ std::optional<qint64> resultOf(const QJsonValue& reply)
 
 void storeSessionFields(const QJsonValue& reply, const QStringList& keys)
 {
-    using Setter = void (KTAccessNetInfo::*)(const QString&);
-    static const QHash<QString, Setter> setters{
-        {"access_token", &KTAccessNetInfo::setAccess_token},
-        {"channel_expires", &KTAccessNetInfo::setChannel_expires},
-        {"channel_online", &KTAccessNetInfo::setChannel_online},
-        {"nickname", &KTAccessNetInfo::setNickname},
-        {"online_expires", &KTAccessNetInfo::setOnline_expires},
-        {"uuid", &KTAccessNetInfo::setUuid},
-        {"username", &KTAccessNetInfo::setUsername},
-        {"channel_type", &KTAccessNetInfo::setChannel_type},
-        {"channel_expires_date", &KTAccessNetInfo::setChannel_expires_date},
-        {"imcloudid", &KTAccessNetInfo::setImcloudid},
-        {"imcloudpwd", &KTAccessNetInfo::setImcloudpwd},
-        {"avatar", &KTAccessNetInfo::setAvatar},
-        {"sex", &KTAccessNetInfo::setSex},
-        {"birthday", &KTAccessNetInfo::setBirthday},
-        {"chan_id", &KTAccessNetInfo::setChan_id},
-        {"router_mac", &KTAccessNetInfo::setRouter_mac},
-    };
-    const QJsonObject object = reply.toObject();
-    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
-    for (const QString& key : keys) {
-        // Only a text (or a number's text) of a sane length: a list, a dictionary or a
-        // megabyte of text is no session value.
-        const QString text = kit::textField(object.value(key));
-        const Setter setter = setters.value(key);
-        if (setter && !text.isNull())
-            (session.*setter)(text);
-    }
+    KTSessionFields::store(KTSessionFields::read(reply, keys));
 }
 
 bool acceptsEdit(const QString& current, kit::TextRange range, const QString& replacement, int limit)

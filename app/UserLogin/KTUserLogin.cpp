@@ -4,6 +4,7 @@
 #include "Common/KTAppInterface.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
+#include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
@@ -467,10 +468,10 @@ void KTUserLogin::getMobileMac()
         [](const QJsonValue& reply) {
             if (!KTReply::status(reply).isSuccess())
                 return;
-            // Only a text that reads as a MAC is kept (the session takes nothing else).
-            const QJsonValue mac = kit::valueAt(reply, {QStringLiteral("objlist"), QStringLiteral("mac")});
-            if (mac.isString())
-                KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(mac.toString());
+            // Only a text that reads as a MAC is kept.
+            const QString mac = KTSessionFields::mobileMac(reply);
+            if (!mac.isNull())
+                KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(mac);
         },
         {}, this);
 }
