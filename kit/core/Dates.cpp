@@ -88,7 +88,11 @@ QDateTime now()
 
 QDateTime fromUnix(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0 + 0.5)), Qt::LocalTime);
+    // Milliseconds as a 64-bit count: anything past it (or NaN) is no date at all.
+    const double msecs = std::floor(seconds * 1000.0 + 0.5);
+    if (!(std::fabs(msecs) < 9.2e18))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::LocalTime);
 }
 
 double toUnix(const QDateTime& date)

@@ -13,6 +13,7 @@ namespace kit::Dates {
 
 // The current time of the kit clock, in the local zone.
 QDateTime now();
+// An invalid date for a time that is not finite or lies beyond what a date can hold.
 QDateTime fromUnix(double seconds);
 double toUnix(const QDateTime& date);
 // Plain second arithmetic (no calendar rules).

@@ -81,6 +81,11 @@ private slots:
     {
         QCOMPARE(kit::Dates::format(0.0, "yyyy-MM-dd HH:mm"), QString("1970-01-01 08:00"));
         QCOMPARE(kit::Dates::toUnix(kit::Dates::fromUnix(1700000000.25)), 1700000000.25);
+        // A time no date can hold (a peer's stamp of NaN or 1e300) is no date, and no text.
+        for (const double seconds : {qQNaN(), qInf(), -qInf(), 1e300, -1e300, 9.3e15}) {
+            QVERIFY(!kit::Dates::fromUnix(seconds).isValid());
+            QVERIFY(kit::Dates::format(seconds, "yyyy-MM-dd HH:mm").isEmpty());
+        }
     }
 
     void parse_data()
