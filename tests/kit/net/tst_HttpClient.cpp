@@ -13,6 +13,9 @@
 #include <QTest>
 #include <optional>
 
+// A TLS handshake under the sanitizers on a loaded machine can pass QtTest's 5 s.
+static constexpr int kWait = 30000;
+
 using kt::test::Reply;
 using kt::test::StandinServer;
 
@@ -161,7 +164,7 @@ private slots:
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.target, target);
         QVERIFY(request.body.isEmpty());
-        QTRY_COMPARE(outcome.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
         // What the server decodes is exactly what was given.
         for (qsizetype i = 0; i < params.size() && !path.contains('?'); ++i) {
             QCOMPARE(request.query.at(i).first, params.at(i).first);
@@ -181,7 +184,7 @@ private slots:
         QVERIFY(request.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
         const kt::test::Pairs expected{{"content", QString::fromUtf8("好 & +1")}, {"uid", "12"}, {"x", ""}};
         QCOMPARE(request.form, expected);
-        QTRY_COMPARE(outcome.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
     }
 
     void postJsonKeepsNumbersAndLists()
@@ -202,7 +205,7 @@ private slots:
         QCOMPARE(body.value("count"), QJsonValue(20));
         QCOMPARE(body.value("ids"), QJsonValue(QJsonArray{"1", 2}));
         QCOMPARE(body.value("unset"), QJsonValue(""));
-        QTRY_COMPARE(outcome.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
     }
 
     void getOnAJsonClientStillUsesTheQuery()
@@ -237,7 +240,7 @@ private slots:
         QCOMPARE(request.parts[2].contentType, QByteArray("image/jpeg"));
         QCOMPARE(request.parts[2].body, jpeg);
         QCOMPARE(request.parts[3].body.size(), 70000);
-        QTRY_COMPARE(outcome.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
     }
 
     void multipartWithAPartThatCannotBeAddedFailsWithoutSending()
@@ -246,7 +249,7 @@ private slots:
         client()->multipart("setavatar", {{"uid", 5}}, {{"avatar", "avatar.jpg", "image/jpeg", QByteArray()}},
                             outcome.onSuccess(), outcome.onFailure(), nullptr);
         QCOMPARE(outcome.calls(), 0);  // never inside the caller
-        QTRY_COMPARE(outcome.failures, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, kWait);
         QCOMPARE(outcome.error.kind, kit::HttpError::Kind::BadRequest);
         settle();
         QCOMPARE(outcome.calls(), 1);
@@ -352,7 +355,7 @@ private slots:
             QVERIFY(m_server->sendAhead("/api/op", 10));
             clock->advance(kit::HttpClient::kNoProgressTimeout);
         }
-        QTRY_COMPARE(outcome.calls(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, kWait);
         m_server->release();
         settle();
         QCOMPARE(outcome.calls(), 1);
@@ -379,7 +382,7 @@ private slots:
         kit::HttpClient c(gone);
         Outcome outcome;
         c.get("op", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
-        QTRY_COMPARE(outcome.failures, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, kWait);
         QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Transport);
     }
 
@@ -395,7 +398,7 @@ private slots:
         m_server->waitForRequest("/api/slow", 2);
         delete screen;
         m_server->release();
-        QTRY_COMPARE(kept.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kept.successes, 1, kWait);
         settle();
         QCOMPARE(dropped.calls(), 0);
     }
@@ -414,9 +417,9 @@ private slots:
         m_server->waitForRequest("/api/first");
         QCOMPARE(m_server->heldCount(), 2);
         m_server->release("/api/second");
-        QTRY_COMPARE(order, QStringList{"second"});
+        QTRY_COMPARE_WITH_TIMEOUT(order, QStringList{"second"}, kWait);
         m_server->release("/api/first");
-        QTRY_COMPARE(order, QStringList({"second", "first"}));
+        QTRY_COMPARE_WITH_TIMEOUT(order, QStringList({"second", "first"}), kWait);
     }
 
     // A transfer ends as a transport failure 60 s after its last progress.
@@ -443,7 +446,7 @@ private slots:
         settle();
         QCOMPARE(outcome.calls(), 0);
         clock.advance(1);
-        QTRY_COMPARE(outcome.failures, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, kWait);
         QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Timeout);
         QCOMPARE(outcome.error.statusCode, 0);
         m_server->release();
@@ -468,8 +471,8 @@ private slots:
 
         kit::Window window;
         window.makeKeyAndVisible();
-        QTRY_VERIFY(!kit::FirstFrame::isHeld());
-        QTRY_COMPARE(first.successes + second.successes, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!kit::FirstFrame::isHeld(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(first.successes + second.successes, 2, kWait);
         settle();
         QSet<QByteArray> targets;
         for (const auto& request : m_server->requests())
@@ -492,7 +495,7 @@ private slots:
         kit::HttpClient untrusted(base, kit::HttpClient::Encoding::Json);
         Outcome refused;
         untrusted.postJson("login", {{"u", "x"}}, refused.onSuccess(), refused.onFailure(), nullptr);
-        QTRY_COMPARE(refused.failures, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.failures, 1, kWait);
         QCOMPARE(refused.error.kind, kit::HttpError::Kind::Tls);
         QVERIFY(tls.requests().isEmpty());
 
@@ -500,7 +503,7 @@ private slots:
         kit::HttpClient trusted(base, kit::HttpClient::Encoding::Json);
         Outcome accepted;
         trusted.postJson("login", {{"u", "x"}}, accepted.onSuccess(), accepted.onFailure(), nullptr);
-        QTRY_COMPARE(accepted.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.successes, 1, kWait);
         QCOMPARE(tls.waitForRequest("/account/login").json().toObject().value("u"), QJsonValue("x"));
 
         // The CA named by the settings (what ./run's stand-ins write) is trusted too.
@@ -510,7 +513,7 @@ private slots:
         kit::Settings::clearOverrides();
         Outcome viaSettings;
         configured.get("login", {}, viaSettings.onSuccess(), viaSettings.onFailure(), nullptr);
-        QTRY_COMPARE(viaSettings.successes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(viaSettings.successes, 1, kWait);
     }
 };
 
