@@ -105,9 +105,14 @@ public:
     bool openURL(const QUrl& url);
     bool canOpenURL(const QUrl& url) const;
     static QString openSettingsURLString() { return QStringLiteral("app-settings:"); }
-    // A desktop has no settings page for an app.
+    // A desktop has no settings page for an app: opening it is only recorded, for tests.
     static bool canOpenSettings() { return false; }
-    static void openSettings() {}
+    static void openSettings() { ++openSettingsRequests(); }
+    static int& openSettingsRequests()
+    {
+        static int count = 0;
+        return count;
+    }
     // The entry point for a URL handed to the app from outside.
     bool handleOpenURL(const QUrl& url, const QString& sourceApplication = {});
 

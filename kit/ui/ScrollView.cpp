@@ -288,6 +288,17 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+void ScrollView::cancelTracking()
+{
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    if (m_dragging)
+        finishDrag();
+    else
+        pressChanged(m_pressPos + m_offset, false);
+}
+
 void ScrollView::finishDrag()
 {
     m_dragging = false;

@@ -134,6 +134,9 @@ protected:
     virtual void pressChanged(const QPointF&, bool) {}
     // Called after every offset change and resize; subclasses lay out visible content here.
     virtual void contentOffsetDidChange() {}
+    // Lets go of the press under way without a tap or a drag: a subclass took the touch
+    // for a gesture of its own.
+    void cancelTracking();
 
 private:
     void init();

@@ -159,6 +159,7 @@ void TableView::ensureLoaded()
 
 void TableView::reloadData()
 {
+    closeDeleteConfirmation();
     m_reloading = true;
     m_needsReload = false;
     for (auto& [row, cell] : m_visible)
@@ -321,7 +322,8 @@ void TableView::layoutVisibleRows()
         addSubview(cell);
         m_visible[g] = cell;
         configureCell(cell, g);
-        cell->setSelected(m_selected == ip, false);
+        cell->setSelected(m_selected == ip || m_ticked.contains(ip), false);
+        updateEditingLook(cell, ip);
         cell->show();
         if (auto* dg = delegate())
             dg->willDisplayCell(this, cell, ip);
@@ -554,11 +556,32 @@ void TableView::pressChanged(const QPointF& point, bool down)
 
 void TableView::tapped(const QPointF& point)
 {
+    // A tap anywhere closes an open delete button, and does nothing else.
+    if (m_swiped) {
+        closeDeleteConfirmation();
+        return;
+    }
     if (!m_allowsSelection)
         return;
     const std::optional<IndexPath> ip = indexPathForRowAtPoint(point);
     if (!ip)
         return;
+    if (m_editing && m_multipleDuringEditing) {
+        const bool ticked = !m_ticked.contains(*ip);
+        if (ticked)
+            m_ticked.append(*ip);
+        else
+            m_ticked.removeAll(*ip);
+        if (TableViewCell* cell = cellForRowAtIndexPath(*ip))
+            cell->setSelected(ticked, false);
+        if (auto* dg = delegate()) {
+            if (ticked)
+                dg->didSelectRowAtIndexPath(this, *ip);
+            else
+                dg->didDeselectRowAtIndexPath(this, *ip);
+        }
+        return;
+    }
     if (m_selected && *m_selected != *ip) {
         const IndexPath previous = *m_selected;
         deselectRowAtIndexPath(previous, false);
@@ -574,9 +597,18 @@ void TableView::tapped(const QPointF& point)
 
 void TableView::setEditing(bool editing, bool)
 {
+    closeDeleteConfirmation();
     m_editing = editing;
-    for (auto& [row, cell] : m_visible)
+    if (!editing) {
+        for (const IndexPath& ip : std::as_const(m_ticked))
+            if (TableViewCell* cell = cellForRowAtIndexPath(ip))
+                cell->setSelected(false, false);
+        m_ticked.clear();
+    }
+    for (auto& [row, cell] : m_visible) {
         cell->setEditing(editing, false);
+        updateEditingLook(cell, indexPathOfGlobalRow(row));
+    }
 }
 
 QStringList TableView::sectionIndexTitles()

@@ -36,6 +36,11 @@ public:
     virtual int sectionForSectionIndexTitle(TableView*, const QString&, int index) { return index; }
     virtual bool canEditRowAtIndexPath(TableView*, const IndexPath&) { return false; }
     virtual void commitEditingStyle(TableView*, TableViewCell::EditingStyle, const IndexPath&) {}
+    // Asked each time a swipe opens a row's delete button.
+    virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView*, const IndexPath&)
+    {
+        return QStringLiteral("删除");
+    }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -54,6 +59,8 @@ public:
     {
         return TableViewCell::EditingStyleDelete;
     }
+    // A swiped row closed again, whatever closed it (its button, a tap elsewhere, a reload).
+    virtual void didEndEditingRowAtIndexPath(TableView*, const IndexPath&) {}
 };
 
 class TableView : public ScrollView {
@@ -62,6 +69,14 @@ public:
     enum Style { Plain, Grouped };
     enum SeparatorStyle { SeparatorNone, SeparatorSingleLine };
     enum ScrollPosition { ScrollPositionNone, ScrollPositionTop, ScrollPositionMiddle, ScrollPositionBottom };
+    enum RowAnimation {
+        RowAnimationFade,
+        RowAnimationRight,
+        RowAnimationLeft,
+        RowAnimationTop,
+        RowAnimationBottom,
+        RowAnimationNone
+    };
 
     explicit TableView(const QRectF& frame = {}, Style style = Plain, QWidget* parent = nullptr);
     ~TableView() override;
@@ -122,13 +137,41 @@ public:
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
 
     bool isEditing() const { return m_editing; }
+    // Leaving edit mode clears the ticks.
     void setEditing(bool editing, bool animated = false);
+    // In edit mode a tap ticks or unticks a row (a tick drawn at its left).
+    bool allowsMultipleSelectionDuringEditing() const { return m_multipleDuringEditing; }
+    void setAllowsMultipleSelectionDuringEditing(bool allows);
+    // The ticked rows (or the selected row), in ascending order.
+    QList<IndexPath> indexPathsForSelectedRows() const;
+
+    // Row updates: deletions between beginUpdates and endUpdates are applied together at
+    // endUpdates, which asks the data source again; the rows below move up. Outside a
+    // begin/end pair a deletion applies at once.
+    void beginUpdates();
+    void endUpdates();
+    void deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    // What the last applied update deleted, and how (for tests and logs).
+    QList<IndexPath> lastDeletedRows() const { return m_lastDeleted; }
+    RowAnimation lastRowAnimation() const { return m_lastAnimation; }
+
+    // Swipe to delete: a leftward drag on a row the data source lets edit (or the row's
+    // context menu) opens it on a delete button; the button's tap closes it and commits the
+    // deletion. Not in edit mode.
+    bool openDeleteConfirmation(const IndexPath& indexPath);
+    void closeDeleteConfirmation();
+    std::optional<IndexPath> deleteConfirmationRow() const { return m_swiped; }
+    QWidget* deleteConfirmationButton() const { return m_deleteButton; }
 
     QStringList sectionIndexTitles();
 
 protected:
     void tapped(const QPointF& point) override;
     void pressChanged(const QPointF& point, bool down) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void contentOffsetDidChange() override;
     void layoutSubviews() override;
     void showEvent(QShowEvent* event) override;
@@ -157,6 +200,9 @@ private:
     bool isValid(const IndexPath& indexPath) const;
     double defaultSectionHeight(const QString& title, double configured) const;
     void setSupplementary(QPointer<QWidget>& slot, QWidget* view);
+    void placeDeleteButton();
+    void applyDeletions();
+    void updateEditingLook(TableViewCell* cell, const IndexPath& indexPath);
 
     Style m_style;
     WeakDelegate<TableViewDataSource> m_dataSource;
@@ -187,6 +233,18 @@ private:
     QHash<QString, CellFactory> m_factories;
     std::optional<IndexPath> m_selected;
     std::optional<IndexPath> m_pressed;
+
+    bool m_multipleDuringEditing = false;
+    QList<IndexPath> m_ticked;
+    int m_updateDepth = 0;
+    QList<IndexPath> m_pendingDeletes;
+    RowAnimation m_pendingAnimation = RowAnimationNone;
+    QList<IndexPath> m_lastDeleted;
+    RowAnimation m_lastAnimation = RowAnimationNone;
+    std::optional<IndexPath> m_swiped;
+    QPointer<QWidget> m_deleteButton;
+    std::optional<QPointF> m_swipeStart;  // where a press began, in view coordinates
+    bool m_swiping = false;
 };
 
 }  // namespace kit

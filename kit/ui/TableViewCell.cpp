@@ -162,6 +162,15 @@ void TableViewCell::setEditing(bool editing, bool)
     m_editing = editing;
 }
 
+void TableViewCell::setShowsEditingCheck(bool shows)
+{
+    if (m_showsEditingCheck == shows)
+        return;
+    m_showsEditingCheck = shows;
+    layoutSubviews();
+    update();
+}
+
 void TableViewCell::updateSelectionLook()
 {
     const bool on = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyleNone;
@@ -223,8 +232,9 @@ void TableViewCell::layoutSubviews()
         place(m_backgroundView, all);
     if (m_selectedBackgroundView)
         place(m_selectedBackgroundView, all);
-    const double cw = std::max(0.0, w - accessoryWidth());
-    m_contentView->setFrame(QRectF(0, 0, cw, h));
+    const double indent = m_showsEditingCheck ? kEditingCheckWidth : 0;
+    const double cw = std::max(0.0, w - accessoryWidth() - indent);
+    m_contentView->setFrame(QRectF(indent, 0, cw, h));
     if (m_accessoryView) {
         const QSizeF s = sizeOf(m_accessoryView);
         place(m_accessoryView,
@@ -262,6 +272,26 @@ void TableViewCell::layoutSubviews()
 
 void TableViewCell::drawRect(QPainter& painter, const QRectF& rect)
 {
+    if (m_showsEditingCheck) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(kEditingCheckWidth / 2 - 11, rect.height() / 2 - 11, 22, 22);
+        if (m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x00, 0x7a, 0xff));
+            painter.drawEllipse(circle);
+            QPainterPath tick;
+            tick.moveTo(circle.left() + 6, circle.center().y());
+            tick.lineTo(circle.left() + 10, circle.center().y() + 4);
+            tick.lineTo(circle.right() - 5, circle.center().y() - 5);
+            painter.setPen(QPen(Qt::white, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle);
+        }
+    }
     if (m_accessoryView || m_accessoryType == AccessoryNone)
         return;
     const double right = rect.width() - kMargin;

@@ -62,6 +62,11 @@ public:
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated);
     EditingStyle editingStyle() const { return m_editingStyle; }
+    // Set by a table in edit mode that ticks rows: the content moves right of a round
+    // check, filled with a tick while the row is selected.
+    bool showsEditingCheck() const { return m_showsEditingCheck; }
+    void setShowsEditingCheck(bool shows);
+    static constexpr double kEditingCheckWidth = 38;
     void setEditingStyle(EditingStyle style) { m_editingStyle = style; }
 
     // Before a dequeued cell is handed out again: clears the texts, the image and the
@@ -98,6 +103,7 @@ private:
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_editing = false;
+    bool m_showsEditingCheck = false;
 };
 
 }  // namespace kit

@@ -437,4 +437,22 @@ ViewController* ViewController::owning(const QWidget* view)
     return view ? qobject_cast<ViewController*>(owningController(view)) : nullptr;
 }
 
+void ViewController::setEditing(bool editing, bool animated)
+{
+    Q_UNUSED(animated);
+    m_editing = editing;
+    if (m_editButtonItem)
+        m_editButtonItem->setTitle(editing ? QStringLiteral("完成") : QStringLiteral("编辑"));
+}
+
+BarButtonItem* ViewController::editButtonItem()
+{
+    if (!m_editButtonItem)
+        m_editButtonItem =
+            new BarButtonItem(m_editing ? QStringLiteral("完成") : QStringLiteral("编辑"),
+                              BarButtonItem::StylePlain, this, [this] { setEditing(!isEditing(), true); });
+    m_editButtonItem->setParent(this);
+    return m_editButtonItem;
+}
+
 }  // namespace kit

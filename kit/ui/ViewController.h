@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/ui/Responder.h"
-#include "kit/ui/WeakDelegate.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WeakDelegate.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +35,14 @@ enum InterfaceOrientationMask {
     InterfaceOrientationMaskAll = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4),
 };
 
-enum RectEdge { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4, RectEdgeRight = 8, RectEdgeAll = 15 };
+enum RectEdge {
+    RectEdgeNone = 0,
+    RectEdgeTop = 1,
+    RectEdgeLeft = 2,
+    RectEdgeBottom = 4,
+    RectEdgeRight = 8,
+    RectEdgeAll = 15
+};
 
 enum ModalPresentationStyle { ModalPresentationFullScreen = 0, ModalPresentationOverFullScreen = 5 };
 // How a presented screen comes and goes: sliding up from the bottom, or fading in and out.
@@ -77,6 +84,12 @@ public:
     TabBarItem* tabBarItem();
     QList<BarButtonItem*> toolbarItems() const;
     void setToolbarItems(const QList<BarButtonItem*>& items, bool animated = false);
+
+    // The screen's own editing flag, and the bar item that shows "编辑" or "完成" as it
+    // stands and whose tap calls setEditing(!isEditing(), true).
+    bool isEditing() const { return m_editing; }
+    virtual void setEditing(bool editing, bool animated);
+    BarButtonItem* editButtonItem();
 
     ViewController* parentViewController() const { return m_parent; }
     QList<ViewController*> childViewControllers() const;
@@ -171,13 +184,18 @@ private:
     ModalTransitionStyle m_transitionStyle = ModalTransitionStyleCoverVertical;
     Appearance m_appearance = Disappeared;
     bool m_lastAnimated = false;
+    bool m_editing = false;
+    QPointer<BarButtonItem> m_editButtonItem;
 };
 
 // The view of a container controller: it hands its layout to the controller.
 class ContainerView : public View {
     Q_OBJECT
 public:
-    ContainerView(const QRectF& frame, std::function<void()> layout) : View(frame), m_layout(std::move(layout)) {}
+    ContainerView(const QRectF& frame, std::function<void()> layout)
+        : View(frame), m_layout(std::move(layout))
+    {
+    }
     void layoutSubviews() override
     {
         if (m_layout)
