@@ -4,12 +4,14 @@
 #include "KTTabBarController.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "PrivateChat/ChatListViewController.h"
-#include "PrivateChat/ContactsViewController.h"
 #include "PrivateChat/KTIMViewController.h"
+#include "PrivateChat/SubClass/ContactsViewController.h"
+#include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "UserCenter/KTGetPackage.h"
 #include "UserCenter/KTMyIndent.h"
 #include "UserCenter/KTPayForOrder.h"
 #include "UserCenter/KTUserCenter.h"
+#include "UserCenter/KTUserInfo.h"
 #include "UserLogin/KTUserLogin.h"
 #include "UserTopic/KTUserTopic.h"
 #include "kit/ui/ScreenFactory.h"
@@ -33,4 +35,6 @@ void KTRegisterScreens()
     keep("KTPayForOrder", [] { return new KTPayForOrder; });
     keep("KTMyIndent", [] { return new KTMyIndent; });
     keep("KTWebViewController", [] { return new KTWebViewController; });
+    keep("KTDefriendListController", [] { return new KTDefriendListController; });
+    keep("KTUserInfo", [] { return new KTUserInfo; });
 }

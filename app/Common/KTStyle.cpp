@@ -65,6 +65,21 @@ QColor loadingGreen()
     return kit::Color::rgb(112, 179, 107);
 }
 
+QColor nameGrey()
+{
+    return kit::Color::rgb(57, 57, 57);
+}
+
+QColor detailGrey()
+{
+    return kit::Color::rgb(185, 185, 185);
+}
+
+QColor rowLineGrey()
+{
+    return kit::Color::rgb(237, 237, 237);
+}
+
 QFont titleFont()
 {
     return kit::Screen::font(18, 19);
@@ -103,6 +118,21 @@ QFont smallButtonFont()
 QFont headlineFont()
 {
     return kit::Screen::font(25, 26);
+}
+
+QFont nameFont()
+{
+    return kit::Screen::font(15, 16);
+}
+
+QFont smallFont()
+{
+    return kit::Screen::font(12, 13);
+}
+
+QFont indexFont()
+{
+    return kit::Screen::font(11, 12);
 }
 
 }  // namespace KTStyle

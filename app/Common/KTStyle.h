@@ -19,6 +19,12 @@ QColor pink();
 QColor lineGrey();
 // A dialog's cancel button.
 QColor cancelGrey();
+// A person's name in the people lists.
+QColor nameGrey();
+// Second lines, times and hints of the people lists.
+QColor detailGrey();
+// The one-point lines under the people lists' rows, and their letter headers.
+QColor rowLineGrey();
 // The shop: separators of the order views, and the paler ones of the package header and
 // the address pop-up; the orange of a friend's number and of an amount paid.
 QColor orderLineGrey();
@@ -42,6 +48,9 @@ QFont captionFont();      // 13/14: notes under a field, a post's time and place
 QFont detailFont();       // 14/15: the detail lines of an order, the counts on a post's buttons
 QFont smallButtonFont();  // 12/13: small buttons in rows, a poster's age and official badges
 QFont headlineFont();     // 25/26: the log-in screen's greeting
+QFont nameFont();         // 15/16: a person's name in the people lists
+QFont smallFont();        // 12/13: second lines and badges of the people lists
+QFont indexFont();        // 11/12: the letters of an index strip
 // The tab bar's titles (fixed).
 inline constexpr double kTabTitleSize = 12;
 
