@@ -3,6 +3,7 @@
 #include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
+#include "kit/core/Settings.h"
 
 #include <QtMath>
 #include <memory>
@@ -33,7 +34,8 @@ public:
         if (!entry)
             return nullptr;
         auto* source = new SystemPositionSource(parent);
-        source->m_feed.reset(entry([source](const Location& fix) { emit source->positionUpdated(fix); }));
+        source->m_feed.reset(entry(Settings::value(QStringLiteral("kitNmeaTrack")),
+                                   [source](const Location& fix) { emit source->positionUpdated(fix); }));
         if (!source->m_feed) {
             delete source;
             return nullptr;

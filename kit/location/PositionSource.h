@@ -33,7 +33,10 @@ public:
 
 // The module's entry: a feed over Qt's default position source reporting valid fixes
 // to `onFix`, or nullptr when this machine has no position source.
-using PositionFeedCreate = PositionFeed* (*)(std::function<void(const Location&)> onFix);
+// `nmeaTrack`: a file of NMEA sentences to replay as the positions, or empty for the
+// machine's own source.
+using PositionFeedCreate = PositionFeed* (*)(const QString& nmeaTrack,
+                                             std::function<void(const Location&)> onFix);
 inline constexpr const char* kPositioningModule = "kit_positioning";
 inline constexpr const char* kPositioningEntry = "kt_position_feed_create";
 

@@ -1,8 +1,10 @@
 // The module that carries Qt Positioning: this machine's default position source.
 #include "kit/location/PositionSource.h"
 
+#include <QFile>
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
+#include <QNmeaPositionInfoSource>
 #include <memory>
 
 namespace {
@@ -36,8 +38,21 @@ private:
 }  // namespace
 
 extern "C" Q_DECL_EXPORT kit::PositionFeed* kt_position_feed_create(
-    std::function<void(const kit::Location&)> onFix)
+    const QString& nmeaTrack, std::function<void(const kit::Location&)> onFix)
 {
-    QGeoPositionInfoSource* source = QGeoPositionInfoSource::createDefaultSource(nullptr);
+    QGeoPositionInfoSource* source = nullptr;
+    if (!nmeaTrack.isEmpty()) {
+        // A recorded track replayed at its own pace (the desktop has no receiver).
+        auto* nmea = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode);
+        auto* file = new QFile(nmeaTrack, nmea);
+        if (file->open(QIODevice::ReadOnly)) {
+            nmea->setDevice(file);
+            source = nmea;
+        } else {
+            delete nmea;
+        }
+    }
+    if (!source)
+        source = QGeoPositionInfoSource::createDefaultSource(nullptr);
     return source ? new Feed(source, std::move(onFix)) : nullptr;
 }

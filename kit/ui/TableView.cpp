@@ -521,6 +521,13 @@ void TableView::selectRowAtIndexPath(const IndexPath& ip, bool animated, ScrollP
     ensureLoaded();
     if (!isValid(ip))
         return;
+    if (m_editing && m_multipleDuringEditing) {
+        if (!m_ticked.contains(ip))
+            m_ticked.append(ip);
+        if (TableViewCell* cell = cellForRowAtIndexPath(ip))
+            cell->setSelected(true, animated);
+        return;
+    }
     if (m_selected && *m_selected != ip)
         deselectRowAtIndexPath(*m_selected, animated);
     m_selected = ip;

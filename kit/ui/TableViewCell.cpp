@@ -168,12 +168,15 @@ void TableViewCell::setShowsEditingCheck(bool shows)
         return;
     m_showsEditingCheck = shows;
     layoutSubviews();
-    update();
+    updateSelectionLook();
 }
 
 void TableViewCell::updateSelectionLook()
 {
-    const bool on = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyleNone;
+    // A ticked row in edit mode shows its tick, not the selection's grey.
+    const bool on =
+        (m_selected || m_highlighted) && m_selectionStyle != SelectionStyleNone && !m_showsEditingCheck;
+    update();
     if (on || m_selectedBackgroundView) {
         QWidget* bg = selectedBackgroundView();
         bg->setVisible(on);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <csignal>
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
     // The stand-in wallet pays (README: "fail", "cancel" or "notinstalled" for the others).
     const QByteArray wallet = qgetenv("KT_PAY_WALLET").trimmed();
     config += "kitPayWallet = " + (wallet.isEmpty() ? QByteArray("success") : wallet) + "\n";
+    // The demo phone's positions (the people nearby need one): a track ./run starts beside.
+    const QFileInfo track(QStringLiteral("data/people-track.nmea"));
+    if (track.isReadable())
+        config += "kitNmeaTrack = " + track.absoluteFilePath().toUtf8() + "\n";
     std::fflush(stdout);
 
     if (parser.isSet(configOut)) {

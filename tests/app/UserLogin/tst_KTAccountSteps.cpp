@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 using namespace kt::test;
@@ -179,7 +180,8 @@ private slots:
         QCOMPARE(notices(step->contentScrollView()), QStringList{"验证码发送成功"});
         QCOMPARE(top(step), step);
         env->advance(1.5);
-        auto* code = qobject_cast<KTUserImputVerifyCode*>(top(step));
+        // Watched, not just remembered: a fresh step may be made where a deleted one stood.
+        QPointer<KTUserImputVerifyCode> code = qobject_cast<KTUserImputVerifyCode*>(top(step));
         QVERIFY(code);
         QCOMPARE(code->className(), flow == KTAccountStep::Register
                                         ? QStringLiteral("KTUserRegisterImputVerifyCode")
@@ -195,7 +197,8 @@ private slots:
         env->advance(0.35);
         QTest::qWait(20);
         QCOMPARE(account().requests(flowPath(flow)).size(), 1);
-        QVERIFY(top(step) != step && top(step) != code);
+        QVERIFY(top(step) != step && top(step) != code.data());
+        QVERIFY(qobject_cast<KTUserImputVerifyCode*>(top(step)));
     }
 
     // Refusals show the base screen's text; replies that are not a dictionary with a numeric
