@@ -1,5 +1,6 @@
 #include "support/ProsodyServer.h"
 
+#include <sys/prctl.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
 
 namespace kt::test {
 
@@ -114,6 +116,8 @@ bool ProsodyServer::start(QString* error)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(m_dir.path() + QStringLiteral("/stdout.log"));
+    // A test executable that crashes takes its server with it.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(prosody, {QStringLiteral("-F"), QStringLiteral("--config"), m_config});
     if (!m_process->waitForStarted(startSeconds * 1000))
         return fail(QStringLiteral("prosody did not start"));
