@@ -1,4 +1,5 @@
 #include "kit/net/HttpClient.h"
+#include "kit/net/RequestsInFlight.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/FirstFrame.h"
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QtConcurrent>
@@ -22,6 +24,16 @@
 namespace kit {
 
 namespace {
+
+int g_inFlight = 0;
+
+// One request that is not over, counted while it lives.
+struct InFlight {
+    InFlight() { ++g_inFlight; }
+    ~InFlight() { --g_inFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
 
 QString& extraCaFileSetting()
 {
@@ -72,7 +84,9 @@ void sendWhenReady(QObject* client, bool extraCa, QObject* context, std::functio
 {
     // Requests keep their order: one made while others wait for the store waits too.
     static int waitingForRoots = 0;
-    auto go = [hasContext = context != nullptr, guard = QPointer<QObject>(context), send = std::move(send)] {
+    // Counted from here: a request waiting for the gate or the store is not over.
+    auto go = [inFlight = std::make_shared<InFlight>(), hasContext = context != nullptr,
+               guard = QPointer<QObject>(context), send = std::move(send)] {
         if (!hasContext || guard)
             send();
     };
@@ -117,7 +131,15 @@ QString withoutQuery(QString message, const QUrl& url)
 
 }  // namespace
 
+int requestsInFlight()
+{
+    return g_inFlight;
+}
+
 struct HttpClient::Pending {
+    // Over once the callback has run, or the reply is gone without one (the client
+    // or the context went first); the watchdog may keep the rest a while longer.
+    std::unique_ptr<InFlight> inFlight = std::make_unique<InFlight>();
     QPointer<QObject> context;
     bool hasContext = false;
     Success onSuccess;
@@ -311,12 +333,15 @@ void HttpClient::failSoon(HttpError error, Failure onFailure, QObject* context)
     // Never inside the caller: the callback arrives on a later turn, like a reply.
     const bool hasContext = context != nullptr;
     QPointer<QObject> guard(context);
-    onNextTurn(this, [hasContext, guard, error = std::move(error), onFailure = std::move(onFailure)] {
-        if (hasContext && !guard)
-            return;
-        if (onFailure)
-            onFailure(error);
-    });
+    // Counted until the call is over: run, or dropped with the client.
+    auto inFlight = std::make_shared<InFlight>();
+    onNextTurn(this,
+               [inFlight, hasContext, guard, error = std::move(error), onFailure = std::move(onFailure)] {
+                   if (hasContext && !guard)
+                       return;
+                   if (onFailure)
+                       onFailure(error);
+               });
 }
 
 void HttpClient::watchProgress(QNetworkReply* reply, std::shared_ptr<Pending> pending, double delay)
@@ -367,9 +392,11 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
             progressed();
     });
 
+    connect(reply, &QObject::destroyed, [pending] { pending->inFlight.reset(); });
     connect(reply, &QNetworkReply::finished, this, [reply, pending] {
         reply->deleteLater();
         pending->finished = true;
+        const auto over = qScopeGuard([pending] { pending->inFlight.reset(); });
         if (pending->hasContext && !pending->context)
             return;
 

@@ -80,9 +80,9 @@ void ScreenEnvironment::settle()
 
 QList<QStringList> ScreenEnvironment::pageViews(int expected)
 {
-    for (int i = 0; i < 500 && api.requests("/kestrum/vLog").size() < expected; ++i)
-        QTest::qWait(10);
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return api.requests("/kestrum/vLog").size() >= expected; }, 30000);
+    // Every record sent so far has arrived: none that came late is missed.
+    waitForAnswers([this] { settle(); });
     QList<QStringList> views;
     for (const RecordedRequest& r : api.requests("/kestrum/vLog"))
         views << QStringList{r.queryValue("refer_tag"), r.queryValue("page_tag"),

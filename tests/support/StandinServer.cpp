@@ -2,11 +2,14 @@
 
 #include "support/StandinCertificates.h"
 
+#include "kit/net/RequestsInFlight.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
@@ -152,8 +155,48 @@ struct StandinServer::Connection {
     bool waiting = false;  // a held reply blocks the requests behind it
 };
 
+namespace {
+
+QSet<const StandinServer*>& liveServers()
+{
+    static QSet<const StandinServer*> servers;
+    return servers;
+}
+
+}  // namespace
+
+int StandinServer::heldEverywhere()
+{
+    int held = 0;
+    for (const StandinServer* server : liveServers())
+        held += server->heldCount();
+    return held;
+}
+
+bool waitForAnswers(const std::function<void()>& settle, int timeoutMs)
+{
+    const auto answered = [] { return kit::requestsInFlight() <= StandinServer::heldEverywhere(); };
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (settle)
+            settle();
+        QCoreApplication::processEvents();
+        if (answered()) {
+            // Work an answer left for the next turn may send more: it counts once it runs.
+            if (settle)
+                settle();
+            if (answered())
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+}
+
 StandinServer::StandinServer(QObject* parent) : QObject(parent)
 {
+    liveServers().insert(this);
     m_fallback = [](const RecordedRequest& request) {
         return Reply::json(QJsonObject{{"status", 404}, {"message", "no stand-in route for " + request.path}},
                            404);
@@ -162,6 +205,7 @@ StandinServer::StandinServer(QObject* parent) : QObject(parent)
 
 StandinServer::~StandinServer()
 {
+    liveServers().remove(this);
     for (auto& [socket, connection] : m_connections)
         socket->disconnect(this);
 }

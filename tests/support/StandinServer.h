@@ -98,6 +98,8 @@ public:
     RecordedRequest waitForRequest(const QString& path = {}, int count = 1, int timeoutMs = 5000);
 
     int heldCount() const { return int(m_held.size()); }
+    // Replies held by every stand-in of the process.
+    static int heldEverywhere();
     // Sends the headers and the first `bodyBytes` of the oldest held reply for
     // `path`, keeping the rest held (a transfer that starts, then stalls).
     bool sendAhead(const QString& path, qsizetype bodyBytes);
@@ -132,6 +134,12 @@ private:
     std::deque<Held> m_held;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
 };
+
+// Runs `settle` (the test's virtual clock and next-turn work) and the event loop until
+// every request of the app's HTTP clients is over, but those the stand-ins hold back:
+// answered, and the answer handled. No fixed wait: it takes what the machine takes.
+// False after `timeoutMs`.
+bool waitForAnswers(const std::function<void()>& settle = {}, int timeoutMs = 30000);
 
 // Form/query text decoding as servers do it: pairs split on '&' and '=', '+' is a
 // space, then percent-decoding.

@@ -71,23 +71,20 @@ class TestKTTabBarController : public QObject {
     QList<bool> loginStates;
     QStringList log;
 
-    // Runs due work and network replies until `done` holds (or 5 s pass).
+    // Runs due work and network replies until `done` holds (or 30 s pass).
     template <typename F>
     bool waitFor(F done)
     {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
             env->settle();
             QTest::qWait(10);
         }
         return done();
     }
-    // Lets replies that may still come arrive.
+    // Lets every reply come in and be handled.
     void drain()
     {
-        for (int i = 0; i < 5; ++i) {
-            env->settle();
-            QTest::qWait(10);
-        }
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
     }
     int requests(const char* call) { return env->api.requests(QStringLiteral("/kestrum/") + call).size(); }
 

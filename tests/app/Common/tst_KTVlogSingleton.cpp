@@ -38,8 +38,8 @@ class TestKTVlogSingleton : public QObject {
     // request out.
     void waitForViews(int count)
     {
-        QTRY_COMPARE(env->api.requests("/kestrum/vLog").size(), count);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(env->api.requests("/kestrum/vLog").size(), count, 30000);
+        QVERIFY(waitForAnswers());
     }
 
     // Screen A shows for `seconds`, then B appears.
@@ -152,7 +152,6 @@ private slots:
             vlog().pageDidAppear(screens[i], i + 1 == screens.size() ? innerList : QString());
         }
         waitForViews(1);
-        QTest::qWait(50);
         QCOMPARE(pageViews().size(), 1);
     }
 

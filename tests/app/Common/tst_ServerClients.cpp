@@ -684,7 +684,7 @@ class TestServerClients : public QObject {
                 ++callbacks;
                 failure = true;
             });
-        if (!QTest::qWaitFor([&] { return callbacks > 0; }, 5000))
+        if (!QTest::qWaitFor([&] { return callbacks > 0; }, 30000))
             qWarning("no callback");
         QTest::qWait(20);
         if (callbacks != 1)

@@ -101,11 +101,10 @@ void BoardEnvironment::settle()
 void BoardEnvironment::waitFor(StandinServer& server, const QString& path, int count)
 {
     // At least: a dropped connection may be tried once more by the network stack.
-    QTRY_VERIFY(server.requests(path).size() >= count);
-    // The answer travels back over loopback; let it arrive and be handled (a loaded
-    // machine takes a while).
-    QTest::qWait(100);
-    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(server.requests(path).size() >= count, 30000);
+    // The answer travels back over loopback: wait until it, and every other one, has been
+    // handled (a loaded machine takes a while).
+    QVERIFY(waitForAnswers([this] { settle(); }));
 }
 
 kit::InProcessChatManager& BoardEnvironment::chat()

@@ -116,7 +116,7 @@ private slots:
             QCOMPARE(request.queryValue("for"), QString("post"));
             QCOMPARE(request.queryValue("userid"), QString("me"));
         } else {
-            QTest::qWait(30);
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
             QCOMPARE(env->communityServer.requests(path).size(), 0);
         }
     }
@@ -218,8 +218,7 @@ private slots:
         if (looksUp)
             QCOMPARE(env->account.waitForRequest("/app/wifi/user/getchatuserinfo").queryValue("uuid"),
                      QString("u500"));
-        QTest::qWait(50);
-        env->settle();
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->account.requests("/app/wifi/user/getchatuserinfo").size(), looksUp ? 1 : 0);
         const auto sent = env->chat().sentMessages();
         QCOMPARE(sent.size(), notice == -9 ? 0 : 1);
@@ -245,7 +244,7 @@ private slots:
         QCOMPARE(row(0)->attentionStatus(), QString("0"));
         QCOMPARE(env->account.waitForRequest("/app/wifi/user/cancelfollow").queryValue("uuid"),
                  QString("u500"));
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->account.requests("/app/wifi/user/getchatuserinfo").size(), 0);
 
         kit::Reachability::shared().setFake(false);
@@ -253,7 +252,7 @@ private slots:
             ->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         QCOMPARE(toasts().last(), QString("关注失败，请检查网络设置!"));
         QCOMPARE(row(1)->attentionStatus(), QString("0"));
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->account.requests("/app/wifi/user/follow").size(), 0);
     }
 
@@ -395,8 +394,7 @@ private slots:
         const QString path = BoardEnvironment::community("delRecord");
         QCOMPARE(env->communityServer.waitForRequest(path).queryValue("id"), QString("499"));
         QCOMPARE(env->communityServer.requests(path).at(0).queryValue("obj"), QString("post"));
-        QTest::qWait(50);
-        env->settle();
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->notices(), QStringList{"贴子删除成功!"});
         // Meanwhile the list was reloaded with a new post on top: the right post still goes.
         QJsonArray fresh = boardPage(600, 1);
@@ -428,7 +426,7 @@ private slots:
         board->loadMessageNewData();
         env->waitFor(env->communityServer, list, 3);
         sheet->onClickOthersButton(sheet->otherButtons().value(0));
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->communityServer.requests(BoardEnvironment::community("delRecord")).size(), 0);
         QCOMPARE(env->rowIds(board->messageNewArray()), (QStringList{"700", "699"}));
     }
@@ -456,7 +454,7 @@ private slots:
         KTActionSheet* sheet = openSheet();
         sheet->onClickOthersButton(sheet->otherButtons().value(0));
         env->waitFor(env->communityServer, BoardEnvironment::community("delRecord"), 1);
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->notices(), box.isEmpty() ? QStringList() : QStringList{box});
         env->clock.advance(2);
         QCOMPARE(board->messageNewArray().size(), 2);
@@ -476,7 +474,7 @@ private slots:
         QCOMPARE(report->reportMessageType(), QString("post"));
         QCOMPARE(report->reportID(), QString("499"));
         QCOMPARE(report->reportType(), 0);
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->communityServer.requests(BoardEnvironment::community("delRecord")).size(), 0);
     }
 

@@ -210,8 +210,7 @@ private slots:
         env->waitFor(env->communityServer, list, 4);
         QCOMPARE(env->rowIds(board->messageNewArray()).first(), QString("800"));
         env->communityServer.release();
-        QTest::qWait(50);
-        env->settle();
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(board->messageNewArray().size(), 10);
         QCOMPARE(env->rowIds(board->messageNewArray()).last(), QString("791"));
         QCOMPARE(board->lastId(), QString("791"));
@@ -226,8 +225,7 @@ private slots:
         env->waitFor(env->communityServer, list, 6);
         QCOMPARE(board->messageHotArray().size(), 10);
         env->communityServer.release();
-        QTest::qWait(50);
-        env->settle();
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(board->messageHotArray().size(), 10);
         QCOMPARE(board->messageHotArray().first()->postID(), QString("800"));
     }
@@ -245,7 +243,7 @@ private slots:
         board->loadMessageNewData();
         QTRY_COMPARE(env->communityServer.heldCount(), 1);
         board->loadMessageNewMoreInfo();
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(listRequests("1").size(), 2);
         env->communityServer.release();
         QTRY_VERIFY(!board->messageNewTable()->refreshHeader()->isRefreshing() && board->newPageIndex() == 2);
@@ -369,8 +367,7 @@ private slots:
             const int before = env->communityServer.requests(list).size();
             act();
             env->waitFor(env->communityServer, list, before + 1);
-            QTest::qWait(50);
-            env->settle();
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         };
         answered([&] { board->messageNewTable()->loadMoreFooter()->beginRefreshing(); });
         QCOMPARE(int(board->messageNewTable()->loadMoreFooter()->state()), footer);
@@ -392,7 +389,7 @@ private slots:
         env->waitFor(env->communityServer, list, 2);
         // The appearance record and the two first loads' records are in before counting.
         QTRY_VERIFY(env->api.requests("/kestrum/vLog").size() >= 3);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->api.clearRequests();
         board->segmented()->setSelectedSegmentIndex(1);
         board->onSwitchSegmented(board->segmented());

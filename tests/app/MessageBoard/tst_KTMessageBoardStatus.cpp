@@ -204,7 +204,7 @@ private slots:
         env->clock.advance(30);
         announce(true);  // a second success starts a fresh period, still one timer
         env->clock.advance(59);
-        QTest::qWait(20);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->api.requests(checkOnline).size(), 0);
         env->clock.advance(1);
         const auto request = env->api.waitForRequest(checkOnline);

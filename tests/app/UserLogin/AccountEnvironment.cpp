@@ -94,12 +94,10 @@ void AccountEnvironment::advance(double seconds)
 
 bool AccountEnvironment::waitForAnswer()
 {
-    QTest::qWait(0);
-    if (!QTest::qWaitFor(
-            [] { return !kit::Application::sharedApplication().isNetworkActivityIndicatorVisible(); }, 5000))
+    if (!waitForAnswers([this] { settle(); }))
         return false;
-    settle();
-    return true;
+    return QTest::qWaitFor(
+        [] { return !kit::Application::sharedApplication().isNetworkActivityIndicatorVisible(); }, 5000);
 }
 
 void tap(kit::Button* button)

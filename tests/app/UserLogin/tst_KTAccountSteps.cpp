@@ -155,7 +155,7 @@ private slots:
         QVERIFY(!step->phoneText()->isFirstResponder());
         env->advance(1.5);
         QVERIFY(step->phoneText()->isFirstResponder());
-        QTest::qWait(20);
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
         QVERIFY(account().requests().isEmpty());
         QCOMPARE(env->delegate->registerAndForgetWaitTime(), qint64(0));
     }
@@ -195,7 +195,7 @@ private slots:
         env->settle();
         tap(step->nextButton());
         env->advance(0.35);
-        QTest::qWait(20);
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
         QCOMPARE(account().requests(flowPath(flow)).size(), 1);
         QVERIFY(top(step) != step && top(step) != code.data());
         QVERIFY(qobject_cast<KTUserImputVerifyCode*>(top(step)));

@@ -266,7 +266,7 @@ private slots:
             QCOMPARE(shown(form), QStringList{"失败"});
         } else {
             QCOMPARE(shown(form), QStringList{refusal});
-            QTest::qWait(20);
+            QVERIFY(waitForAnswers([this] { env->settle(); }));
             QVERIFY(account().requests().isEmpty());
         }
     }

@@ -217,7 +217,7 @@ private slots:
         QVERIFY(login->phoneTextField()->isFirstResponder());
         QVERIFY(!login->loginButton()->isEnabled());
         QCOMPARE(login->passwordTextField()->text(), kPassword);
-        QTest::qWait(20);
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
         QVERIFY(api().requests("/kestrum/uLogin").isEmpty());
         QVERIFY(account().requests().isEmpty());
     }
@@ -450,19 +450,16 @@ private slots:
         api().on("/kestrum/getMyDevMac", reply);
         startUpLogin();
         api().waitForRequest("/kestrum/getMyDevMac");
-        if (stored == u"000000000000") {
-            // Time for the answer to come in and be turned down.
-            QTest::qWait(200);
-            env->settle();
-            QCOMPARE(session().mobileMac(), stored);
+        // The answer comes in and is taken or turned down.
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
+        QCOMPARE(session().mobileMac(), stored);
+        if (stored == u"000000000000")
             return;
-        }
-        QTRY_COMPARE(session().mobileMac(), stored);
 
         // With a MAC stored, a new screen does not ask again.
         api().clearRequests();
         env->show(new KTUserLogin);
-        QTest::qWait(20);
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
         QVERIFY(api().requests("/kestrum/getMyDevMac").isEmpty());
     }
 
