@@ -190,8 +190,10 @@ private slots:
     {
         const QJsonObject reply{
             {"userlist", QJsonArray{person({{"nickname", QJsonValue::Null}, {"sign", ""}})}}};
-        auto* m =
-            dynamic_cast<KTContactsModel*>(KTContactsDataParser().dataParserFormDic(reply).first().get());
+        const auto records = KTContactsDataParser().dataParserFormDic(reply);
+        QVERIFY(!records.isEmpty());
+        auto* m = dynamic_cast<KTContactsModel*>(records.first().get());
+        QVERIFY(m);
         QVERIFY(m->nickName().isNull());
         QVERIFY(!m->signName().isNull() && m->signName().isEmpty());
     }
