@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -110,7 +109,7 @@ public:
     Footer footer() const { return m_footer; }
 
 signals:
-    // The rows changed by an answer (the attached table shows them already).
+    // The rows changed by an answer (the attached table is reloaded already).
     void rowsChanged();
 
 protected:
@@ -119,14 +118,8 @@ protected:
     virtual void takePage(const QJsonArray& elements, const QJsonValue& payload, bool firstPage) = 0;
     // The cursor after the rows now held, or nothing to keep the cursor as it is.
     virtual std::optional<QString> cursorAfterRows() const = 0;
-    // How many rows are held.
-    virtual int heldRows() = 0;
-    // Shows the changed rows in the attached table: a first page reloads it, a next page
-    // inserts the rows it added below those the table has (rowsKept()).
+    // Reloads the attached table (and forgets what the rows measured).
     virtual void rowsDidChange();
-    // The rows an answer left as they were, in front of those it added; -1 when it
-    // replaced them all.
-    int rowsKept() const { return m_rowsKept; }
 
 private:
     void send(const Request& request);
@@ -155,7 +148,6 @@ private:
     quint64 m_generation = 0;
     bool m_inFlight = false;
     Footer m_footer = Footer::Idle;
-    int m_rowsKept = -1;
 
 protected:
     // The first-page cache's "objlist", as stored (Undefined when there is none).
@@ -221,33 +213,21 @@ public:
         return out;
     }
 
-    // A row's height, measured once per record at a width (the table's): a next page's
-    // rows are measured, the rows held before are not again; a first page, another width
-    // or rows edited outside the list measure again. Heights measured on a cell (rather
-    // than from the record) belong here too, per row.
-    double rowHeight(int row, double width = 0)
+    // A row's height, measured once per row until the rows change. Heights measured on a
+    // cell (rather than from the record) belong here too, per row.
+    double rowHeight(int row)
     {
         if (!contains(row) || !m_heightRule)
             return 0;
-        if (m_heights.size() != m_rows.size() || width != m_heightsWidth)
+        if (m_heights.size() != m_rows.size())
             m_heights = QList<double>(m_rows.size(), -1);
-        m_heightsWidth = width;
         double& height = m_heights[row];
         if (height < 0)
             height = m_heightRule(m_rows.at(row));
         return height;
     }
-    // Rows were edited in place (a record changed): measure again.
+    // Rows were edited in place (a record removed or changed): measure again.
     void invalidateHeights() { m_heights.clear(); }
-    // Removes a row with its height; the others keep theirs.
-    void removeRow(int row)
-    {
-        if (!contains(row))
-            return;
-        if (m_heights.size() == m_rows.size())
-            m_heights.removeAt(row);
-        m_rows.removeAt(row);
-    }
 
 protected:
     void takePage(const QJsonArray& elements, const QJsonValue& payload, bool firstPage) override
@@ -256,14 +236,6 @@ protected:
         if (firstPage)
             m_rowsLoaded = true;
         Rows& held = rows();
-        // Heights kept for the rows held stay theirs; the added rows are measured when asked.
-        const bool heightsHeld = !firstPage && m_heights.size() == held.size();
-        auto keepHeights = qScopeGuard([&] {
-            if (heightsHeld)
-                m_heights.resize(held.size(), -1);
-            else
-                m_heights.clear();
-        });
         if (firstPage) {
             held.clear();
             if (m_head)
@@ -281,7 +253,11 @@ protected:
         }
     }
     std::optional<QString> cursorAfterRows() const override { return cursorAfter(m_rows); }
-    int heldRows() override { return count(); }
+    void rowsDidChange() override
+    {
+        invalidateHeights();
+        KTPagedListCore::rowsDidChange();
+    }
 
 private:
     std::optional<QString> cursorAfter(const Rows& rows) const
@@ -297,7 +273,6 @@ private:
     Rows m_rows;
     bool m_rowsLoaded = false;
     QList<double> m_heights;
-    double m_heightsWidth = 0;
     std::function<Record(const QJsonValue&)> m_reader;
     std::function<Rows(const QJsonValue&)> m_head;
     std::function<bool(const Rows&, const Record&)> m_accept;

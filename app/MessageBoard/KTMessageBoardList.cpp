@@ -97,7 +97,7 @@ KTMessageTableItemPtr KTMessageBoardList::itemAt(qint64 row)
 
 double KTMessageBoardList::rowHeight(qint64 row)
 {
-    return m_paging.rowHeight(int(row), m_table ? m_table->width() : 0);
+    return m_paging.rowHeight(int(row));
 }
 
 bool KTMessageBoardList::removePost(const QString& postID)
@@ -107,10 +107,8 @@ bool KTMessageBoardList::removePost(const QString& postID)
                                    [&postID](const KTMessageTableItemPtr& item) { return item->postID() == postID; });
     if (gone == rows.end())
         return false;
-    // The other rows keep their heights.
-    m_paging.removeRow(int(gone - rows.begin()));
-    if (m_table)
-        m_table->reloadData();
+    rows.erase(gone);
+    reloadTable();
     return true;
 }
 
