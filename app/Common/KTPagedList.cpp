@@ -120,6 +120,7 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
 {
     if (!isCurrent(answer))
         return;
+    m_answeredRequest = answer.m_request;
     settle();
     kit::TableView* t = table();
     kit::LoadMoreFooter* footer = t ? t->loadMoreFooter() : nullptr;
@@ -147,21 +148,28 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
     }
     if (!read.isSuccess()) {
         // The rows stay; a footer that asked would otherwise spin on.
-        endFooterRefreshing();
+        if (m_refusalEndsList)
+            noMoreData();
+        else
+            endFooterRefreshing();
         if (m_onRefused)
             m_onRefused(read);
         return;
     }
-    std::optional<QJsonArray> elements = read.list(m_listKey);
+    std::optional<QJsonArray> elements = listOf(read);
     if (!elements && m_listMayBeMissing && read.payload().isObject())
         elements = QJsonArray();
     if (!elements) {
         malformed();
         return;
     }
+    if (elements->isEmpty() && m_emptyPageKeepsRows) {
+        noMoreData();
+        return;
+    }
     const Request& request = answer.m_request;
     if (request.isFirstPage() && !m_cacheKey.isEmpty())
-        KTUtility::setUserDefaults(read.payload(), m_cacheKey);
+        KTUtility::setUserDefaults(m_cachesWholeReply ? reply : read.payload(), m_cacheKey);
     takePage(*elements, read.payload(), request.isFirstPage());
     const int received = int(elements->size());
     const bool last = m_endRule ? m_endRule(received, read) : received < m_pageSize;
@@ -182,6 +190,7 @@ void KTPagedListCore::failed(const Answer& answer, const kit::HttpError& error)
 {
     if (!isCurrent(answer))
         return;
+    m_answeredRequest = answer.m_request;
     settle();
     setFooter(Footer::NoMoreData);
     if (kit::TableView* t = table(); t && t->loadMoreFooter())
@@ -201,10 +210,23 @@ QJsonValue KTPagedListCore::cachedPayload() const
 {
     if (m_cacheKey.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
-    return KTUtility::getUserDefaults(m_cacheKey);
+    const QJsonValue stored = KTUtility::getUserDefaults(m_cacheKey);
+    return m_cachesWholeReply ? stored.toObject().value(QStringLiteral("objlist")) : stored;
 }
 
 QJsonArray KTPagedListCore::elementsOf(const QJsonValue& payload) const
 {
+    if (m_listKey.isEmpty())
+        return payload.toArray();
     return payload.toObject().value(m_listKey).toArray();
+}
+
+std::optional<QJsonArray> KTPagedListCore::listOf(const KTReply& answer) const
+{
+    if (!m_listKey.isEmpty())
+        return answer.list(m_listKey);
+    const QJsonValue payload = answer.payload();
+    if (!payload.isArray())
+        return std::nullopt;
+    return payload.toArray();
 }

@@ -66,7 +66,8 @@ public:
     void setFirstCursor(const QString& cursor);
     // How the answer is read: the community server's {"status", "objlist", "mags"} by default.
     void setEnvelope(const KTReply::Envelope& envelope) { m_envelope = envelope; }
-    // The key of the records' list in the answer's "objlist" ("lists").
+    // The key of the records' list in the answer's "objlist" ("lists"); empty when "objlist"
+    // is the list itself.
     void setListKey(const QString& key) { m_listKey = key; }
     // Whether a dictionary "objlist" without the list is a page of no elements (read all the
     // same, for what else it carries); an answer without a dictionary "objlist" then only
@@ -75,6 +76,16 @@ public:
     // The user default that keeps the last first page's "objlist"; none by default.
     void setCacheKey(const QString& key) { m_cacheKey = key; }
     QString cacheKey() const { return m_cacheKey; }
+    // Whether the cache keeps the whole answer (for what the screen reads beside the list)
+    // rather than its "objlist". Off by default.
+    void setCachesWholeReply(bool whole) { m_cachesWholeReply = whole; }
+    // Whether an answer without elements is no page at all: it ends the list and leaves the
+    // rows, the cursor and the cache as they were. Off by default: a first page of none
+    // empties the rows.
+    void setEmptyPageKeepsRows(bool keeps) { m_emptyPageKeepsRows = keeps; }
+    // Whether a refused answer ends the list (the footer shows no more data). Off by
+    // default: the footer stays usable.
+    void setRefusalEndsList(bool ends) { m_refusalEndsList = ends; }
     // Whether an answer is the list's last page, from the elements it held (counted before
     // any were skipped) and the answer; by default a page shorter than the page size.
     void setEndRule(std::function<bool(int received, const KTReply& answer)> rule)
@@ -107,6 +118,9 @@ public:
     void setCursor(const QString& cursor) { m_cursor = cursor; }
     bool isLoading() const { return m_inFlight; }
     Footer footer() const { return m_footer; }
+    // The request whose answer is being handled (or was handled last): what the screen's
+    // refusal, failure and rows-changed handlers read the page from.
+    const Request& answeredRequest() const { return m_answeredRequest; }
 
 signals:
     // The rows changed by an answer (the attached table is reloaded already).
@@ -136,6 +150,9 @@ private:
     QString m_listKey = QStringLiteral("lists");
     QString m_cacheKey;
     bool m_listMayBeMissing = false;
+    bool m_cachesWholeReply = false;
+    bool m_emptyPageKeepsRows = false;
+    bool m_refusalEndsList = false;
     std::function<bool(int, const KTReply&)> m_endRule;
     std::function<void()> m_onSettled;
     std::function<void(const KTReply&)> m_onRefused;
@@ -148,11 +165,13 @@ private:
     quint64 m_generation = 0;
     bool m_inFlight = false;
     Footer m_footer = Footer::Idle;
+    Request m_answeredRequest;
 
 protected:
     // The first-page cache's "objlist", as stored (Undefined when there is none).
     QJsonValue cachedPayload() const;
     QJsonArray elementsOf(const QJsonValue& payload) const;
+    std::optional<QJsonArray> listOf(const KTReply& answer) const;
 };
 
 // The rows of a paged list and how an answer's elements become them. `Record` is what a
@@ -166,7 +185,10 @@ public:
 
     // How one element of the answer's list becomes a record. Only dictionaries are read: an
     // element that is anything else is no record and is skipped (the page still counts it).
-    void setRecordReader(std::function<Record(const QJsonValue& element)> reader) { m_reader = std::move(reader); }
+    void setRecordReader(std::function<Record(const QJsonValue& element)> reader)
+    {
+        m_reader = std::move(reader);
+    }
     // Records put before a first page's rows (a pinned post), from the page's "objlist".
     void setPageHead(std::function<Rows(const QJsonValue& payload)> head) { m_head = std::move(head); }
     // Whether an answer's record joins the rows (a list that skips what it holds already).

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTListTables.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
@@ -181,21 +182,8 @@ void KTMessageBoard::initSubViews()
 
 kit::ScrollView* KTMessageBoard::contentView()
 {
-    if (!m_contentView) {
-        const QRectF screen = kit::Screen::mainScreen().bounds();
-        const double w = screen.width();
-        m_contentView = new kit::ScrollView(
-            QRectF(0, 0, w, screen.height() - KTStyle::kTabBarHeight - KTStyle::kTopBarsHeight));
-        m_contentView->setBackgroundColor(Qt::transparent);
-        m_contentView->setPagingEnabled(true);
-        m_contentView->setDelegate(this);
-        m_contentView->setShowsHorizontalScrollIndicator(false);
-        m_contentView->setBounces(false);
-        m_contentView->setScrollsToTop(false);
-        m_contentView->setContentOffset(QPointF(0, 0));
-        m_contentView->setContentSize(QSizeF(2 * w, 0));
-        m_contentView->setObjectName(QStringLiteral("contentView"));
-    }
+    if (!m_contentView)
+        m_contentView = KTListTables::listsContentView(this, 2);
     return m_contentView;
 }
 
@@ -242,20 +230,10 @@ kit::SegmentedControl* KTMessageBoard::segmented()
 kit::TableView* KTMessageBoard::makeTable(KTMessageBoardList& list, const QRectF& frame,
                                           void (KTMessageBoard::*reload)(), void (KTMessageBoard::*more)())
 {
-    auto* table = new kit::TableView(frame, kit::TableView::Plain);
-    table->setBackgroundColor(kit::Color::groupTableViewBackground());
-    table->setSeparatorStyle(kit::TableView::SeparatorNone);
-    table->setDelegate(this);
-    table->setDataSource(this);
-    table->setTableFooterView(new kit::View(QRectF()));
-    auto* header = new kit::RefreshHeader([this, reload] { (this->*reload)(); }, this);
-    header->setImages(headerIdleImageArray(), kit::RefreshHeader::Idle);
-    header->setImages(headerPullingImageArray(), kit::RefreshHeader::Pulling);
-    header->setImages(headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
-    table->setRefreshHeader(header);
-    table->setLoadMoreFooter(new kit::LoadMoreFooter([this, more] { (this->*more)(); }, this));
+    kit::TableView* table = KTListTables::refreshingTable(
+        this, this, this, frame, kit::Color::groupTableViewBackground(),
+        [this, reload] { (this->*reload)(); }, [this, more] { (this->*more)(); });
     list.setTable(table);
-    header->beginRefreshing();
     auto* press = new kit::LongPressGestureRecognizer;
     press->setDelegate(this);
     press->addTarget(this, &KTMessageBoard::handleLongPressTableCell);

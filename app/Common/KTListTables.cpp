@@ -1,0 +1,52 @@
+#include "Common/KTListTables.h"
+
+#include "Common/KTStyle.h"
+#include "Common/KTViewController.h"
+#include "kit/ui/LoadMoreFooter.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TableView.h"
+
+namespace KTListTables {
+
+kit::ScrollView* listsContentView(kit::ScrollViewDelegate* delegate, int lists)
+{
+    const QRectF screen = kit::Screen::mainScreen().bounds();
+    const double w = screen.width();
+    auto* view = new kit::ScrollView(
+        QRectF(0, 0, w, screen.height() - KTStyle::kTabBarHeight - KTStyle::kTopBarsHeight));
+    view->setBackgroundColor(Qt::transparent);
+    view->setPagingEnabled(true);
+    view->setDelegate(delegate);
+    view->setShowsHorizontalScrollIndicator(false);
+    view->setBounces(false);
+    view->setScrollsToTop(false);
+    view->setContentOffset(QPointF(0, 0));
+    view->setContentSize(QSizeF(lists * w, 0));
+    view->setObjectName(QStringLiteral("contentView"));
+    return view;
+}
+
+kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSource* dataSource,
+                                kit::TableViewDelegate* delegate, const QRectF& frame,
+                                const QColor& background, std::function<void()> reload,
+                                std::function<void()> more)
+{
+    auto* table = new kit::TableView(frame, kit::TableView::Plain);
+    table->setBackgroundColor(background);
+    table->setSeparatorStyle(kit::TableView::SeparatorNone);
+    table->setDelegate(delegate);
+    table->setDataSource(dataSource);
+    table->setTableFooterView(new kit::View(QRectF()));
+    auto* header = new kit::RefreshHeader(std::move(reload), screen);
+    header->setImages(screen->headerIdleImageArray(), kit::RefreshHeader::Idle);
+    header->setImages(screen->headerPullingImageArray(), kit::RefreshHeader::Pulling);
+    header->setImages(screen->headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
+    table->setRefreshHeader(header);
+    table->setLoadMoreFooter(new kit::LoadMoreFooter(std::move(more), screen));
+    header->beginRefreshing();
+    return table;
+}
+
+}  // namespace KTListTables

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <functional>
+
+class KTViewController;
+namespace kit {
+class ScrollView;
+class ScrollViewDelegate;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
+}  // namespace kit
+
+// The views every paged list screen builds alike.
+namespace KTListTables {
+
+// The paged area under the bars and over the tab bar that holds a tab's `lists` lists
+// side by side, one screen wide each; it scrolls only sideways and never to the top.
+kit::ScrollView* listsContentView(kit::ScrollViewDelegate* delegate, int lists);
+
+// A list's table: plain, no separators, no lines under the last row, the screen's
+// pull-to-refresh frames on a header that starts refreshing at once (so `reload` runs
+// when the table first shows) and a load-more footer that runs `more`.
+kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSource* dataSource,
+                                kit::TableViewDelegate* delegate, const QRectF& frame,
+                                const QColor& background, std::function<void()> reload,
+                                std::function<void()> more);
+
+}  // namespace KTListTables

@@ -1,0 +1,25 @@
+// The topics: both topic lists, a topic's info, posts and participants, and following a
+// topic (kept, so the followed list changes after a follow).
+#include "StandinFixtures.h"
+#include "kit/core/Clock.h"
+#include "support/fixtures/TopicFixtures.h"
+
+#include <algorithm>
+
+namespace {
+
+void installTopics(kt::test::StandinServer& server)
+{
+    auto data = kt::test::fixtures::topicFixtureData(kit::Clock::now());
+    const auto& infos = kt::test::standinServerInfos();
+    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
+        return s.role == kt::test::StandinRole::Community;
+    });
+    if (info != infos.end())
+        data->mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
+    kt::test::fixtures::installTopicFixtures(server, data);
+}
+
+const standin::FixtureRegistrar topics(kt::test::StandinRole::Community, installTopics);
+
+}  // namespace
