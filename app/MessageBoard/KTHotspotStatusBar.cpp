@@ -159,7 +159,8 @@ kit::Button* KTHotspotStatusBar::button()
         m_button->setTitleColor(green, kit::ControlStateNormal);
         m_button->setTitleColor(kit::Color::darkGray(), kit::ControlStateDisabled);
         m_button->setEnabled(false);
-        m_button->addTarget(m_board, &KTMessageBoard::onClickOlvanoWIFIButton, kit::ControlEventTouchUpInside);
+        m_button->addTarget(m_board, &KTMessageBoard::onClickOlvanoWIFIButton,
+                            kit::ControlEventTouchUpInside);
         m_button->setObjectName(QStringLiteral("olvanoWIFIButton"));
         if (!m_loopWifiTimer)
             startAnimation();
@@ -203,9 +204,9 @@ void KTHotspotStatusBar::updateStatus(const kit::Notification* notification)
         label()->setText(QStringLiteral("未开启极速上网"));
         image()->setImage(kit::Image::named(QStringLiteral("KestrumNoWIFIImage")));
         if (m_isPopBuyAlert)
-            KTAlertWithMessageTwoButtonDelegateTag(QStringLiteral("当前账号未购买套餐呢,点击购买前去购买套餐!"),
-                                                   QStringLiteral("切换账号"), QStringLiteral("购买"), m_board,
-                                                   kBuyAlert);
+            KTAlertWithMessageTwoButtonDelegateTag(
+                QStringLiteral("当前账号未购买套餐呢,点击购买前去购买套餐!"), QStringLiteral("切换账号"),
+                QStringLiteral("购买"), m_board, kBuyAlert);
     }
     m_isPopBuyAlert = false;
 }
@@ -258,19 +259,22 @@ void KTHotspotStatusBar::raiseOnlineDialog(qint64 status)
     const bool chatLoggedIn = chat() && chat()->isLoggedIn();
     if (status == 411) {
         KTAlertWithMessageTwoButtonDelegateTag(
-            QStringLiteral("您上网套餐已过期！请您及时续费获取上网权限，以免影响您的使用。您将在续费后继续使用网络!"),
+            QStringLiteral(
+                "您上网套餐已过期！请您及时续费获取上网权限，以免影响您的使用。您将在续费后继续使用网络!"),
             QStringLiteral("我知道了"), QStringLiteral("续费"), m_board, kExpiredAlert);
     } else if (status == 412 && !chatLoggedIn) {
-        KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), m_board, kReloginAlert);
+        KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), m_board,
+                                                  kReloginAlert);
     } else if (status == 413) {
         KTAlertWithMessageCancelButtonDelegateTag(
-            QStringLiteral("您账号的密码已被修改，如果该操作不是您执行的，请您及时选择忘记密码并修改密码防止账号丢失导"
-                           "致信息泄露和无法正常使用网络。您将在重新登录后继续使用网络！"),
+            QStringLiteral(
+                "您账号的密码已被修改，如果该操作不是您执行的，请您及时选择忘记密码并修改密码防止账号丢失导"
+                "致信息泄露和无法正常使用网络。您将在重新登录后继续使用网络！"),
             QStringLiteral("确定"), m_board, kReloginAlert);
     } else if (status == 414 || status == 415) {
         KTAlertWithMessageCancelButtonDelegateTag(
-            QStringLiteral("您的账号异常，请重新登录。您将在重新登录后继续使用网络！"), QStringLiteral("确定"),
-            m_board, kReloginAlert);
+            QStringLiteral("您的账号异常，请重新登录。您将在重新登录后继续使用网络！"),
+            QStringLiteral("确定"), m_board, kReloginAlert);
     } else {
         return;
     }
@@ -349,24 +353,26 @@ void KTHotspotStatusBar::locationUpdated(kit::LocationManager* manager, const ki
     m_locationTaken = true;
     auto* geocoder = new kit::Geocoder(this);
     QPointer<kit::Geocoder> guard(geocoder);
-    geocoder->reverseGeocodeLocation(location, [this, guard, location](const QList<kit::Placemark>& placemarks,
-                                                                       const std::optional<kit::GeocodeError>&) {
-        if (guard)
-            guard->deleteLater();
-        if (placemarks.isEmpty()) {
-            m_board->uploadLocation(location, QString(""));
-            return;
-        }
-        if (const auto& name = placemarks.first().name)
-            m_board->uploadLocation(location, *name);
-    });
+    geocoder->reverseGeocodeLocation(location,
+                                     [this, guard, location](const QList<kit::Placemark>& placemarks,
+                                                             const std::optional<kit::GeocodeError>&) {
+                                         if (guard)
+                                             guard->deleteLater();
+                                         if (placemarks.isEmpty()) {
+                                             m_board->uploadLocation(location, QString(""));
+                                             return;
+                                         }
+                                         if (const auto& name = placemarks.first().name)
+                                             m_board->uploadLocation(location, *name);
+                                     });
 }
 
 void KTHotspotStatusBar::uploadLocation(const kit::Location& location, const QString& name)
 {
     KTUserAccountInterface::shareKTAppInterface().uploadLocationWithlng(
         location.coordinate.longitude, location.coordinate.latitude, name,
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("uploadLocation = ") + kit::describe(reply)); }, {});
+        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("uploadLocation = ") + kit::describe(reply)); },
+        {});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -397,7 +403,8 @@ void KTHotspotStatusBar::logoffThenDialog(int tag, bool unlessLoginUp)
             if (!board || (unlessLoginUp && session().isInUserLogin()))
                 return;
             if (tag == kOtherDeviceAlert)
-                KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), board, tag);
+                KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), board,
+                                                          tag);
             else
                 KTAlertWithMessageCancelButtonDelegateTag(QStringLiteral("你的账号已被从服务器端移除"),
                                                           QStringLiteral("确定"), board, tag);

@@ -51,8 +51,8 @@ void KTMessageBoardActions::createChatMessageExt()
     m_chatMessageExt = std::make_unique<KTChatMessgeExt>();
 }
 
-KTMessageTableItemPtr KTMessageBoardActions::itemOfControl(const kit::Control* control, KTMessageBoardList** list,
-                                                           qint64* row)
+KTMessageTableItemPtr KTMessageBoardActions::itemOfControl(const kit::Control* control,
+                                                           KTMessageBoardList** list, qint64* row)
 {
     if (!control)
         return nullptr;

@@ -18,8 +18,7 @@ const QString kTransferFailed = QStringLiteral("网络不太顺畅哦~ ");
 
 }  // namespace
 
-KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent)
-    : QObject(parent), m_kind(kind)
+KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent) : QObject(parent), m_kind(kind)
 {
     const bool newest = isNewest();
     m_paging.setCacheKey(newest ? QStringLiteral("kRecordNewMessageHistoryInfo")
@@ -27,9 +26,8 @@ KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent)
     m_paging.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
     m_paging.setRecordReader(
         [](const QJsonValue& post) { return KTMessageTableItem::detailModelWithDict(post); });
-    m_paging.setHeightRule([](const KTMessageTableItemPtr& item) {
-        return KTMessageTableCell::heightForMessageItem(*item);
-    });
+    m_paging.setHeightRule(
+        [](const KTMessageTableItemPtr& item) { return KTMessageTableCell::heightForMessageItem(*item); });
     if (newest) {
         // The pinned post comes first; the next page follows the last post shown.
         m_paging.setPageHead([](const QJsonValue& objlist) {
@@ -48,8 +46,9 @@ KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent)
     } else {
         // A post the list holds already (same id, same time text) is not shown twice.
         m_paging.setAcceptRule([](const ItemList& items, const KTMessageTableItemPtr& item) {
-            return std::none_of(items.cbegin(), items.cend(),
-                                [&item](const KTMessageTableItemPtr& held) { return held->isEqual(item.get()); });
+            return std::none_of(items.cbegin(), items.cend(), [&item](const KTMessageTableItemPtr& held) {
+                return held->isEqual(item.get());
+            });
         });
     }
     m_paging.setOnSettled([] { KTViewController::setStatusBarNetworkActivity(false); });
@@ -103,8 +102,9 @@ double KTMessageBoardList::rowHeight(qint64 row)
 bool KTMessageBoardList::removePost(const QString& postID)
 {
     ItemList& rows = items();
-    const auto gone = std::find_if(rows.begin(), rows.end(),
-                                   [&postID](const KTMessageTableItemPtr& item) { return item->postID() == postID; });
+    const auto gone = std::find_if(rows.begin(), rows.end(), [&postID](const KTMessageTableItemPtr& item) {
+        return item->postID() == postID;
+    });
     if (gone == rows.end())
         return false;
     rows.erase(gone);

@@ -5,6 +5,7 @@
 
 #include <sys/utsname.h>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QStandardPaths>
@@ -123,6 +124,22 @@ QStringList DeviceInfo::preferredLanguages()
     if (out.isEmpty())
         out << QStringLiteral("en");
     return out;
+}
+
+QString DeviceInfo::model()
+{
+    if (pins().model)
+        return *pins().model;
+    const QString name = QSysInfo::productType();
+    return name.isEmpty() ? QStringLiteral("PC") : name.left(1).toUpper() + name.mid(1);
+}
+
+QString DeviceInfo::appDisplayName()
+{
+    if (pins().appDisplayName)
+        return *pins().appDisplayName;
+    const QString display = QGuiApplication::applicationDisplayName();
+    return display.isEmpty() ? QCoreApplication::applicationName() : display;
 }
 
 QString DeviceInfo::machine()

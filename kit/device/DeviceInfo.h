@@ -20,6 +20,11 @@ public:
     static QStringList preferredLanguages();
     // The hardware identifier (uname's machine field, e.g. "x86_64").
     static QString machine();
+    // The kind of device as shown to the user (the platform's "iPhone"); on the desktop the
+    // operating system's name.
+    static QString model();
+    // The app's display name, or its bundle (application) name when it has none.
+    static QString appDisplayName();
     // The system version text ("9.2") and the same read as a number.
     static QString systemVersion();
     static double systemVersionNumber();
@@ -35,6 +40,8 @@ public:
         std::optional<QString> bundleVersion;
         std::optional<QStringList> preferredLanguages;
         std::optional<QString> machine;
+        std::optional<QString> model;
+        std::optional<QString> appDisplayName;
         std::optional<QString> systemVersion;
         std::optional<QStringList> ipv4Addresses;
         std::optional<Idiom> idiom;

@@ -1,10 +1,12 @@
 // The board's calls: the post lists, new comments, likes, favourites, deletions,
-// reports, follows and the chat-user lookup; a post's page with its comments and replies.
+// reports, follows and the chat-user lookup; a post's page with its comments and replies;
+// publishing a post and the composer's topics.
 #include "StandinFixtures.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/BoardPosts.h"
 #include "support/fixtures/CommentFixtures.h"
+#include "support/fixtures/ComposerFixtures.h"
 
 #include <algorithm>
 
@@ -22,7 +24,8 @@ kt::test::fixtures::BoardData demoBoard()
 
 void installCommunity(kt::test::StandinServer& server)
 {
-    kt::test::fixtures::BoardData data = demoBoard();
+    auto board = std::make_shared<kt::test::fixtures::BoardData>(demoBoard());
+    kt::test::fixtures::BoardData& data = *board;
     // The sample posts' pictures come from this stand-in, on its fixed port.
     const auto& infos = kt::test::standinServerInfos();
     const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
@@ -30,8 +33,12 @@ void installCommunity(kt::test::StandinServer& server)
     });
     if (info != infos.end())
         data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
-    kt::test::fixtures::installBoardFixtures(server, data);
+    kt::test::fixtures::installBoardFixtures(server, board);
     kt::test::fixtures::installBoardPictures(server);
+    // New posts join the newest list; the composer's topics carry a template form.
+    auto composer = kt::test::fixtures::composerFixtureData();
+    composer->mediaBase = data.mediaBase;
+    kt::test::fixtures::installComposerFixtures(server, composer, board);
     // Every post's page shows the fixture's likers and comments, and keeps the replies sent.
     auto comments = kt::test::fixtures::commentFixtureData(kit::Clock::now());
     for (const QJsonValue& post : data.posts)

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTNetworkFailer.h"
+#include "MessageBoard/KTCommentTextView.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
@@ -20,6 +21,7 @@
 #include "kit/ui/UrlOpener.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
+#include "support/fixtures/ComposerFixtures.h"
 
 #include <QTest>
 
@@ -548,6 +550,8 @@ private slots:
 
         board->segmented()->setSelectedSegmentIndex(1);
         board->onSwitchSegmented(board->segmented());
+        kt::test::fixtures::installComposerFixtures(env->communityServer,
+                                                    kt::test::fixtures::composerFixtureData(), nullptr);
         board->onClickRightButtonItem();
         env->clock.advance(1);
         auto* composer = qobject_cast<KTReleaseMessage*>(env->nav->topViewController());
@@ -555,7 +559,9 @@ private slots:
         QCOMPARE(composer->releaseFrom(), 0);
         QCOMPARE(composer->topicId(), QString(""));
         // After a publish the board shows the newest list from the top, freshly loaded.
-        composer->didPublish();
+        composer->wantToSay()->setText("新的一条");
+        composer->onClickRightButtonItem();
+        env->waitFor(env->communityServer, env->community("submitPost"), 1);
         env->clock.advance(2);
         env->waitFor(env->communityServer, list, 3);
         QCOMPARE(board->segmented()->selectedSegmentIndex(), 0);

@@ -1,4 +1,3 @@
-#include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "UserCenter/KTGetPackage.h"
@@ -77,28 +76,6 @@ private slots:
         posts->setUserReleaseID("200");
         push(posts);
         back(posts);
-        QCOMPARE(m_nav->topViewController(), m_root.data());
-    }
-
-    void composerRunsItsBlockAfterTheNoticeOnlyAfterAPublish()
-    {
-        int runs = 0;
-        auto* composer = new KTReleaseMessage;
-        composer->setDismissBlock([&runs] { ++runs; });
-        push(composer);
-        back(composer);  // the back item only pops
-        QCOMPARE(runs, 0);
-        QCOMPARE(m_nav->topViewController(), m_root.data());
-
-        composer = new KTReleaseMessage;
-        composer->setDismissBlock([&runs] { ++runs; });
-        push(composer);
-        composer->didPublish();
-        m_clock->advance(1.4);
-        QCOMPARE(runs, 0);
-        m_clock->advance(0.2);
-        QCOMPARE(runs, 1);
-        m_clock->advance(1);
         QCOMPARE(m_nav->topViewController(), m_root.data());
     }
 
