@@ -159,9 +159,15 @@ void AppDelegate::APNSWithApplication(kit::Application* application, const QVari
     auto& messaging = kit::Messaging::sharedInstance();
     KT_LOG(QStringLiteral("messaging library version : %1").arg(messaging.sdkVersion()));
     registerRemoteNotification();
-    messaging.registerSDKWithAppKey(kit::Settings::value(QStringLiteral("kKTIMAppKey")),
-                                    kit::Settings::value(QStringLiteral("kKTIMApnsCertName")),
-                                    QJsonObject{{QStringLiteral("kSDKConfigEnableConsoleLogger"), true}});
+    const QJsonObject config{
+        {QStringLiteral("kSDKConfigEnableConsoleLogger"), true},
+        {QStringLiteral("kSDKConfigChatServer"), kit::Settings::value(QStringLiteral("kKTIMServer"))},
+        {QStringLiteral("kSDKConfigChatDomain"), kit::Settings::value(QStringLiteral("kKTIMDomain"))},
+    };
+    if (const kit::OptionalError failure = messaging.registerSDKWithAppKey(
+            kit::Settings::value(QStringLiteral("kKTIMAppKey")),
+            kit::Settings::value(QStringLiteral("kKTIMApnsCertName")), config))
+        KT_LOG(QStringLiteral("messaging registration failed: ") + failure->description);
     if (auto* c = chat())
         c->setIsAutoFetchBuddyList(true);
     registerImCloudNotification();

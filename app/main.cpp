@@ -77,6 +77,9 @@ int main(int argc, char** argv)
     // Each messaging user's chat history lives in a database of its own (tests keep
     // theirs in memory).
     kit::Messaging::sharedInstance().setPersistentStores(true);
+    // Without a messaging server the embedded service stands in for one: the account the
+    // hotspot's servers hand out registers with its first log-in.
+    kit::Messaging::sharedInstance().setEmbeddedRegistration(true);
     // The picker's camera source takes pictures with this machine's camera, when it has one.
     kit::StillCamera::installPickerCameraSource();
     KTRegisterScreens();

@@ -23,6 +23,9 @@ void KTInstallBuiltInSettings()
         {"KKTUserAccountClientSecret", "Z8pQ2vR7mK4tW1xY9nB6cD3fG5hJ0sLa", true},
         {"kKTIMAppKey", "kestrumwifi#hotspotchat01"},
         {"kKTIMApnsCertName", "apns_olvano_sandbox"},
+        // Messaging server ("host:port") and domain; no server keeps the embedded service.
+        {"kKTIMServer", ""},
+        {"kKTIMDomain", ""},
         {"kKTObjectStoreAppID", "q3Vx8LmN2pR6tY9wB4cF7hJ1kD5sG0aZ3eU8iO2r"},
         {"kKTObjectStoreClientKey", "T6yH1nM9bV4cX7zA2sD5fG8hJ3kL0qW6eR9tY4uI", true},
         {"kKTWeiXinPayAppID", "wx3c5e7a9b1d2f4680"},

@@ -9,8 +9,11 @@
 #include "kit/messaging/Messaging.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QMutexLocker>
+#include <QPasswordDigestor>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
@@ -44,7 +47,7 @@ void InProcessChatManager::asyncLogin(const QString& username, const QString& pa
             failure = error(ChatError::InvalidParameter, "username or password is empty");
         else if (loggedIn && currentUser() != username)
             failure = error(ChatError::AlreadyLoggedIn, "another user is logged in");
-        else if (!loggedIn && m_accounts.value(username) != password)
+        else if (!loggedIn && !checkAccount(username, password))
             failure = error(ChatError::AuthenticationFailure, "username or password is wrong");
         if (!failure && !loggedIn) {
             openStoreOfUser(username);
@@ -172,6 +175,59 @@ void InProcessChatManager::bindDeviceToken(const QByteArray& token)
 void InProcessChatManager::addAccount(const QString& username, const QString& password)
 {
     m_accounts.insert(username, password);
+}
+
+void InProcessChatManager::setDataFolder(const QString& folder)
+{
+    m_dataFolder = folder;
+    const QJsonObject record = QJsonDocument::fromJson(Files::read(autoLoginFile())).object();
+    m_autoLogin = record.value(QStringLiteral("enabled")).toBool();
+}
+
+void InProcessChatManager::setIsAutoLoginEnabled(bool enabled)
+{
+    if (m_autoLogin == enabled && QFileInfo::exists(autoLoginFile()))
+        return;
+    m_autoLogin = enabled;
+    Files::writeAtomic(autoLoginFile(),
+                       QJsonDocument(QJsonObject{{QStringLiteral("enabled"), enabled}}).toJson());
+}
+
+namespace {
+
+QByteArray passwordDigest(const QString& password, const QByteArray& salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 10000, 32);
+}
+
+}  // namespace
+
+bool InProcessChatManager::checkAccount(const QString& username, const QString& password)
+{
+    if (m_accounts.contains(username))
+        return m_accounts.value(username) == password;
+    if (!m_openRegistration)
+        return false;
+    QJsonObject accounts = QJsonDocument::fromJson(Files::read(accountsFile())).object();
+    const QJsonObject account = accounts.value(username).toObject();
+    if (!account.isEmpty()) {
+        const QByteArray salt =
+            QByteArray::fromBase64(account.value(QStringLiteral("salt")).toString().toLatin1());
+        const QByteArray digest =
+            QByteArray::fromBase64(account.value(QStringLiteral("digest")).toString().toLatin1());
+        return !salt.isEmpty() && passwordDigest(password, salt) == digest;
+    }
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    accounts.insert(username, QJsonObject{{QStringLiteral("salt"), QString::fromLatin1(salt.toBase64())},
+                                          {QStringLiteral("digest"),
+                                           QString::fromLatin1(passwordDigest(password, salt).toBase64())}});
+    if (!Files::writeAtomic(accountsFile(), QJsonDocument(accounts).toJson())) {
+        KT_LOG(QStringLiteral("messaging: the embedded service cannot keep its accounts"));
+        return false;
+    }
+    KT_LOG(QStringLiteral("messaging: the embedded service registered a new account"));
+    return true;
 }
 
 MessagePtr InProcessChatManager::incoming(const QString& from, const QString& to, const MessageBodyPtr& body,

@@ -16,7 +16,8 @@ public:
     explicit InProcessChatManager(std::shared_ptr<MessageStore> store = nullptr);
 
     bool isAutoLoginEnabled() const override { return m_autoLogin; }
-    void setIsAutoLoginEnabled(bool enabled) override { m_autoLogin = enabled; }
+    // The flag is kept in the data folder across launches.
+    void setIsAutoLoginEnabled(bool enabled) override;
     void asyncLogin(const QString& username, const QString& password, LoginCompletion completion,
                     QObject* context = nullptr) override;
     void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion, QObject* context = nullptr) override;
@@ -41,11 +42,18 @@ public:
 
     // Fetched attachments and written pictures go to the store's attachment folder, or
     // to <folder>/attachments when the store has none.
-    void setDataFolder(const QString& folder) { m_dataFolder = folder; }
+    // The data folder also keeps the automatic log-in flag (read here) and, with open
+    // registration, the accounts.
+    void setDataFolder(const QString& folder);
     QString attachmentFolder() const;
 
     // --- the service side, for tests and the demo ---
     void addAccount(const QString& username, const QString& password);
+    // On: a log-in with a name the service does not know registers that name with its
+    // password, so whoever the app's servers hand an account to can log in; the
+    // accounts (salted password digests, never the passwords) are kept in the data
+    // folder. Off (the default): only accounts added above log in.
+    void setOpenRegistration(bool on) { m_openRegistration = on; }
     void setIgnoredGroupIds(const QStringList& ids) { m_ignoredGroupIds = ids; }
     // The next log-offs fail with this error (none restores success).
     void setLogoffError(const OptionalError& error) { m_logoffError = error; }
@@ -107,10 +115,15 @@ private:
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
     void downloadAttachment(const QString& remote, Downloaded done) override;
     ChatroomPtr room(const QString& chatroomId) const;
+    // Whether the password is the account's; registers an unknown name when open.
+    bool checkAccount(const QString& username, const QString& password);
+    QString accountsFile() const { return m_dataFolder + QStringLiteral("/accounts.json"); }
+    QString autoLoginFile() const { return m_dataFolder + QStringLiteral("/autologin.json"); }
 
     QHash<QString, ChatroomPtr> m_joinedRooms;
     QHash<QString, QString> m_roomSubjects;
     bool m_autoLogin = false;
+    bool m_openRegistration = false;
     bool m_tokenBound = false;
     QHash<QString, QString> m_accounts;
     PushNotificationOptions m_pushOptions;

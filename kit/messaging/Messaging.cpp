@@ -6,9 +6,12 @@
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/SqliteMessageStore.h"
+#include "kit/messaging/StropheTransport.h"
+#include "kit/messaging/XmppChatManager.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace kit {
 
@@ -31,6 +34,8 @@ void Messaging::reset()
     m_events.clear();
     m_dataFolder.clear();
     m_persistentStores = false;
+    m_embeddedRegistration = false;
+    m_server.clear();
     m_userStore.reset();
     m_storeUser.clear();
     m_storeFolder.clear();
@@ -42,6 +47,13 @@ void Messaging::setPersistentStores(bool on)
 {
     m_persistentStores = on;
     connectStores();
+}
+
+void Messaging::setEmbeddedRegistration(bool on)
+{
+    m_embeddedRegistration = on;
+    if (auto* inProcess = dynamic_cast<InProcessChatManager*>(m_chat.get()))
+        inProcess->setOpenRegistration(on);
 }
 
 void Messaging::connectStores()
@@ -104,7 +116,10 @@ void Messaging::install(std::unique_ptr<ChatManager> chat, std::unique_ptr<CallM
         m_chat = std::move(chat);
     if (call)
         m_call = std::move(call);
+    if (chat)
+        m_server.clear();
     setDataFolder(m_dataFolder);
+    setEmbeddedRegistration(m_embeddedRegistration);
     connectStores();
 }
 
@@ -115,6 +130,12 @@ OptionalError Messaging::registerSDKWithAppKey(const QString& appKey, const QStr
     if (appKey.count(QLatin1Char('#')) != 1 || appKey.startsWith(QLatin1Char('#')) ||
         appKey.endsWith(QLatin1Char('#')))
         return ChatError{ChatError::InvalidParameter, QStringLiteral("invalid application key")};
+    const QString server = otherConfig.value(QStringLiteral("kSDKConfigChatServer")).toString().trimmed();
+    if (!server.isEmpty()) {
+        if (OptionalError failure = useServer(
+                server, otherConfig.value(QStringLiteral("kSDKConfigChatDomain")).toString().trimmed()))
+            return failure;
+    }
     m_appKey = appKey;
     m_apnsCertName = apnsCertName;
     m_consoleLog = otherConfig.value(QStringLiteral("kSDKConfigEnableConsoleLogger")).toBool();
@@ -126,6 +147,30 @@ OptionalError Messaging::registerSDKWithAppKey(const QString& appKey, const QStr
         if (!user.isEmpty())
             m_chat->setStore(storeForUser(user));
     }
+    if (auto* xmpp = dynamic_cast<XmppChatManager*>(m_chat.get()))
+        xmpp->start();
+    return std::nullopt;
+}
+
+OptionalError Messaging::useServer(const QString& server, const QString& domain)
+{
+    const QUrl address(QStringLiteral("xmpp://") + server, QUrl::StrictMode);
+    const int port = address.port(5222);
+    if (!address.isValid() || address.host().isEmpty() || !address.path().isEmpty() ||
+        !address.userInfo().isEmpty() || address.hasQuery() || address.hasFragment() || port < 1 ||
+        port > 65535)
+        return ChatError{ChatError::InvalidParameter, QStringLiteral("invalid chat server")};
+    const QString canonical = address.host() + u':' + QString::number(port) + u'/' + domain;
+    if (canonical == m_server)
+        return std::nullopt;
+    XmppSettings settings;
+    settings.host = address.host();
+    settings.port = quint16(port);
+    settings.domain = domain.isEmpty() ? address.host() : domain;
+    m_chat = std::make_unique<XmppChatManager>(settings, std::make_unique<StropheTransport>(), dataFolder());
+    m_server = canonical;
+    m_userStore.reset();
+    m_storeFolder.clear();
     return std::nullopt;
 }
 

@@ -18,7 +18,11 @@ class Messaging {
 public:
     static Messaging& sharedInstance();
 
-    // otherConfig: {"kSDKConfigEnableConsoleLogger": true} switches the library's console log on.
+    // otherConfig: {"kSDKConfigEnableConsoleLogger": true} switches the library's console log on;
+    // "kSDKConfigChatServer" ("host:port", port 5222 when left out) puts the XMPP client in
+    // place of the embedded service, "kSDKConfigChatDomain" naming the service's domain (the
+    // host when empty). Without a server the embedded service stays. A server that does not
+    // read as host and port fails the registration with InvalidParameter.
     OptionalError registerSDKWithAppKey(const QString& appKey, const QString& apnsCertName,
                                         const QJsonObject& otherConfig = {});
     QString appKey() const { return m_appKey; }
@@ -52,6 +56,9 @@ public:
     // chat manager keeps the store it has, in memory unless a test gave it another.
     void setPersistentStores(bool on);
     bool persistentStores() const { return m_persistentStores; }
+    // On (the app turns it on at start): the embedded service takes an unknown account's
+    // first log-in as its registration, so the account the app's servers hand out logs in.
+    void setEmbeddedRegistration(bool on);
 
     // The application's launch and life-cycle events, handed on by the app.
     void application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
@@ -80,12 +87,15 @@ private:
     void record(const char* event) { m_events << QString::fromLatin1(event); }
     void connectStores();
     void rememberLastUser(const QString& username);
+    OptionalError useServer(const QString& server, const QString& domain);
     QString m_appKey;
     QString m_apnsCertName;
     bool m_consoleLog = false;
     QString m_dataFolder;
     QStringList m_events;
     bool m_persistentStores = false;
+    bool m_embeddedRegistration = false;
+    QString m_server;  // "host:port" of the XMPP service in use; empty for the embedded one
     QString m_storeUser;
     QString m_storeFolder;
     std::shared_ptr<MessageStore> m_userStore;

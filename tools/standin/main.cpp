@@ -2,8 +2,11 @@
 // fixed port, answering with fixture data. `--config-out FILE` writes a settings file
 // (for KT_CONFIG) that points the app at them.
 #include "StandinFixtures.h"
+#include "kit/messaging/XmppStanza.h"
+#include "support/ProsodyServer.h"
 #include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
+#include "support/fixtures/AppCoreFixtures.h"
 
 #include <unistd.h>
 #include <QCommandLineParser>
@@ -47,6 +50,11 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption configOut("config-out", "Write a settings file for KT_CONFIG to <file>.", "file");
     parser.addOption(configOut);
+    QCommandLineOption prosody(
+        "prosody",
+        "Also start a private Prosody with the demo user's messaging account and point "
+        "the app at it (without it the app uses its embedded messaging service).");
+    parser.addOption(prosody);
     parser.process(app);
     quitOnSignal(app);
 
@@ -79,6 +87,21 @@ int main(int argc, char** argv)
     const QFileInfo track(QStringLiteral("data/people-track.nmea"));
     if (track.isReadable())
         config += "kitNmeaTrack = " + track.absoluteFilePath().toUtf8() + "\n";
+    if (parser.isSet(prosody)) {
+        QString error;
+        auto* server = kt::test::ProsodyServer::shared(&error);
+        const QString demo = QString::fromLatin1(kt::test::fixtures::kDemoImcloudid);
+        if (!server || !server->registerUser(kit::XmppAddress::localPart(demo),
+                                             QString::fromLatin1(kt::test::fixtures::kDemoImPassword))) {
+            std::fprintf(stderr, "standin: Prosody cannot start: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("standin: %-9s %s:%u (domain %s)\n", "messaging", qPrintable(server->host()),
+                    unsigned(server->port()), kt::test::ProsodyServer::domain);
+        config +=
+            "kKTIMServer = " + server->host().toUtf8() + ":" + QByteArray::number(server->port()) + "\n";
+        config += "kKTIMDomain = " + QByteArray(kt::test::ProsodyServer::domain) + "\n";
+    }
     std::fflush(stdout);
 
     if (parser.isSet(configOut)) {

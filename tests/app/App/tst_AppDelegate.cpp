@@ -19,8 +19,12 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/device/RemoteNotifications.h"
+#include "kit/media/SystemSound.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/messaging/StropheTransport.h"
+#include "kit/messaging/XmppChatManager.h"
+#include "kit/messaging/XmppStanza.h"
 #include "kit/net/Reachability.h"
 #include "kit/objectstore/ObjectStore.h"
 #include "kit/pay/Alipay.h"
@@ -30,10 +34,12 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "support/AppFixture.h"
+#include "support/ProsodyServer.h"
 #include "support/StandinSet.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/AppCoreFixtures.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QTest>
 
@@ -365,6 +371,58 @@ private slots:
         QCOMPARE(auth.first().queryValue("token"), QString(fixtures::kSeededAccessToken));
         QVERIFY(log.filter(fixtures::kSeededAccessToken).isEmpty());
         QVERIFY(log.filter("demo-im-password").isEmpty());
+    }
+
+    // With a messaging server in the settings, the same start logs the session's
+    // messaging user in on that server, and a peer's message brings the new-message alert.
+    void loggedInStartChatsThroughTheNamedServer()
+    {
+        QString error;
+        auto* server = ProsodyServer::shared(&error);
+        QVERIFY2(server, qPrintable(error));
+        const QString demo = QString::fromLatin1(fixtures::kDemoImcloudid);
+        QVERIFY(server->registerUser(kit::XmppAddress::localPart(demo), fixtures::kDemoImPassword));
+        const QString peerName = server->freshUser("peer");
+        QVERIFY(server->registerUser(kit::XmppAddress::localPart(peerName), "pw-peer"));
+        kit::Settings::override("kKTIMServer",
+                                QStringLiteral("%1:%2").arg(server->host()).arg(server->port()));
+        kit::Settings::override("kKTIMDomain", ProsodyServer::domain);
+
+        QList<bool> states;
+        QObject observer;
+        kit::NotificationCenter::defaultCenter().addObserver(
+            &observer, kKTLoginStateChange,
+            [&states](const kit::Notification& n) { states << loginStateOf(n); });
+        fixtures::seedLoggedInUser();
+        launch();
+        QVERIFY(dynamic_cast<kit::XmppChatManager*>(kit::Messaging::sharedInstance().chatManager()));
+        const auto settleUntil = [this](const std::function<bool()>& done) {
+            const QDeadlineTimer deadline(60'000);
+            while (!done() && !deadline.hasExpired())
+                settle();
+            return done();
+        };
+        QVERIFY(settleUntil([&] { return states.contains(true); }));
+        auto* chat = kit::Messaging::sharedInstance().chatManager();
+        QCOMPARE(chat->loginInfo()->value("username").toString(), demo);
+
+        kit::SystemSound::reset();
+        kit::XmppChatManager peer(
+            kit::XmppSettings{server->host(), server->port(), ProsodyServer::domain, "kthotspot", {}},
+            std::make_unique<kit::StropheTransport>(), app->home() + "/peer");
+        std::optional<kit::OptionalError> loggedIn;
+        peer.asyncLogin(peerName, "pw-peer",
+                        [&](const QJsonObject&, const kit::OptionalError& e) { loggedIn = e; });
+        QVERIFY(settleUntil([&] { return loggedIn.has_value(); }));
+        QVERIFY(!*loggedIn);
+        peer.asyncSendMessage(kit::Message::text(demo, "你好"), nullptr);
+        QVERIFY(settleUntil([] { return kit::SystemSound::vibrations() > 0; }));
+        QCOMPARE(chat->conversationForChatter(peerName, kit::MessageType::Chat)
+                     ->latestMessage()
+                     ->firstBody()
+                     ->text(),
+                 QStringLiteral("你好"));
+        QVERIFY(log.filter(fixtures::kDemoImPassword).isEmpty());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "kit/core/Clock.h"
+#include "kit/core/Files.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/Messaging.h"
@@ -6,6 +7,7 @@
 
 #include "kit/messaging/MessageLimits.h"
 #include "kit/messaging/SqliteMessageStore.h"
+#include "kit/messaging/XmppChatManager.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -588,6 +590,86 @@ private slots:
         QVERIFY(c->conversations().isEmpty());
         QCOMPARE(lib.lastUser(), QString("bob"));
         lib.reset();
+    }
+
+    // The server handed over at registration decides the transport: none keeps the
+    // embedded service, a "host:port" puts the XMPP client in its place, and a server
+    // that does not read as one fails the registration and changes nothing.
+    void registrationChoosesTheTransport()
+    {
+        QTemporaryDir dir;
+        auto& lib = kit::Messaging::sharedInstance();
+        lib.reset();
+        lib.setDataFolder(dir.path());
+        const auto withServer = [&](const QString& server, const QString& domain = {}) {
+            return lib.registerSDKWithAppKey(
+                "org#app", "cert", {{"kSDKConfigChatServer", server}, {"kSDKConfigChatDomain", domain}});
+        };
+        auto* embedded = lib.chatManager();
+        QVERIFY(!withServer(""));
+        QCOMPARE(lib.chatManager(), embedded);
+        for (const QString bad :
+             {"host:0", "host:70000", "host:x", "user@host:5222", "host:5222/path", ":5222"}) {
+            lib.reset();
+            lib.setDataFolder(dir.path());
+            embedded = lib.chatManager();
+            const kit::OptionalError failure = withServer(bad);
+            QVERIFY2(failure && failure->code == kit::ChatError::InvalidParameter, qPrintable(bad));
+            QCOMPARE(lib.chatManager(), embedded);
+            QVERIFY(lib.appKey().isEmpty());
+        }
+        QVERIFY(!withServer("127.0.0.1:5299", "example.org"));
+        auto* xmpp = dynamic_cast<kit::XmppChatManager*>(lib.chatManager());
+        QVERIFY(xmpp);
+        QVERIFY(!xmpp->isLoggedIn());
+        // The same server again keeps the client (and whatever listens to it).
+        QVERIFY(!withServer("127.0.0.1:5299", "example.org"));
+        QCOMPARE(lib.chatManager(), xmpp);
+        QVERIFY(!withServer("chat.example.org"));
+        QVERIFY(lib.chatManager() != xmpp);
+        lib.reset();
+    }
+
+    // The embedded service with open registration: the first log-in of a name registers
+    // it, later ones must bring the same password, also after a restart; only salted
+    // digests are kept. The automatic log-in flag is kept across restarts too.
+    void embeddedServiceRegistersOnFirstLogInAndKeepsItsFlag()
+    {
+        QTemporaryDir dir;
+        const auto launch = [&](bool open) {
+            auto c = std::make_unique<kit::InProcessChatManager>();
+            c->setDataFolder(dir.path());
+            c->setOpenRegistration(open);
+            return c;
+        };
+        const auto login = [](kit::InProcessChatManager& c, const QString& user, const QString& pw) {
+            std::optional<kit::OptionalError> answer;
+            c.asyncLogin(user, pw, [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+            settle();
+            return answer.value_or(kit::ChatError{-1, "no answer"});
+        };
+        const auto logoff = [](kit::InProcessChatManager& c) {
+            c.asyncLogoff(false, nullptr);
+            settle();
+        };
+        auto closed = launch(false);
+        QCOMPARE(login(*closed, "kt_1", "secret-1")->code, kit::ChatError::AuthenticationFailure);
+
+        auto c = launch(true);
+        QVERIFY(!login(*c, "kt_1", "secret-1"));
+        logoff(*c);
+        QCOMPARE(login(*c, "kt_1", "wrong")->code, kit::ChatError::AuthenticationFailure);
+        QVERIFY(!c->isLoggedIn());
+        QVERIFY(!c->isAutoLoginEnabled());
+        c->setIsAutoLoginEnabled(true);
+
+        c = launch(true);
+        QVERIFY(c->isAutoLoginEnabled());
+        QCOMPARE(login(*c, "kt_1", "secret-2")->code, kit::ChatError::AuthenticationFailure);
+        QVERIFY(!login(*c, "kt_1", "secret-1"));
+        c->setIsAutoLoginEnabled(false);
+        QVERIFY(!launch(true)->isAutoLoginEnabled());
+        QVERIFY(!kit::Files::read(dir.path() + "/accounts.json").contains("secret-1"));
     }
 
     void libraryRegistrationAndAppEvents()
