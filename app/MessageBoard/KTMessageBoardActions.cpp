@@ -6,16 +6,13 @@
 #include "Common/KTAppState.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
-#include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
-#include "Common/KTServerValues.h"
-#include "Common/KTWebLink.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTFollowHelper.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageReport.h"
+#include "MessageBoard/KTPostActions.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "PrivateChat/Common/KTChatMessgeExt.h"
@@ -25,7 +22,6 @@
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/Image.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
 
@@ -137,20 +133,8 @@ void KTMessageBoardActions::webLink(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender);
     if (!item)
         return;
-    if (!KTWebLink::internetGateOpen()) {
-        auto* failer = new KTNetworkFailer;
-        failer->setTitle(QStringLiteral("找不到网页"));
-        m_board->pushScreen(failer);
-        return;
-    }
-    const QUrl url = KTWebLink::webURL(item->url());
-    if (!url.isValid()) {
-        KT_LOG(QStringLiteral("post link is not a web address; not opened"));
-        return;
-    }
-    auto* page = new KTWebViewController;
-    page->setUrl(url);
-    m_board->pushScreen(page);
+    if (kit::ViewController* screen = KTPostActions::webLinkScreen(item->url()))
+        m_board->pushScreen(screen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -160,21 +144,8 @@ void KTMessageBoardActions::like(kit::Button* sender)
 {
     KTMessageBoardList* list = nullptr;
     const KTMessageTableItemPtr item = itemOfControl(sender, &list);
-    if (!item)
-        return;
-    if (item->isLike() != u"1") {
-        kit::Toast::show(list->view(), QStringLiteral("用户已点过赞!"));
-        return;
-    }
-    kit::Toast::show(list->view(), QStringLiteral("点赞成功"));
-    sender->setImage(kit::Image::named(QStringLiteral("HotMessageSupport")), kit::ControlStateNormal);
-    item->setIsLike(QStringLiteral("99"));
-    item->setLikeCount(QString::number(KTServerValues::saturatedAdd(item->likeCountValue(), 1)));
-    list->reloadTable();
-    KTHotMessageInterface::shareInterface().supportPostWithID(
-        item->postID(), QStringLiteral("post"),
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("supportPostWithID->") + kit::describe(reply)); },
-        {});
+    if (item && KTPostActions::like(*item, sender, list->view()))
+        list->reloadTable();
 }
 
 void KTMessageBoardActions::collect(kit::Button* sender)
@@ -183,23 +154,8 @@ void KTMessageBoardActions::collect(kit::Button* sender)
     const KTMessageTableItemPtr item = itemOfControl(sender, &list);
     if (!item)
         return;
-    const bool adding = item->isCollect() == u"1";
-    kit::Toast::show(list->view(), adding ? QStringLiteral("收藏成功") : QStringLiteral("取消收藏成功"));
-    sender->setImage(kit::Image::named(adding ? QStringLiteral("HotMessageCollect")
-                                              : QStringLiteral("HotMessageNoCollect")),
-                     kit::ControlStateNormal);
-    item->setIsCollect(adding ? QStringLiteral("99") : QStringLiteral("1"));
-    // A count never goes below 0, and it is folded again from the raw number.
-    const qint64 count =
-        qMax<qint64>(0, KTServerValues::saturatedAdd(item->collectcountValue(), adding ? 1 : -1));
-    item->setCollectcount(QString::number(count));
+    KTPostActions::collect(*item, sender, list->view());
     list->reloadTable();
-    KTHotMessageInterface::shareInterface().collectionWithPostID(
-        item->postID(), adding ? QStringLiteral("add") : QStringLiteral("cancel"),
-        [](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("collectionWithPostID->") + kit::describe(reply));
-        },
-        {});
 }
 
 // ---------------------------------------------------------------------------------------

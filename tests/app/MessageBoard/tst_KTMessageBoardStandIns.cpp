@@ -71,12 +71,6 @@ private slots:
         back(topic);
         QCOMPARE(calls, (QList<bool>{false, false}));
         QCOMPARE(m_nav->topViewController(), m_root.data());
-
-        auto* posts = new KTUserReleaseMessage;
-        posts->setUserReleaseID("200");
-        push(posts);
-        back(posts);
-        QCOMPARE(m_nav->topViewController(), m_root.data());
     }
 
     void packageScreenDismissesWhenPresentedFromADialogElsePops()

@@ -1,0 +1,349 @@
+#include "MessageBoard/KTUserReleaseTableCell.h"
+
+#include "Common/KTServerValues.h"
+#include "Common/KTStyle.h"
+#include "Common/KTUtility.h"
+#include "Common/UIView+SZKestrum.h"
+#include "MessageBoard/KTBoardResources.h"
+#include "MessageBoard/KTTopicTemplate.h"
+#include "kit/core/Value.h"
+#include "kit/image/ImageLoader.h"
+#include "kit/image/WebCache.h"
+#include "kit/ui/AttributedText.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "kit/web/InlineWebView.h"
+
+#include <algorithm>
+
+using SZKestrum::bottom;
+using SZKestrum::right;
+
+namespace {
+
+// Retry an address that failed before, and send the shared cookies.
+constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+
+double W()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
+
+kit::Button* makeButton(kit::View* parent)
+{
+    auto* button = new kit::Button(QRectF(), parent);
+    parent->addSubview(button);
+    return button;
+}
+
+kit::View* makeLine(kit::View* parent)
+{
+    auto* line = new kit::View(QRectF(), parent);
+    line->setBackgroundColor(kit::Color::groupTableViewBackground());
+    parent->addSubview(line);
+    return line;
+}
+
+kit::Button* makeCountButton(kit::View* parent)
+{
+    kit::Button* button = makeButton(parent);
+    button->setBackgroundColor(kit::Color::clear());
+    button->imageView()->setContentMode(kit::ContentMode::Center);
+    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+    button->titleLabel()->setFont(KTStyle::detailFont());
+    button->setTitleColor(kit::Color::lightGray());
+    return button;
+}
+
+QString photoURL(const QJsonValue& photo, double displayedWidth)
+{
+    return kit::ImageLoader::sizedURL(kit::describe(photo.toObject().value(QLatin1String("filepath"))),
+                                      2 * displayedWidth);
+}
+
+}  // namespace
+
+double KTUserReleaseTableCell::screenScale()
+{
+    return W() / 320.0;
+}
+
+double KTUserReleaseTableCell::contentWidth()
+{
+    return W() - 20 * screenScale();
+}
+
+double KTUserReleaseTableCell::gridSide()
+{
+    return (contentWidth() - 2 * kSpaceBetweenImages) / 3;
+}
+
+KTUserReleaseCellMetrics KTUserReleaseTableCell::measure(const KTMessageTableItem& item)
+{
+    const double cw = contentWidth();
+    const double side = gridSide();
+    KTUserReleaseCellMetrics out;
+    out.contentHeight = KTUtility::textHeightString(item.content(), KTStyle::secondaryFont(), cw,
+                                                    item.isShowTotalText(), 75 * screenScale());
+    out.webViewHeight = KTTopicTemplate::displayHeight(item.showTemplateURL());
+    out.webLinkHeight = item.url().size() > 10 ? kWebLinkHeight : 0;
+
+    const int n = item.attachmentCount();
+    double photos = 0;
+    if (n == 1) {
+        const QSizeF size = KTServerValues::photoSize(item.attachment()->at(0));
+        double w = size.width();
+        double h = size.height();
+        if (w <= 0 || h <= 0)
+            w = h = 0;
+        photos = h > w ? cw : (w != 0 ? cw * h / w : 0);
+    } else if (n == 2 || n == 3) {
+        photos = side;
+    } else if (n >= 4 && n <= 6) {
+        photos = 2 * side + kSpaceBetweenImages;
+    } else if (n >= 7) {
+        photos = 3 * side + 2 * kSpaceBetweenImages;
+    }
+    if (photos > 0)
+        photos += kCellBGCutTopBG;
+    out.photoTotalHeight = photos;
+    out.comeFromHeight = item.comefrom().size() > 1 ? kWebLinkHeight : 0;
+    return out;
+}
+
+double KTUserReleaseTableCell::cardHeight(const KTUserReleaseCellMetrics& v)
+{
+    // Without a topic line an 8-point gap parts the date from what follows.
+    const double gap = v.comeFromHeight > 0 ? 0 : kCellBGCutTopBG;
+    return 30 + 10 * screenScale() + v.comeFromHeight + gap + v.photoTotalHeight + v.contentHeight +
+           v.webLinkHeight + v.webViewHeight + kTimeLabelHeight;
+}
+
+double KTUserReleaseTableCell::rowHeight(const KTUserReleaseCellMetrics& v)
+{
+    return cardHeight(v) + 1 + 40 * screenScale() + kCellBGCutTopBG;
+}
+
+double KTUserReleaseTableCell::heightForMessageItem(const KTMessageTableItem& item)
+{
+    return rowHeight(measure(item));
+}
+
+KTUserReleaseTableCell::KTUserReleaseTableCell(Style style, const QString& reuseIdentifier, QWidget* parent)
+    : kit::TableViewCell(style, reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyleBlue);
+    setBackgroundColor(kit::Color::clear());
+    initSubViews();
+}
+
+void KTUserReleaseTableCell::initSubViews()
+{
+    KTBoardResources::load();
+
+    m_cellBg = new kit::View(QRectF(), this);
+    m_cellBg->setBackgroundColor(kit::Color::whiteColor());
+    addSubview(m_cellBg);
+
+    m_topBG = new kit::View(QRectF(), m_cellBg);
+    m_topBG->setBackgroundColor(kit::Color::whiteColor());
+    m_cellBg->addSubview(m_topBG);
+
+    m_dateLabel = new kit::Label(QRectF(), m_topBG);
+    m_dateLabel->setFont(KTStyle::headlineFont());
+    m_dateLabel->setTextColor(kit::Color::black());
+    m_dateLabel->setTextAlignment(kit::TextAlignment::Left);
+    m_dateLabel->setBackgroundColor(kit::Color::clear());
+    m_topBG->addSubview(m_dateLabel);
+
+    m_comeFrom = makeButton(m_topBG);
+    m_comeFrom->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+    m_comeFrom->titleLabel()->setFont(KTStyle::captionFont());
+    m_comeFrom->setBackgroundColor(kit::Color::clear());
+
+    for (kit::Button*& photo : m_attachments) {
+        photo = makeButton(m_topBG);
+        photo->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
+        photo->imageView()->setClipsToBounds(true);
+    }
+
+    m_contentText = new kit::Label(QRectF(), m_topBG);
+    m_contentText->setTextAlignment(kit::TextAlignment::Left);
+    m_contentText->setTextColor(kit::Color::darkGray());
+    m_contentText->setFont(KTStyle::secondaryFont());
+    m_contentText->setNumberOfLines(0);
+    m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
+    m_topBG->addSubview(m_contentText);
+
+    m_webLink = makeButton(m_topBG);
+    m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+    m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
+    m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
+    m_webLink->setImage(kit::Image::named(QStringLiteral("HotMessageWebLink")));
+    m_webLink->setImageEdgeInsets(kit::EdgeInsets{0, 65, 0, 0});
+    m_webLink->setTitleEdgeInsets(kit::EdgeInsets{0, -18, 0, 0});
+    m_webLink->setTitleColor(KTStyle::blue());
+
+    // The filled-in form, read-only: it takes no touches, so taps reach the row.
+    m_webView = new kit::InlineWebView(QRectF(), m_topBG);
+    m_webView->setBackgroundColor(kit::Color::clear());
+    m_webView->setUserInteractionEnabled(false);
+    m_topBG->addSubview(m_webView);
+
+    m_timeImage = new kit::ImageView(QRectF(), m_topBG);
+    m_timeImage->setContentMode(kit::ContentMode::Left);
+    m_topBG->addSubview(m_timeImage);
+
+    m_timeLabel = new kit::Label(QRectF(), m_topBG);
+    m_timeLabel->setTextAlignment(kit::TextAlignment::Left);
+    m_timeLabel->setTextColor(kit::Color::lightGray());
+    m_timeLabel->setFont(KTStyle::captionFont());
+    m_topBG->addSubview(m_timeLabel);
+
+    m_horizontalLine = makeLine(m_cellBg);
+    m_commentButton = makeCountButton(m_cellBg);
+    m_verticalLine1 = makeLine(m_cellBg);
+    m_likeButton = makeCountButton(m_cellBg);
+    m_verticalLine2 = makeLine(m_cellBg);
+    m_collectButton = makeCountButton(m_cellBg);
+    m_spaceBetweenCell = makeLine(m_cellBg);
+}
+
+void KTUserReleaseTableCell::setMessageItem(const KTUserReleaseItemPtr& item)
+{
+    m_messageItem = item;
+    if (!item)
+        return;
+    const KTUserReleaseCellMetrics v = measure(*item);
+    setCellInfoWithMessageItem(*item, v.comeFromHeight, v.contentHeight, v.webViewHeight, v.webLinkHeight,
+                               v.photoTotalHeight);
+}
+
+void KTUserReleaseTableCell::setCellInfoWithMessageItem(const KTUserReleaseItem& item, double comeFromHeight,
+                                                        double contentHeight, double webViewHeight,
+                                                        double webLinkHeight, double photoTotalHeight)
+{
+    const double s = screenScale();
+    const double w = W();
+    const double cw = contentWidth();
+    const double side = gridSide();
+    const KTUserReleaseCellMetrics v{comeFromHeight, contentHeight, webViewHeight, webLinkHeight,
+                                     photoTotalHeight};
+    const double gap = comeFromHeight > 0 ? 0 : kCellBGCutTopBG;
+    const double y0 = 30 + 10 * s + comeFromHeight + gap;
+
+    m_cellBg->setFrame(QRectF(0, 0, w, rowHeight(v)));
+    m_topBG->setFrame(QRectF(10 * s, 0, cw, cardHeight(v)));
+
+    // The date: the day large, the month and "月" small.
+    m_dateLabel->setFrame(QRectF(0, 10 * s, cw, 30));
+    kit::AttributedText date(item.releaseDate());
+    date.addFont(0, 2, KTStyle::headlineFont());
+    date.addFont(2, date.length() - 2, KTStyle::captionFont());
+    date.addColor(0, date.length(), kit::Color::black());
+    m_dateLabel->setAttributedText(date);
+
+    m_comeFrom->setHidden(!(comeFromHeight > 0));
+    if (comeFromHeight > 0) {
+        const QString topic = QStringLiteral("來自 ＃") + item.comefrom();
+        const double width = KTUtility::singleLineWidthWithString(topic, KTStyle::captionFont(), cw);
+        m_comeFrom->setFrame(QRectF(0, bottom(m_dateLabel), width, comeFromHeight));
+        m_comeFrom->setTitle(topic);
+        kit::AttributedText styled(topic);
+        styled.addColor(0, 2, kit::Color::lightGray());
+        styled.addColor(2, int(topic.size()) - 2, KTStyle::blue());
+        m_comeFrom->setAttributedTitle(styled);
+    }
+
+    layoutPhotos(item, y0, photoTotalHeight);
+
+    m_contentText->setFrame(QRectF(0, y0 + photoTotalHeight, cw, contentHeight));
+    m_contentText->setText(item.content());
+
+    m_webLink->setFrame(QRectF(0, bottom(m_contentText), side, webLinkHeight));
+    m_webLink->setHidden(!(webLinkHeight > 0));
+    if (webLinkHeight > 0)
+        m_webLink->setTitle(QStringLiteral("网络链接"));
+
+    // A page loaded for an earlier post stays behind a zero height.
+    m_webView->setFrame(QRectF(0, bottom(m_webLink), cw, webViewHeight));
+    if (webViewHeight > 0) {
+        const QUrl url = KTTopicTemplate::displayURL(item.showTemplateURL(), item.extend());
+        if (url.isEmpty()) {
+            // A refused address shows an empty page, not the page of an earlier post.
+            m_templateURL.clear();
+            m_webView->releaseWebView();
+        } else if (url != m_templateURL) {
+            // A reused cell showing the same form again does not load it again.
+            m_templateURL = url;
+            m_webView->loadRequest(url);
+        }
+    }
+
+    // The time strip stays empty: it only keeps its few points under the card.
+    const int quarter = int(kTimeLabelHeight) / 4;
+    const int half = int(kTimeLabelHeight) / 2;
+    m_timeImage->setFrame(QRectF(0, bottom(m_webView) + quarter, half, half));
+    m_timeLabel->setFrame(QRectF(right(m_timeImage), bottom(m_webView), side, kTimeLabelHeight));
+
+    m_horizontalLine->setFrame(QRectF(0, bottom(m_topBG), w, 1));
+    const double barY = bottom(m_horizontalLine);
+    const double b = (w - 2) / 3;
+    m_commentButton->setFrame(QRectF(0, barY, b, 40 * s));
+    m_verticalLine1->setFrame(QRectF(right(m_commentButton), barY + 7.5 * s, 1, 25 * s));
+    m_likeButton->setFrame(QRectF(right(m_verticalLine1), barY, b, 40 * s));
+    m_verticalLine2->setFrame(QRectF(right(m_likeButton), barY + 7.5 * s, 1, 25 * s));
+    m_collectButton->setFrame(QRectF(right(m_verticalLine2), barY, b, 40 * s));
+    m_spaceBetweenCell->setFrame(QRectF(0, bottom(m_commentButton), w, kCellBGCutTopBG));
+
+    m_commentButton->setTitle(QLatin1Char(' ') + item.commentCount());
+    m_commentButton->setImage(kit::Image::named(QStringLiteral("HotMessageNoDiscuss")));
+    m_likeButton->setTitle(QLatin1Char(' ') + item.likeCount());
+    m_likeButton->setImage(kit::Image::named(item.isLike() == QLatin1String("99")
+                                                 ? QStringLiteral("HotMessageSupport")
+                                                 : QStringLiteral("HotMessageNoSupport")));
+    m_collectButton->setTitle(QLatin1Char(' ') + item.collectcount());
+    m_collectButton->setImage(kit::Image::named(item.isCollect() == QLatin1String("99")
+                                                    ? QStringLiteral("HotMessageCollect")
+                                                    : QStringLiteral("HotMessageNoCollect")));
+}
+
+void KTUserReleaseTableCell::layoutPhotos(const KTUserReleaseItem& item, double y0, double photoTotalHeight)
+{
+    const double cw = contentWidth();
+    const double side = gridSide();
+    const int n = item.attachmentCount();
+    const kit::Image placeholder = kit::Image::named(QStringLiteral("LoadingDefault"));
+
+    for (kit::Button* photo : m_attachments)
+        photo->setFrame(QRectF());
+    if (n == 1) {
+        // As wide as the text; a photo that gives no size takes no room but is still asked for.
+        m_attachments[0]->setFrame(
+            QRectF(0, y0, cw, photoTotalHeight > 0 ? photoTotalHeight - kCellBGCutTopBG : 0));
+        kit::WebCache::setImageWithURL(m_attachments[0], QUrl(photoURL(item.attachment()->at(0), cw)),
+                                       kit::ControlStateNormal, placeholder, kImageOptions);
+        for (int i = 1; i < 9; ++i)
+            kit::WebCache::cancelCurrentImageLoad(m_attachments[i]);
+        return;
+    }
+    // Four photos stand in two rows of two; otherwise rows of three, nine at most.
+    const int columns = n == 4 ? 2 : 3;
+    const int shown = std::min(n, 9);
+    for (int i = 0; i < 9; ++i) {
+        kit::Button* photo = m_attachments[i];
+        if (i >= shown) {
+            kit::WebCache::cancelCurrentImageLoad(photo);
+            continue;
+        }
+        const int row = i / columns;
+        const int column = i % columns;
+        photo->setFrame(QRectF(column * (side + kSpaceBetweenImages), y0 + row * (side + kSpaceBetweenImages),
+                               side, side));
+        kit::WebCache::setImageWithURL(photo, QUrl(photoURL(item.attachment()->at(i), side)),
+                                       kit::ControlStateNormal, placeholder, kImageOptions);
+    }
+}
