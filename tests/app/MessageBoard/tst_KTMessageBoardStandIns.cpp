@@ -1,3 +1,4 @@
+#include "MessageBoard/KTStandInScreen.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "UserCenter/KTGetPackage.h"
