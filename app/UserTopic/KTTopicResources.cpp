@@ -1,0 +1,19 @@
+#include "UserTopic/KTTopicResources.h"
+
+#include "MessageBoard/KTBoardResources.h"
+#include "UserLogin/KTLoginResources.h"
+
+#include <QtGlobal>
+
+static void initTopicResources()
+{
+    Q_INIT_RESOURCE(topics);
+    Q_INIT_RESOURCE(boardscreen);
+}
+
+void KTTopicResources::load()
+{
+    static const bool loaded =
+        (initTopicResources(), KTBoardResources::load(), KTLoginResources::load(), true);
+    Q_UNUSED(loaded);
+}

@@ -1,0 +1,133 @@
+#include "UserTopic/KTUserJoinCell.h"
+
+#include "Common/KTStyle.h"
+#include "Common/KTUtility.h"
+#include "Common/UIView+SZKestrum.h"
+#include "UserTopic/KTTopicResources.h"
+#include "kit/image/ImageLoader.h"
+#include "kit/image/WebCache.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+constexpr double kSpace = KTUserJoinCell::kKTUserJoinCellSpaceLeftTopAndRight;
+
+double W()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
+
+double S()
+{
+    return W() / 320;
+}
+
+}  // namespace
+
+double KTUserJoinCell::rowHeight()
+{
+    return 40 * S() + 20 + 1;
+}
+
+KTUserJoinCell::KTUserJoinCell(Style style, const QString& reuseIdentifier, QWidget* parent)
+    : kit::TableViewCell(style, reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyleNone);
+    setBackgroundColor(kit::Color::whiteColor());
+    initSubViews();
+}
+
+void KTUserJoinCell::initSubViews()
+{
+    KTTopicResources::load();
+    const double w = W();
+    const double s = S();
+
+    m_cellBg = new kit::View(QRectF(0, 0, w, 40 * s + 21), this);
+    m_cellBg->setBackgroundColor(kit::Color::whiteColor());
+    addSubview(m_cellBg);
+
+    m_headerImage = new kit::ImageView(QRectF(kSpace, kSpace, 40 * s, 40 * s), m_cellBg);
+    m_headerImage->setCornerRadius(20 * s);
+    m_headerImage->setClipsToBounds(true);
+    m_cellBg->addSubview(m_headerImage);
+
+    m_nickName = new kit::Label(QRectF(), m_cellBg);
+    m_nickName->setFont(KTStyle::bodyFont());
+    m_nickName->setTextColor(kit::Color::darkGray());
+    m_nickName->setTextAlignment(kit::TextAlignment::Left);
+    m_cellBg->addSubview(m_nickName);
+
+    m_sexAndAge = new kit::Button(QRectF(), m_cellBg);
+    m_sexAndAge->setCornerRadius(3);
+    m_sexAndAge->setMasksToBounds(true);
+    m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+    m_sexAndAge->titleLabel()->setFont(KTStyle::smallButtonFont());
+    m_sexAndAge->setTitleColor(kit::Color::whiteColor());
+    m_cellBg->addSubview(m_sexAndAge);
+
+    m_attention =
+        new kit::Button(QRectF(w - kSpace - kAttentionWidth, (40 * s + 21 - 1 - kAttentionHeight) / 2,
+                               kAttentionWidth, kAttentionHeight),
+                        m_cellBg);
+    m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+    m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
+    m_attention->setCornerRadius(8);
+    m_attention->setMasksToBounds(true);
+    m_attention->setBorderWidth(1);
+    m_attention->setBorderColor(KTStyle::green());
+    m_attention->setTitleColor(KTStyle::green());
+    m_cellBg->addSubview(m_attention);
+
+    m_bottomLine = new kit::View(QRectF(0, 40 * s + 20, w, 1), m_cellBg);
+    m_bottomLine->setBackgroundColor(kit::Color::groupTableViewBackground());
+    m_cellBg->addSubview(m_bottomLine);
+}
+
+void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
+{
+    m_listItem = item;
+    if (!item)
+        return;
+    const double w = W();
+    const double s = S();
+    kit::WebCache::setImageWithURL(m_headerImage, QUrl(item->headerUrl),
+                                   kit::Image::named(QStringLiteral("DefaultHeadImage")), kImageOptions);
+
+    const double width = KTUtility::singleLineWidthWithString(item->nameText, KTStyle::bodyFont(),
+                                                              w - 5 * kSpace - 40 * s - kAttentionWidth);
+    m_nickName->setFrame(
+        QRectF(SZKestrum::right(m_headerImage) + kSpace, SZKestrum::top(m_headerImage), width, 40 * s));
+    m_nickName->setText(item->nameText);
+
+    m_sexAndAge->setFrame(QRectF(SZKestrum::right(m_nickName) + kSpace,
+                                 SZKestrum::top(m_nickName) + (40 * s - kKTUserJoinCellSexAndAgeHeight) / 2,
+                                 kKTUserJoinCellSexAndAgeWidth, kKTUserJoinCellSexAndAgeHeight));
+    if (item->sex == u"1") {
+        m_sexAndAge->setBackgroundColor(KTStyle::blue());
+        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")), kit::ControlStateNormal);
+    } else if (item->sex == u"2") {
+        m_sexAndAge->setBackgroundColor(KTStyle::pink());
+        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")), kit::ControlStateNormal);
+    } else {
+        m_sexAndAge->setBackgroundColor(KTStyle::lightOrange());
+        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")), kit::ControlStateNormal);
+    }
+    m_sexAndAge->setTitle(item->age.size() <= 2 ? QLatin1Char(' ') + item->age : item->age,
+                          kit::ControlStateNormal);
+
+    if (item->attention == u"-1") {
+        m_attention->setHidden(true);
+    } else if (item->attention == u"1" || item->attention == u"3") {
+        m_attention->setTitle(QStringLiteral("已关注"), kit::ControlStateNormal);
+        m_attention->setHidden(true);
+    } else {
+        m_attention->setTitle(QStringLiteral("＋关注"), kit::ControlStateNormal);
+        m_attention->setHidden(false);
+    }
+}

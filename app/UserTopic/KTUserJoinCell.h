@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UserTopic/KTUserJoinListItem.h"
+#include "kit/ui/TableViewCell.h"
+
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+class View;
+}  // namespace kit
+
+// A participant as a row: avatar, nickname, sex-and-age badge and the follow button,
+// which shows while the user does not follow them. The list wires the button.
+class KTUserJoinCell : public kit::TableViewCell {
+    Q_OBJECT
+public:
+    // In points before any scaling.
+    static constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
+    static constexpr double kAttentionWidth = 60;
+    static constexpr double kAttentionHeight = 26;
+    static constexpr double kKTUserJoinCellSexAndAgeWidth = 35;
+    static constexpr double kKTUserJoinCellSexAndAgeHeight = 18;
+    static constexpr int kKTUserJoinCellImageButtonTagStart = 8000;
+
+    explicit KTUserJoinCell(Style style = StyleDefault, const QString& reuseIdentifier = {},
+                            QWidget* parent = nullptr);
+
+    // 40s + 21: the row, its last point the line.
+    static double rowHeight();
+
+    const KTUserJoinListItemPtr& listItem() const { return m_listItem; }
+    void setListItem(const KTUserJoinListItemPtr& item);
+
+    kit::Button* attention() const { return m_attention; }
+    kit::View* cellBg() const { return m_cellBg; }
+    kit::ImageView* headerImage() const { return m_headerImage; }
+    kit::Label* nickName() const { return m_nickName; }
+    kit::Button* sexAndAge() const { return m_sexAndAge; }
+    kit::View* bottomLine() const { return m_bottomLine; }
+
+private:
+    void initSubViews();
+
+    KTUserJoinListItemPtr m_listItem;
+    kit::Button* m_attention = nullptr;
+    kit::View* m_cellBg = nullptr;
+    kit::ImageView* m_headerImage = nullptr;
+    kit::Label* m_nickName = nullptr;
+    kit::Button* m_sexAndAge = nullptr;
+    kit::View* m_bottomLine = nullptr;
+};
