@@ -150,13 +150,16 @@ void KTTopicDetail::onClickRightButtonItem()
     }
     QPointer<KTTopicDetail> self(this);
     composer->setDismissBlock([self] {
-        if (!self)
-            return;
-        self->loadTopicData();
-        self->topicInfoTable()->scrollRectToVisible(QRectF(0, 0, W(), 20 * KTTopicDetailCell::screenScale()),
-                                                    true);
+        if (self)
+            self->composerDidPublish();
     });
     pushScreen(composer);
+}
+
+void KTTopicDetail::composerDidPublish()
+{
+    loadTopicData();
+    topicInfoTable()->scrollRectToVisible(QRectF(0, 0, W(), 20 * KTTopicDetailCell::screenScale()), true);
 }
 
 void KTTopicDetail::pushScreen(kit::ViewController* screen, bool animated)

@@ -46,6 +46,8 @@ public:
     bool isClickAttention() const { return m_isClickAttention; }
     void onClickLeftButtonItem();
     void onClickRightButtonItem();
+    // A post went out from the composer opened here: the first page again, from the top.
+    void composerDidPublish();
 
     // --- views and state ---
     void viewDidLoad() override;

@@ -9,6 +9,7 @@
 #include "UserTopic/KTTopicListCell.h"
 #include "kit/core/Strings.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LoadMoreFooter.h"

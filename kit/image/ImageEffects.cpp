@@ -16,7 +16,7 @@ void boxPass(QImage& image, int radius, bool horizontal)
     const int h = image.height();
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
-    std::vector<QRgb> line(size_t(length));
+    std::vector<QRgb> line(static_cast<size_t>(length));
     for (int l = 0; l < lines; ++l) {
         for (int i = 0; i < length; ++i)
             line[size_t(i)] = horizontal ? image.pixel(i, l) : image.pixel(l, i);

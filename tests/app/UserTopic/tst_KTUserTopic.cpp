@@ -3,9 +3,11 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTUtility.h"
 #include "UserTopic/KTTopicDetail.h"
+#include "UserTopic/KTTopicDetailHeader.h"
 #include "UserTopic/KTTopicList.h"
 #include "UserTopic/KTUserTopic.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/NavigationController.h"
@@ -307,7 +309,7 @@ private slots:
         QCOMPARE(pageViews().size(), 3);
     }
 
-    void topicPageReportingNoReloadsNothing()
+    void topicPageReportingYesReloadsOnlyTheFollowedList()
     {
         auto* tab = showTab();
         tab->didSelectRowAtIndexPath(tab->allTopicTable(), kit::IndexPath{0, 2});
@@ -322,6 +324,24 @@ private slots:
         env->back();
         env->waitForAll();
         QCOMPARE(int(env->requests("getTopicList").size()), before);
+
+        // A follow in the header reports YES: the followed list asks for page 1 again.
+        tab->didSelectRowAtIndexPath(tab->allTopicTable(), kit::IndexPath{0, 4});
+        env->clock.advance(1);
+        env->settle();
+        page = qobject_cast<KTTopicDetail*>(env->top());
+        QVERIFY(page);
+        env->waitForAll();
+        env->tap(page->topicHeader()->attentionTopic());
+        env->waitForAll();
+        env->back();
+        env->waitFor("getTopicList", before + 1);
+        const auto reload = env->requests("getTopicList").last();
+        QCOMPARE(reload.queryValue("order"), QString("3"));
+        QCOMPARE(reload.queryValue("pageidx"), QString("1"));
+        QCOMPARE(tab->myAttentionArray().size(), 4);
+        QCOMPARE(tab->myAttentionArray().first()->topic_id(), QString("305"));
+        QCOMPARE(int(env->requests("getTopicList").size()), before + 1);
     }
 };
 
