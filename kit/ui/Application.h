@@ -105,8 +105,15 @@ public:
     bool openURL(const QUrl& url);
     bool canOpenURL(const QUrl& url) const;
     static QString openSettingsURLString() { return QStringLiteral("app-settings:"); }
-    // A desktop has no settings page for an app: opening it is only recorded, for tests.
-    static bool canOpenSettings() { return false; }
+    // A desktop has no settings page for an app: opening it is only recorded, for tests,
+    // which may also pretend that the system can open it.
+    static bool canOpenSettings() { return settingsOpenable(); }
+    static void setCanOpenSettings(bool can) { settingsOpenable() = can; }
+    static bool& settingsOpenable()
+    {
+        static bool can = false;
+        return can;
+    }
     static void openSettings() { ++openSettingsRequests(); }
     static int& openSettingsRequests()
     {

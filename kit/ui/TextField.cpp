@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTextCharFormat>
 
 namespace kit {
 
@@ -126,7 +127,48 @@ void TextField::setText(const QString& text)
     restore(s);
     m_committed = snapshot();
     ++m_setGeneration;
+    if (!m_attributed.ranges().isEmpty()) {
+        m_attributed = AttributedText();
+        applyTextFormats();
+    }
     updateSideViews();
+}
+
+AttributedText TextField::attributedText() const
+{
+    if (!m_attributed.ranges().isEmpty() && m_attributed.text() == text())
+        return m_attributed;
+    return AttributedText(text());
+}
+
+void TextField::setAttributedText(const AttributedText& text)
+{
+    setText(text.text());
+    m_attributed = text;
+    applyTextFormats();
+}
+
+// The line editor draws styled ranges only as an input method's formats, which it places
+// from the cursor; an event with no text changes nothing else.
+void TextField::applyTextFormats()
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    const int cursor = m_editor->cursorPosition();
+    for (const AttributedText::Range& range : m_attributed.ranges()) {
+        QTextCharFormat format;
+        if (range.color)
+            format.setForeground(*range.color);
+        if (range.font)
+            format.setFont(*range.font);
+        format.setFontStrikeOut(range.strike);
+        format.setFontUnderline(range.underline);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, range.start - cursor,
+                                                   range.length, format);
+    }
+    QInputMethodEvent event(QString(), attributes);
+    m_restoring = true;
+    QCoreApplication::sendEvent(m_editor, &event);
+    m_restoring = false;
 }
 
 QString TextField::placeholder() const
@@ -372,6 +414,10 @@ void TextField::editorTextEdited()
         return;
     restore(after);
     m_committed = after;
+    if (!m_attributed.ranges().isEmpty()) {
+        m_attributed = AttributedText();
+        applyTextFormats();
+    }
     updateSideViews();
     sendActionsForControlEvents(ControlEventEditingChanged);
     NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/AttributedText.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TextMetrics.h"
@@ -86,6 +87,10 @@ public:
 
     QString text() const;
     void setText(const QString& text);
+    // Parts of the text drawn in their own colour or font while the text itself stays what
+    // it is. Setting a text or any edit afterwards drops the styles.
+    AttributedText attributedText() const;
+    void setAttributedText(const AttributedText& text);
     QString placeholder() const;
     void setPlaceholder(const QString& placeholder);
     QFont font() const;
@@ -147,6 +152,7 @@ private:
     void editorCursorMoved();
     bool returnPressed();
     void updateSideViews();
+    void applyTextFormats();
     bool modeShows(ViewMode mode) const;
 
     struct Snapshot {
@@ -163,6 +169,7 @@ private:
     Snapshot m_committed;
     bool m_restoring = false;
     int m_setGeneration = 0;  // counts texts set from code, to notice one set inside the veto
+    AttributedText m_attributed;
     QColor m_textColor = Qt::black;
     QColor m_tintColor;
     TextAlignment m_alignment = TextAlignment::Left;

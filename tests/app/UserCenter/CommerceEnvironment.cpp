@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTAppInterface.h"
 #include "Common/KTGetPackageInterface.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
@@ -32,6 +33,7 @@ namespace {
 
 void dropClients()
 {
+    KTShared<KTAppInterface>::reset();
     KTShared<KTGetPackageInterface>::reset();
     KTShared<KTUserAccountInterface>::reset();
     KTShared<KTIndentInterface>::reset();

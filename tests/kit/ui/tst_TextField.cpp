@@ -234,6 +234,33 @@ private slots:
         QVERIFY(veto.ranges.isEmpty());
     }
 
+    void styledRangesColourPartOfTheText()
+    {
+        kit::TextField field(QRectF(0, 0, 240, 30));
+        field.setBackgroundColor(Qt::white);
+        field.setTextColor(Qt::black);
+        auto redPixels = [&field] {
+            const QImage image = field.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+                }
+            return count;
+        };
+        kit::AttributedText styled("MMMM WWWW");
+        styled.addColor(5, 40, Qt::red);  // clamped to the text
+        field.setAttributedText(styled);
+        QCOMPARE(field.text(), QString("MMMM WWWW"));
+        QCOMPARE(field.attributedText(), styled);
+        QVERIFY(redPixels() > 0);
+        // A new text drops the styles.
+        field.setText("MMMM WWWW");
+        QCOMPARE(field.attributedText().ranges().size(), 0);
+        QCOMPARE(redPixels(), 0);
+    }
+
     void secureEntryTogglesWithoutLosingText()
     {
         kit::TextField field(QRectF(0, 0, 200, 30));
