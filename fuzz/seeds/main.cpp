@@ -47,6 +47,14 @@ const std::vector<Call>& calls()
         {StandinRole::Community, "getPostList?order=1&pageidx=1&lastid=0", "newest-1", {"fuzz_post_page"}},
         {StandinRole::Community, "getPostList?order=1&pageidx=2&lastid=0", "newest-2", {"fuzz_post_page"}},
         {StandinRole::Community, "getPostList?order=2&pageidx=1&lastid=0", "hottest-1", {"fuzz_post_page"}},
+        {StandinRole::Community,
+         "getPrivatePostList?userid=me&currentid=me&pageidx=1",
+         "posts-1",
+         {"fuzz_posts_record"}},
+        {StandinRole::Community,
+         "getCommentList?only_new=0&pagesize=10000",
+         "new-comments",
+         {"fuzz_posts_record"}},
     };
     return list;
 }
