@@ -277,13 +277,18 @@ void KTUserReleaseMessage::settingHeaderViewWithDic(const QJsonObject& personalI
     const auto text = [&personalInfo](const char* key) {
         return kit::describe(personalInfo.value(QLatin1String(key)));
     };
+    // A user without a nickname, age or signature shows none, not "(null)".
+    const auto shown = [&personalInfo](const char* key) {
+        const QJsonValue value = personalInfo.value(QLatin1String(key));
+        return kit::isAbsent(value) ? QStringLiteral("") : kit::describe(value);
+    };
     KTUserReleaseHeader* header = releaseHeader();
     header->setAvatarUrl(text("avatar"));
-    header->setNickName(text("nickname"));
+    header->setNickName(shown("nickname"));
     header->setSex(text("sex"));
-    header->setAge(text("age"));
-    header->setSign(text("sign"));
-    m_titleName = text("nickname");
+    header->setAge(shown("age"));
+    header->setSign(shown("sign"));
+    m_titleName = shown("nickname");
 }
 
 void KTUserReleaseMessage::showTableFootView()

@@ -320,10 +320,16 @@ private slots:
             info.remove("userid");
         else
             info["userid"] = userid;
+        // Whatever else is missing shows as nothing, not "(null)".
+        info.remove("sign");
+        info["nickname"] = QJsonValue::Null;
         env->communityServer.once(PostsEnvironment::pages(),
                                   Reply::json(replyWith(postsOf("u_mutual", 100, 10), info)));
         KTUserReleaseMessage* page = env->showPage("u_mutual");
         QCOMPARE(page->userReleaseID(), kept);
+        QCOMPARE(page->releaseHeader()->sign(), QString(""));
+        QCOMPARE(page->releaseHeader()->nickName(), QString(""));
+        QCOMPARE(page->titleName(), QString(""));
         pullUp();
         env->waitForPages(2);
         QCOMPARE(lastPage().queryValue("userid"), kept);
