@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(screen->messageArray().size(), 3);
         QCOMPARE(screen->messageTable()->numberOfRowsInSection(0), 3);
 
-        tapFooter();
+        screen->tableFootButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         QCOMPARE(footer(), QString("评论正在加载..."));
         // A tap while loading does nothing.
         tapFooter();
