@@ -63,7 +63,7 @@ QList<KTBrowseImage*> KTBrowsePhotos::pages() const
 {
     QList<KTBrowseImage*> out;
     if (m_scrollImage)
-        out = m_scrollImage->findChildren<KTBrowseImage*>(QString(), Qt::FindDirectChildrenOnly);
+        out = m_scrollImage->findChildren<KTBrowseImage*>();
     return out;
 }
 
