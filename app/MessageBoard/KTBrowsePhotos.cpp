@@ -1,6 +1,7 @@
 #include "MessageBoard/KTBrowsePhotos.h"
 
 #include "MessageBoard/KTBrowseImage.h"
+#include "MessageBoard/KTComposerResources.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
@@ -18,7 +19,10 @@ QSizeF screenSize()
 
 }  // namespace
 
-KTBrowsePhotos::KTBrowsePhotos(QObject* parent) : KTViewController(parent) {}
+KTBrowsePhotos::KTBrowsePhotos(QObject* parent) : KTViewController(parent)
+{
+    KTComposerResources::load();
+}
 
 KTBrowsePhotos::~KTBrowsePhotos()
 {

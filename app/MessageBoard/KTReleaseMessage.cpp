@@ -4,6 +4,7 @@
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTStyle.h"
 #include "MessageBoard/KTCommentTextView.h"
+#include "MessageBoard/KTComposerResources.h"
 #include "MessageBoard/KTReleasePublisher.h"
 #include "MessageBoard/KTTopicTemplate.h"
 #include "kit/core/Log.h"
@@ -59,7 +60,10 @@ private:
 
 }  // namespace
 
-KTReleaseMessage::KTReleaseMessage(QObject* parent) : KTViewController(parent) {}
+KTReleaseMessage::KTReleaseMessage(QObject* parent) : KTViewController(parent)
+{
+    KTComposerResources::load();
+}
 
 KTReleaseMessage::~KTReleaseMessage()
 {

@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTReply.h"
+#include "MessageBoard/KTComposerResources.h"
 #include "MessageBoard/KTSelectTopicCell.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
@@ -33,7 +34,10 @@ double H()
 
 }  // namespace
 
-KTSelectHotTopic::KTSelectHotTopic(QObject* parent) : KTViewController(parent) {}
+KTSelectHotTopic::KTSelectHotTopic(QObject* parent) : KTViewController(parent)
+{
+    KTComposerResources::load();
+}
 
 KTSelectHotTopic::~KTSelectHotTopic()
 {
