@@ -11,6 +11,7 @@
 // percentile is printed beside it.
 #include "BenchMain.h"
 #include "BoardFeed.h"
+#include "BoardTable.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr double kNow = 1'700'000'000;
 constexpr int kPosts = 1000;
-const QString kCell = QStringLiteral("KTMessageTableCell");
 
 QByteArray jpeg(int width, int height, int seed)
 {
@@ -55,39 +55,11 @@ QByteArray jpeg(int width, int height, int seed)
     return bytes;
 }
 
-// The board's rows and cells, as the board screen fills them, without the screen.
-struct Board : QObject, kit::TableViewDataSource, kit::TableViewDelegate {
-    QList<KTMessageTableItemPtr> items;
-    std::vector<double> heights;
-
-    void tapped(kit::Button*) {}
-
-    int numberOfRowsInSection(kit::TableView*, int) override { return int(items.size()); }
-    double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& ip) override
-    {
-        return heights[ip.row];
-    }
-    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table, const kit::IndexPath& ip) override
-    {
-        auto* cell = qobject_cast<KTMessageTableCell*>(table->dequeueReusableCell(kCell));
-        if (!cell)
-            cell = new KTMessageTableCell(kit::TableViewCell::StyleDefault, kCell);
-        for (kit::Button* control :
-             {cell->headImage(), cell->userName(), cell->likeButton(), cell->commentButton(),
-              cell->collectButton(), cell->webLink(), cell->attention()})
-            control->addTarget(this, &Board::tapped, kit::ControlEventTouchUpInside);
-        for (kit::Button* photo : cell->attachments())
-            photo->addTarget(this, &Board::tapped, kit::ControlEventTouchUpInside);
-        cell->setMessageItem(items.at(ip.row));
-        return cell;
-    }
-};
-
 // A home, a disk cache holding every picture the rows ask for, and the board on a window.
 struct Scene {
     QTemporaryDir home;
-    Board board;
-    kit::TableView table{QRectF(0, 0, 320, 568)};
+    bench::BoardTable board;
+    kit::TableView& table = board.table;
 
     Scene()
     {
@@ -114,8 +86,7 @@ struct Scene {
         const QJsonArray feed = bench::boardFeed(kPosts, kNow);
         for (const QJsonValue& post : feed) {
             const KTMessageTableItemPtr item = KTMessageTableItem::detailModelWithDict(post);
-            board.items.append(item);
-            board.heights.push_back(KTMessageTableCell::heightForMessageItem(*item));
+            board.list.rows().append(item);
             put(item->avatorUrl(), avatar);
             const int n = item->attachmentCount();
             for (int i = 0; i < std::min(n, 9); ++i) {
@@ -131,10 +102,6 @@ struct Scene {
             if (n != 1 && item->iosAdvertURL().size() > 1)
                 put(KTMessageTableCell::photoURL(item->attachment()->at(0), a), photo(int(2 * a), int(a)));
         }
-        table.setSeparatorStyle(kit::TableView::SeparatorNone);
-        table.setDataSource(&board);
-        table.setDelegate(&board);
-        table.show();
         table.reloadData();
         settle();
     }

@@ -21,6 +21,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonValue>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -42,8 +45,9 @@ double now()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// One start of `program` with `home` as its home folder, timed from spawn to exit.
-Run start(const QString& program, const QString& home)
+// One start of `program` with `home` as its home folder, timed from spawn to exit. What
+// it writes to its error output goes to `log` (when given).
+Run start(const QString& program, const QString& home, const QString& log = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -69,7 +73,8 @@ Run start(const QString& program, const QString& home)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string logPath = log.isEmpty() ? std::string("/dev/null") : log.toStdString();
+    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Run run;
     const double begin = now();
     pid_t pid = 0;
@@ -92,7 +97,7 @@ QString programPath(const char* name)
 }
 
 // The homes of the three first screens: empty (the guide comes first), the guide seen
-// (log-in), the guide seen and a token stored (the four tabs).
+// (log-in), the guide seen and a signed-in user with a token stored (the four tabs).
 struct Homes {
     QTemporaryDir root;
     QString guide = root.filePath("guide");
@@ -107,6 +112,27 @@ struct Homes {
         seed(tabs, true);
     }
 
+    // A copy of a seeded home for one start, in place of the last one.
+    QString fresh(const QString& home)
+    {
+        const QString copy = root.filePath("run");
+        QDir(copy).removeRecursively();
+        copyTree(home, copy);
+        return copy;
+    }
+    static void copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        const QDir dir(from);
+        for (const QFileInfo& entry :
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.isDir())
+                copyTree(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+            else
+                QFile::copy(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+        }
+    }
+
     // Writes what the program reads at start where it will look for it.
     static void seed(const QString& home, bool token)
     {
@@ -115,6 +141,10 @@ struct Homes {
         auto& defaults = kit::UserDefaults::standard();
         defaults.reset();
         defaults.set(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
+        defaults.set(QJsonValue(1), QStringLiteral("kRecordIsShowUserGuide"));
+        // A user who signed in before: without a name the first run's values replace the token.
+        if (token)
+            defaults.set(QStringLiteral("13800138000"), QStringLiteral("kKTAccessNetInfoUserName"));
         defaults.reset();
         if (token) {
             kit::CredentialStoreFile store;
@@ -141,17 +171,34 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Whether the program's log shows it opened the screen it was seeded for: the page-view
+// record of the log-in screen, or none of it for the four tabs.
+bool reached(const QString& log, bool logIn)
+{
+    QFile file(log);
+    const bool shown =
+        file.open(QIODevice::ReadOnly) && file.readAll().contains("page_tag : ____KTUserLogin");
+    return shown == logIn;
+}
+
 // Starts the bare window and the program in turns; the time is the program's.
-void startAgainstBare(benchmark::State& state, const QString& home)
+void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
 {
     const QString bare = programPath("bench_bare_window");
     const QString app = programPath("hotspot");
+    const QString log = homes().root.filePath("app.log");
     std::vector<double> times, ratios, memoryRatios, bareTimes;
     for (auto _ : state) {
+        // The app writes to its home: each start begins from the seeded copy.
+        const QString run = homes().fresh(home);
         const Run b = start(bare, homes().guide);
-        const Run a = start(app, home);
+        const Run a = start(app, run, log);
         if (!a.ok || !b.ok) {
             state.SkipWithError("a start failed");
+            break;
+        }
+        if (!reached(log, logIn)) {
+            state.SkipWithError("the program did not open the screen its home was seeded for");
             break;
         }
         state.SetIterationTime(a.seconds);
@@ -169,15 +216,15 @@ void startAgainstBare(benchmark::State& state, const QString& home)
 
 void BM_StartToGuide(benchmark::State& state)
 {
-    startAgainstBare(state, homes().guide);
+    startAgainstBare(state, homes().guide, true);
 }
 void BM_StartToLogIn(benchmark::State& state)
 {
-    startAgainstBare(state, homes().login);
+    startAgainstBare(state, homes().login, true);
 }
 void BM_StartToFourTabs(benchmark::State& state)
 {
-    startAgainstBare(state, homes().tabs);
+    startAgainstBare(state, homes().tabs, false);
 }
 BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);

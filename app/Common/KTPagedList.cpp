@@ -170,6 +170,7 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
     const Request& request = answer.m_request;
     if (request.isFirstPage() && !m_cacheKey.isEmpty())
         KTUtility::setUserDefaults(m_cachesWholeReply ? reply : read.payload(), m_cacheKey);
+    m_rowsKept = request.isFirstPage() ? -1 : heldRows();
     takePage(*elements, read.payload(), request.isFirstPage());
     const int received = int(elements->size());
     const bool last = m_endRule ? m_endRule(received, read) : received < m_pageSize;
@@ -201,8 +202,17 @@ void KTPagedListCore::failed(const Answer& answer, const kit::HttpError& error)
 
 void KTPagedListCore::rowsDidChange()
 {
-    if (kit::TableView* t = table())
-        t->reloadData();
+    if (kit::TableView* t = table()) {
+        const int rows = heldRows();
+        if (m_rowsKept < 0 || m_rowsKept > rows) {
+            t->reloadData();
+        } else if (rows > m_rowsKept) {
+            QList<kit::IndexPath> added;
+            for (int row = m_rowsKept; row < rows; ++row)
+                added.append({0, row});
+            t->insertRowsAtIndexPaths(added);
+        }
+    }
     emit rowsChanged();
 }
 

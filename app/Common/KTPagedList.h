@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -123,7 +124,7 @@ public:
     const Request& answeredRequest() const { return m_answeredRequest; }
 
 signals:
-    // The rows changed by an answer (the attached table is reloaded already).
+    // The rows changed by an answer (the attached table shows them already).
     void rowsChanged();
 
 protected:
@@ -132,8 +133,14 @@ protected:
     virtual void takePage(const QJsonArray& elements, const QJsonValue& payload, bool firstPage) = 0;
     // The cursor after the rows now held, or nothing to keep the cursor as it is.
     virtual std::optional<QString> cursorAfterRows() const = 0;
-    // Reloads the attached table (and forgets what the rows measured).
+    // How many rows are held.
+    virtual int heldRows() = 0;
+    // Shows the changed rows in the attached table: a first page reloads it, a next page
+    // inserts the rows it added below those the table has (rowsKept()).
     virtual void rowsDidChange();
+    // The rows an answer left as they were, in front of those it added; -1 when it
+    // replaced them all.
+    int rowsKept() const { return m_rowsKept; }
 
 private:
     void send(const Request& request);
@@ -166,6 +173,7 @@ private:
     bool m_inFlight = false;
     Footer m_footer = Footer::Idle;
     Request m_answeredRequest;
+    int m_rowsKept = -1;
 
 protected:
     // The first-page cache's "objlist", as stored (Undefined when there is none).
@@ -235,21 +243,33 @@ public:
         return out;
     }
 
-    // A row's height, measured once per row until the rows change. Heights measured on a
-    // cell (rather than from the record) belong here too, per row.
-    double rowHeight(int row)
+    // A row's height, measured once per record at a width (the table's): a next page's
+    // rows are measured, the rows held before are not again; a first page, another width
+    // or rows edited outside the list measure again. Heights measured on a cell (rather
+    // than from the record) belong here too, per row.
+    double rowHeight(int row, double width = 0)
     {
         if (!contains(row) || !m_heightRule)
             return 0;
-        if (m_heights.size() != m_rows.size())
+        if (m_heights.size() != m_rows.size() || width != m_heightsWidth)
             m_heights = QList<double>(m_rows.size(), -1);
+        m_heightsWidth = width;
         double& height = m_heights[row];
         if (height < 0)
             height = m_heightRule(m_rows.at(row));
         return height;
     }
-    // Rows were edited in place (a record removed or changed): measure again.
+    // Rows were edited in place (a record changed): measure again.
     void invalidateHeights() { m_heights.clear(); }
+    // Removes a row with its height; the others keep theirs.
+    void removeRow(int row)
+    {
+        if (!contains(row))
+            return;
+        if (m_heights.size() == m_rows.size())
+            m_heights.removeAt(row);
+        m_rows.removeAt(row);
+    }
 
 protected:
     void takePage(const QJsonArray& elements, const QJsonValue& payload, bool firstPage) override
@@ -258,6 +278,14 @@ protected:
         if (firstPage)
             m_rowsLoaded = true;
         Rows& held = rows();
+        // Heights kept for the rows held stay theirs; the added rows are measured when asked.
+        const bool heightsHeld = !firstPage && m_heights.size() == held.size();
+        auto keepHeights = qScopeGuard([&] {
+            if (heightsHeld)
+                m_heights.resize(held.size(), -1);
+            else
+                m_heights.clear();
+        });
         if (firstPage) {
             held.clear();
             if (m_head)
@@ -275,11 +303,7 @@ protected:
         }
     }
     std::optional<QString> cursorAfterRows() const override { return cursorAfter(m_rows); }
-    void rowsDidChange() override
-    {
-        invalidateHeights();
-        KTPagedListCore::rowsDidChange();
-    }
+    int heldRows() override { return count(); }
 
 private:
     std::optional<QString> cursorAfter(const Rows& rows) const
@@ -295,6 +319,7 @@ private:
     Rows m_rows;
     bool m_rowsLoaded = false;
     QList<double> m_heights;
+    double m_heightsWidth = 0;
     std::function<Record(const QJsonValue&)> m_reader;
     std::function<Rows(const QJsonValue&)> m_head;
     std::function<bool(const Rows&, const Record&)> m_accept;

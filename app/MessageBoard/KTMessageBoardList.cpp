@@ -96,7 +96,7 @@ KTMessageTableItemPtr KTMessageBoardList::itemAt(qint64 row)
 
 double KTMessageBoardList::rowHeight(qint64 row)
 {
-    return m_paging.rowHeight(int(row));
+    return m_paging.rowHeight(int(row), m_table ? m_table->width() : 0);
 }
 
 bool KTMessageBoardList::removePost(const QString& postID)
@@ -107,8 +107,10 @@ bool KTMessageBoardList::removePost(const QString& postID)
     });
     if (gone == rows.end())
         return false;
-    rows.erase(gone);
-    reloadTable();
+    // The other rows keep their heights.
+    m_paging.removeRow(int(gone - rows.begin()));
+    if (m_table)
+        m_table->reloadData();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Common/KTStyle.h"
 #include "UserLogin/KTLoginResources.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -70,7 +71,14 @@ kit::ScrollView* KTUserGuide::guideScrollView()
         m_guideScrollView->setContentSize(QSizeF(kPageCount * w, h));
         for (int i = 0; i < kPageCount; ++i) {
             auto* page = new kit::ImageView(QRectF(i * w, 0, w, h));
-            page->setImage(pageImage(i, QSizeF(w, h), page->devicePixelRatioF()));
+            // Only the first page shows at start; the others are drawn once it has painted.
+            auto draw = [page, i, w, h] {
+                page->setImage(pageImage(i, QSizeF(w, h), page->devicePixelRatioF()));
+            };
+            if (i == 0)
+                draw();
+            else
+                kit::FirstFrame::after(page, draw);
             page->setContentMode(kit::ContentMode::ScaleAspectFill);
             page->setMasksToBounds(true);
             m_guideScrollView->addSubview(page);

@@ -1,9 +1,11 @@
 #include "kit/core/CredentialStoreKeychain.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 
 #include <qt6keychain/keychain.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <memory>
 
@@ -58,6 +60,16 @@ void CredentialStoreKeychain::setDefaultService(const QString& service)
 
 void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> done)
 {
+    // Without a session bus address, the user bus socket or a display to start one from,
+    // no Secret Service can answer: say so on the next turn without asking D-Bus (which
+    // would try to start a bus first).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus")))) {
+        KT_LOG(QStringLiteral("keychain probe: no session bus"));
+        onNextTurn(context, [done = std::move(done)] { done(false); });
+        return;
+    }
     auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, QLatin1String(kProbeKey));
     QPointer<QObject> guard(context);
     const bool bound = context != nullptr;

@@ -170,6 +170,62 @@ void TableView::reloadData()
     m_reloading = false;
 }
 
+void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
+{
+    TableViewDataSource* ds = dataSource();
+    if (m_needsReload || m_reloading || !ds)
+        return ensureLoaded();
+    const int sectionCount = int(m_sections.size());
+    QList<QList<int>> inserted(sectionCount);
+    for (const IndexPath& ip : indexPaths) {
+        if (ip.section < 0 || ip.section >= sectionCount)
+            return reloadData();
+        inserted[ip.section] << ip.row;
+    }
+    if (ds->numberOfSectionsInTableView(this) != sectionCount)
+        return reloadData();
+    std::vector<int> newFirstRow(size_t(sectionCount), 0);
+    int rows = 0;
+    for (int s = 0; s < sectionCount; ++s) {
+        QList<int>& rowsIn = inserted[s];
+        std::sort(rowsIn.begin(), rowsIn.end());
+        const int count = m_sections[size_t(s)].rowCount + int(rowsIn.size());
+        const bool distinct = std::adjacent_find(rowsIn.begin(), rowsIn.end()) == rowsIn.end();
+        if (ds->numberOfRowsInSection(this, s) != count || !distinct ||
+            (!rowsIn.isEmpty() && (rowsIn.first() < 0 || rowsIn.last() >= count)))
+            return reloadData();
+        newFirstRow[size_t(s)] = rows;
+        rows += count;
+    }
+    // Where an old row stands now: past every row that came in at or before its new place.
+    auto moved = [&](const IndexPath& old) {
+        int row = old.row;
+        for (int at : inserted[old.section])
+            if (at <= row)
+                ++row;
+        return IndexPath{old.section, row};
+    };
+    std::vector<double> known(size_t(rows), -1);
+    for (int s = 0; s < sectionCount; ++s) {
+        const Section& sec = m_sections[size_t(s)];
+        for (int r = 0; r < sec.rowCount; ++r) {
+            const size_t g = size_t(sec.firstRow + r);
+            const IndexPath now = moved({s, r});
+            known[size_t(newFirstRow[size_t(s)] + now.row)] = m_rowBottoms[g] - m_rowTops[g];
+        }
+    }
+    std::map<int, TableViewCell*> visible;
+    for (const auto& [g, cell] : m_visible) {
+        const IndexPath now = moved(indexPathOfGlobalRow(g));
+        visible[newFirstRow[size_t(now.section)] + now.row] = cell;
+    }
+    m_visible = std::move(visible);
+    if (m_selected)
+        m_selected = moved(*m_selected);
+    m_pressed.reset();
+    computeLayout(&known);
+}
+
 double TableView::defaultSectionHeight(const QString& title, double configured) const
 {
     if (configured >= 0)
@@ -179,7 +235,7 @@ double TableView::defaultSectionHeight(const QString& title, double configured) 
     return m_style == Grouped ? kGroupedGapHeight : 0;
 }
 
-void TableView::computeLayout()
+void TableView::computeLayout(const std::vector<double>* known)
 {
     TableViewDataSource* ds = dataSource();
     TableViewDelegate* dg = delegate();
@@ -214,9 +270,11 @@ void TableView::computeLayout()
         sec.firstRow = int(tops.size());
         sec.rowCount = std::max(0, ds->numberOfRowsInSection(this, s));
         for (int r = 0; r < sec.rowCount; ++r) {
+            const size_t g = tops.size();
             tops.push_back(y);
-            double rh =
-                dg ? dg->heightForRowAtIndexPath(this, {s, r}) : TableViewDelegate::kAutomaticDimension;
+            double rh = known && g < known->size() && (*known)[g] >= 0 ? (*known)[g]
+                        : dg ? dg->heightForRowAtIndexPath(this, {s, r})
+                             : TableViewDelegate::kAutomaticDimension;
             y += std::max(0.0, rh < 0 ? m_rowHeight : rh);
             bottoms.push_back(y);
         }

@@ -115,6 +115,11 @@ public:
     TableViewCell* dequeueReusableCell(const QString& reuseIdentifier);
 
     void reloadData();
+    // Rows the data source holds now and did not before, by their new index paths. Rows
+    // in view keep their cells (moved down past what came in above them); only the new
+    // rows are asked for heights and, when in view, cells. When the data source's counts
+    // do not match what was there plus what came, the table reloads instead.
+    void insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths);
 
     int numberOfSections();
     int numberOfRowsInSection(int section);
@@ -189,7 +194,8 @@ private:
     };
 
     void ensureLoaded();
-    void computeLayout();
+    // `known`: heights by global row already measured (negative: ask the delegate).
+    void computeLayout(const std::vector<double>* known = nullptr);
     void layoutVisibleRows();
     void placeSupplementaryViews();
     QWidget* sectionView(int section, bool header, double height);

@@ -2,6 +2,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/net/HttpClient.h"
+#include "kit/ui/TableView.h"
 #include "support/AppFixture.h"
 #include "support/TestRegistry.h"
 
@@ -243,27 +244,77 @@ private slots:
         QCOMPARE(server.sent.last(), QString("1/0"));
     }
 
-    void rowHeightsAreKeptUntilTheRowsChange()
+    // Each record is measured once at a width: a next page measures its own rows only, and
+    // the attached table takes them in below the rows it shows, without a reload.
+    void rowsAreMeasuredOnceAndNextPagesInserted()
     {
         FakeServer server;
+        server.total = 30;
         Ids list;
         setUp(list, server);
-        int measured = 0;
+        QStringList measured;
         list.setHeightRule([&](const QString& id) {
-            ++measured;
+            measured << id;
             return double(id.section('.', 1).toInt());
         });
+        struct Table : QObject, kit::TableViewDataSource, kit::TableViewDelegate {
+            Ids* list = nullptr;
+            int cellsAsked = 0;
+            int numberOfRowsInSection(kit::TableView*, int) override { return list->count(); }
+            double heightForRowAtIndexPath(kit::TableView* table, const kit::IndexPath& ip) override
+            {
+                return list->rowHeight(ip.row, table->width());
+            }
+            kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table, const kit::IndexPath&) override
+            {
+                ++cellsAsked;
+                auto* cell = table->dequeueReusableCell("row");
+                return cell ? cell : new kit::TableViewCell(kit::TableViewCell::StyleDefault, "row");
+            }
+        } rows;
+        rows.list = &list;
+        kit::TableView table(QRectF(0, 0, 320, 30));
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.show();
+        list.attach(&table);
+
         list.reload();
         clock->advance(2);
-        QCOMPARE(list.rowHeight(3), 4.0);
-        QCOMPARE(list.rowHeight(3), 4.0);
-        QCOMPARE(measured, 1);
-        QCOMPARE(list.rowHeight(10), 0.0);  // no such row
-        list.rows().removeFirst();
-        QCOMPARE(list.rowHeight(3), 5.0);
+        QCOMPARE(measured.size(), 10);
+        QCOMPARE(list.rowHeight(3, 320), 4.0);
+        const int cellsAsked = rows.cellsAsked;
+        const QList<kit::TableViewCell*> shown = table.visibleCells();
         list.loadMore();
         clock->advance(2);
-        QCOMPARE(list.rowHeight(12), 14.0);
+        QCOMPARE(measured.size(), 20);
+        QCOMPARE(measured.mid(10), (QStringList{"2.11", "2.12", "2.13", "2.14", "2.15", "2.16", "2.17",
+                                                "2.18", "2.19", "2.20"}));
+        QCOMPARE(table.numberOfRowsInSection(0), 20);
+        QCOMPARE(table.contentSize().height(), 210.0);
+        QCOMPARE(table.visibleCells(), shown);
+        QCOMPARE(rows.cellsAsked, cellsAsked);
+
+        // A removed row takes its height along; another width measures again.
+        measured.clear();
+        list.removeRow(0);
+        QCOMPARE(list.rowHeight(0, 320), 2.0);
+        QCOMPARE(list.rowHeight(18, 320), 20.0);
+        QVERIFY(measured.isEmpty());
+        QCOMPARE(list.rowHeight(0, 300), 2.0);
+        QCOMPARE(list.rowHeight(0, 300), 2.0);
+        QCOMPARE(measured, QStringList{"1.2"});
+        // Rows edited outside the list are measured again.
+        list.rows().removeFirst();
+        QCOMPARE(list.rowHeight(0, 300), 3.0);
+        QCOMPARE(list.rowHeight(10, 300), 13.0);
+        // A first page replaces every row, and its heights.
+        measured.clear();
+        list.reload();
+        clock->advance(2);
+        QCOMPARE(list.rowHeight(0, 320), 1.0);
+        QCOMPARE(list.rowHeight(10, 320), 0.0);  // no such row
+        QCOMPARE(table.numberOfRowsInSection(0), 10);
     }
 };
 

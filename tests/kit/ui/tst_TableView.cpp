@@ -180,6 +180,50 @@ private slots:
         QCOMPARE(table.rectForRowAtIndexPath({0, 0}).top(), 0.0);
     }
 
+    // Rows that come in keep the rows in view in their cells; only the new rows are asked
+    // for; counts that do not add up reload instead.
+    void insertedRowsKeepTheRowsInView()
+    {
+        kit::TableView table(QRectF(0, 0, 320, 200));
+        Rows rows;
+        rows.heights = {varied(20), {40, 40}};
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.show();
+        table.setContentOffset(QPointF(0, 100));
+        const QList<kit::TableViewCell*> before = table.visibleCells();
+        const int heightQuestions = rows.heightQuestions;
+        const int cellsMade = rows.cellsMade;
+        const double height = table.contentSize().height();
+
+        // A page appended below, out of view.
+        rows.heights[0] << 100 << 100;
+        QList<IndexPath> added{{0, 20}, {0, 21}};
+        table.insertRowsAtIndexPaths(added);
+        QCOMPARE(rows.heightQuestions - heightQuestions, 2);
+        QCOMPARE(table.visibleCells(), before);
+        QCOMPARE(rows.cellsMade, cellsMade);
+        QCOMPARE(table.contentSize().height(), height + 200);
+        QCOMPARE(table.rectForRowAtIndexPath({1, 0}).top(), table.rectForRowAtIndexPath({0, 21}).bottom());
+
+        // Two rows above the view push the rows in view down with their cells.
+        kit::TableViewCell* second = table.cellForRowAtIndexPath({0, 3});
+        QVERIFY(second);
+        rows.heights[0].insert(0, 30);
+        rows.heights[0].insert(2, 30);
+        table.insertRowsAtIndexPaths({{0, 2}, {0, 0}});
+        QCOMPARE(table.indexPathForCell(second), std::optional<IndexPath>(IndexPath{0, 5}));
+        QCOMPARE(second->frame(), table.rectForRowAtIndexPath({0, 5}));
+        QCOMPARE(second->textLabel()->text(), QString("0-3"));
+
+        // Counts that do not add up: a reload asks every row again.
+        rows.heights[1] << 40 << 40;
+        const int asked = rows.heightQuestions;
+        table.insertRowsAtIndexPaths({{1, 2}});
+        QCOMPARE(rows.heightQuestions - asked, 24 + 4);
+        QCOMPARE(table.numberOfRowsInSection(1), 4);
+    }
+
     void tapsSelectAndDeselectThroughTheDelegate()
     {
         kit::TableView table(QRectF(0, 0, 320, 480));
