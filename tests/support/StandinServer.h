@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestWaits.h"
+
 #include "support/StandinMultipart.h"
 
 #include <QByteArray>
@@ -95,7 +97,7 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Processes events until `count` requests to `path` (any path when empty) have
     // arrived; returns the last of them, or an empty record on time-out.
-    RecordedRequest waitForRequest(const QString& path = {}, int count = 1, int timeoutMs = 5000);
+    RecordedRequest waitForRequest(const QString& path = {}, int count = 1, int timeoutMs = kWaitMs);
 
     int heldCount() const { return int(m_held.size()); }
     // Replies held by every stand-in of the process.
@@ -139,7 +141,7 @@ private:
 // every request of the app's HTTP clients is over, but those the stand-ins hold back:
 // answered, and the answer handled. No fixed wait: it takes what the machine takes.
 // False after `timeoutMs`.
-bool waitForAnswers(const std::function<void()>& settle = {}, int timeoutMs = 30000);
+bool waitForAnswers(const std::function<void()>& settle = {}, int timeoutMs = kWaitMs);
 
 // Form/query text decoding as servers do it: pairs split on '&' and '=', '+' is a
 // space, then percent-decoding.

@@ -52,7 +52,7 @@ kit::CredentialStore::Values storedSecrets()
                                              result = values;
                                              done = true;
                                          });
-    if (!QTest::qWaitFor([&] { return done; }))
+    if (!QTest::qWaitFor([&] { return done; }, kt::test::kWaitMs))
         qWarning("the credential store did not answer");
     return result;
 }

@@ -63,7 +63,7 @@ class TestEMCDDeviceManagerMedia : public QObject {
         start(name);
         env->clock.advance(seconds);
         auto result = stop();
-        if (!QTest::qWaitFor([&] { return result->called; }))
+        if (!QTest::qWaitFor([&] { return result->called; }, kt::test::kWaitMs))
             return {};
         return result->path;
     }
@@ -77,7 +77,7 @@ class TestEMCDDeviceManagerMedia : public QObject {
         return result;
     }
     // Until a conversion on the worker has been handed back.
-    void settle(const std::function<bool()>& done) { QVERIFY(QTest::qWaitFor(done)); }
+    void settle(const std::function<bool()>& done) { QVERIFY(QTest::qWaitFor(done, kt::test::kWaitMs)); }
 
 private slots:
     void init() { env = std::make_unique<DeviceEnvironment>(); }

@@ -49,7 +49,7 @@ class TestKTNearbyViewController : public QObject {
     // A fix from the position source; answers the request it gave.
     kt::test::RecordedRequest fix(int count = 1)
     {
-        QTest::qWaitFor([this] { return env->position && env->position->isRunning(); }, 5000);
+        QTest::qWaitFor([this] { return env->position && env->position->isRunning(); }, kt::test::kWaitMs);
         if (!env->position)
             return {};
         env->position->push(31.2304, 121.4737);

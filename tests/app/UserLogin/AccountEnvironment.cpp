@@ -97,7 +97,8 @@ bool AccountEnvironment::waitForAnswer()
     if (!waitForAnswers([this] { settle(); }))
         return false;
     return QTest::qWaitFor(
-        [] { return !kit::Application::sharedApplication().isNetworkActivityIndicatorVisible(); }, 5000);
+        [] { return !kit::Application::sharedApplication().isNetworkActivityIndicatorVisible(); },
+        kt::test::kWaitMs);
 }
 
 void tap(kit::Button* button)
