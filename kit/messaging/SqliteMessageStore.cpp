@@ -22,8 +22,10 @@ namespace kit {
 namespace {
 
 // The columns every message read selects, in this order.
+// The JSON columns are read as their UTF-8 bytes, which the JSON reader takes as they are.
 const char* const kMessageColumns =
-    "m.id, m.chatter, m.sender, m.receiver, m.kind, m.time_ms, m.group_sender, m.bodies, m.ext, m.is_read, "
+    "m.id, m.chatter, m.sender, m.receiver, m.kind, m.time_ms, m.group_sender, CAST(m.bodies AS BLOB), "
+    "CAST(m.ext AS BLOB), m.is_read, "
     "m.read_acked, m.delivery";
 
 // Messages are found by their row (an INTEGER PRIMARY KEY, so it never changes) from the
@@ -118,21 +120,22 @@ QJsonObject encodeBody(const MessageBody& b)
 
 MessageBodyPtr decodeBody(const QJsonObject& o)
 {
-    const auto body = MessageBody::empty(MessageBodyType(o.value("t").toInt(1)));
-    body->setText(o.value("text").toString());
-    body->setLocalPath(o.value("lp").toString());
-    body->setRemotePath(o.value("rp").toString());
-    body->setDisplayName(o.value("dn").toString());
-    body->setThumbnailLocalPath(o.value("tlp").toString());
-    body->setThumbnailRemotePath(o.value("trp").toString());
-    body->setSize({o.value("w").toDouble(), o.value("h").toDouble()});
-    body->setThumbnailSize({o.value("tw").toDouble(), o.value("th").toDouble()});
-    body->setDuration(o.value("d").toInt());
-    body->setFileLength(qint64(o.value("len").toDouble()));
-    body->setThumbnailFileLength(qint64(o.value("tlen").toDouble()));
-    body->setCoordinates(o.value("lat").toDouble(), o.value("lon").toDouble());
-    body->setAttachmentDownloadStatus(DownloadStatus(o.value("as").toInt(int(DownloadStatus::Succeeded))));
-    body->setThumbnailDownloadStatus(DownloadStatus(o.value("ts").toInt(int(DownloadStatus::Succeeded))));
+    using namespace Qt::Literals::StringLiterals;  // Latin-1 keys: no string made per lookup
+    const auto body = MessageBody::empty(MessageBodyType(o.value("t"_L1).toInt(1)));
+    body->setText(o.value("text"_L1).toString());
+    body->setLocalPath(o.value("lp"_L1).toString());
+    body->setRemotePath(o.value("rp"_L1).toString());
+    body->setDisplayName(o.value("dn"_L1).toString());
+    body->setThumbnailLocalPath(o.value("tlp"_L1).toString());
+    body->setThumbnailRemotePath(o.value("trp"_L1).toString());
+    body->setSize({o.value("w"_L1).toDouble(), o.value("h"_L1).toDouble()});
+    body->setThumbnailSize({o.value("tw"_L1).toDouble(), o.value("th"_L1).toDouble()});
+    body->setDuration(o.value("d"_L1).toInt());
+    body->setFileLength(qint64(o.value("len"_L1).toDouble()));
+    body->setThumbnailFileLength(qint64(o.value("tlen"_L1).toDouble()));
+    body->setCoordinates(o.value("lat"_L1).toDouble(), o.value("lon"_L1).toDouble());
+    body->setAttachmentDownloadStatus(DownloadStatus(o.value("as"_L1).toInt(int(DownloadStatus::Succeeded))));
+    body->setThumbnailDownloadStatus(DownloadStatus(o.value("ts"_L1).toInt(int(DownloadStatus::Succeeded))));
     return body;
 }
 
@@ -155,7 +158,7 @@ QVariant encodeExt(const std::optional<QJsonObject>& ext)
 MessagePtr decodeMessage(const QSqlQuery& q, int first = 0)
 {
     QList<MessageBodyPtr> bodies;
-    for (const QJsonValue v : QJsonDocument::fromJson(q.value(first + 7).toString().toUtf8()).array())
+    for (const QJsonValue v : QJsonDocument::fromJson(q.value(first + 7).toByteArray()).array())
         bodies << decodeBody(v.toObject());
     const MessagePtr m =
         Message::withId(q.value(first + 0).toString(), q.value(first + 3).toString(), bodies);
@@ -165,7 +168,7 @@ MessagePtr decodeMessage(const QSqlQuery& q, int first = 0)
     m->setTimestamp(q.value(first + 5).toLongLong());
     m->setGroupSenderName(q.value(first + 6).toString());
     if (!q.isNull(first + 8))
-        m->setExtJson(q.value(first + 8).toString().toUtf8());
+        m->setExtJson(q.value(first + 8).toByteArray());
     m->setIsRead(q.value(first + 9).toBool());
     m->setIsReadAcked(q.value(first + 10).toBool());
     m->setDeliveryState(MessageDeliveryState(q.value(first + 11).toInt()));
