@@ -55,6 +55,10 @@ const std::vector<Call>& calls()
          "getCommentList?only_new=0&pagesize=10000",
          "new-comments",
          {"fuzz_posts_record"}},
+        {StandinRole::Account, "app/wifi/user/getfollowlist", "following", {"fuzz_people_lists"}},
+        {StandinRole::Account, "app/wifi/user/getfanslist", "fans", {"fuzz_people_lists"}},
+        {StandinRole::Account, "app/wifi/user/getnearby?sex=0", "nearby", {"fuzz_people_lists"}},
+        {StandinRole::Account, "app/wifi/user/getdefriendlist", "blocked", {"fuzz_people_lists"}},
     };
     return list;
 }
