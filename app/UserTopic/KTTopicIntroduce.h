@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -8,13 +11,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A topic's introduction: the blurred banner with the cover, name, counts and text; a
 // strip with the first participants' avatars that opens the participants list; and the

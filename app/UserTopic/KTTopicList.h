@@ -2,6 +2,7 @@
 
 #include "Common/KTPagedList.h"
 #include "UserTopic/KTTopicListItem.h"
+#include "kit/ui/Label.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <QString>
 
 namespace kit {
-class Label;
 class TableView;
 class View;
 }  // namespace kit

@@ -7,11 +7,15 @@
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTUtility.h"
+#include "UserTopic/KTTopicDetail.h"
+#include "UserTopic/KTTopicIntroduce.h"
+#include "UserTopic/KTUserJoinTopic.h"
 #include "UserTopic/KTUserTopic.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
@@ -60,12 +64,17 @@ QImage topicScreen(kit::VirtualClock& clock, const Build& build, const After& af
         tabs->setSelectedIndex(1);
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();
+        // Every answer in and handled, however busy the machine, then the pictures.
+        auto answered = [&clock] { kt::test::waitForAnswers([&clock] { settle(clock, 1); }); };
         settle(clock);
+        answered();
         if (after) {
             after(root, clock);
             settle(clock);
+            answered();
         }
         settle(clock, 10);
+        answered();
         image = renderWindow(window);
     }
     kit::Messaging::sharedInstance().reset();
@@ -84,10 +93,46 @@ QImage topicsTab(kit::VirtualClock& clock, int list)
         });
 }
 
+// Topic 301's page: its banner header, then posts with no photo, one photo with a filled
+// form, two photos and a web link.
+kit::ViewController* topicPage()
+{
+    auto* page = new KTTopicDetail;
+    page->setTopicId(QStringLiteral("301"));
+    page->setDismissBlock([](bool) {});
+    return page;
+}
+
+QImage topicIntroduction(kit::VirtualClock& clock)
+{
+    return topicScreen(
+        clock, [] { return new kit::ViewController; },
+        [](kit::ViewController* root, kit::VirtualClock& clock) {
+            auto* introduce = new KTTopicIntroduce;
+            auto data = kt::test::fixtures::topicFixtureData(kit::Clock::now());
+            introduce->setTopicInfo(data->infos.value(QStringLiteral("301")));
+            root->navigationController()->pushViewController(introduce, false);
+            settle(clock);
+        });
+}
+
+QImage topicParticipants(kit::VirtualClock& clock)
+{
+    return topicScreen(clock, [] {
+        auto* joins = new KTUserJoinTopic;
+        joins->setTopicID(QStringLiteral("301"));
+        return joins;
+    });
+}
+
 const PageRegistrar registrar([] {
     return QList<Page>{
         Page{QStringLiteral("topics-all"), [](kit::VirtualClock& clock) { return topicsTab(clock, 0); }},
         Page{QStringLiteral("topics-followed"), [](kit::VirtualClock& clock) { return topicsTab(clock, 1); }},
+        Page{QStringLiteral("topic-page"),
+             [](kit::VirtualClock& clock) { return topicScreen(clock, topicPage); }},
+        Page{QStringLiteral("topic-introduction"), topicIntroduction},
+        Page{QStringLiteral("topic-participants"), topicParticipants},
     };
 });
 

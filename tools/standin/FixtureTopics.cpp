@@ -1,7 +1,10 @@
 // The topics: both topic lists, a topic's info, posts and participants, and following a
-// topic (kept, so the followed list changes after a follow).
+// topic (kept, so the followed list changes after a follow). Installed after the board's
+// fixtures: its "getTopicList" also answers the composer's order "2" with the composer's
+// recommended topics.
 #include "StandinFixtures.h"
 #include "kit/core/Clock.h"
+#include "support/fixtures/ComposerFixtures.h"
 #include "support/fixtures/TopicFixtures.h"
 
 #include <algorithm>
@@ -11,6 +14,8 @@ namespace {
 void installTopics(kt::test::StandinServer& server)
 {
     auto data = kt::test::fixtures::topicFixtureData(kit::Clock::now());
+    data->topicsByOrder.insert(QStringLiteral("2"),
+                               kt::test::fixtures::composerFixtureData()->recommendedTopics);
     const auto& infos = kt::test::standinServerInfos();
     const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
         return s.role == kt::test::StandinRole::Community;
@@ -20,6 +25,6 @@ void installTopics(kt::test::StandinServer& server)
     kt::test::fixtures::installTopicFixtures(server, data);
 }
 
-const standin::FixtureRegistrar topics(kt::test::StandinRole::Community, installTopics);
+const standin::FixtureRegistrar topics(kt::test::StandinRole::Community, installTopics, true);
 
 }  // namespace
