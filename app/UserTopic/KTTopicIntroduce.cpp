@@ -367,7 +367,7 @@ void KTTopicIntroduce::settingJoinHereInfo(const QJsonArray& joins)
             QRectF(10 * s + 70 + 20 * s + i * (25 * s + 10 * s), (60 * s - 25 * s) / 2, 25 * s, 25 * s),
             topicJoinBG());
         avatar->setCornerRadius(12.5 * s);
-        avatar->setClipsToBounds(true);
+        avatar->setMasksToBounds(true);
         kit::WebCache::setImageWithURL(avatar, QUrl(kit::describe(joins.at(i).toObject().value("avatar"))),
                                        kit::Image::named(QStringLiteral("DefaultHeadImage")), kImageOptions);
         topicJoinBG()->addSubview(avatar);

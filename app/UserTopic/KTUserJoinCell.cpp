@@ -54,7 +54,7 @@ void KTUserJoinCell::initSubViews()
 
     m_headerImage = new kit::ImageView(QRectF(kSpace, kSpace, 40 * s, 40 * s), m_cellBg);
     m_headerImage->setCornerRadius(20 * s);
-    m_headerImage->setClipsToBounds(true);
+    m_headerImage->setMasksToBounds(true);
     m_cellBg->addSubview(m_headerImage);
 
     m_nickName = new kit::Label(QRectF(), m_cellBg);
