@@ -138,8 +138,9 @@ private:
     void showNotice(const QString& text, int alertType, std::function<void()> block = {});
     void loadForm(const QString& address);
     void photosChanged();
-    // The scroll view is gone or going (the screen is being torn down).
-    bool gone() const { return !m_viewBg || *m_gone; }
+    // The scroll view is gone or going (the screen is being torn down). The flag comes
+    // first: a scroll view in its teardown must not be touched, not even by a QPointer.
+    bool gone() const { return *m_gone || !m_viewBg; }
 
     int m_releaseFrom = 0;
     QString m_topicId, m_topicName, m_showTemplateURL;
