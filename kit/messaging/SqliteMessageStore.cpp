@@ -1,5 +1,7 @@
 #include "kit/messaging/SqliteMessageStore.h"
 
+#include "kit/messaging/SqliteRows.h"
+
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
@@ -22,10 +24,8 @@ namespace kit {
 namespace {
 
 // The columns every message read selects, in this order.
-// The JSON columns are read as their UTF-8 bytes, which the JSON reader takes as they are.
 const char* const kMessageColumns =
-    "m.id, m.chatter, m.sender, m.receiver, m.kind, m.time_ms, m.group_sender, CAST(m.bodies AS BLOB), "
-    "CAST(m.ext AS BLOB), m.is_read, "
+    "m.id, m.chatter, m.sender, m.receiver, m.kind, m.time_ms, m.group_sender, m.bodies, m.ext, m.is_read, "
     "m.read_acked, m.delivery";
 
 // Messages are found by their row (an INTEGER PRIMARY KEY, so it never changes) from the
@@ -155,23 +155,24 @@ QVariant encodeExt(const std::optional<QJsonObject>& ext)
     return QString::fromUtf8(QJsonDocument(*ext).toJson(QJsonDocument::Compact));
 }
 
-MessagePtr decodeMessage(const QSqlQuery& q, int first = 0)
+// The message of a row whose id column (at `first`) reads `id`.
+MessagePtr decodeMessage(const SqliteRows& row, int first, const QString& id)
 {
     QList<MessageBodyPtr> bodies;
-    for (const QJsonValue v : QJsonDocument::fromJson(q.value(first + 7).toByteArray()).array())
+    // The bytes stay put while the row is current, which the parse is done with.
+    for (const QJsonValue v : QJsonDocument::fromJson(row.rawBytes(first + 7)).array())
         bodies << decodeBody(v.toObject());
-    const MessagePtr m =
-        Message::withId(q.value(first + 0).toString(), q.value(first + 3).toString(), bodies);
-    m->setConversationChatter(q.value(first + 1).toString());
-    m->setFrom(q.value(first + 2).toString());
-    m->setMessageType(MessageType(q.value(first + 4).toInt()));
-    m->setTimestamp(q.value(first + 5).toLongLong());
-    m->setGroupSenderName(q.value(first + 6).toString());
-    if (!q.isNull(first + 8))
-        m->setExtJson(q.value(first + 8).toByteArray());
-    m->setIsRead(q.value(first + 9).toBool());
-    m->setIsReadAcked(q.value(first + 10).toBool());
-    m->setDeliveryState(MessageDeliveryState(q.value(first + 11).toInt()));
+    const MessagePtr m = Message::withId(id, row.text(first + 3), bodies);
+    m->setConversationChatter(row.text(first + 1));
+    m->setFrom(row.text(first + 2));
+    m->setMessageType(MessageType(row.integer(first + 4)));
+    m->setTimestamp(row.integer(first + 5));
+    m->setGroupSenderName(row.text(first + 6));
+    if (!row.isNull(first + 8))
+        m->setExtJson(row.bytes(first + 8));
+    m->setIsRead(row.integer(first + 9) != 0);
+    m->setIsReadAcked(row.integer(first + 10) != 0);
+    m->setDeliveryState(MessageDeliveryState(row.integer(first + 11)));
     return m;
 }
 
@@ -357,13 +358,16 @@ bool SqliteMessageStore::transaction(const std::function<bool(QSqlDatabase&)>& f
     return false;
 }
 
-MessagePtr SqliteMessageStore::adopt(const MessagePtr& decoded) const
+MessagePtr SqliteMessageStore::adopt(const SqliteRows& row, int first) const
 {
-    auto it = m_live.constFind(decoded->messageId());
+    // A message someone holds is that object, whatever the row says: no need to decode it.
+    const QString id = row.text(first);
+    const auto it = m_live.constFind(id);
     if (it != m_live.constEnd()) {
         if (MessagePtr live = it->lock())
             return live;
     }
+    const MessagePtr decoded = decodeMessage(row, first, id);
     remember(decoded);
     return decoded;
 }
@@ -381,16 +385,11 @@ void SqliteMessageStore::remember(const MessagePtr& message) const
 QList<MessagePtr> SqliteMessageStore::selectMessages(QSqlDatabase& db, const QString& where,
                                                      const QVariantList& values) const
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM messages m %2").arg(QLatin1String(kMessageColumns), where));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
+    SqliteRows rows(db, "SELECT " + QByteArray(kMessageColumns) + " FROM messages m " + where.toUtf8(),
+                    values);
     QList<MessagePtr> out;
-    if (!exec(q))
-        return out;
-    while (q.next())
-        out << adopt(decodeMessage(q));
+    while (rows.next())
+        out << adopt(rows);
     return out;
 }
 
@@ -491,20 +490,14 @@ QList<ConversationRecord> SqliteMessageStore::conversations() const
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT c.chatter, c.kind, c.unread, %1 FROM conversations c"
-                             " LEFT JOIN messages m ON m.row = c.latest_row ORDER BY c.seq")
-                  .arg(QLatin1String(kMessageColumns)));
+    SqliteRows rows(connection(), "SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
+                                      " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row"
+                                      " ORDER BY c.seq");
     QList<ConversationSummary> out;
-    if (!exec(q))
-        return out;
-    while (q.next()) {
-        ConversationSummary s{q.value(0).toString(), MessageType(q.value(1).toInt()), nullptr,
-                              q.value(2).toInt()};
-        if (!q.isNull(3))
-            s.latestMessage = adopt(decodeMessage(q, 3));
+    while (rows.next()) {
+        ConversationSummary s{rows.text(0), MessageType(rows.integer(1)), nullptr, int(rows.integer(2))};
+        if (!rows.isNull(3))
+            s.latestMessage = adopt(rows, 3);
         out << s;
     }
     return out;

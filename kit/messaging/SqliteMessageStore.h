@@ -10,6 +10,8 @@
 
 namespace kit {
 
+class SqliteRows;
+
 // One messaging user's conversations and messages in a SQLite file (WAL journal).
 //
 // Each change is one transaction that writes the messages together with their
@@ -70,8 +72,9 @@ private:
     bool refreshConversation(QSqlDatabase& db, const QString& chatter, MessageType typeIfNew) const;
     QList<MessagePtr> selectMessages(QSqlDatabase& db, const QString& where,
                                      const QVariantList& values) const;
-    // The live message of a row read, or the decoded one, which is remembered.
-    MessagePtr adopt(const MessagePtr& decoded) const;
+    // The live message of the row read (its columns from `first` on), or the row decoded
+    // and remembered.
+    MessagePtr adopt(const SqliteRows& row, int first = 0) const;
     void remember(const MessagePtr& message) const;
     QList<MessagePtr> messagesOf(QSqlDatabase& db, const QString& chatter) const;
 
