@@ -14,6 +14,7 @@
 #include "BoardTable.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTMessageTableItem.h"
+#include "MessageBoard/KTPostCardParts.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/image/ImageCache.h"
@@ -95,12 +96,12 @@ struct Scene {
                 const double w = wide ? a : s;
                 const QSizeF full(p["width"].toVariant().toDouble(), p["height"].toVariant().toDouble());
                 const int px = int(std::lround(2 * w));
-                put(KTMessageTableCell::photoURL(p, w),
+                put(KTPostCardParts::photoURL(p, w),
                     photo(px, wide && full.width() > 0 ? int(std::lround(px * full.height() / full.width()))
                                                        : px));
             }
             if (n != 1 && item->iosAdvertURL().size() > 1)
-                put(KTMessageTableCell::photoURL(item->attachment()->at(0), a), photo(int(2 * a), int(a)));
+                put(KTPostCardParts::photoURL(item->attachment()->at(0), a), photo(int(2 * a), int(a)));
         }
         table.reloadData();
         settle();

@@ -39,30 +39,6 @@ double W()
     return kit::Screen::mainScreen().bounds().width();
 }
 
-kit::Button* makeButton(kit::View* parent)
-{
-    auto* button = new kit::Button(QRectF(), parent);
-    parent->addSubview(button);
-    return button;
-}
-
-kit::View* makeLine(kit::View* parent)
-{
-    auto* line = new kit::View(QRectF(), parent);
-    line->setBackgroundColor(kit::Color::groupTableViewBackground());
-    parent->addSubview(line);
-    return line;
-}
-
-void styleCountButton(kit::Button* button)
-{
-    button->setBackgroundColor(kit::Color::clear());
-    button->imageView()->setContentMode(kit::ContentMode::Center);
-    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    button->titleLabel()->setFont(KTStyle::detailFont());
-    button->setTitleColor(kit::Color::lightGray());
-}
-
 QUrl imageURL(const QString& text)
 {
     return QUrl(text);
@@ -159,12 +135,6 @@ double KTMessageTableCell::heightForMessageItem(const KTMessageTableItem& item)
     return rowHeight(measure(item));
 }
 
-QString KTMessageTableCell::photoURL(const QJsonValue& photo, double displayedWidth)
-{
-    return kit::ImageLoader::sizedURL(kit::describe(photo.toObject().value(QLatin1String("filepath"))),
-                                      2 * displayedWidth);
-}
-
 QUrl KTMessageTableCell::templateURL(const KTMessageTableItem& item)
 {
     return KTTopicTemplate::displayURL(item.showTemplateURL(), item.extend());
@@ -189,16 +159,16 @@ void KTMessageTableCell::initSubViews()
     m_topBG->setBackgroundColor(kit::Color::whiteColor());
     m_cellBg->addSubview(m_topBG);
 
-    m_headImage = makeButton(m_topBG);
+    m_headImage = KTPostCardParts::addButton(m_topBG);
     m_headImage->setCornerRadius(20 * M());
     m_headImage->setMasksToBounds(true);
 
-    m_userName = makeButton(m_topBG);
+    m_userName = KTPostCardParts::addButton(m_topBG);
     m_userName->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_userName->titleLabel()->setFont(KTStyle::bodyFont());
     m_userName->setTitleColor(kit::Color::black());
 
-    m_sexAndAge = makeButton(m_topBG);
+    m_sexAndAge = KTPostCardParts::addButton(m_topBG);
     m_sexAndAge->setMasksToBounds(true);
     m_sexAndAge->setCornerRadius(3);
     m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
@@ -216,7 +186,7 @@ void KTMessageTableCell::initSubViews()
     m_officiaLabel->setHidden(true);
     m_topBG->addSubview(m_officiaLabel);
 
-    m_attention = makeButton(m_topBG);
+    m_attention = KTPostCardParts::addButton(m_topBG);
     m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
     m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
     m_attention->setMasksToBounds(true);
@@ -225,7 +195,7 @@ void KTMessageTableCell::initSubViews()
     m_attention->setBorderColor(KTStyle::green());
     m_attention->setTitleColor(KTStyle::green());
 
-    m_comeFrom = makeButton(m_topBG);
+    m_comeFrom = KTPostCardParts::addButton(m_topBG);
     m_comeFrom->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_comeFrom->titleLabel()->setFont(KTStyle::captionFont());
     m_comeFrom->setBackgroundColor(kit::Color::clear());
@@ -235,21 +205,11 @@ void KTMessageTableCell::initSubViews()
     m_advert->setClipsToBounds(true);
     m_topBG->addSubview(m_advert);
 
-    for (kit::Button*& photo : m_attachments) {
-        photo = makeButton(m_topBG);
-        photo->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
-        photo->imageView()->setClipsToBounds(true);
-    }
+    KTPostCardParts::addPhotos(m_attachments, m_topBG);
 
-    m_contentText = new kit::Label(QRectF(), m_topBG);
-    m_contentText->setTextAlignment(kit::TextAlignment::Left);
-    m_contentText->setTextColor(kit::Color::darkGray());
-    m_contentText->setFont(KTStyle::secondaryFont());
-    m_contentText->setNumberOfLines(0);
-    m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
-    m_topBG->addSubview(m_contentText);
+    m_contentText = KTPostCardParts::addContentLabel(m_topBG);
 
-    m_webLink = makeButton(m_topBG);
+    m_webLink = KTPostCardParts::addButton(m_topBG);
     m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
     m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
@@ -275,15 +235,7 @@ void KTMessageTableCell::initSubViews()
     m_timeLabel->setFont(KTStyle::captionFont());
     m_topBG->addSubview(m_timeLabel);
 
-    m_horizontalLine = makeLine(m_topBG);
-    m_commentButton = makeButton(m_topBG);
-    styleCountButton(m_commentButton);
-    m_verticalLine1 = makeLine(m_topBG);
-    m_likeButton = makeButton(m_topBG);
-    styleCountButton(m_likeButton);
-    m_verticalLine2 = makeLine(m_topBG);
-    m_collectButton = makeButton(m_topBG);
-    styleCountButton(m_collectButton);
+    m_bar = KTPostCardParts::addActionBar(m_topBG);
 }
 
 void KTMessageTableCell::setMessageItem(const KTMessageTableItemPtr& item)
@@ -313,19 +265,19 @@ void KTMessageTableCell::setCellInfoWithMessageItem(const KTMessageTableItem& it
     m_topBG->setFrame(QRectF(7 * m, 7 * m, w - 2 * (7 * m), SZKestrum::height(m_cellBg) - 7 * m));
 
     // 2. Row kind.
-    const QList<QWidget*> postOnly{m_headImage,      m_userName,       m_sexAndAge,     m_officiaLabel,
-                                   m_attention,      m_attachments[0], m_verticalLine1, m_verticalLine2,
-                                   m_horizontalLine, m_comeFrom,       m_commentButton, m_likeButton,
-                                   m_collectButton};
+    const QList<QWidget*> postOnly{m_headImage,  m_userName,       m_sexAndAge,    m_officiaLabel,
+                                   m_attention,  m_attachments[0], m_bar.divider1, m_bar.divider2,
+                                   m_bar.line,   m_comeFrom,       m_bar.comment,  m_bar.like,
+                                   m_bar.collect};
     for (QWidget* view : postOnly)
         view->setHidden(appPush);
     m_advert->setHidden(!appPush);
     if (appPush) {
         if (photoTotalHeight > 0) {
             m_advert->setFrame(QRectF(kInset, kInset, a, photoTotalHeight));
-            kit::WebCache::setImageWithURL(m_advert, imageURL(photoURL(item.attachment()->at(0), a)),
-                                           kit::Image::named(QStringLiteral("LoadingDefault")),
-                                           kImageOptions);
+            kit::WebCache::setImageWithURL(
+                m_advert, imageURL(KTPostCardParts::photoURL(item.attachment()->at(0), a)),
+                kit::Image::named(QStringLiteral("LoadingDefault")), kImageOptions);
         } else {
             m_advert->setFrame(QRectF(kInset, 0, a, 0));
             kit::WebCache::cancelCurrentImageLoad(m_advert);
@@ -379,26 +331,8 @@ void KTMessageTableCell::setCellInfoWithMessageItem(const KTMessageTableItem& it
     m_timeLabel->setHidden(appPush);
 
     // 10. Action bar.
-    m_horizontalLine->setFrame(QRectF(0, bottom(m_timeLabel), w - 2 * (7 * m), 1));
-    const double b = (w - 2 * (7 * m) - 2) / 3;
-    const double barY = bottom(m_horizontalLine);
-    const double lineY = barY + (40 * m - 25 * m) / 2;
-    m_commentButton->setFrame(QRectF(0, barY, b, 40 * m));
-    m_verticalLine1->setFrame(QRectF(right(m_commentButton), lineY, 1, 25 * m));
-    m_likeButton->setFrame(QRectF(right(m_verticalLine1), barY, b, 40 * m));
-    m_verticalLine2->setFrame(QRectF(right(m_likeButton), lineY, 1, 25 * m));
-    m_collectButton->setFrame(QRectF(right(m_verticalLine2), barY, b, 40 * m));
-
-    m_commentButton->setTitle(QLatin1Char(' ') + item.commentCount());
-    m_likeButton->setTitle(QLatin1Char(' ') + item.likeCount());
-    m_collectButton->setTitle(QLatin1Char(' ') + item.collectcount());
-    m_commentButton->setImage(kit::Image::named(QStringLiteral("HotMessageNoDiscuss")));
-    m_likeButton->setImage(kit::Image::named(item.isLike() == QLatin1String("99")
-                                                 ? QStringLiteral("HotMessageSupport")
-                                                 : QStringLiteral("HotMessageNoSupport")));
-    m_collectButton->setImage(kit::Image::named(item.isCollect() == QLatin1String("99")
-                                                    ? QStringLiteral("HotMessageCollect")
-                                                    : QStringLiteral("HotMessageNoCollect")));
+    KTPostCardParts::layoutActionBar(m_bar, bottom(m_timeLabel), w - 2 * (7 * m), m);
+    KTPostCardParts::showCounts(m_bar, item);
 }
 
 void KTMessageTableCell::layoutAuthorRow(const KTMessageTableItem& item, double nickNameWidth)
@@ -483,36 +417,8 @@ void KTMessageTableCell::layoutPhotos(const KTMessageTableItem& item, double pho
 {
     const double m = M();
     const double a = contentWidth();
-    const double s = gridSide();
-    const double y0 = kInset + 40 * m + 7 * m;
-    const int n = item.attachmentCount();
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("LoadingDefault"));
-
-    for (kit::Button* photo : m_attachments)
-        photo->setFrame(QRectF());
-    if (n == 1) {
-        m_attachments[0]->setFrame(
-            QRectF(kInset, y0, a, photoTotalHeight > 0 ? photoTotalHeight - kInset : 0));
-        kit::WebCache::setImageWithURL(m_attachments[0], imageURL(photoURL(item.attachment()->at(0), a)),
-                                       kit::ControlStateNormal, placeholder, kImageOptions);
-        for (int i = 1; i < 9; ++i)
-            kit::WebCache::cancelCurrentImageLoad(m_attachments[i]);
-        return;
-    }
-    // Four photos stand in two rows of two; otherwise rows of three. The ninth is the last shown.
-    const int columns = n == 4 ? 2 : 3;
-    const int shown = std::min(n, 9);
-    for (int i = 0; i < 9; ++i) {
-        kit::Button* photo = m_attachments[i];
-        if (i >= shown) {
-            kit::WebCache::cancelCurrentImageLoad(photo);
-            continue;
-        }
-        const int row = i / columns;
-        const int column = i % columns;
-        photo->setFrame(
-            QRectF(kInset + column * (s + kSpaceBetweenImages), y0 + row * (s + kSpaceBetweenImages), s, s));
-        kit::WebCache::setImageWithURL(photo, imageURL(photoURL(item.attachment()->at(i), s)),
-                                       kit::ControlStateNormal, placeholder, kImageOptions);
-    }
+    KTPostCardParts::layoutPhotos(
+        m_attachments, item.attachment().value_or(QJsonArray()),
+        {QPointF(kInset, kInset + 40 * m + 7 * m), a, photoTotalHeight > 0 ? photoTotalHeight - kInset : 0,
+         gridSide(), kSpaceBetweenImages});
 }

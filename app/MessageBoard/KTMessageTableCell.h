@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageBoard/KTMessageTableItem.h"
+#include "MessageBoard/KTPostCardParts.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QList>
@@ -56,8 +57,6 @@ public:
     // The row height the owner gives the row: the height of cellBg.
     static double rowHeight(const KTMessageTableCellMetrics& metrics);
     static double heightForMessageItem(const KTMessageTableItem& item);
-    // The rendition of a photo element at a displayed width: "<filepath>@<2 × width>w.jpg".
-    static QString photoURL(const QJsonValue& photo, double displayedWidth);
     // The template page of a record: "<showTemplateURL>/<extend percent-encoded>", or an
     // empty URL when that is not an http or https address.
     static QUrl templateURL(const KTMessageTableItem& item);
@@ -94,12 +93,12 @@ public:
     kit::InlineWebView* webView() const { return m_webView; }
     kit::ImageView* timeImage() const { return m_timeImage; }
     kit::Label* timeLabel() const { return m_timeLabel; }
-    kit::Button* likeButton() const { return m_likeButton; }
-    kit::Button* commentButton() const { return m_commentButton; }
-    kit::Button* collectButton() const { return m_collectButton; }
-    kit::View* horizontalLine() const { return m_horizontalLine; }
-    kit::View* verticalLine1() const { return m_verticalLine1; }
-    kit::View* verticalLine2() const { return m_verticalLine2; }
+    kit::Button* likeButton() const { return m_bar.like; }
+    kit::Button* commentButton() const { return m_bar.comment; }
+    kit::Button* collectButton() const { return m_bar.collect; }
+    kit::View* horizontalLine() const { return m_bar.line; }
+    kit::View* verticalLine1() const { return m_bar.divider1; }
+    kit::View* verticalLine2() const { return m_bar.divider2; }
     kit::ImageView* advert() const { return m_advert; }
 
 private:
@@ -120,12 +119,7 @@ private:
     kit::InlineWebView* m_webView = nullptr;
     kit::ImageView* m_timeImage = nullptr;
     kit::Label* m_timeLabel = nullptr;
-    kit::Button* m_likeButton = nullptr;
-    kit::Button* m_commentButton = nullptr;
-    kit::Button* m_collectButton = nullptr;
-    kit::View* m_horizontalLine = nullptr;
-    kit::View* m_verticalLine1 = nullptr;
-    kit::View* m_verticalLine2 = nullptr;
+    KTPostCardParts::ActionBar m_bar{};
     KTMessageTableItemPtr m_messageItem;
     kit::ImageView* m_advert = nullptr;
     QUrl m_templateURL;  // the last template page loaded

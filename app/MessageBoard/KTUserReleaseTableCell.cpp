@@ -32,38 +32,6 @@ double W()
     return kit::Screen::mainScreen().bounds().width();
 }
 
-kit::Button* makeButton(kit::View* parent)
-{
-    auto* button = new kit::Button(QRectF(), parent);
-    parent->addSubview(button);
-    return button;
-}
-
-kit::View* makeLine(kit::View* parent)
-{
-    auto* line = new kit::View(QRectF(), parent);
-    line->setBackgroundColor(kit::Color::groupTableViewBackground());
-    parent->addSubview(line);
-    return line;
-}
-
-kit::Button* makeCountButton(kit::View* parent)
-{
-    kit::Button* button = makeButton(parent);
-    button->setBackgroundColor(kit::Color::clear());
-    button->imageView()->setContentMode(kit::ContentMode::Center);
-    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    button->titleLabel()->setFont(KTStyle::detailFont());
-    button->setTitleColor(kit::Color::lightGray());
-    return button;
-}
-
-QString photoURL(const QJsonValue& photo, double displayedWidth)
-{
-    return kit::ImageLoader::sizedURL(kit::describe(photo.toObject().value(QLatin1String("filepath"))),
-                                      2 * displayedWidth);
-}
-
 }  // namespace
 
 double KTUserReleaseTableCell::screenScale()
@@ -159,26 +127,16 @@ void KTUserReleaseTableCell::initSubViews()
     m_dateLabel->setBackgroundColor(kit::Color::clear());
     m_topBG->addSubview(m_dateLabel);
 
-    m_comeFrom = makeButton(m_topBG);
+    m_comeFrom = KTPostCardParts::addButton(m_topBG);
     m_comeFrom->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_comeFrom->titleLabel()->setFont(KTStyle::captionFont());
     m_comeFrom->setBackgroundColor(kit::Color::clear());
 
-    for (kit::Button*& photo : m_attachments) {
-        photo = makeButton(m_topBG);
-        photo->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
-        photo->imageView()->setClipsToBounds(true);
-    }
+    KTPostCardParts::addPhotos(m_attachments, m_topBG);
 
-    m_contentText = new kit::Label(QRectF(), m_topBG);
-    m_contentText->setTextAlignment(kit::TextAlignment::Left);
-    m_contentText->setTextColor(kit::Color::darkGray());
-    m_contentText->setFont(KTStyle::secondaryFont());
-    m_contentText->setNumberOfLines(0);
-    m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
-    m_topBG->addSubview(m_contentText);
+    m_contentText = KTPostCardParts::addContentLabel(m_topBG);
 
-    m_webLink = makeButton(m_topBG);
+    m_webLink = KTPostCardParts::addButton(m_topBG);
     m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
     m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
@@ -203,13 +161,8 @@ void KTUserReleaseTableCell::initSubViews()
     m_timeLabel->setFont(KTStyle::captionFont());
     m_topBG->addSubview(m_timeLabel);
 
-    m_horizontalLine = makeLine(m_cellBg);
-    m_commentButton = makeCountButton(m_cellBg);
-    m_verticalLine1 = makeLine(m_cellBg);
-    m_likeButton = makeCountButton(m_cellBg);
-    m_verticalLine2 = makeLine(m_cellBg);
-    m_collectButton = makeCountButton(m_cellBg);
-    m_spaceBetweenCell = makeLine(m_cellBg);
+    m_bar = KTPostCardParts::addActionBar(m_cellBg);
+    m_spaceBetweenCell = KTPostCardParts::addLine(m_cellBg);
 }
 
 void KTUserReleaseTableCell::setMessageItem(const KTUserReleaseItemPtr& item)
@@ -289,61 +242,17 @@ void KTUserReleaseTableCell::setCellInfoWithMessageItem(const KTUserReleaseItem&
     m_timeImage->setFrame(QRectF(0, bottom(m_webView) + quarter, half, half));
     m_timeLabel->setFrame(QRectF(right(m_timeImage), bottom(m_webView), side, kTimeLabelHeight));
 
-    m_horizontalLine->setFrame(QRectF(0, bottom(m_topBG), w, 1));
-    const double barY = bottom(m_horizontalLine);
-    const double b = (w - 2) / 3;
-    m_commentButton->setFrame(QRectF(0, barY, b, 40 * s));
-    m_verticalLine1->setFrame(QRectF(right(m_commentButton), barY + 7.5 * s, 1, 25 * s));
-    m_likeButton->setFrame(QRectF(right(m_verticalLine1), barY, b, 40 * s));
-    m_verticalLine2->setFrame(QRectF(right(m_likeButton), barY + 7.5 * s, 1, 25 * s));
-    m_collectButton->setFrame(QRectF(right(m_verticalLine2), barY, b, 40 * s));
-    m_spaceBetweenCell->setFrame(QRectF(0, bottom(m_commentButton), w, kCellBGCutTopBG));
+    KTPostCardParts::layoutActionBar(m_bar, bottom(m_topBG), w, s);
+    m_spaceBetweenCell->setFrame(QRectF(0, bottom(m_bar.comment), w, kCellBGCutTopBG));
 
-    m_commentButton->setTitle(QLatin1Char(' ') + item.commentCount());
-    m_commentButton->setImage(kit::Image::named(QStringLiteral("HotMessageNoDiscuss")));
-    m_likeButton->setTitle(QLatin1Char(' ') + item.likeCount());
-    m_likeButton->setImage(kit::Image::named(item.isLike() == QLatin1String("99")
-                                                 ? QStringLiteral("HotMessageSupport")
-                                                 : QStringLiteral("HotMessageNoSupport")));
-    m_collectButton->setTitle(QLatin1Char(' ') + item.collectcount());
-    m_collectButton->setImage(kit::Image::named(item.isCollect() == QLatin1String("99")
-                                                    ? QStringLiteral("HotMessageCollect")
-                                                    : QStringLiteral("HotMessageNoCollect")));
+    KTPostCardParts::showCounts(m_bar, item);
 }
 
 void KTUserReleaseTableCell::layoutPhotos(const KTUserReleaseItem& item, double y0, double photoTotalHeight)
 {
-    const double cw = contentWidth();
-    const double side = gridSide();
-    const int n = item.attachmentCount();
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("LoadingDefault"));
-
-    for (kit::Button* photo : m_attachments)
-        photo->setFrame(QRectF());
-    if (n == 1) {
-        // As wide as the text; a photo that gives no size takes no room but is still asked for.
-        m_attachments[0]->setFrame(
-            QRectF(0, y0, cw, photoTotalHeight > 0 ? photoTotalHeight - kCellBGCutTopBG : 0));
-        kit::WebCache::setImageWithURL(m_attachments[0], QUrl(photoURL(item.attachment()->at(0), cw)),
-                                       kit::ControlStateNormal, placeholder, kImageOptions);
-        for (int i = 1; i < 9; ++i)
-            kit::WebCache::cancelCurrentImageLoad(m_attachments[i]);
-        return;
-    }
-    // Four photos stand in two rows of two; otherwise rows of three, nine at most.
-    const int columns = n == 4 ? 2 : 3;
-    const int shown = std::min(n, 9);
-    for (int i = 0; i < 9; ++i) {
-        kit::Button* photo = m_attachments[i];
-        if (i >= shown) {
-            kit::WebCache::cancelCurrentImageLoad(photo);
-            continue;
-        }
-        const int row = i / columns;
-        const int column = i % columns;
-        photo->setFrame(QRectF(column * (side + kSpaceBetweenImages), y0 + row * (side + kSpaceBetweenImages),
-                               side, side));
-        kit::WebCache::setImageWithURL(photo, QUrl(photoURL(item.attachment()->at(i), side)),
-                                       kit::ControlStateNormal, placeholder, kImageOptions);
-    }
+    // A single photo is as wide as the text.
+    KTPostCardParts::layoutPhotos(
+        m_attachments, item.attachment().value_or(QJsonArray()),
+        {QPointF(0, y0), contentWidth(), photoTotalHeight > 0 ? photoTotalHeight - kCellBGCutTopBG : 0,
+         gridSide(), kSpaceBetweenImages});
 }

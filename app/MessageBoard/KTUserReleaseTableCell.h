@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageBoard/KTPostCardParts.h"
 #include "MessageBoard/KTUserReleaseItem.h"
 #include "kit/ui/TableViewCell.h"
 
@@ -68,12 +69,12 @@ public:
     kit::InlineWebView* webView() const { return m_webView; }
     kit::ImageView* timeImage() const { return m_timeImage; }
     kit::Label* timeLabel() const { return m_timeLabel; }
-    kit::Button* likeButton() const { return m_likeButton; }
-    kit::Button* commentButton() const { return m_commentButton; }
-    kit::Button* collectButton() const { return m_collectButton; }
-    kit::View* horizontalLine() const { return m_horizontalLine; }
-    kit::View* verticalLine1() const { return m_verticalLine1; }
-    kit::View* verticalLine2() const { return m_verticalLine2; }
+    kit::Button* likeButton() const { return m_bar.like; }
+    kit::Button* commentButton() const { return m_bar.comment; }
+    kit::Button* collectButton() const { return m_bar.collect; }
+    kit::View* horizontalLine() const { return m_bar.line; }
+    kit::View* verticalLine1() const { return m_bar.divider1; }
+    kit::View* verticalLine2() const { return m_bar.divider2; }
     kit::View* spaceBetweenCell() const { return m_spaceBetweenCell; }
 
 private:
@@ -89,12 +90,7 @@ private:
     kit::InlineWebView* m_webView = nullptr;
     kit::ImageView* m_timeImage = nullptr;
     kit::Label* m_timeLabel = nullptr;
-    kit::Button* m_likeButton = nullptr;
-    kit::Button* m_commentButton = nullptr;
-    kit::Button* m_collectButton = nullptr;
-    kit::View* m_horizontalLine = nullptr;
-    kit::View* m_verticalLine1 = nullptr;
-    kit::View* m_verticalLine2 = nullptr;
+    KTPostCardParts::ActionBar m_bar{};
     kit::View* m_spaceBetweenCell = nullptr;
     KTUserReleaseItemPtr m_messageItem;
     QUrl m_templateURL;  // the last template page loaded

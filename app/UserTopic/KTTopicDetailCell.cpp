@@ -31,38 +31,6 @@ double W()
     return kit::Screen::mainScreen().bounds().width();
 }
 
-kit::Button* makeButton(kit::View* parent)
-{
-    auto* button = new kit::Button(QRectF(), parent);
-    parent->addSubview(button);
-    return button;
-}
-
-kit::View* makeLine(kit::View* parent)
-{
-    auto* line = new kit::View(QRectF(), parent);
-    line->setBackgroundColor(kit::Color::groupTableViewBackground());
-    parent->addSubview(line);
-    return line;
-}
-
-kit::Button* makeCountButton(kit::View* parent)
-{
-    kit::Button* button = makeButton(parent);
-    button->setBackgroundColor(kit::Color::clear());
-    button->imageView()->setContentMode(kit::ContentMode::Center);
-    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    button->titleLabel()->setFont(KTStyle::detailFont());
-    button->setTitleColor(kit::Color::lightGray());
-    return button;
-}
-
-QUrl photoURL(const QJsonValue& photo, double displayedWidth)
-{
-    return QUrl(kit::ImageLoader::sizedURL(kit::describe(photo.toObject().value(QLatin1String("filepath"))),
-                                           2 * displayedWidth));
-}
-
 }  // namespace
 
 double KTTopicDetailCell::screenScale()
@@ -142,16 +110,16 @@ void KTTopicDetailCell::initSubViews()
     m_topBG->setBackgroundColor(kit::Color::whiteColor());
     m_cellBg->addSubview(m_topBG);
 
-    m_headImage = makeButton(m_topBG);
+    m_headImage = KTPostCardParts::addButton(m_topBG);
     m_headImage->setCornerRadius(20 * s);
     m_headImage->setMasksToBounds(true);
 
-    m_userName = makeButton(m_topBG);
+    m_userName = KTPostCardParts::addButton(m_topBG);
     m_userName->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_userName->titleLabel()->setFont(KTStyle::bodyFont());
     m_userName->setTitleColor(kit::Color::black());
 
-    m_sexAndAge = makeButton(m_topBG);
+    m_sexAndAge = KTPostCardParts::addButton(m_topBG);
     m_sexAndAge->setMasksToBounds(true);
     m_sexAndAge->setCornerRadius(3);
     m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
@@ -169,7 +137,7 @@ void KTTopicDetailCell::initSubViews()
     m_officiaLabel->setHidden(true);
     m_topBG->addSubview(m_officiaLabel);
 
-    m_attention = makeButton(m_topBG);
+    m_attention = KTPostCardParts::addButton(m_topBG);
     m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
     m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
     m_attention->setMasksToBounds(true);
@@ -178,21 +146,11 @@ void KTTopicDetailCell::initSubViews()
     m_attention->setBorderColor(KTStyle::green());
     m_attention->setTitleColor(KTStyle::green());
 
-    for (kit::Button*& photo : m_attachments) {
-        photo = makeButton(m_topBG);
-        photo->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
-        photo->imageView()->setClipsToBounds(true);
-    }
+    KTPostCardParts::addPhotos(m_attachments, m_topBG);
 
-    m_contentText = new kit::Label(QRectF(), m_topBG);
-    m_contentText->setTextAlignment(kit::TextAlignment::Left);
-    m_contentText->setTextColor(kit::Color::darkGray());
-    m_contentText->setFont(KTStyle::secondaryFont());
-    m_contentText->setNumberOfLines(0);
-    m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
-    m_topBG->addSubview(m_contentText);
+    m_contentText = KTPostCardParts::addContentLabel(m_topBG);
 
-    m_webLink = makeButton(m_topBG);
+    m_webLink = KTPostCardParts::addButton(m_topBG);
     m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
     m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
     m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
@@ -218,12 +176,7 @@ void KTTopicDetailCell::initSubViews()
     m_timeLabel->setFont(KTStyle::captionFont());
     m_topBG->addSubview(m_timeLabel);
 
-    m_horizontalLine = makeLine(m_topBG);
-    m_commentButton = makeCountButton(m_topBG);
-    m_verticalLine1 = makeLine(m_topBG);
-    m_likeButton = makeCountButton(m_topBG);
-    m_verticalLine2 = makeLine(m_topBG);
-    m_collectButton = makeCountButton(m_topBG);
+    m_bar = KTPostCardParts::addActionBar(m_topBG);
 }
 
 void KTTopicDetailCell::setMessageItem(const KTMessageTableItemPtr& item)
@@ -281,25 +234,8 @@ void KTTopicDetailCell::setCellInfoWithMessageItem(const KTMessageTableItem& ite
     m_timeLabel->setFrame(QRectF(right(m_timeImage), bottom(m_webView), c, kTimeLabelHeight));
     m_timeLabel->setText(item.addTime());
 
-    m_horizontalLine->setFrame(QRectF(0, bottom(m_timeLabel), w, 1));
-    const double b = (w - 2) / 3;
-    const double barY = bottom(m_horizontalLine);
-    const double lineY = barY + (40 * s - 25 * s) / 2;
-    m_commentButton->setFrame(QRectF(0, barY, b, 40 * s));
-    m_verticalLine1->setFrame(QRectF(right(m_commentButton), lineY, 1, 25 * s));
-    m_likeButton->setFrame(QRectF(right(m_verticalLine1), barY, b, 40 * s));
-    m_verticalLine2->setFrame(QRectF(right(m_likeButton), lineY, 1, 25 * s));
-    m_collectButton->setFrame(QRectF(right(m_verticalLine2), barY, b, 40 * s));
-
-    m_commentButton->setTitle(QLatin1Char(' ') + item.commentCount());
-    m_likeButton->setTitle(QLatin1Char(' ') + item.likeCount());
-    m_collectButton->setTitle(QLatin1Char(' ') + item.collectcount());
-    m_commentButton->setImage(kit::Image::named(QStringLiteral("HotMessageNoDiscuss")));
-    m_likeButton->setImage(kit::Image::named(item.isLike() == u"99" ? QStringLiteral("HotMessageSupport")
-                                                                    : QStringLiteral("HotMessageNoSupport")));
-    m_collectButton->setImage(kit::Image::named(item.isCollect() == u"99"
-                                                    ? QStringLiteral("HotMessageCollect")
-                                                    : QStringLiteral("HotMessageNoCollect")));
+    KTPostCardParts::layoutActionBar(m_bar, bottom(m_timeLabel), w, s);
+    KTPostCardParts::showCounts(m_bar, item);
 }
 
 void KTTopicDetailCell::layoutAuthorRow(const KTMessageTableItem& item, double nickNameWidth)
@@ -353,37 +289,8 @@ void KTTopicDetailCell::layoutAuthorRow(const KTMessageTableItem& item, double n
 void KTTopicDetailCell::layoutPhotos(const KTMessageTableItem& item, double photoTotalHeight)
 {
     const double s = screenScale();
-    const double w = W();
-    const double c = gridSide();
-    const double y0 = 10 * s + 40 * s + kBand;
-    const int n = item.attachmentCount();
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("LoadingDefault"));
-
-    for (kit::Button* photo : m_attachments)
-        photo->setFrame(QRectF());
-    if (n == 1) {
-        m_attachments[0]->setFrame(
-            QRectF(10 * s, y0, w - 20 * s, photoTotalHeight > 0 ? photoTotalHeight - kBand : 0));
-        kit::WebCache::setImageWithURL(m_attachments[0], photoURL(item.attachment()->at(0), w - 20 * s),
-                                       kit::ControlStateNormal, placeholder, kImageOptions);
-        for (int i = 1; i < 9; ++i)
-            kit::WebCache::cancelCurrentImageLoad(m_attachments[i]);
-        return;
-    }
-    // Four photos stand in two rows of two; otherwise rows of three. The ninth is the last shown.
-    const int columns = n == 4 ? 2 : 3;
-    const int shown = std::min(n, 9);
-    for (int i = 0; i < 9; ++i) {
-        kit::Button* photo = m_attachments[i];
-        if (i >= shown) {
-            kit::WebCache::cancelCurrentImageLoad(photo);
-            continue;
-        }
-        const int row = i / columns;
-        const int column = i % columns;
-        photo->setFrame(
-            QRectF(10 * s + column * (c + kSpaceBetweenImages), y0 + row * (c + kSpaceBetweenImages), c, c));
-        kit::WebCache::setImageWithURL(photo, photoURL(item.attachment()->at(i), c), kit::ControlStateNormal,
-                                       placeholder, kImageOptions);
-    }
+    KTPostCardParts::layoutPhotos(
+        m_attachments, item.attachment().value_or(QJsonArray()),
+        {QPointF(10 * s, 10 * s + 40 * s + kBand), W() - 20 * s,
+         photoTotalHeight > 0 ? photoTotalHeight - kBand : 0, gridSide(), kSpaceBetweenImages});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageBoard/KTMessageTableItem.h"
+#include "MessageBoard/KTPostCardParts.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QUrl>
@@ -72,12 +73,12 @@ public:
     kit::InlineWebView* webView() const { return m_webView; }
     kit::ImageView* timeImage() const { return m_timeImage; }
     kit::Label* timeLabel() const { return m_timeLabel; }
-    kit::Button* likeButton() const { return m_likeButton; }
-    kit::Button* commentButton() const { return m_commentButton; }
-    kit::Button* collectButton() const { return m_collectButton; }
-    kit::View* horizontalLine() const { return m_horizontalLine; }
-    kit::View* verticalLine1() const { return m_verticalLine1; }
-    kit::View* verticalLine2() const { return m_verticalLine2; }
+    kit::Button* likeButton() const { return m_bar.like; }
+    kit::Button* commentButton() const { return m_bar.comment; }
+    kit::Button* collectButton() const { return m_bar.collect; }
+    kit::View* horizontalLine() const { return m_bar.line; }
+    kit::View* verticalLine1() const { return m_bar.divider1; }
+    kit::View* verticalLine2() const { return m_bar.divider2; }
 
 private:
     void layoutAuthorRow(const KTMessageTableItem& item, double nickNameWidth);
@@ -96,12 +97,7 @@ private:
     kit::InlineWebView* m_webView = nullptr;
     kit::ImageView* m_timeImage = nullptr;
     kit::Label* m_timeLabel = nullptr;
-    kit::Button* m_likeButton = nullptr;
-    kit::Button* m_commentButton = nullptr;
-    kit::Button* m_collectButton = nullptr;
-    kit::View* m_horizontalLine = nullptr;
-    kit::View* m_verticalLine1 = nullptr;
-    kit::View* m_verticalLine2 = nullptr;
+    KTPostCardParts::ActionBar m_bar{};
     KTMessageTableItemPtr m_messageItem;
     QUrl m_templateURL;  // the last template page loaded
 };
