@@ -198,7 +198,7 @@ private slots:
         footer()->beginRefreshing();
         env->settle();
         env->waitForPages(2);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         QCOMPARE(env->notices(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(env->pageToasts(), toast.isEmpty() ? QStringList() : QStringList{toast});
@@ -242,7 +242,7 @@ private slots:
         env->waitForPages(3);
         QCOMPARE(page->commentArray().size(), 10);
         env->communityServer.release();
-        QTest::qWait(100);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         QCOMPARE(page->commentArray().size(), 10);
         QCOMPARE(env->communityServer.requests(CommentEnvironment::pages()).size(), 3);

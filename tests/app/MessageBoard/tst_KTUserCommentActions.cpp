@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(request.queryValue("id"), page()->commentArray().at(2)->commentID());
         CommentEnvironment::tap(env->commentCell(2)->supportButton());
         QCOMPARE(env->pageToasts().last(), QString("您已经为此评论点过赞了!"));
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(count(env->communityServer, path), 1);
     }
 
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(env->communityServer.waitForRequest(path).queryValue("for"), QString("post"));
         CommentEnvironment::tap(env->postCell()->likeButton());
         QCOMPARE(env->pageToasts().last(), QString("用户已点过赞!"));
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(count(env->communityServer, path), 1);
     }
 
@@ -210,7 +210,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(env->chat().sentMessages().size(), 1, 20000);
         else if (!box.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{box}, 20000);
-        QTest::qWait(100);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         const auto sent = env->chat().sentMessages();
         QCOMPARE(sent.size(), notice == -9 ? 0 : 1);
@@ -253,7 +253,7 @@ private slots:
         env->account.waitForRequest("/app/wifi/user/cancelfollow");
         env->account.release();
         env->waitFor(env->account, "/app/wifi/user/getchatuserinfo", 1);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         QVERIFY(env->chat().sentMessages().isEmpty());
     }

@@ -137,7 +137,7 @@ private slots:
         page()->onClickInputSend();
         QCOMPARE(env->notices(), QStringList{"评论内容不能为空!"});
         QVERIFY(page()->replayButton()->isEnabled());
-        QTest::qWait(30);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(replies(), 0);
 
         box()->setText("  好看 ");
@@ -197,7 +197,7 @@ private slots:
         // Pending: Return inserts nothing and sends nothing.
         QVERIFY(!page()->replyBar().shouldChangeTextInRange(box(), {2, 0}, "\n"));
         QVERIFY(page()->replyBar().shouldChangeTextInRange(box(), {2, 0}, "a\nb"));
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(replies(), 1);
         env->communityServer.release();
         QTRY_VERIFY(page()->replayButton()->isEnabled());
@@ -275,7 +275,7 @@ private slots:
         if (accepted)
             env->communityServer.waitForRequest(CommentEnvironment::pages(), 2);
         else
-            QTest::qWait(50);
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->communityServer.requests(CommentEnvironment::pages()).size(), accepted ? 2 : 1);
     }
 

@@ -3,7 +3,9 @@
 #include "Common/KTAccessNetInfo.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/objectstore/ObjectStore.h"
+#include "support/TestWaits.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace kt::test {
@@ -53,8 +55,10 @@ void ChatEnvironment::settle()
 
 bool ChatEnvironment::settleUntil(const std::function<bool()>& done)
 {
-    // Loopback transfers take real time; a busy machine may need seconds.
-    for (int i = 0; i < 1000 && !done(); ++i) {
+    // Loopback transfers take real time; a busy machine may need many seconds.
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < kt::test::kWaitMs) {
         clock.advance(0);
         QTest::qWait(10);
     }

@@ -116,9 +116,8 @@ QList<RecordedRequest> PeopleEnvironment::requests(const QString& call) const
 void PeopleEnvironment::waitFor(const QString& call, int count)
 {
     QTRY_VERIFY(account.requests(path(call)).size() >= count);
-    // The answer travels back over loopback; let it arrive and be handled (a loaded
-    // machine takes a while).
-    QTest::qWait(150);
+    // The answer travels back over loopback: until it has arrived and been handled.
+    QVERIFY(kt::test::waitForAnswers([this] { settle(); }));
     settle();
 }
 

@@ -134,8 +134,8 @@ void CommerceEnvironment::settle()
 void CommerceEnvironment::waitFor(StandinServer& server, const QString& path, int count)
 {
     QTRY_VERIFY(server.requests(path).size() >= count);
-    // The answer travels back over loopback; let it arrive and be handled.
-    QTest::qWait(100);
+    // The answer travels back over loopback: until it has arrived and been handled.
+    QVERIFY(kt::test::waitForAnswers([this] { settle(); }));
     settle();
 }
 

@@ -109,7 +109,7 @@ private slots:
         open(false);
         if (listRequests)
             env->waitFor(env->accountServer, expiry);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         QCOMPARE(env->apiServer.requests(packages).size(), listRequests);
         QCOMPARE(env->accountServer.requests(expiry).size(), listRequests);
@@ -443,7 +443,7 @@ private slots:
         screen->updateInternetTime();
         env->clock.advance(1.8);
         QVERIFY(!refresh->isRunning());
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->accountServer.requests(expiry).size(), asked);
     }
 

@@ -134,7 +134,7 @@ class TestKTIndentInterface : public QObject {
                 *failed = true;
             });
         [&] { QTRY_VERIFY(callbacks > 0); }();
-        QTest::qWait(50);
+        [&] { QVERIFY(kt::test::waitForAnswers()); }();
         [&] { QCOMPARE(callbacks, 1); }();
         return reply;
     }

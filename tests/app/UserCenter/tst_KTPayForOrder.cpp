@@ -108,7 +108,7 @@ private slots:
         tapPay();
         QCOMPARE(env->notices(), QStringList{"没有找到该套餐"});
         QVERIFY(form->footerButton()->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QVERIFY(env->orderServer.requests(addorder).isEmpty());
     }
 
@@ -125,7 +125,7 @@ private slots:
         form->setChan_userid("agency-61");
         tapPay();
         QCOMPARE(env->toasts(form->backgroundView()).size(), 2);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QVERIFY(env->orderServer.requests(addorder).isEmpty());
     }
 
@@ -195,7 +195,7 @@ private slots:
             env->orderServer.release();
             QTRY_COMPARE(env->notices(), QStringList{"商品不存在"});
         } else {
-            QTest::qWait(50);
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
             QVERIFY(env->orderServer.requests(addorder).isEmpty());
         }
         env->settle();
@@ -314,7 +314,7 @@ private slots:
         // Every 5 s on the clock, the token read at each poll.
         for (int poll = 2; poll <= 4; ++poll) {
             env->clock.advance(4.9);
-            QTest::qWait(50);
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
             QCOMPARE(env->orderServer.requests(getstatus).size(), poll - 1);
             if (poll == 4)
                 KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token("token-new");
@@ -348,7 +348,7 @@ private slots:
         // (A dropped connection may be tried again by the network stack: count from here.)
         const auto polls = env->orderServer.requests(getstatus).size();
         env->advance(6);
-        QTest::qWait(50);
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->orderServer.requests(getstatus).size(), polls);
     }
 

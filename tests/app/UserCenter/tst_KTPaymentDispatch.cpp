@@ -270,7 +270,7 @@ private slots:
             QVERIFY(kit::WeChatPay::sentRequests().isEmpty());
         if (check == "never") {
             QVERIFY(dispatch().checks().isEmpty());
-            QTest::qWait(50);
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
             QVERIFY(env->orderServer.requests().isEmpty());
             return;
         }
