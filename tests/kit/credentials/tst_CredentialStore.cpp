@@ -26,7 +26,7 @@ Values loadNow(kit::CredentialStore& store, const QStringList& keys)
     std::optional<Values> got;
     QObject context;
     store.load(keys, &context, [&](const Values& values) { got = values; });
-    if (!QTest::qWaitFor([&] { return got.has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return got.has_value(); }, kt::test::kWaitMs))
         qFatal("credential store gave no answer");
     return *got;
 }
@@ -36,7 +36,7 @@ bool storeNow(kit::CredentialStore& store, const QString& key, const QString& va
     std::optional<bool> ok;
     QObject context;
     store.store(key, value, &context, [&](bool result) { ok = result; });
-    if (!QTest::qWaitFor([&] { return ok.has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return ok.has_value(); }, kt::test::kWaitMs))
         qFatal("credential store gave no answer");
     return *ok;
 }
@@ -46,7 +46,7 @@ bool removeNow(kit::CredentialStore& store, const QString& key)
     std::optional<bool> ok;
     QObject context;
     store.remove(key, &context, [&](bool result) { ok = result; });
-    if (!QTest::qWaitFor([&] { return ok.has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return ok.has_value(); }, kt::test::kWaitMs))
         qFatal("credential store gave no answer");
     return *ok;
 }
