@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -387,10 +388,14 @@ std::optional<QString> username(const QString& local)
         if (ch != QLatin1Char('~') || i + 5 > local.size())
             return std::nullopt;
         const QString hex = local.mid(i + 1, 4);
-        bool ok = false;
-        const uint code = hex.toUInt(&ok, 16);
-        // Only the form localPart() writes: lower-case hex of a unit it would escape.
-        if (!ok || hex != hex.toLower() || plain(char16_t(code)))
+        // Only the form localPart() writes: four lower-case hex digits (no sign, blank or
+        // "0x", which the number reading would take) of a unit it would escape. Any other
+        // spelling would let a second account pass for the same user.
+        const bool digits = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        });
+        const uint code = hex.toUInt(nullptr, 16);
+        if (!digits || plain(char16_t(code)))
             return std::nullopt;
         out += QChar(char16_t(code));
         i += 4;
@@ -500,11 +505,13 @@ QString message(const Message& m, const QString& toJid)
         payload.children.append(
             element(QStringLiteral("ext"), ns(payloadNamespace), {},
                     QString::fromUtf8(QJsonDocument(*ext).toJson(QJsonDocument::Compact))));
-    // Other clients show the body; ours read the payload. Every message has one, so the
-    // server keeps it for an absent peer.
+    // Other clients show the body; ours read the payload (a text message its body). Every
+    // message has one, so the server keeps it for an absent peer. A text stays as it is when
+    // empty: a relation notice is a text message with an empty text.
+    const bool placeholder = text.isEmpty() && kind != MessageBodyType::Text;
     stanza.children.append(
         element(QStringLiteral("body"), jabberClient, {},
-                text.isEmpty() ? QStringLiteral("[") + kindName(kind) + QLatin1Char(']') : text));
+                placeholder ? QStringLiteral("[") + kindName(kind) + QLatin1Char(']') : text));
     stanza.children.append(std::move(payload));
     return stanza.toXml();
 }

@@ -37,6 +37,9 @@ private slots:
         QTest::newRow("text, no ext") << MessageBody::text(hard) << std::optional<QJsonObject>();
         QTest::newRow("text, empty ext")
             << MessageBody::text("x") << std::optional<QJsonObject>(QJsonObject());
+        // A relation notice: an empty text with the follow type in the ext.
+        QTest::newRow("empty text, ext")
+            << MessageBody::text("") << std::optional<QJsonObject>(QJsonObject{{"chat_follow_type", 1}});
         QTest::newRow("text, ext") << MessageBody::text("x")
                                    << std::optional<QJsonObject>(QJsonObject{
                                           {"nick", hard}, {"n", 3}, {"deep", QJsonObject{{"a", true}}}});
@@ -140,9 +143,18 @@ private slots:
 
     void localPartsNotOursAreRefused()
     {
+        // Other spellings of an escape ("~+041lice", "~0x41lice" for "~0041lice") would let a
+        // second account pass for "Alice".
         for (const QString& local : {QString("~0061"), QString("a~00"), QString("~00G1"), QString("~004A"),
-                                     QString("A"), QString("")})
+                                     QString("A"), QString(""), QString("~+041lice"), QString("~0x41lice"),
+                                     QString("~ 041lice"), QString("~\r5ef"), QString("~-041lice")})
             QVERIFY2(!kit::XmppAddress::username(local), qPrintable(local));
+        kit::XmppStanza::ReadContext context{"me", "localhost", "127.0.0.1"};
+        const auto stanza = kit::XmlElement::parse(
+            "<message xmlns='jabber:client' type='chat' id='m1' from='~+041lice@localhost/kthotspot'>"
+            "<body>hi</body></message>");
+        QVERIFY(stanza);
+        QCOMPARE(kit::XmppStanza::read(*stanza, context).kind, kit::XmppStanza::Incoming::Dropped);
     }
 };
 
