@@ -1,8 +1,6 @@
 #include "UserCenter/KTIndentTexts.h"
 
-#include "Common/KTStyle.h"
 #include "kit/core/Value.h"
-#include "kit/ui/Font.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -43,16 +41,6 @@ QString tradeTime(const QString& seconds)
 QString validityDate(double seconds)
 {
     return dateOf(seconds).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-kit::AttributedText targetLine(const QString& line, const QString& target, const QString& ownNumber)
-{
-    kit::AttributedText text(line);
-    if (target != ownNumber)
-        text.addColor(1, 11, KTStyle::orange());
-    text.addColor(24, text.length() - 24, KTStyle::orange());
-    text.addFont(0, text.length(), kit::Font::systemFontOfSize(14));
-    return text;
 }
 
 QString stateText(qint64 status)

@@ -7,6 +7,7 @@
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTIndentInterface.h"
+#include "UserCenter/KTIndentTargetLine.h"
 #include "UserCenter/KTIndentTexts.h"
 #include "UserCenter/KTMyIndentCell.h"
 #include "UserCenter/KTPaymentDispatch.h"

@@ -1,14 +1,10 @@
 #include "UserCenter/KTMyInforModel.h"
 
 #include "Common/KTCityToID.h"
-#include "Common/KTUtility.h"
 #include "kit/core/Clock.h"
-#include "kit/core/Files.h"
 #include "kit/core/Value.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -195,38 +191,4 @@ QColor KTMyInforModel::percentLabelTextColorWithIntegrities(const QString& integ
 QString KTMyInforModel::calculatePercentWithIntegrities(const QString& integrities)
 {
     return QStringLiteral("完整度%1%").arg(integrities);
-}
-
-QString KTMyInforModel::getIconImageLocalPathWithImage(const QImage& image, int index)
-{
-    Q_UNUSED(index);  // every photo goes under the one time-stamped name
-    const QString folder = kit::Files::avatars();
-    if (!kit::Files::makePath(folder)) {
-        return QString();
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", 50)) {
-        return QString();
-    }
-    const QString path =
-        kit::Files::containedPath(folder, QStringLiteral("avatar%1.jpg").arg(KTUtility::getTimestamp()));
-    if (path.isEmpty() || !kit::Files::writeAtomic(path, bytes)) {
-        return QString();
-    }
-    return path;
-}
-
-void KTMyInforModel::removeAllPictersInDocuments()
-{
-    const QString folder = kit::Files::avatars();
-    for (const QString& name : kit::Files::list(folder)) {
-        if (QFileInfo(name).suffix() == QLatin1String("jpg")) {
-            const QString path = kit::Files::containedPath(folder, name);
-            if (!path.isEmpty()) {
-                kit::Files::remove(path);
-            }
-        }
-    }
 }

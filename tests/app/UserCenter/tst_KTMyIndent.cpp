@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTStyle.h"
+#include "UserCenter/KTIndentTargetLine.h"
 #include "UserCenter/KTIndentTexts.h"
 #include "UserCenter/KTMyIndent.h"
 #include "UserCenter/KTMyIndentCell.h"
