@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 
 #include <QByteArray>
@@ -43,3 +44,12 @@ inline bool isBoundedDescription(const QString& text)
         if (!(condition))                                     \
             ::kt::fuzz::fail(#condition, __FILE__, __LINE__); \
     } while (false)
+
+// Relative times ("3分钟前", "今天") are read against the clock: a target that reads them
+// runs on a fixed one, so that a finding repeats.
+#define KT_FUZZ_FIXED_CLOCK()                            \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)   \
+    {                                                    \
+        static kit::VirtualClock clock(1'700'000'000.0); \
+        return 0;                                        \
+    }

@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 
 #include "PrivateChat/Common/NSDate+Category.h"
-#include "kit/core/Clock.h"
 
 #include <cstring>
 
@@ -20,12 +19,7 @@ void checkStamp(double stamp)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // "Today" and "now" are read from the clock: a fixed one keeps a finding repeatable.
-    static kit::VirtualClock clock(1'700'000'000.0);
-    return 0;
-}
+KT_FUZZ_FIXED_CLOCK()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

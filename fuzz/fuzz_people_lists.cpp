@@ -8,7 +8,6 @@
 #include "PrivateChat/ParserData/KTFansListDataParser.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
-#include "kit/core/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,12 +37,7 @@ void check(const QList<KTBaseModelPtr>& records, const QJsonValue& list)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Relative times are read against the clock: a fixed one keeps a finding repeatable.
-    static kit::VirtualClock clock(1'700'000'000.0);
-    return 0;
-}
+KT_FUZZ_FIXED_CLOCK()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

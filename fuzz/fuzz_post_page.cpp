@@ -4,16 +4,11 @@
 
 #include "Common/KTReply.h"
 #include "MessageBoard/KTMessageTableItem.h"
-#include "kit/core/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    static kit::VirtualClock clock(1'700'000'000.0);
-    return 0;
-}
+KT_FUZZ_FIXED_CLOCK()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,18 +4,12 @@
 
 #include "Common/KTServerValues.h"
 #include "MessageBoard/KTMessageTableItem.h"
-#include "kit/core/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Relative times are read against the clock: a fixed one keeps a finding repeatable.
-    static kit::VirtualClock clock(1'700'000'000.0);
-    return 0;
-}
+KT_FUZZ_FIXED_CLOCK()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

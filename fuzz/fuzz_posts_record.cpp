@@ -5,17 +5,11 @@
 
 #include "MessageBoard/KTNewMessageItem.h"
 #include "MessageBoard/KTUserReleaseItem.h"
-#include "kit/core/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Relative times are read against the clock: a fixed one keeps a finding repeatable.
-    static kit::VirtualClock clock(1'700'000'000.0);
-    return 0;
-}
+KT_FUZZ_FIXED_CLOCK()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

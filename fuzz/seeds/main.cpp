@@ -5,8 +5,12 @@
 //   fuzz_seeds DIR    writes DIR/<target>/<name>
 #include "../../tools/standin/StandinFixtures.h"
 #include "External/Emoji/Emoji.h"
+#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "PrivateChat/CoreData/ApplyEntity.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Value.h"
+#include "kit/messaging/Message.h"
+#include "kit/messaging/XmppStanza.h"
 #include "support/StandinServer.h"
 #include "support/StandinSet.h"
 
@@ -14,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -42,8 +47,11 @@ const std::vector<Call>& calls()
         {StandinRole::Api, "envInfo", "environment", {"fuzz_authorisation_reply"}},
         {StandinRole::Api, "uLogin", "device-login", {"fuzz_login_reply"}},
         {StandinRole::Api, "checkOnline", "online", {}},
-        {StandinRole::Api, "getChanFeeset", "packages", {}},
-        {StandinRole::Account, "app/wifi/login", "login", {"fuzz_login_reply"}},
+        {StandinRole::Api, "getChanFeeset", "packages", {"fuzz_commerce_records"}},
+        {StandinRole::Api, "getMobileFeeset", "recharge-amounts", {"fuzz_commerce_records"}},
+        {StandinRole::Order, "getlist", "orders", {"fuzz_commerce_records"}},
+        {StandinRole::Order, "recharge/getlist", "recharges", {"fuzz_commerce_records"}},
+        {StandinRole::Account, "app/wifi/login", "login", {"fuzz_login_reply", "fuzz_profile_record"}},
         {StandinRole::Community, "getPostList?order=1&pageidx=1&lastid=0", "newest-1", {"fuzz_post_page"}},
         {StandinRole::Community, "getPostList?order=1&pageidx=2&lastid=0", "newest-2", {"fuzz_post_page"}},
         {StandinRole::Community, "getPostList?order=2&pageidx=1&lastid=0", "hottest-1", {"fuzz_post_page"}},
@@ -55,6 +63,16 @@ const std::vector<Call>& calls()
          "getCommentList?only_new=0&pagesize=10000",
          "new-comments",
          {"fuzz_posts_record"}},
+        {StandinRole::Community, "getTopicList?order=1&pageidx=1", "topics-1", {"fuzz_topic_records"}},
+        {StandinRole::Community, "getTopicList?order=3&pageidx=1", "followed-topics", {"fuzz_topic_records"}},
+        {StandinRole::Community,
+         "getTopicJoins?topic_id=301&pageidx=1",
+         "topic-joins",
+         {"fuzz_topic_records"}},
+        {StandinRole::Community,
+         "getTopicsAndPosts?topic_id=301&lastid=0",
+         "topic-posts",
+         {"fuzz_post_page"}},
         {StandinRole::Account, "app/wifi/user/getfollowlist", "following", {"fuzz_people_lists"}},
         {StandinRole::Account, "app/wifi/user/getfanslist", "fans", {"fuzz_people_lists"}},
         {StandinRole::Account, "app/wifi/user/getnearby?sex=0", "nearby", {"fuzz_people_lists"}},
@@ -80,6 +98,97 @@ QByteArray fetch(QNetworkAccessManager& network, const QUrl& url)
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
+}
+
+// A message's ext as the app writes it (the nine keys), here a follow notice.
+QJsonObject chatExt()
+{
+    return QJsonObject{{CHAT_FROM_NICKNAME, "小明"},
+                       {CHAT_TO_NICKNAME, "小红"},
+                       {CHAT_FROM_AVATAR, "http://127.0.0.1:18081/avatar/u1.jpg"},
+                       {CHAT_TO_AVATAR, ""},
+                       {CHAT_FOLLOW_STATUS, 1},
+                       {CHAT_FOLLOW_TYPE, 1},
+                       {CHAT_FROM_UUID, "u1"},
+                       {CHAT_TO_UUID, "u2"},
+                       {CHAT_DEFRIEND_STATUS, 0}};
+}
+
+// Chat stanzas as another copy of the app sends them, with the sender the server stamps,
+// and the other stanzas the client reads.
+bool writeStanzas(const QString& folder)
+{
+    using namespace kit;
+    const QString upload = QStringLiteral("http://127.0.0.1:5280/upload/");
+    auto attached = [&upload](MessageBodyPtr body, const QString& name) {
+        body->setRemotePath(upload + name);
+        body->setFileLength(20480);
+        return body;
+    };
+    MessageBodyPtr image =
+        attached(MessageBody::image(QString(), QSizeF(640, 480), QSizeF(120, 90)), "a.jpg");
+    image->setThumbnailRemotePath(upload + "a-thumb.jpg");
+    image->setThumbnailFileLength(2048);
+    const QList<QPair<QString, MessageBodyPtr>> bodies = {
+        {"text", MessageBody::text(QStringLiteral("你好[):]，明天见"))},
+        {"image", image},
+        {"voice", attached(MessageBody::voice({QString(), QStringLiteral("语音"), 7}), "v.amr")},
+        {"video", attached(MessageBody::video(QString(), QStringLiteral("视频"), 12), "v.mp4")},
+        {"location", MessageBody::location(31.2304, 121.4737, QStringLiteral("上海市黄浦区"))},
+        {"file", attached(MessageBody::file(QString(), QStringLiteral("说明.pdf")), "f.pdf")},
+        {"command", MessageBody::command(QStringLiteral("typing"))},
+    };
+    const QString from = XmppAddress::bareJid(QStringLiteral("小明"), "localhost") + "/kthotspot";
+    const QString me = XmppAddress::bareJid(QStringLiteral("me"), "localhost");
+    auto stamped = [&from](const QString& xml) {
+        std::optional<XmlElement> stanza = XmlElement::parse(xml);
+        if (!stanza)
+            return QByteArray();
+        stanza->attributes.append({QStringLiteral("from"), from});
+        return stanza->toXml().toUtf8();
+    };
+    bool ok = true;
+    for (const auto& [name, body] : bodies) {
+        const MessagePtr message = Message::withId(QStringLiteral("msg-") + name, me, {body});
+        if (name == u"text")
+            message->setExt(chatExt());
+        ok &= write(folder, "fuzz_xmpp_stanza", name, stamped(XmppStanza::message(*message, me)));
+    }
+    ok &= write(folder, "fuzz_xmpp_stanza", "displayed", stamped(XmppStanza::displayed("msg-text", me)));
+    ok &= write(folder, "fuzz_xmpp_stanza", "ping", stamped(XmppStanza::ping("ping-1", "localhost")));
+    ok &= write(folder, "fuzz_xmpp_stanza", "other-client",
+                stamped(QStringLiteral(
+                    "<message xmlns='jabber:client' type='chat' id='x1'><body>hi</body></message>")));
+    ok &= write(folder, "fuzz_xmpp_stanza", "offline",
+                stamped(QStringLiteral(
+                    "<message xmlns='jabber:client' type='chat' id='x2'><body>hi</body>"
+                    "<delay xmlns='urn:xmpp:delay' from='localhost' stamp='2026-12-15T06:00:00.000Z'/>"
+                    "</message>")));
+    ok &= write(folder, "fuzz_xmpp_stanza", "refused",
+                QByteArrayLiteral(
+                    "<message xmlns='jabber:client' type='error' id='msg-text'><error type='modify'>"
+                    "<policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>"));
+    ok &= write(folder, "fuzz_xmpp_stanza", "address",
+                XmppAddress::localPart(QStringLiteral("Alice张")).toUtf8());
+
+    // The ext as the chat reads it, and an application as the store keeps it.
+    const QJsonObject ext = chatExt();
+    ok &= write(folder, "fuzz_chat_records", "follow", QJsonDocument(ext).toJson(QJsonDocument::Compact));
+    QJsonObject message = ext;
+    message.insert(CHAT_FOLLOW_TYPE, 0);
+    message.insert("text", QStringLiteral("你好"));
+    ok &=
+        write(folder, "fuzz_chat_records", "message", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    ApplyEntity apply;
+    apply.applicantUsername = "u1";
+    apply.applicantNick = QStringLiteral("小明");
+    apply.reason = QStringLiteral("加个好友");
+    apply.receiverUsername = "me";
+    apply.style = 1;
+    apply.groupId = "g1";
+    ok &= write(folder, "fuzz_chat_records", "application",
+                QJsonDocument(apply.encodeWithCoder()).toJson(QJsonDocument::Compact));
+    return ok;
 }
 
 }  // namespace
@@ -140,6 +249,30 @@ int main(int argc, char** argv)
     // Message stamps in seconds and in milliseconds.
     for (const char* stamp : {"1700000000", "1699990000000", "0", "-86400"})
         ok &= write(folder, "fuzz_chat_dates", QString::fromLatin1(stamp), stamp);
+
+    ok &= writeStanzas(folder);
+    // No stand-in serves a profile yet: one of each kind, as the account server writes them.
+    ok &= write(folder, "fuzz_profile_record", "own",
+                QJsonDocument(QJsonObject{{"Result", 0},
+                                          {"username", "13800000000"},
+                                          {"nickname", "小明"},
+                                          {"hometown", "340"},
+                                          {"location", "3155"},
+                                          {"integrities", 80},
+                                          {"avatars", QJsonArray{"a", "b"}},
+                                          {"interests", QJsonArray{"旅行"}}})
+                    .toJson(QJsonDocument::Compact));
+    ok &= write(
+        folder, "fuzz_profile_record", "other",
+        QJsonDocument(QJsonObject{{"uuid", "u1"},
+                                  {"region", "海淀"},
+                                  {"follow_status", 3},
+                                  {"position", QJsonObject{{"distance", "1.2千米"}, {"addtime", 1699999000}}},
+                                  {"postinfo", QJsonObject{{"total", 12}, {"imglist", QJsonArray{"p1"}}}},
+                                  {"punish", QJsonObject{{"type", 1}}},
+                                  {"month", 12},
+                                  {"day", 22}})
+            .toJson(QJsonDocument::Compact));
 
     std::printf("fuzz_seeds: %d answers of the stand-ins in %s\n", written, qPrintable(folder));
     return ok ? 0 : 1;

@@ -1,0 +1,122 @@
+// A stanza as a peer or the server sends it: any text becomes at most one element, and
+// what the reader takes from it keeps the wire format's rules (a sender that is a user
+// name and not the reader, a text within its limit, an ext within 8 KiB, attachments on
+// the upload host only). A message read this way, written again as the app writes it,
+// reads back the same. Addresses map to user names both ways.
+#include "FuzzSupport.h"
+
+#include "kit/messaging/MessageLimits.h"
+#include "kit/messaging/XmppStanza.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+using kit::MessageBodyPtr;
+using kit::MessageBodyType;
+using kit::XmlElement;
+namespace XmppStanza = kit::XmppStanza;
+namespace XmppAddress = kit::XmppAddress;
+
+const XmppStanza::ReadContext& context()
+{
+    static const XmppStanza::ReadContext c{QStringLiteral("me"), QStringLiteral("localhost"),
+                                           QStringLiteral("127.0.0.1")};
+    return c;
+}
+
+bool hasAttachment(MessageBodyType kind)
+{
+    return kind != MessageBodyType::Text && kind != MessageBodyType::Command &&
+           kind != MessageBodyType::Location;
+}
+
+void checkSameBody(const MessageBodyPtr& a, const MessageBodyPtr& b)
+{
+    KT_FUZZ_CHECK(a && b);
+    KT_FUZZ_CHECK(a->messageBodyType() == b->messageBodyType());
+    KT_FUZZ_CHECK(a->text() == b->text());
+    KT_FUZZ_CHECK(a->displayName() == b->displayName());
+    KT_FUZZ_CHECK(a->remotePath() == b->remotePath());
+    KT_FUZZ_CHECK(a->fileLength() == b->fileLength());
+    KT_FUZZ_CHECK(a->duration() == b->duration());
+    KT_FUZZ_CHECK(a->latitude() == b->latitude() && a->longitude() == b->longitude());
+    KT_FUZZ_CHECK(a->size() == b->size());
+    KT_FUZZ_CHECK(a->thumbnailRemotePath() == b->thumbnailRemotePath());
+    if (!a->thumbnailRemotePath().isEmpty()) {
+        KT_FUZZ_CHECK(a->thumbnailFileLength() == b->thumbnailFileLength());
+        KT_FUZZ_CHECK(a->thumbnailSize() == b->thumbnailSize());
+    }
+}
+
+void checkMessage(const XmppStanza::Incoming& in)
+{
+    const kit::Message& message = *in.message;
+    KT_FUZZ_CHECK(in.from == message.from() && in.id == message.messageId());
+    KT_FUZZ_CHECK(!in.from.isEmpty() && in.from != context().ownUser);
+    // The sender is a user name the address of which is the stanza's.
+    KT_FUZZ_CHECK(XmppAddress::username(XmppAddress::localPart(in.from)) == in.from);
+    KT_FUZZ_CHECK(message.messageBodies().size() == 1);
+    const MessageBodyPtr body = message.firstBody();
+    KT_FUZZ_CHECK(body->text().size() <= kit::MessageLimits::maxTextLength);
+    KT_FUZZ_CHECK(body->displayName().size() <= kit::MessageLimits::maxTextLength);
+    if (const auto ext = message.ext())
+        KT_FUZZ_CHECK(QJsonDocument(*ext).toJson(QJsonDocument::Compact).size() <=
+                      kit::MessageLimits::maxExtBytes);
+    if (hasAttachment(body->messageBodyType())) {
+        KT_FUZZ_CHECK(XmppStanza::attachmentUrlAllowed(body->remotePath(), context().attachmentHost));
+        KT_FUZZ_CHECK(body->fileLength() >= 0 &&
+                      body->fileLength() <= kit::MessageLimits::maxAttachmentBytes);
+        KT_FUZZ_CHECK(body->duration() >= 0);
+    }
+
+    // Written as the app writes it (the server stamps the sender), it reads back the same.
+    std::optional<XmlElement> again = XmlElement::parse(
+        XmppStanza::message(message, XmppAddress::bareJid(context().ownUser, context().domain)));
+    KT_FUZZ_CHECK(again.has_value());
+    again->attributes.append({QStringLiteral("from"), XmppAddress::bareJid(in.from, context().domain) +
+                                                          QStringLiteral("/kthotspot")});
+    const XmppStanza::Incoming back = XmppStanza::read(*again, context());
+    if (back.kind != XmppStanza::Incoming::ChatMessage)
+        kt::fuzz::fail(qPrintable(QStringLiteral("written again, dropped: ") + back.reason), __FILE__,
+                       __LINE__);
+    KT_FUZZ_CHECK(back.id == in.id && back.from == in.from);
+    checkSameBody(body, back.message->firstBody());
+    KT_FUZZ_CHECK(back.message->ext() == message.ext());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(kt::fuzz::bytes(data, size));
+
+    // Addresses: a user name's local part reads back as that name, and a local part that
+    // reads as a name is the one the name writes.
+    if (!text.isEmpty())
+        KT_FUZZ_CHECK(XmppAddress::username(XmppAddress::localPart(text)) == text);
+    if (const auto name = XmppAddress::username(text))
+        KT_FUZZ_CHECK(XmppAddress::localPart(*name) == text);
+    if (const auto jid = XmppAddress::parse(text))
+        KT_FUZZ_CHECK(!jid->domain.isEmpty() && !jid->domain.contains(QLatin1Char('/')));
+
+    const std::optional<XmlElement> stanza = XmlElement::parse(text);
+    if (!stanza)
+        return 0;
+    const XmppStanza::Incoming in = XmppStanza::read(*stanza, context());
+    switch (in.kind) {
+        case XmppStanza::Incoming::ChatMessage:
+            checkMessage(in);
+            break;
+        case XmppStanza::Incoming::Displayed:
+            KT_FUZZ_CHECK(!in.id.isEmpty() && !in.from.isEmpty() && in.from != context().ownUser);
+            break;
+        case XmppStanza::Incoming::Dropped:
+            KT_FUZZ_CHECK(!in.reason.isEmpty() && !in.message);
+            break;
+        default:
+            KT_FUZZ_CHECK(!in.message);
+            break;
+    }
+    return 0;
+}
