@@ -136,3 +136,84 @@ QFont indexFont()
 }
 
 }  // namespace KTStyle
+
+#include "kit/ui/Font.h"
+
+namespace KTStyle {
+
+QColor chatGrey()
+{
+    return kit::Color::gray();
+}
+
+QColor chatLinkBlue()
+{
+    return kit::Color::rgb(0, 0, 255);
+}
+
+QColor chatRecordRing()
+{
+    return kit::Color::rgb(185, 185, 185);
+}
+
+QColor chatInputRing()
+{
+    return kit::Color::white(0.8);
+}
+
+QColor chatPanelGrey()
+{
+    return kit::Color::lightGray();
+}
+
+QColor chatMorePanelBackground()
+{
+    return kit::Color::rgb(240, 242, 247);
+}
+
+QColor chatCancelRed()
+{
+    return kit::Color::red();
+}
+
+QFont chatTextFont()
+{
+    return kit::Font::systemFontOfSize(14);
+}
+
+QFont chatNameFont()
+{
+    return kit::Font::systemFontOfSize(12);
+}
+
+QFont chatVoiceTimeFont()
+{
+    return kit::Font::boldSystemFontOfSize(14);
+}
+
+QFont chatAddressFont()
+{
+    return kit::Font::systemFontOfSize(10);
+}
+
+QFont chatHintFont()
+{
+    return kit::Font::systemFontOfSize(13);
+}
+
+QFont chatButtonFont()
+{
+    return kit::Font::systemFontOfSize(15);
+}
+
+QFont chatInputFont()
+{
+    return kit::Font::systemFontOfSize(16);
+}
+
+QFont chatEmojiFont()
+{
+    return kit::Font::fontWithName(QStringLiteral("AppleColorEmoji"), 29);
+}
+
+}  // namespace KTStyle

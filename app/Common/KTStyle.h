@@ -64,3 +64,31 @@ inline constexpr double kTabBarHeight = 49;
 inline constexpr double kKeyboardHeight = 216;
 
 }  // namespace KTStyle
+
+// --- the chat views (fixed sizes: the conversation keeps its look on every width) ---
+namespace KTStyle {
+
+// Names and times of the message rows, the voice bubble's seconds.
+QColor chatGrey();
+// Links in text bubbles.
+QColor chatLinkBlue();
+// The hold-to-talk button's ring.
+QColor chatRecordRing();
+// The input's ring.
+QColor chatInputRing();
+// The panels below the toolbar's strip before they are shown, and the record overlay.
+QColor chatPanelGrey();
+// The more panel of a conversation.
+QColor chatMorePanelBackground();
+// The overlay's hint while a release would cancel.
+QColor chatCancelRed();
+QFont chatTextFont();       // 14: text bubbles, the time rows
+QFont chatNameFont();       // 12: a sender's name, the read mark
+QFont chatVoiceTimeFont();  // bold 14: a voice message's seconds
+QFont chatAddressFont();    // 10: a location's address
+QFont chatHintFont();       // 13: the record overlay's hint
+QFont chatButtonFont();     // 15: the hold-to-talk title
+QFont chatInputFont();      // 16: the input
+QFont chatEmojiFont();      // "AppleColorEmoji" 29: the emoji panel's keys
+
+}  // namespace KTStyle

@@ -45,6 +45,16 @@ inline const QString UIKeyboardWillChangeFrameNotification =
     QStringLiteral("UIKeyboardWillChangeFrameNotification");
 inline const QString UIKeyboardHeightKey = QStringLiteral("height");
 inline const QString UIKeyboardDurationKey = QStringLiteral("duration");
+// Will-change-frame, posted just before will-show, will-hide and with each change of size
+// while the keyboard is up; userInfo: the frames before and after (QRectF, in screen
+// coordinates: a keyboard that is down lies just below the screen), the duration and the
+// animation curve (int).
+inline const QString UIKeyboardFrameBeginUserInfoKey = QStringLiteral("UIKeyboardFrameBeginUserInfoKey");
+inline const QString UIKeyboardFrameEndUserInfoKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
+inline const QString UIKeyboardAnimationDurationUserInfoKey =
+    QStringLiteral("UIKeyboardAnimationDurationUserInfoKey");
+inline const QString UIKeyboardAnimationCurveUserInfoKey =
+    QStringLiteral("UIKeyboardAnimationCurveUserInfoKey");
 
 // object = the field or text view.
 inline const QString UITextFieldTextDidChangeNotification =

@@ -29,6 +29,11 @@ QFont Font::boldSystemFontOfSize(double size)
 QFont Font::fontWithName(const QString& name, double size)
 {
     QFont f = systemFontOfSize(size);
+    // The phone's colour emoji face; Noto Color Emoji draws the same characters in colour.
+    if (name == QLatin1String("AppleColorEmoji")) {
+        f.setFamilies({QStringLiteral("Noto Color Emoji"), familyName()});
+        return f;
+    }
     f.setBold(name.endsWith(QLatin1String("-Bold"), Qt::CaseInsensitive));
     return f;
 }

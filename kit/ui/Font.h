@@ -13,7 +13,7 @@ public:
     static QFont systemFontOfSize(double size);
     static QFont boldSystemFontOfSize(double size);
     // Named fonts: a "-Bold" suffix gives the bold weight; the face itself is always the
-    // app font, the only one we ship.
+    // app font, the only one we ship, except "AppleColorEmoji", which is Noto Color Emoji.
     static QFont fontWithName(const QString& name, double size);
     // The font's size in points (its pixel size).
     static double pointSize(const QFont& font);

@@ -1,6 +1,7 @@
 #include "kit/ui/Keyboard.h"
 
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
 #include <QApplication>
@@ -111,6 +112,31 @@ QRectF Keyboard::frameInWindow(const QWidget* window) const
     return QRectF(0, window->height() - m_height, window->width(), m_height);
 }
 
+void Keyboard::setHeight(double height)
+{
+    const double old = m_height;
+    m_height = height;
+    if (isVisible() && m_currentWidget && old != height) {
+        postFrameChange(old, height);
+        if (m_currentWidget)
+            showPanel(m_currentWidget->window(), true);
+    }
+}
+
+void Keyboard::postFrameChange(double from, double to)
+{
+    const QRectF screen = Screen::mainScreen().bounds();
+    auto frame = [&](double height) {
+        return height > 0 ? QRectF(0, screen.height() - height, screen.width(), height)
+                          : QRectF(0, screen.height(), screen.width(), m_height);
+    };
+    NotificationCenter::defaultCenter().post(UIKeyboardWillChangeFrameNotification, nullptr,
+                                             {{UIKeyboardFrameBeginUserInfoKey, frame(from)},
+                                              {UIKeyboardFrameEndUserInfoKey, frame(to)},
+                                              {UIKeyboardAnimationDurationUserInfoKey, m_duration},
+                                              {UIKeyboardAnimationCurveUserInfoKey, kAnimationCurve}});
+}
+
 void Keyboard::post(const QString& name)
 {
     NotificationCenter::defaultCenter().post(
@@ -135,6 +161,7 @@ bool Keyboard::inputDidBecomeFirstResponder(TextInput* input)
     m_currentWidget = input->inputWidget();
     showPanel(m_currentWidget->window(), true);
     showAccessory(true);
+    postFrameChange(wasVisible ? m_height : 0, m_height);
     post(UIKeyboardWillShowNotification);
     if (!wasVisible)
         emit visibilityChanged(true);
@@ -152,6 +179,7 @@ void Keyboard::inputDidResignFirstResponder(TextInput* input)
     if (m_switching)
         return;
     showPanel(window, false);
+    postFrameChange(m_height, 0);
     post(UIKeyboardWillHideNotification);
     emit visibilityChanged(false);
 }

@@ -81,8 +81,10 @@ protected:
     }
     void inputMethodEvent(QInputMethodEvent* event) override
     {
-        Base::inputMethodEvent(event);
+        // The composition left after this event is what those told of the text change
+        // see, as on the platform.
         m_owner->m_markedText = event->preeditString();
+        Base::inputMethodEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -106,7 +108,10 @@ public:
     static Keyboard& shared();
 
     double height() const { return m_height; }
-    void setHeight(double height) { m_height = height; }
+    // While the keyboard is up, a new height posts will-change-frame.
+    void setHeight(double height);
+    // The keyboard's animation curve as the platform numbers it.
+    static constexpr int kAnimationCurve = 7;
     double animationDuration() const { return m_duration; }
     void setAnimationDuration(double seconds) { m_duration = seconds; }
     // The grey stand-in panel; off, only the notifications and the accessory remain.
@@ -140,6 +145,8 @@ protected:
 private:
     Keyboard();
     void post(const QString& name);
+    // Will-change-frame from a keyboard of height `from` (0: down) to one of `to` (0: down).
+    void postFrameChange(double from, double to);
     void showPanel(QWidget* window, bool show);
     void showAccessory(bool show);
     bool isInTextInput(const QWidget* widget) const;

@@ -36,6 +36,8 @@ public:
     QString message() const { return m_message; }
     // Cancel first (when there is one), then the others: a title's place is its index.
     QStringList buttonTitles() const { return m_buttonTitles; }
+    SystemAlertDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(SystemAlertDelegate* delegate) { m_delegate = delegate; }
     int cancelButtonIndex() const { return m_hasCancel ? 0 : -1; }
     bool isVisible() const { return m_shown; }
 

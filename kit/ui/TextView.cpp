@@ -71,6 +71,7 @@ void TextView::init()
     connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { editorCursorMoved(); });
     connect(m_editor, &QPlainTextEdit::selectionChanged, this, [this] { editorCursorMoved(); });
     setTextColor(m_textColor);
+    setPlaceholderColor(m_placeholderColor);
     m_editor->show();
 }
 
@@ -124,6 +125,24 @@ void TextView::setTextAlignment(TextAlignment alignment)
     m_editor->document()->setDefaultTextOption(option);
 }
 
+QString TextView::placeholderText() const
+{
+    return m_editor->placeholderText();
+}
+
+void TextView::setPlaceholderText(const QString& text)
+{
+    m_editor->setPlaceholderText(text);
+}
+
+void TextView::setPlaceholderColor(const QColor& color)
+{
+    m_placeholderColor = color;
+    QPalette p = m_editor->palette();
+    p.setColor(QPalette::PlaceholderText, color);
+    m_editor->setPalette(p);
+}
+
 bool TextView::isEditable() const
 {
     return !m_editor->isReadOnly();
@@ -171,6 +190,11 @@ QSizeF TextView::contentSize() const
     for (QTextBlock b = m_editor->document()->begin(); b.isValid(); b = b.next())
         lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
     return QSizeF(frame().width(), lines * lineHeight + m_inset.top + m_inset.bottom);
+}
+
+QSizeF TextView::sizeThatFits(const QSizeF& size) const
+{
+    return QSizeF(size.width(), contentSize().height() + 2 * kTextContainerInset);
 }
 
 void TextView::setScrollEnabled(bool on)

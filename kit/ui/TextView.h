@@ -44,6 +44,14 @@ public:
     void setTintColor(const QColor& color) { m_tintColor = color; }
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment);
+    // Drawn in its own colour, in the view's font and alignment, while the text is empty
+    // (whether emptied by typing or from code); cut at the tail.
+    QString placeholderText() const;
+    void setPlaceholderText(const QString& text);
+    QColor placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(const QColor& color);
+    bool isShowingPlaceholder() const { return text().isEmpty() && !placeholderText().isEmpty(); }
+
     bool isEditable() const;
     void setEditable(bool editable);
 
@@ -64,6 +72,12 @@ public:
     QPointF contentOffset() const;
     void setContentOffset(const QPointF& offset, bool animated = false);
     QSizeF contentSize() const;
+    // The height the text needs at the current width, with the text container's own
+    // insets above and below, as the platform's text view reports it. The platform's are 8
+    // points; our CJK face's lines are taller, so 6 keeps one line of 16-point text at the
+    // platform's 36 points.
+    static constexpr double kTextContainerInset = 6;
+    QSizeF sizeThatFits(const QSizeF& size) const;
     EdgeInsets scrollIndicatorInsets() const { return m_indicatorInsets; }
     void setScrollIndicatorInsets(const EdgeInsets& insets) { m_indicatorInsets = insets; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
@@ -107,6 +121,7 @@ private:
     int m_setGeneration = 0;
     QColor m_textColor = Qt::black;
     QColor m_tintColor;
+    QColor m_placeholderColor = Qt::lightGray;
     TextAlignment m_alignment = TextAlignment::Left;
     ReturnKeyType m_returnKeyType = ReturnKeyDefault;
     bool m_returnAuto = false;

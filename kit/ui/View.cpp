@@ -101,10 +101,15 @@ void View::setFrame(const QRectF& frame)
             if (!v || v->isWindow() || v->m_autoresizing == None)
                 continue;
             QRectF f = v->frame();
-            if (v->m_autoresizing & FlexibleWidth)
+            const int mask = v->m_autoresizing;
+            if (mask & FlexibleWidth)
                 f.setWidth(std::max(0.0, f.width() + delta.width()));
-            if (v->m_autoresizing & FlexibleHeight)
+            else if (mask & FlexibleLeftMargin)
+                f.moveLeft(f.left() + ((mask & FlexibleRightMargin) ? delta.width() / 2 : delta.width()));
+            if (mask & FlexibleHeight)
                 f.setHeight(std::max(0.0, f.height() + delta.height()));
+            else if (mask & FlexibleTopMargin)
+                f.moveTop(f.top() + ((mask & FlexibleBottomMargin) ? delta.height() / 2 : delta.height()));
             v->setFrame(f);
         }
         applyMask();

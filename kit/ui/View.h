@@ -27,7 +27,16 @@ struct EdgeInsets {
 class View : public QWidget, public Responder {
     Q_OBJECT
 public:
-    enum Autoresizing { None = 0, FlexibleWidth = 1 << 1, FlexibleHeight = 1 << 4 };
+    // A flexible margin alone takes the whole change of the superview's size on its side.
+    enum Autoresizing {
+        None = 0,
+        FlexibleLeftMargin = 1 << 0,
+        FlexibleWidth = 1 << 1,
+        FlexibleRightMargin = 1 << 2,
+        FlexibleTopMargin = 1 << 3,
+        FlexibleHeight = 1 << 4,
+        FlexibleBottomMargin = 1 << 5,
+    };
 
     explicit View(QWidget* parent = nullptr);
     explicit View(const QRectF& frame, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <memory>
 
 // The view model of one chat message as the conversation screen shows it. The cells, the
@@ -45,3 +46,6 @@ public:
 };
 
 using MessageModelPtr = std::shared_ptr<MessageModel>;
+
+// Router events carry the row's model under "message".
+Q_DECLARE_METATYPE(MessageModelPtr)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PrivateChat/SubClass/ChatView/MessageView/MessageModel.h"
+#include "kit/ui/View.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace kit {
+class ImageView;
+class TapGestureRecognizer;
+}  // namespace kit
+
+inline const QString kRouterEventChatCellBubbleTapEventName =
+    QStringLiteral("kRouterEventChatCellBubbleTapEventName");
+
+// What a message shows inside its row, on the speech-bubble background that points to
+// its sender: right for one's own messages, left for the peer's. A bubble never acts on a
+// tap; it raises a named event up the responder chain with the model under "message".
+class EMChatBaseBubbleView : public kit::View {
+    Q_OBJECT
+public:
+    explicit EMChatBaseBubbleView(QWidget* parent = nullptr);
+
+    MessageModelPtr model() const { return m_model; }
+    // Stores the model and sets the background; subclasses then fill their content.
+    virtual void setModel(const MessageModelPtr& model);
+
+    kit::ImageView* backImageView() const { return m_backImageView; }
+    // A progress bar the base could drive; no bubble makes one.
+    kit::View* progressView() const { return m_progressView; }
+    void progress(double fraction);
+
+    // The tap on the whole bubble.
+    virtual void bubbleViewPressed(kit::TapGestureRecognizer* recognizer);
+
+    // The bubble height that the row height is made from, from the model alone.
+    static double heightForBubbleWithObject(const MessageModelPtr& model);
+
+    // The size the cell gives the bubble for the current model.
+    virtual QSizeF sizeThatFits(const QSizeF& size) const;
+    void sizeToFit();
+
+protected:
+    void raiseEvent(const QString& name, QVariantMap userInfo = {});
+    bool isSender() const { return m_model && m_model->isSender; }
+
+private:
+    MessageModelPtr m_model;
+    kit::ImageView* m_backImageView;
+    QPointer<kit::View> m_progressView;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
+
+inline const QString kRouterEventImageBubbleTapEventName =
+    QStringLiteral("kRouterEventImageBubbleTapEventName");
+
+// A picture message, its longer side always 120 points.
+class EMChatImageBubbleView : public EMChatBaseBubbleView {
+    Q_OBJECT
+public:
+    static constexpr double kMaxSide = 120;
+
+    explicit EMChatImageBubbleView(QWidget* parent = nullptr);
+
+    kit::ImageView* imageView() const { return m_imageView; }
+
+    void setModel(const MessageModelPtr& model) override;
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    static double heightForBubbleWithObject(const MessageModelPtr& model);
+    void layoutSubviews() override;
+    void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
+
+    // The picture's size as shown, from the model's picture size.
+    static QSizeF shownSize(const MessageModelPtr& model);
+
+private:
+    kit::ImageView* m_imageView;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatImageBubbleView.h"
+
+namespace kit {
+class Button;
+}
+
+inline const QString kRouterEventChatCellVideoTapEventName =
+    QStringLiteral("kRouterEventChatCellVideoTapEventName");
+
+// A video message: the image bubble of its thumbnail with a play button in the middle.
+class EMChatVideoBubbleView : public EMChatImageBubbleView {
+    Q_OBJECT
+public:
+    explicit EMChatVideoBubbleView(QWidget* parent = nullptr);
+
+    kit::Button* videoPlayButton() const { return m_videoPlayButton; }
+    void layoutSubviews() override;
+    void playVideoAction(kit::Button* sender);
+
+private:
+    kit::Button* m_videoPlayButton;
+};
