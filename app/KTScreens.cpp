@@ -3,14 +3,15 @@
 #include "External/KTWebViewControl/KTWebViewController.h"
 #include "KTTabBarController.h"
 #include "MessageBoard/KTMessageBoard.h"
-#include "PrivateChat/ChatListViewController.h"
-#include "PrivateChat/KTIMViewController.h"
+#include "PrivateChat/SubClass/ChatListViewController.h"
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
+#include "PrivateChat/SubClass/KTIMViewController.h"
 #include "UserCenter/KTGetPackage.h"
 #include "UserCenter/KTMyIndent.h"
 #include "UserCenter/KTPayForOrder.h"
 #include "UserCenter/KTUserCenter.h"
+#include "UserCenter/KTUserCenterHelp.h"
 #include "UserCenter/KTUserInfo.h"
 #include "UserLogin/KTUserLogin.h"
 #include "UserTopic/KTUserTopic.h"
@@ -37,4 +38,5 @@ void KTRegisterScreens()
     keep("KTWebViewController", [] { return new KTWebViewController; });
     keep("KTDefriendListController", [] { return new KTDefriendListController; });
     keep("KTUserInfo", [] { return new KTUserInfo; });
+    keep("KTUserCenterHelp", [] { return new KTUserCenterHelp; });
 }

@@ -35,6 +35,8 @@ void KTInstallBuiltInSettings()
         {"kKTServicePhoneNumber", "400-820-1234"},
         {"kKTImei", "012555001197276"},
         {"kKTDefaultChanID", "45"},
+        {"kKTOfficialUserID", "20150425182331703432383583"},
+        {"kKTOfficialUserName", QStringLiteral("小助手")},
         {"kKTReachabilityHost", "127.0.0.1:18080"},
     });
     // ./run's stand-in servers write the file of their test CA here.

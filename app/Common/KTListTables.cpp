@@ -39,14 +39,20 @@ kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSour
     table->setDelegate(delegate);
     table->setDataSource(dataSource);
     table->setTableFooterView(new kit::View(QRectF()));
-    auto* header = new kit::RefreshHeader(std::move(reload), screen);
-    header->setImages(screen->headerIdleImageArray(), kit::RefreshHeader::Idle);
-    header->setImages(screen->headerPullingImageArray(), kit::RefreshHeader::Pulling);
-    header->setImages(screen->headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
+    kit::RefreshHeader* header = animatedHeader(screen, std::move(reload));
     table->setRefreshHeader(header);
     table->setLoadMoreFooter(new kit::LoadMoreFooter(std::move(more), screen));
     header->beginRefreshing();
     return table;
+}
+
+kit::RefreshHeader* animatedHeader(KTViewController* screen, std::function<void()> action)
+{
+    auto* header = new kit::RefreshHeader(std::move(action), screen);
+    header->setImages(screen->headerIdleImageArray(), kit::RefreshHeader::Idle);
+    header->setImages(screen->headerPullingImageArray(), kit::RefreshHeader::Pulling);
+    header->setImages(screen->headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
+    return header;
 }
 
 }  // namespace KTListTables

@@ -6,6 +6,7 @@
 
 class KTViewController;
 namespace kit {
+class RefreshHeader;
 class ScrollView;
 class ScrollViewDelegate;
 class TableView;
@@ -27,5 +28,9 @@ kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSour
                                 kit::TableViewDelegate* delegate, const QRectF& frame,
                                 const QColor& background, std::function<void()> reload,
                                 std::function<void()> more);
+
+// A pull-to-refresh header with the screen's idle, pulling and refreshing frames that runs
+// `action`; the caller puts it on its table.
+kit::RefreshHeader* animatedHeader(KTViewController* screen, std::function<void()> action);
 
 }  // namespace KTListTables

@@ -14,5 +14,8 @@ inline constexpr auto kKTApiSecret = "kKTApiSecret";
 inline constexpr auto kKTUserAccountClientID = "kKTUserAccountClientID";
 inline constexpr auto KKTUserAccountClientSecret = "KKTUserAccountClientSecret";
 inline constexpr auto imei = "kKTImei";
+// The official account's user id, and its display name (the official messages' title).
+inline constexpr auto kKTOfficialUserID = "kKTOfficialUserID";
+inline constexpr auto kKTOfficialUserName = "kKTOfficialUserName";
 
 }  // namespace KTSettingKeys

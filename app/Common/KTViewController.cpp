@@ -153,18 +153,22 @@ void KTViewController::setupUnreadMessageCount()
             total += conversation->unreadMessagesCount();
     m_unReadCount = total;
 
+    QString badge;
+    if (total >= 100)
+        badge = QStringLiteral("99+");
+    else if (total > 0)
+        badge = kit::Strings::format("%i", int(total));
+    setChatTabBadgeValue(badge);
+    kit::Application::sharedApplication().setApplicationIconBadgeNumber(int(total));
+}
+
+void KTViewController::setChatTabBadgeValue(const QString& badge)
+{
     if (auto* tabs = tabBarController()) {
         const auto tabsList = tabs->viewControllers();
-        if (tabsList.size() > kChatTabIndex) {
-            QString badge;
-            if (total >= 100)
-                badge = QStringLiteral("99+");
-            else if (total > 0)
-                badge = kit::Strings::format("%i", int(total));
+        if (tabsList.size() > kChatTabIndex)
             tabsList.at(kChatTabIndex)->tabBarItem()->setBadgeValue(badge);
-        }
     }
-    kit::Application::sharedApplication().setApplicationIconBadgeNumber(int(total));
 }
 
 void KTViewController::didUpdateConversationList(const QList<std::shared_ptr<kit::Conversation>>&)

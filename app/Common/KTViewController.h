@@ -82,6 +82,8 @@ public:
     void loginAgain();
     void loginAgainAppCommon();
     void setupUnreadMessageCount();
+    // The chat tab's badge (the third tab of the root); "" removes it.
+    void setChatTabBadgeValue(const QString& badge);
 
     // The part of every forced new log-in: resets the token and the messaging
     // password to "0" and presents the log-in screen (comeFrom 0) modally from the

@@ -19,6 +19,9 @@ enum AnimationOption : int {
     AnimationOptionCurveEaseIn = 1 << 16,
     AnimationOptionCurveEaseOut = 2 << 16,
     AnimationOptionCurveLinear = 3 << 16,
+    // Transitions between two views (drawn plainly here: the new view takes the old one's place).
+    AnimationOptionTransitionFlipFromLeft = 1 << 20,
+    AnimationOptionTransitionFlipFromRight = 2 << 20,
 };
 
 // Runs `changes` now, animating what it changes over `duration` seconds after `delay`.

@@ -227,6 +227,34 @@ TabBarController* ViewController::tabBarController() const
     return nullptr;
 }
 
+void ViewController::transitionFromViewController(ViewController* from, ViewController* to, double duration,
+                                                  int options, const std::function<void()>& animations,
+                                                  std::function<void(bool finished)> completion)
+{
+    Q_UNUSED(options);
+    const QList<ViewController*> children = childViewControllers();
+    if (!from || !to || from == to || !children.contains(from) || !children.contains(to)) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    View* container = view();
+    to->view()->setFrame(from->isViewLoaded() ? from->view()->frame() : container->bounds());
+    container->addSubview(to->view());
+    to->view()->show();
+    if (animations)
+        animations();
+    QPointer<ViewController> self(this), leaving(from), coming(to);
+    after(this, duration, [self, leaving, coming, completion] {
+        const bool finished = self && leaving && coming && leaving->parentViewController() == self &&
+                              coming->parentViewController() == self;
+        if (finished && leaving->isViewLoaded())
+            leaving->view()->removeFromSuperview();
+        if (completion)
+            completion(finished);
+    });
+}
+
 ViewController* ViewController::rootAncestor() const
 {
     auto* root = const_cast<ViewController*>(this);

@@ -97,6 +97,13 @@ public:
     void removeFromParentViewController();
     NavigationController* navigationController() const;
     TabBarController* tabBarController() const;
+    // Replaces the view of the child `from` with that of the child `to`, in `from`'s frame,
+    // over `duration` seconds on the kit clock (`options`: AnimationOptionTransition…;
+    // the flip is drawn as a plain swap). `animations` runs at the start; `completion`
+    // gets true when the swap is done, false when either child left first.
+    void transitionFromViewController(ViewController* from, ViewController* to, double duration, int options,
+                                      const std::function<void()>& animations,
+                                      std::function<void(bool finished)> completion);
 
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }

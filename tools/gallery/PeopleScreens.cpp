@@ -8,11 +8,11 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
-#include "PrivateChat/KTIMViewController.h"
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "PrivateChat/SubClass/KTFansListController.h"
 #include "PrivateChat/SubClass/KTFilterViewController.h"
+#include "PrivateChat/SubClass/KTIMViewController.h"
 #include "PrivateChat/SubClass/KTNearbyViewController.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
@@ -24,6 +24,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 #include "support/AppFixture.h"
@@ -142,6 +143,16 @@ Make following()
     return [] { return new KTIMViewController; };
 }
 
+// The chat home with "关注" in front, its list answered.
+ContactsViewController* showFollowing(kit::ViewController* screen, kit::VirtualClock& clock)
+{
+    auto* home = static_cast<KTIMViewController*>(screen);
+    home->segmentedControl()->setSelectedSegmentIndex(1);
+    home->activeSegmentedControl(home->segmentedControl());
+    waitForAnswers(clock);
+    return home->contacts();
+}
+
 Make blockList()
 {
     return [] { return new KTDefriendListController; };
@@ -157,12 +168,19 @@ const PageRegistrar registrar([] {
         return Page{QString::fromLatin1(name), std::move(render)};
     };
     return QList<Page>{
-        page("people-following", [](kit::VirtualClock& c) { return peopleScreen(c, {}, following(), {}); }),
+        page("people-following",
+             [](kit::VirtualClock& c) {
+                 return peopleScreen(c, {}, following(),
+                                     [](kit::ViewController* screen, kit::Window&, kit::VirtualClock& clock) {
+                                         showFollowing(screen, clock);
+                                     });
+             }),
         page("people-following-letters",
              [](kit::VirtualClock& c) {
                  return peopleScreen(
-                     c, {}, following(), [](kit::ViewController* screen, kit::Window&, kit::VirtualClock&) {
-                         auto* contacts = static_cast<KTIMViewController*>(screen)->contacts();
+                     c, {}, following(),
+                     [](kit::ViewController* screen, kit::Window&, kit::VirtualClock& clock) {
+                         auto* contacts = showFollowing(screen, clock);
                          if (auto* z = qobject_cast<kit::Button*>(contacts->letterView()->viewWithTag(2012)))
                              contacts->indexButtonPressed(z);
                      });

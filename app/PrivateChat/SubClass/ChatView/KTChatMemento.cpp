@@ -19,6 +19,11 @@ QJsonObject storedDrafts()
 
 }  // namespace
 
+QJsonObject KTChatMemento::drafts()
+{
+    return storedDrafts();
+}
+
 QString KTChatMemento::draftForChatter(const QString& chatter)
 {
     return storedDrafts().value(chatter).toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 // The drafts of unsent chat text: one user-defaults dictionary from the peer's messaging
@@ -10,6 +11,8 @@ inline constexpr char kKTChatMementoKey[] = "kKTChatMementoKey";
 
 class KTChatMemento {
 public:
+    // Every kept draft, chatter to text, read once (a list of many rows reads them so).
+    static QJsonObject drafts();
     // The draft kept for the chatter, or an empty text.
     static QString draftForChatter(const QString& chatter);
     // Keeps the text as the chatter's draft; an empty text removes the chatter's draft

@@ -1,0 +1,297 @@
+#include "PrivateChat/SubClass/ChatListViewController.h"
+
+#include "Common/KTListTables.h"
+#include "Common/KTSettingKeys.h"
+#include "Common/KTStyle.h"
+#include "Common/UIViewController+HUD.h"
+#include "PrivateChat/Common/KTChatLoginName.h"
+#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
+#include "PrivateChat/SubClass/KTChatListCell.h"
+#include "PrivateChat/SubClass/KTChatListRows.h"
+#include "PrivateChat/SubClass/KTOfficialMessage.h"
+#include "kit/core/Localization.h"
+#include "kit/core/Log.h"
+#include "kit/core/Settings.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+const QString kChatListCell = QStringLiteral("chatListCell");
+
+kit::ChatManager* chat()
+{
+    return kit::Messaging::sharedInstance().chatManager();
+}
+
+}  // namespace
+
+ChatListViewController::ChatListViewController(QObject* parent) : KTViewController(parent) {}
+
+ChatListViewController::~ChatListViewController()
+{
+    unregisterNotifications();
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+    delete m_chatMessageExt;
+}
+
+kit::TableView* ChatListViewController::tableView()
+{
+    if (!m_tableView) {
+        const QRectF screen = kit::Screen::mainScreen().bounds();
+        auto* table =
+            new kit::TableView(QRectF(0, 0, screen.width(), screen.height() - 49), kit::TableView::Plain);
+        table->setObjectName(QStringLiteral("chatListTable"));
+        table->setBackgroundColor(kit::Color::whiteColor());
+        table->setAutoresizingMask(kit::View::FlexibleHeight);
+        table->setScrollsToTop(true);
+        table->setTableFooterView(new kit::View(QRectF()));
+        table->setSeparatorStyle(kit::TableView::SeparatorNone);
+        table->registerClass(
+            [](const QString& id) { return new KTChatListCell(kit::TableViewCell::StyleDefault, id); },
+            kChatListCell);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        kit::RefreshHeader* header = KTListTables::animatedHeader(this, [this] { refreshDataSource(); });
+        table->setRefreshHeader(header);
+        m_tableView = table;
+        header->beginRefreshing();
+    }
+    return m_tableView;
+}
+
+kit::Label* ChatListViewController::noDataLabel()
+{
+    if (!m_noDataLabel) {
+        const QRectF screen = kit::Screen::mainScreen().bounds();
+        m_noDataLabel = new kit::Label(QRectF(0, 0, screen.width(), screen.height() - 64));
+        m_noDataLabel->setObjectName(QStringLiteral("noDataLabel"));
+        m_noDataLabel->setTextAlignment(kit::TextAlignment::Center);
+        m_noDataLabel->setText(QStringLiteral("当前没有消息记录!"));
+        m_noDataLabel->setTextColor(KTStyle::detailGrey());
+    }
+    return m_noDataLabel;
+}
+
+kit::View* ChatListViewController::networkStateView()
+{
+    if (!m_networkStateView) {
+        const double width = tableView()->frame().width();
+        auto* header = new kit::View(QRectF(0, 0, width, 44));
+        header->setObjectName(QStringLiteral("networkStateView"));
+        header->setBackgroundColor(kit::Color::fromRGBA(1, 199 / 255.0, 199 / 255.0, 0.5));
+        auto* image = new kit::ImageView(QRectF(10, (44 - 20) / 2.0, 20, 20), header);
+        image->setImage(kit::Image::named(QStringLiteral("messagesendfailure")));
+        const double left = 10 + 20 + 5;
+        auto* label = new kit::Label(QRectF(left, 0, width - left - 15, 44), header);
+        label->setFont(kit::Font::systemFontOfSize(15));
+        label->setTextColor(kit::Color::gray());
+        label->setBackgroundColor(kit::Color::clear());
+        label->setText(
+            kit::localized(QStringLiteral("network.disconnection"), QStringLiteral("网络连接已断开")));
+        m_networkStateView = header;
+    }
+    return m_networkStateView;
+}
+
+void ChatListViewController::viewDidLoad()
+{
+    KTViewController::viewDidLoad();
+    m_chatMessageExt = new KTChatMessgeExt;
+    tableView();
+    if (kit::ChatManager* manager = chat())
+        manager->loadAllConversationsFromDatabase(false);
+    KTChatListRows::removeEmptyConversationsFromDB();
+    view()->addSubview(tableView());
+    view()->addSubview(noDataLabel());
+    networkStateView();
+}
+
+void ChatListViewController::viewWillAppear(bool animated)
+{
+    KTViewController::viewWillAppear(animated);
+    refreshDataSource();
+    registerNotifications();
+}
+
+void ChatListViewController::viewWillDisappear(bool animated)
+{
+    KTViewController::viewWillDisappear(animated);
+    unregisterNotifications();
+}
+
+void ChatListViewController::viewDidDisappear(bool animated)
+{
+    KTViewController::viewDidDisappear(animated);
+    setStatusBarNetworkActivity(false);
+    if (m_tableView && m_tableView->refreshHeader())
+        m_tableView->refreshHeader()->endRefreshing();
+}
+
+void ChatListViewController::refreshDataSource()
+{
+    m_dataSource = loadDataSource();
+    showNoData();
+    UIViewControllerHUD::hideHud(this);
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+QList<KTChatListModelPtr> ChatListViewController::loadDataSource()
+{
+    KTChatListRows::Rows rows = KTChatListRows::loadRows(KTChatMemento::drafts());
+    setChatTabBadgeValue(KTChatListRows::badgeText(rows.unreadTotal));
+    setStatusBarNetworkActivity(false);
+    if (m_tableView && m_tableView->refreshHeader())
+        m_tableView->refreshHeader()->endRefreshing();
+    return rows.rows;
+}
+
+void ChatListViewController::showNoData()
+{
+    if (isViewLoaded())
+        noDataLabel()->setHidden(!m_dataSource.isEmpty());
+}
+
+void ChatListViewController::networkChanged(int connectionState)
+{
+    tableView()->setTableHeaderView(
+        connectionState == int(kit::ConnectionState::Disconnected) ? networkStateView() : nullptr);
+}
+
+void ChatListViewController::isConnect(bool connected)
+{
+    tableView()->setTableHeaderView(connected ? nullptr : networkStateView());
+}
+
+QString ChatListViewController::avatarWithChatter(const QString& chatter)
+{
+    return chatter.isNull() ? QString() : m_avatarImage;
+}
+
+QString ChatListViewController::nickNameWithChatter(const QString& chatter)
+{
+    return chatter.isNull() ? QString() : m_nickName;
+}
+
+int ChatListViewController::followStatusWithChatter(const QString&)
+{
+    return 0;
+}
+
+void ChatListViewController::didUnreadMessagesCountChanged()
+{
+    refreshDataSource();
+}
+
+void ChatListViewController::didUpdateGroupList(const QList<kit::GroupPtr>&, const kit::OptionalError&)
+{
+    refreshDataSource();
+}
+
+void ChatListViewController::willReceiveOfflineMessages()
+{
+    KT_LOG(kit::localized(QStringLiteral("message.beginReceiveOffine"), QStringLiteral("开始接收离线消息")));
+}
+
+void ChatListViewController::didReceiveOfflineMessages(const QList<kit::MessagePtr>&)
+{
+    refreshDataSource();
+}
+
+void ChatListViewController::didFinishedReceiveOfflineMessages(const QList<kit::MessagePtr>&)
+{
+    KT_LOG(kit::localized(QStringLiteral("message.endReceiveOffine"), QStringLiteral("离线消息接收完成")));
+}
+
+int ChatListViewController::numberOfRowsInSection(kit::TableView*, int)
+{
+    return int(m_dataSource.size());
+}
+
+kit::TableViewCell* ChatListViewController::cellForRowAtIndexPath(kit::TableView* table,
+                                                                  const kit::IndexPath& indexPath)
+{
+    auto* cell = qobject_cast<KTChatListCell*>(table->dequeueReusableCell(kChatListCell));
+    if (!cell)
+        cell = new KTChatListCell(kit::TableViewCell::StyleDefault, kChatListCell);
+    cell->setDataForCell(m_dataSource.value(indexPath.row));
+    return cell;
+}
+
+double ChatListViewController::heightForRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    return KTChatListCell::tableView_heightForRowAtIndexPath(table, indexPath);
+}
+
+void ChatListViewController::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    table->deselectRowAtIndexPath(indexPath, true);
+    const KTChatListModelPtr model = m_dataSource.value(indexPath.row);
+    if (!model)
+        return;
+    if (model->buddyUUID() == kit::Settings::value(KTSettingKeys::kKTOfficialUserID)) {
+        push(new KTOfficialMessage(model->imcloudid(), int(model->conversationType())));
+        return;
+    }
+    openChat(model);
+}
+
+void ChatListViewController::openChat(const KTChatListModelPtr& model)
+{
+    auto* screen = new ChatViewController(model->imcloudid(), kit::MessageType(model->conversationType()));
+    KTChatMessgeExt ext;
+    screen->setMessageExt(ext.messageWithMessageExtNickname(model->nickName(), model->imagePath(),
+                                                            model->followStatus(), 0, model->buddyUUID(), 0));
+    m_nickName = model->nickName();
+    m_avatarImage = model->imagePath();
+    screen->setDelelgate(this);
+    screen->setChatterUUID(model->buddyUUID());
+    screen->setTitle(model->nickName());
+    push(screen);
+}
+
+void ChatListViewController::push(kit::ViewController* screen)
+{
+    screen->setHidesBottomBarWhenPushed(true);
+    if (kit::NavigationController* nav = navigationController())
+        nav->pushViewController(screen, true);
+    else
+        kit::releaseController(screen);
+}
+
+void ChatListViewController::commitEditingStyle(kit::TableView* table, kit::TableViewCell::EditingStyle style,
+                                                const kit::IndexPath& indexPath)
+{
+    const KTChatListModelPtr model = m_dataSource.value(indexPath.row);
+    if (style != kit::TableViewCell::EditingStyleDelete || !model)
+        return;
+    kit::ChatManager* manager = chat();
+    // A log-in record without a user name keeps the conversation, and the row with it.
+    const auto info = manager ? manager->loginInfo() : std::nullopt;
+    const bool hasUsername = !info || info->contains(QStringLiteral("username"));
+    if (manager && hasUsername) {
+        manager->removeConversationByChatter(model->imcloudid(), true, true);
+        m_dataSource.removeAt(indexPath.row);
+        table->beginUpdates();
+        table->deleteRowsAtIndexPaths({indexPath}, kit::TableView::RowAnimationFade);
+        table->endUpdates();
+        // The badge never counts a conversation that is gone.
+        qint64 total = 0;
+        for (const KTChatListModelPtr& row : m_dataSource)
+            total += row->unreadCount();
+        setChatTabBadgeValue(KTChatListRows::badgeText(total));
+    }
+    showNoData();
+    table->reloadData();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Common/KTViewController.h"
+#include "PrivateChat/SubClass/ChatView/ChatViewController.h"
+#include "PrivateChat/SubClass/KTChatListModel.h"
+
+#include "kit/ui/TableView.h"
+
+#include <QPointer>
+
+class KTChatMessgeExt;
+namespace kit {
+class Label;
+class View;
+}  // namespace kit
+
+// The chat tab's "消息" page: one row per conversation the messaging library keeps, newest
+// first, rebuilt on every refresh from the latest messages and the drafts; the unread
+// total goes on the chat tab's badge. A row opens its conversation (the official account's
+// row its messages); a swipe deletes the conversation with its messages.
+class ChatListViewController : public KTViewController,
+                               public kit::TableViewDataSource,
+                               public kit::TableViewDelegate,
+                               public ChatViewControllerDelegate {
+    Q_OBJECT
+public:
+    explicit ChatListViewController(QObject* parent = nullptr);
+    ~ChatListViewController() override;
+    QString className() const override { return QStringLiteral("ChatListViewController"); }
+    int transformType() const override { return 1; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void refreshDataSource();
+    // The chat home's call after its messaging log-in.
+    void refreshDatsSourceAndView() { refreshDataSource(); }
+    // Builds the rows and puts their unread total on the tab badge.
+    QList<KTChatListModelPtr> loadDataSource();
+    const QList<KTChatListModelPtr>& dataSource() const { return m_dataSource; }
+
+    kit::TableView* tableView();
+    kit::Label* noDataLabel();
+    kit::View* networkStateView();
+
+    // The disconnection header: shown for state 1 (disconnected), or for isConnect(false).
+    void networkChanged(int connectionState);
+    void isConnect(bool connected);
+
+    // What the conversation screen asks: the peer opened last from this list.
+    QString avatarWithChatter(const QString& chatter) override;
+    QString nickNameWithChatter(const QString& chatter) override;
+    int followStatusWithChatter(const QString& chatter) override;
+
+    // Library callbacks.
+    void didUnreadMessagesCountChanged() override;
+    void didUpdateGroupList(const QList<kit::GroupPtr>& groups, const kit::OptionalError& error) override;
+    void willReceiveOfflineMessages() override;
+    void didReceiveOfflineMessages(const QList<kit::MessagePtr>& messages) override;
+    void didFinishedReceiveOfflineMessages(const QList<kit::MessagePtr>& messages) override;
+
+    // Table.
+    int numberOfRowsInSection(kit::TableView*, int section) override;
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(kit::TableView*, const kit::IndexPath&) override { return true; }
+    void commitEditingStyle(kit::TableView*, kit::TableViewCell::EditingStyle style,
+                            const kit::IndexPath& indexPath) override;
+
+private:
+    // Opens the conversation of a row (or of a search result) as the list does.
+    void openChat(const KTChatListModelPtr& model);
+    void push(kit::ViewController* screen);
+    void showNoData();
+
+    QList<KTChatListModelPtr> m_dataSource;
+    QPointer<kit::TableView> m_tableView;
+    QPointer<kit::Label> m_noDataLabel;
+    QPointer<kit::View> m_networkStateView;
+    KTChatMessgeExt* m_chatMessageExt = nullptr;
+    QString m_nickName;
+    QString m_avatarImage;
+};

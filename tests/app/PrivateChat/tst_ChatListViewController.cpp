@@ -1,0 +1,271 @@
+#include "PeopleEnvironment.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTNavigationController.h"
+#include "PrivateChat/SubClass/ChatListViewController.h"
+#include "PrivateChat/SubClass/ChatView/ChatViewController.h"
+#include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
+#include "PrivateChat/SubClass/KTOfficialMessage.h"
+#include "kit/messaging/InProcessChatManager.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/TabBarItem.h"
+#include "support/TestRegistry.h"
+#include "support/fixtures/ChatListFixtures.h"
+
+#include <QTest>
+
+using kt::test::PeopleEnvironment;
+using namespace kt::test::fixtures;
+
+namespace {
+
+const QString kMe = QStringLiteral("hx_me");
+const QString kOfficialUuid = QStringLiteral("20150425182331703432383583");
+
+kit::InProcessChatManager& chat()
+{
+    return *static_cast<kit::InProcessChatManager*>(kit::Messaging::sharedInstance().chatManager());
+}
+
+// `unread` unread text messages from `peer`, the last at `ms`.
+void conversation(const QString& peer, const QString& nickname, qint64 ms, int unread = 0,
+                  const QString& uuid = QString())
+{
+    const QJsonObject ext = chatExt(nickname, "Me", 0, 0, uuid.isEmpty() ? "u_" + peer : uuid, "u_me");
+    for (int i = unread; i > 0; --i)
+        chat().insertMessageToDB(peerMessage(peer, kMe, kit::MessageBody::text("hi"), ext, ms - i), false);
+    chat().insertMessageToDB(
+        ownMessage(kMe, peer, kit::MessageBody::text("hello"),
+                   chatExt("Me", nickname, 0, 0, "u_me", uuid.isEmpty() ? "u_" + peer : uuid), ms),
+        false);
+}
+
+QStringList chatters(const ChatListViewController* list)
+{
+    QStringList out;
+    for (const auto& row : list->dataSource())
+        out << row->imcloudid();
+    return out;
+}
+
+}  // namespace
+
+class TestChatListViewController : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PeopleEnvironment> env;
+    QPointer<ChatListViewController> list;
+
+    // The list as the chat tab's page: the third of four tabs, in front.
+    ChatListViewController* open()
+    {
+        list = new ChatListViewController;
+        env->nav = new KTNavigationController(list);
+        env->tabs = new kit::TabBarController;
+        env->tabs->setViewControllers(
+            {new kit::ViewController, new kit::ViewController, env->nav, new kit::ViewController});
+        env->tabs->setSelectedIndex(2);
+        env->window->setRootViewController(env->tabs);
+        env->settle();
+        return list;
+    }
+    QString tabBadge() const { return env->nav->tabBarItem()->badgeValue(); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<PeopleEnvironment>();
+        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kMe);
+    }
+    void cleanup() { env.reset(); }
+
+    // Empty conversations and chat rooms leave the store; the rest are newest first, equal
+    // times in the library's order.
+    void refreshListsNewestFirst()
+    {
+        conversation("hx_a", "A", 1000);
+        conversation("hx_b", "B", 3000);
+        conversation("hx_c", "C", 2000);
+        conversation("hx_d", "D", 2000);
+        chat().conversationForChatter("hx_empty", kit::MessageType::Chat);
+        chat().insertMessageToDB(peerMessage("room1", kMe, kit::MessageBody::text("hi"), std::nullopt, 5000),
+                                 false);
+        chat().conversationForChatter("room1", kit::MessageType::ChatRoom);
+        QStringList libraryOrder;
+        for (const auto& c : chat().loadAllConversationsFromDatabase(false))
+            if (c->chatter() == u"hx_c" || c->chatter() == u"hx_d")
+                libraryOrder << c->chatter();
+
+        open();
+        QCOMPARE(chatters(list), QStringList({"hx_b"}) + libraryOrder + QStringList({"hx_a"}));
+        for (const auto& c : chat().conversations())
+            QVERIFY2(c->chatter() != u"hx_empty" && c->chatter() != u"room1", qPrintable(c->chatter()));
+        QVERIFY(list->noDataLabel()->isHidden());
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 4);
+        QVERIFY(!list->tableView()->refreshHeader()->isRefreshing());
+    }
+
+    void badge_data()
+    {
+        QTest::addColumn<QList<int>>("unread");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("40 and 59") << QList<int>{40, 59} << "99";
+        QTest::newRow("40 and 60") << QList<int>{40, 60} << "99+";
+        QTest::newRow("all zero") << QList<int>{0, 0} << "";
+    }
+    void badge()
+    {
+        QFETCH(QList<int>, unread);
+        QFETCH(QString, text);
+        for (int i = 0; i < unread.size(); ++i)
+            conversation(QStringLiteral("hx_%1").arg(i), "P", 1000 + i, unread[i]);
+        open();
+        QCOMPARE(tabBadge(), text);
+    }
+
+    // A delete takes the conversation and its messages out of the store, and its unread
+    // messages off the badge at once; the last one leaves the empty label.
+    void deleteRows()
+    {
+        conversation("hx_a", "A", 1000, 3);
+        conversation("hx_b", "B", 2000, 2);
+        open();
+        QCOMPARE(tabBadge(), QStringLiteral("5"));
+        list->commitEditingStyle(list->tableView(), kit::TableViewCell::EditingStyleDelete, {0, 0});
+        QCOMPARE(chatters(list), QStringList({"hx_a"}));
+        QCOMPARE(tabBadge(), QStringLiteral("3"));
+        list->commitEditingStyle(list->tableView(), kit::TableViewCell::EditingStyleDelete, {0, 0});
+        QVERIFY(chatters(list).isEmpty());
+        QCOMPARE(tabBadge(), QString());
+        QVERIFY(chat().loadAllConversationsFromDatabase(false).isEmpty());
+        QVERIFY(!list->noDataLabel()->isHidden());
+        QCOMPARE(list->noDataLabel()->text(), QStringLiteral("当前没有消息记录!"));
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 0);
+    }
+
+    void officialRowOpensItsMessages()
+    {
+        conversation("hx_official", "小助手", 1000, 1, kOfficialUuid);
+        open();
+        list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+        env->settle();
+        auto* screen = qobject_cast<KTOfficialMessage*>(env->nav->topViewController());
+        QVERIFY(screen);
+        QCOMPARE(screen->chatter(), QStringLiteral("hx_official"));
+        QCOMPARE(screen->conversationType(), 0);
+        QVERIFY(screen->hidesBottomBarWhenPushed());
+    }
+
+    // A row opens the conversation screen with what it needs; the list answers for the peer
+    // opened last, whoever is asked about.
+    void rowOpensTheConversation()
+    {
+        KTAccessNetInfo::shareKTAccessNetInfo().setNickname("Me");
+        KTAccessNetInfo::shareKTAccessNetInfo().setUuid("u_me");
+        chat().insertMessageToDB(peerMessage("hx_ann", kMe, kit::MessageBody::text("hi"),
+                                             chatExt("Ann", "Me", 1, 0, "u_ann", "u_me"), 1000),
+                                 false);
+        // A conversation whose message has no chat keys still opens.
+        chat().insertMessageToDB(peerMessage("hx_bare", kMe, kit::MessageBody::text("hi"), std::nullopt, 500),
+                                 false);
+        open();
+        list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+        env->settle();
+        auto* screen = qobject_cast<ChatViewController*>(env->nav->topViewController());
+        QVERIFY(screen);
+        QCOMPARE(screen->chatter(), QStringLiteral("hx_ann"));
+        QCOMPARE(screen->conversationType(), kit::MessageType::Chat);
+        QCOMPARE(screen->title(), QStringLiteral("Ann"));
+        QCOMPARE(screen->chatterUUID(), QStringLiteral("u_ann"));
+        QVERIFY(screen->hidesBottomBarWhenPushed());
+        const QJsonObject ext = screen->messageExt();
+        QCOMPARE(ext.size(), 9);
+        QCOMPARE(ext.value("chat_to_nickname").toString(), QStringLiteral("Ann"));
+        QCOMPARE(ext.value("chat_to_uuid").toString(), QStringLiteral("u_ann"));
+        QCOMPARE(ext.value("chat_to_avatar").toString(),
+                 QStringLiteral("http://127.0.0.1:1/avatar/u_ann.jpg"));
+        QCOMPARE(ext.value("chat_follow_status").toInt(), 2);
+        QCOMPARE(ext.value("chat_follow_type").toInt(), 0);
+        QCOMPARE(ext.value("chat_defriend_status").toInt(), 0);
+        QCOMPARE(screen->delelgate(), static_cast<ChatViewControllerDelegate*>(list.data()));
+        QCOMPARE(list->nickNameWithChatter("anyone"), QStringLiteral("Ann"));
+        QCOMPARE(list->avatarWithChatter("anyone"), QStringLiteral("http://127.0.0.1:1/avatar/u_ann.jpg"));
+        QCOMPARE(list->followStatusWithChatter("hx_ann"), 0);
+        QCOMPARE(list->nickNameWithChatter(QString()), QString());
+
+        env->nav->popViewControllerAnimated(false);
+        env->settle();
+        list->didSelectRowAtIndexPath(list->tableView(), {0, 1});
+        env->settle();
+        screen = qobject_cast<ChatViewController*>(env->nav->topViewController());
+        QVERIFY(screen);
+        QCOMPARE(screen->chatter(), QStringLiteral("hx_bare"));
+        QCOMPARE(screen->messageExt().value("chat_to_nickname").toString(), QString(""));
+        QCOMPARE(screen->chatterUUID(), QString());
+    }
+
+    // What rebuilds the rows: a new conversation shows only after one of these.
+    void refreshTriggers_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("rebuilds");
+        QTest::newRow("appearance") << "appearance" << true;
+        QTest::newRow("header") << "header" << true;
+        QTest::newRow("container") << "container" << true;
+        QTest::newRow("unread count") << "unread" << true;
+        QTest::newRow("group list") << "groups" << true;
+        QTest::newRow("offline messages") << "offline" << true;
+        QTest::newRow("conversation list") << "conversations" << false;
+    }
+    void refreshTriggers()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, rebuilds);
+        open();
+        QVERIFY(chatters(list).isEmpty());
+        conversation("hx_new", "N", 1000, 2);
+        if (trigger == u"appearance") {
+            env->tabs->setSelectedIndex(0);
+            env->settle();
+            env->tabs->setSelectedIndex(2);
+        } else if (trigger == u"header") {
+            list->tableView()->refreshHeader()->beginRefreshing();
+        } else if (trigger == u"container") {
+            list->refreshDatsSourceAndView();
+        } else if (trigger == u"unread") {
+            chat().receiveMessage(
+                peerMessage("hx_new", kMe, kit::MessageBody::text("x"), std::nullopt, 2000));
+        } else if (trigger == u"groups") {
+            chat().updateGroupList({});
+        } else if (trigger == u"offline") {
+            // The library sends it with its other offline callbacks, the unread count among them.
+            list->didReceiveOfflineMessages({});
+        } else if (trigger == u"conversations") {
+            chat().insertMessageToDB(
+                peerMessage("hx_new", kMe, kit::MessageBody::text("y"), std::nullopt, 3000), true);
+        }
+        env->settle();
+        env->settle();
+        QCOMPARE(chatters(list).contains("hx_new"), rebuilds);
+        // The badge follows the store either way.
+        QVERIFY(!tabBadge().isEmpty());
+    }
+
+    void disconnectionHeader()
+    {
+        open();
+        QVERIFY(!list->tableView()->tableHeaderView());
+        list->networkChanged(1);
+        QCOMPARE(list->tableView()->tableHeaderView(), list->networkStateView());
+        list->networkChanged(0);
+        QVERIFY(!list->tableView()->tableHeaderView());
+        list->isConnect(false);
+        QCOMPARE(list->tableView()->tableHeaderView(), list->networkStateView());
+        list->isConnect(true);
+        QVERIFY(!list->tableView()->tableHeaderView());
+    }
+};
+
+KT_TEST(TestChatListViewController)
+#include "tst_ChatListViewController.moc"
