@@ -1,6 +1,7 @@
 #include "kit/messaging/SqliteMessageStore.h"
 
 #include "kit/messaging/SqliteRows.h"
+#include "kit/messaging/StoredBodies.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
@@ -81,70 +82,9 @@ QString notNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Only what differs from a new body is written: the list of conversations decodes one
-// body a row, so a short one reads faster.
-QJsonObject encodeBody(const MessageBody& b)
-{
-    QJsonObject o{{"t", int(b.messageBodyType())}};
-    const auto text = [&o](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            o.insert(QLatin1String(key), value);
-    };
-    const auto number = [&o](const char* key, double value) {
-        if (value != 0)
-            o.insert(QLatin1String(key), value);
-    };
-    const auto status = [&o](const char* key, DownloadStatus value) {
-        if (value != DownloadStatus::Succeeded)
-            o.insert(QLatin1String(key), int(value));
-    };
-    text("text", b.text());
-    text("lp", b.localPath());
-    text("rp", b.remotePath());
-    text("dn", b.displayName());
-    text("tlp", b.thumbnailLocalPath());
-    text("trp", b.thumbnailRemotePath());
-    number("w", b.size().width());
-    number("h", b.size().height());
-    number("tw", b.thumbnailSize().width());
-    number("th", b.thumbnailSize().height());
-    number("d", b.duration());
-    number("len", double(b.fileLength()));
-    number("tlen", double(b.thumbnailFileLength()));
-    number("lat", b.latitude());
-    number("lon", b.longitude());
-    status("as", b.attachmentDownloadStatus());
-    status("ts", b.thumbnailDownloadStatus());
-    return o;
-}
-
-MessageBodyPtr decodeBody(const QJsonObject& o)
-{
-    using namespace Qt::Literals::StringLiterals;  // Latin-1 keys: no string made per lookup
-    const auto body = MessageBody::empty(MessageBodyType(o.value("t"_L1).toInt(1)));
-    body->setText(o.value("text"_L1).toString());
-    body->setLocalPath(o.value("lp"_L1).toString());
-    body->setRemotePath(o.value("rp"_L1).toString());
-    body->setDisplayName(o.value("dn"_L1).toString());
-    body->setThumbnailLocalPath(o.value("tlp"_L1).toString());
-    body->setThumbnailRemotePath(o.value("trp"_L1).toString());
-    body->setSize({o.value("w"_L1).toDouble(), o.value("h"_L1).toDouble()});
-    body->setThumbnailSize({o.value("tw"_L1).toDouble(), o.value("th"_L1).toDouble()});
-    body->setDuration(o.value("d"_L1).toInt());
-    body->setFileLength(qint64(o.value("len"_L1).toDouble()));
-    body->setThumbnailFileLength(qint64(o.value("tlen"_L1).toDouble()));
-    body->setCoordinates(o.value("lat"_L1).toDouble(), o.value("lon"_L1).toDouble());
-    body->setAttachmentDownloadStatus(DownloadStatus(o.value("as"_L1).toInt(int(DownloadStatus::Succeeded))));
-    body->setThumbnailDownloadStatus(DownloadStatus(o.value("ts"_L1).toInt(int(DownloadStatus::Succeeded))));
-    return body;
-}
-
 QString encodeBodies(const Message& m)
 {
-    QJsonArray list;
-    for (const MessageBodyPtr& b : m.messageBodies())
-        list.append(encodeBody(*b));
-    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(encodeStoredBodies(m.messageBodies()));
 }
 
 QVariant encodeExt(const std::optional<QJsonObject>& ext)
@@ -158,11 +98,9 @@ QVariant encodeExt(const std::optional<QJsonObject>& ext)
 // The message of a row whose id column (at `first`) reads `id`.
 MessagePtr decodeMessage(const SqliteRows& row, int first, const QString& id)
 {
-    QList<MessageBodyPtr> bodies;
-    // The bytes stay put while the row is current, which the parse is done with.
-    for (const QJsonValue v : QJsonDocument::fromJson(row.rawBytes(first + 7)).array())
-        bodies << decodeBody(v.toObject());
-    const MessagePtr m = Message::withId(id, row.text(first + 3), bodies);
+    // The bytes stay put while the row is current, which the reading is done with.
+    const MessagePtr m =
+        Message::withId(id, row.text(first + 3), decodeStoredBodies(row.rawBytes(first + 7)));
     m->setConversationChatter(row.text(first + 1));
     m->setFrom(row.text(first + 2));
     m->setMessageType(MessageType(row.integer(first + 4)));
