@@ -4,6 +4,7 @@
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
+#include "PrivateChat/Common/Custom/EMSearchOwner.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
 #include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
@@ -25,6 +26,7 @@
 namespace {
 
 const QString kChatListCell = QStringLiteral("chatListCell");
+const QString kSearchResultCell = QStringLiteral("ChatListCell");
 
 kit::ChatManager* chat()
 {
@@ -33,10 +35,16 @@ kit::ChatManager* chat()
 
 }  // namespace
 
-ChatListViewController::ChatListViewController(QObject* parent) : KTViewController(parent) {}
+ChatListViewController::ChatListViewController(QObject* parent)
+    : KTViewController(parent),
+      m_search(std::make_unique<EMSearchOwner>([this] { return EMSearchOwner::variants(m_dataSource); },
+                                               EMSearchOwner::showNameOf<KTChatListModel>()))
+{
+}
 
 ChatListViewController::~ChatListViewController()
 {
+    delete m_searchBar.data();
     unregisterNotifications();
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
@@ -115,6 +123,55 @@ void ChatListViewController::viewDidLoad()
     view()->addSubview(tableView());
     view()->addSubview(noDataLabel());
     networkStateView();
+    searchController();
+}
+
+EMSearchBar* ChatListViewController::searchBar()
+{
+    if (!m_searchBar)
+        m_searchBar = EMSearchOwner::makeSearchBar(QRectF(0, 0, view()->frame().width(), 44));
+    return m_searchBar;
+}
+
+EMSearchDisplayController* ChatListViewController::searchController()
+{
+    if (!m_searchController) {
+        m_searchController = m_search->makeDisplay(searchBar(), this);
+        QPointer<ChatListViewController> self(this);
+        m_searchController->setCellForRowAtIndexPathCompletion(
+            [self](kit::TableView* table, const kit::IndexPath& indexPath) -> kit::TableViewCell* {
+                return self ? self->searchResultCell(table, indexPath) : nullptr;
+            });
+        m_searchController->setHeightForRowAtIndexPathCompletion(
+            [](kit::TableView* table, const kit::IndexPath& indexPath) {
+                return KTChatListCell::tableView_heightForRowAtIndexPath(table, indexPath);
+            });
+        m_searchController->setDidSelectRowAtIndexPathCompletion(
+            [self](kit::TableView* table, const kit::IndexPath& indexPath) {
+                if (!self)
+                    return;
+                table->deselectRowAtIndexPath(indexPath, true);
+                self->searchBar()->resignFirstResponder();
+                const QVariant result = self->m_searchController->resultsSource().value(indexPath.row);
+                // Results open as conversations, the official account's too.
+                if (const auto model = result.value<KTChatListModelPtr>())
+                    self->openChat(model);
+            });
+    }
+    return m_searchController;
+}
+
+kit::TableViewCell* ChatListViewController::searchResultCell(kit::TableView* table,
+                                                             const kit::IndexPath& indexPath)
+{
+    auto* cell = qobject_cast<KTChatListCell*>(table->dequeueReusableCell(kSearchResultCell));
+    if (!cell)
+        cell = new KTChatListCell(kit::TableViewCell::StyleDefault, kSearchResultCell);
+    cell->setDataForCell(
+        m_searchController->resultsSource().value(indexPath.row).value<KTChatListModelPtr>());
+    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? kit::Color::rgb(246, 246, 246)
+                                                                   : kit::Color::whiteColor());
+    return cell;
 }
 
 void ChatListViewController::viewWillAppear(bool animated)

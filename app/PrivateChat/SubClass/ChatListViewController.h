@@ -7,8 +7,12 @@
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
+#include <memory>
 
 class KTChatMessgeExt;
+class EMSearchBar;
+class EMSearchDisplayController;
+class EMSearchOwner;
 namespace kit {
 class Label;
 class View;
@@ -44,6 +48,9 @@ public:
     kit::TableView* tableView();
     kit::Label* noDataLabel();
     kit::View* networkStateView();
+    // The search over the rows by nickname: made when the view loads, placed nowhere.
+    EMSearchBar* searchBar();
+    EMSearchDisplayController* searchController();
 
     // The disconnection header: shown for state 1 (disconnected), or for isConnect(false).
     void networkChanged(int connectionState);
@@ -75,6 +82,7 @@ private:
     void openChat(const KTChatListModelPtr& model);
     void push(kit::ViewController* screen);
     void showNoData();
+    kit::TableViewCell* searchResultCell(kit::TableView* table, const kit::IndexPath& indexPath);
 
     QList<KTChatListModelPtr> m_dataSource;
     QPointer<kit::TableView> m_tableView;
@@ -83,4 +91,7 @@ private:
     KTChatMessgeExt* m_chatMessageExt = nullptr;
     QString m_nickName;
     QString m_avatarImage;
+    std::unique_ptr<EMSearchOwner> m_search;
+    QPointer<EMSearchBar> m_searchBar;
+    QPointer<EMSearchDisplayController> m_searchController;
 };

@@ -5,6 +5,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
+#include "PrivateChat/Common/Custom/EMSearchOwner.h"
 #include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/KTConstactsSystemModel.h"
 #include "PrivateChat/SubClass/KTContactsModel.h"
@@ -33,13 +34,18 @@ KTUserAccountInterface& account()
 
 }  // namespace
 
-ContactsViewController::ContactsViewController(QObject* parent) : KTViewController(parent)
+ContactsViewController::ContactsViewController(QObject* parent)
+    : KTViewController(parent),
+      m_search(
+          std::make_unique<EMSearchOwner>([this] { return EMSearchOwner::variants(m_list.contactsSource); },
+                                          EMSearchOwner::showNameOf<KTContactsModel>()))
 {
     registerNotifications();
 }
 
 ContactsViewController::~ContactsViewController()
 {
+    delete m_searchBar.data();
     if (m_tableView) {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
@@ -77,6 +83,55 @@ kit::View* ContactsViewController::letterView()
         m_letterView->setBackgroundColor(kit::Color::clear());
     }
     return m_letterView;
+}
+
+EMSearchBar* ContactsViewController::searchBar()
+{
+    if (!m_searchBar)
+        m_searchBar = EMSearchOwner::makeSearchBar(QRectF());
+    return m_searchBar;
+}
+
+EMSearchDisplayController* ContactsViewController::searchController()
+{
+    if (!m_searchController) {
+        m_searchController = m_search->makeDisplay(searchBar(), this);
+        QPointer<ContactsViewController> self(this);
+        m_searchController->setCellForRowAtIndexPathCompletion(
+            [self](kit::TableView* table, const kit::IndexPath& indexPath) -> kit::TableViewCell* {
+                if (!self)
+                    return nullptr;
+                auto* cell = qobject_cast<KTContactsCell*>(table->dequeueReusableCell(kContactListCell));
+                if (!cell)
+                    cell = new KTContactsCell(kit::TableViewCell::StyleDefault, kContactListCell);
+                cell->setDataForCell(self->m_searchController->resultsSource()
+                                         .value(indexPath.row)
+                                         .value<KTContactsList::Person>());
+                return cell;
+            });
+        m_searchController->setHeightForRowAtIndexPathCompletion(
+            [](kit::TableView*, const kit::IndexPath&) { return 70.0; });
+        m_searchController->setDidSelectRowAtIndexPathCompletion(
+            [self](kit::TableView* table, const kit::IndexPath& indexPath) {
+                if (!self)
+                    return;
+                table->deselectRowAtIndexPath(indexPath, true);
+                const KTContactsList::Person person = self->m_searchController->resultsSource()
+                                                          .value(indexPath.row)
+                                                          .value<KTContactsList::Person>();
+                self->searchBar()->resignFirstResponder();
+                if (!person)
+                    return;
+                if (person->imCloudID().isEmpty()) {
+                    KT_LOG(QStringLiteral("search result without a messaging id"));
+                    return;
+                }
+                auto* page = new KTUserInfo;
+                page->setUUID(person->buddyUUID());
+                self->push(page);
+            });
+    }
+    return m_searchController;
 }
 
 void ContactsViewController::viewDidLoad()

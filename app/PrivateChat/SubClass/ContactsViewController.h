@@ -7,9 +7,13 @@
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class KTChatMessgeExt;
+class EMSearchBar;
+class EMSearchDisplayController;
+class EMSearchOwner;
 class KTReply;
 namespace kit {
 class Button;
@@ -48,6 +52,9 @@ public:
     const KTContactsList& list() const { return m_list; }
     kit::TableView* tableView();
     kit::View* letterView();
+    // The search over the people by nickname (nothing asks for it).
+    EMSearchBar* searchBar();
+    EMSearchDisplayController* searchController();
 
     // The messaging library's blocked list changed.
     void didUpdateBlockedList(const QStringList& blockedUsernames) override;
@@ -85,4 +92,7 @@ private:
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::View> m_letterView;
     KTChatMessgeExt* m_chatMessageExt = nullptr;
+    std::unique_ptr<EMSearchOwner> m_search;
+    QPointer<EMSearchBar> m_searchBar;
+    QPointer<EMSearchDisplayController> m_searchController;
 };
