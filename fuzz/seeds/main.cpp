@@ -77,6 +77,10 @@ const std::vector<Call>& calls()
         {StandinRole::Account, "app/wifi/user/getfanslist", "fans", {"fuzz_people_lists"}},
         {StandinRole::Account, "app/wifi/user/getnearby?sex=0", "nearby", {"fuzz_people_lists"}},
         {StandinRole::Account, "app/wifi/user/getdefriendlist", "blocked", {"fuzz_people_lists"}},
+        {StandinRole::Account,
+         "app/wifi/user/getpushmsglist?timestamp=0&num=10",
+         "official",
+         {"fuzz_official_messages"}},
     };
     return list;
 }

@@ -1,24 +1,68 @@
 #pragma once
 
-#include "Common/KTStandInScreen.h"
+#include "Common/KTViewController.h"
+#include "PrivateChat/SubClass/KTOfficialMessageModel.h"
 
-#include <QString>
+#include "kit/messaging/Conversation.h"
+#include "kit/ui/TableView.h"
 
-// The official messages of a push account (stand-in until the chat home is built): it
-// keeps the account's messaging user name and the conversation type; its back item pops it.
-class KTOfficialMessage : public KTStandInScreen {
+#include <QPointer>
+
+class KTReply;
+namespace kit {
+struct HttpError;
+class View;
+}  // namespace kit
+
+// The official account's notices as cards, newest at the bottom. The first page comes when
+// the view is built; each pull on the list brings the next older page above the rows, by
+// the time stamp of the oldest card shown. A card with a link opens it when tapped. The
+// account's conversation is marked read when the screen is made and whenever it appears.
+class KTOfficialMessage : public KTViewController,
+                          public kit::TableViewDataSource,
+                          public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    KTOfficialMessage(const QString& chatter, int conversationType, QObject* parent = nullptr)
-        : KTStandInScreen(parent), m_chatter(chatter), m_conversationType(conversationType)
-    {
-    }
+    KTOfficialMessage(const QString& chatter, int conversationType, QObject* parent = nullptr);
+    ~KTOfficialMessage() override;
     QString className() const override { return QStringLiteral("KTOfficialMessage"); }
 
     QString chatter() const { return m_chatter; }
     int conversationType() const { return m_conversationType; }
+    const QList<KTOfficialMessageModelPtr>& listArray() const { return m_listArray; }
+    // The paging cursor: "0" before the first page, then the oldest card's time stamp.
+    QString recordTimeStamp() const { return m_recordTimeStamp; }
+    // Whether the server said no older notices remain.
+    bool recordEmpty() const { return m_recordEmpty; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    kit::View* bgView();
+    kit::TableView* messageList();
+    // The pull's action: the next older page, or "数据已加载完毕!" when none is left.
+    void loadOfficialMessageData();
+    void onClickLeftButtonItem();
+
+    int numberOfRowsInSection(kit::TableView*, int) override { return int(m_listArray.size()); }
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table,
+                                              const kit::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath) override;
 
 private:
+    void answered(const QJsonValue& reply);
+    void loadEnded();
+    void markRead();
+    void open(const KTOfficialMessageModel& message);
+    void push(kit::ViewController* screen);
+
     QString m_chatter;
-    int m_conversationType;
+    int m_conversationType = 0;
+    kit::ConversationPtr m_conversation;
+    QList<KTOfficialMessageModelPtr> m_listArray;
+    QString m_recordTimeStamp = QStringLiteral("0");
+    bool m_recordEmpty = false;
+    QPointer<kit::View> m_bgView;
+    QPointer<kit::TableView> m_messageList;
 };
