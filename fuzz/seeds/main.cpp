@@ -10,6 +10,7 @@
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Value.h"
 #include "kit/messaging/Message.h"
+#include "kit/messaging/StoredBodies.h"
 #include "kit/messaging/XmppStanza.h"
 #include "support/StandinServer.h"
 #include "support/StandinSet.h"
@@ -152,6 +153,8 @@ bool writeStanzas(const QString& folder)
         return stanza->toXml().toUtf8();
     };
     bool ok = true;
+    for (const auto& [name, body] : bodies)
+        ok &= write(folder, "fuzz_stored_bodies", name, encodeStoredBodies({body}));
     for (const auto& [name, body] : bodies) {
         const MessagePtr message = Message::withId(QStringLiteral("msg-") + name, me, {body});
         if (name == u"text")

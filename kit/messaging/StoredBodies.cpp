@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -62,6 +63,12 @@ struct Fields {
 
     QString text(Key k) const { return at[k].kind == Field::String ? at[k].string : QString(); }
     double number(Key k) const { return at[k].kind == Field::Number ? at[k].number : 0; }
+    // A byte count: 0 when it does not fit one (a damaged row).
+    qint64 length(Key k) const
+    {
+        const double v = number(k);
+        return std::isfinite(v) && std::abs(v) < 9.2e18 ? qint64(v) : 0;
+    }
     // A whole number that fits an int, as the JSON reader's toInt(fallback) takes it.
     int integer(Key k, int fallback) const
     {
@@ -85,8 +92,8 @@ MessageBodyPtr bodyOf(const Fields& f)
     body->setSize({f.number(Width), f.number(Height)});
     body->setThumbnailSize({f.number(ThumbnailWidth), f.number(ThumbnailHeight)});
     body->setDuration(f.integer(Duration, 0));
-    body->setFileLength(qint64(f.number(Length)));
-    body->setThumbnailFileLength(qint64(f.number(ThumbnailLength)));
+    body->setFileLength(f.length(Length));
+    body->setThumbnailFileLength(f.length(ThumbnailLength));
     body->setCoordinates(f.number(Latitude), f.number(Longitude));
     body->setAttachmentDownloadStatus(
         DownloadStatus(f.integer(AttachmentStatus, int(DownloadStatus::Succeeded))));
@@ -312,10 +319,15 @@ private:
             while (p != m_end && isDigit(*p))
                 ++p;
         }
+        const bool whole =
+            std::find_if(start, p, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == p;
         const auto [end, ec] = std::from_chars(start, p, out);
         // Out of range (1e400) and the like: the JSON reader decides what they are.
         if (ec != std::errc() || end != p || !std::isfinite(out))
             return false;
+        // The JSON reader takes a whole number as an integer, and so "-0" as 0.
+        if (whole && out == 0)
+            out = 0;
         m_p = p;
         return true;
     }
