@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVector>
@@ -42,6 +45,32 @@ public:
         virtual int sampleRate() const = 0;
     };
 
+    // A camera as the system lists it; position 0 unspecified, 1 back, 2 front.
+    struct VideoInput {
+        QString id;
+        QString name;
+        int position = 0;
+    };
+
+    // One camera frame as 4:2:0 bi-planar: the luma plane, then interleaved Cb/Cr pairs at
+    // half width and half height, each plane with its bytes per row.
+    struct BiPlanarFrame {
+        int width = 0;
+        int height = 0;
+        QByteArray luma;
+        int lumaBytesPerRow = 0;
+        QByteArray chroma;
+        int chromaBytesPerRow = 0;
+    };
+
+    // A running camera; frames and errors reach the callbacks on the GUI thread.
+    class VideoCamera {
+    public:
+        virtual ~VideoCamera() = default;
+        virtual void start() = 0;
+        virtual void stop() = 0;
+    };
+
     virtual ~MediaEngine() = default;
 
     virtual bool hasVideoInput() = 0;
@@ -50,6 +79,13 @@ public:
     // picture or an error text (empty text: no camera); the capture's objects are
     // children of `owner` and go with it.
     virtual void captureStill(QObject* owner, std::function<void(const QImage&, const QString&)> done) = 0;
+    virtual QList<VideoInput> videoInputs() = 0;
+    // Camera `id` in the format nearest `size`, at most one frame per `minSeconds`
+    // (earlier ones are dropped), converted from what the camera gives (NV12, YUYV,
+    // MJPEG or anything Qt can turn into a picture).
+    virtual std::unique_ptr<VideoCamera> videoCamera(const QString& id, QSize size, double minSeconds,
+                                                     std::function<void(const BiPlanarFrame&)> onFrame,
+                                                     std::function<void(const QString& error)> onError) = 0;
     // A short sound from a WAV file ("qrc:" or file URL), played without waiting.
     virtual std::unique_ptr<SoundEffect> soundEffect(const QUrl& source) = 0;
     // Plays `samples` (8-bit unsigned or 16-bit signed PCM) once; `ended` runs once, from

@@ -77,8 +77,11 @@ public:
     bool hasDelegate(CallManagerDelegate* delegate) const { return m_delegates.contains(delegate); }
 
     virtual OptionalError asyncAnswerCall(const QString& sessionId) = 0;
-    virtual void asyncEndCall(const QString& sessionId, CallStatusChangedReason reason) = 0;
+    // An error when the end is refused at once; with none, the ended status follows.
+    virtual OptionalError asyncEndCall(const QString& sessionId, CallStatusChangedReason reason) = 0;
     virtual void markCallSession(const QString& sessionId, bool silence) = 0;
+    // One camera frame to send: planar 4:2:0 (luma, Cb, Cr), turned a quarter clockwise;
+    // width and height are the frame's before the turn. Called on the capture's queue.
     virtual void processPreviewData(const QByteArray& frame, int width, int height) = 0;
     virtual CallVideoStats videoStats() const = 0;
 

@@ -16,11 +16,14 @@ OptionalError InProcessCallManager::asyncAnswerCall(const QString& sessionId)
     return std::nullopt;
 }
 
-void InProcessCallManager::asyncEndCall(const QString& sessionId, CallStatusChangedReason reason)
+OptionalError InProcessCallManager::asyncEndCall(const QString& sessionId, CallStatusChangedReason reason)
 {
     m_ended.append({sessionId, reason});
+    if (m_endError)
+        return m_endError;
     if (const CallSessionPtr session = m_sessions.take(sessionId))
         changeStatus(session, CallSessionStatus::Disconnected, reason);
+    return std::nullopt;
 }
 
 void InProcessCallManager::markCallSession(const QString& sessionId, bool silence)
@@ -28,9 +31,23 @@ void InProcessCallManager::markCallSession(const QString& sessionId, bool silenc
     m_silent.insert(sessionId, silence);
 }
 
-void InProcessCallManager::processPreviewData(const QByteArray&, int, int)
+void InProcessCallManager::processPreviewData(const QByteArray& frame, int width, int height)
 {
+    QMutexLocker lock(&m_frameLock);
     ++m_frames;
+    m_lastFrame = {frame, width, height};
+}
+
+int InProcessCallManager::previewFrames() const
+{
+    QMutexLocker lock(&m_frameLock);
+    return m_frames;
+}
+
+InProcessCallManager::PreviewFrame InProcessCallManager::lastPreviewFrame() const
+{
+    QMutexLocker lock(&m_frameLock);
+    return m_lastFrame;
 }
 
 CallSessionPtr InProcessCallManager::incomingCall(const QString& chatter, CallSessionType type)

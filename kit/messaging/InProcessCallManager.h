@@ -3,6 +3,7 @@
 #include "kit/messaging/CallManager.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPair>
 
 namespace kit {
@@ -12,7 +13,7 @@ namespace kit {
 class InProcessCallManager : public CallManager {
 public:
     OptionalError asyncAnswerCall(const QString& sessionId) override;
-    void asyncEndCall(const QString& sessionId, CallStatusChangedReason reason) override;
+    OptionalError asyncEndCall(const QString& sessionId, CallStatusChangedReason reason) override;
     void markCallSession(const QString& sessionId, bool silence) override;
     void processPreviewData(const QByteArray& frame, int width, int height) override;
     CallVideoStats videoStats() const override { return m_stats; }
@@ -23,11 +24,21 @@ public:
     void changeStatus(const CallSessionPtr& session, CallSessionStatus status, CallStatusChangedReason reason,
                       const OptionalError& error = std::nullopt);
     void setVideoStats(const CallVideoStats& stats) { m_stats = stats; }
+    // From now on an end request is refused with this error (none: accepted).
+    void setEndCallError(const OptionalError& error) { m_endError = error; }
+
+    struct PreviewFrame {
+        QByteArray bytes;
+        int width = 0;
+        int height = 0;
+    };
 
     QStringList answered() const { return m_answered; }
     QList<QPair<QString, CallStatusChangedReason>> ended() const { return m_ended; }
     bool isSilent(const QString& sessionId) const { return m_silent.value(sessionId); }
-    int previewFrames() const { return m_frames; }
+    // Frames handed over so far, and the last one (the capture hands them on its own queue).
+    int previewFrames() const;
+    PreviewFrame lastPreviewFrame() const;
 
 private:
     QObject m_context;
@@ -35,8 +46,11 @@ private:
     QStringList m_answered;
     QList<QPair<QString, CallStatusChangedReason>> m_ended;
     QHash<QString, bool> m_silent;
+    mutable QMutex m_frameLock;
     int m_frames = 0;
+    PreviewFrame m_lastFrame;
     CallVideoStats m_stats;
+    OptionalError m_endError;
 };
 
 }  // namespace kit
