@@ -217,3 +217,32 @@ QFont chatEmojiFont()
 }
 
 }  // namespace KTStyle
+
+namespace KTStyle {
+
+QColor callButtonRed()
+{
+    return kit::Color::rgb(191, 48, 49);
+}
+
+QFont callStatusFont()
+{
+    return kit::Font::systemFontOfSize(15);
+}
+
+QFont callTimeFont()
+{
+    return kit::Font::systemFontOfSize(12);
+}
+
+QFont callNameFont()
+{
+    return kit::Font::systemFontOfSize(14);
+}
+
+QFont callControlFont()
+{
+    return kit::Font::systemFontOfSize(13);
+}
+
+}  // namespace KTStyle

@@ -92,3 +92,14 @@ QFont chatInputFont();      // 16: the input
 QFont chatEmojiFont();      // "AppleColorEmoji" 29: the emoji panel's keys
 
 }  // namespace KTStyle
+
+// --- the call screen ---
+namespace KTStyle {
+
+QColor callButtonRed();   // reject, answer and hang up
+QFont callStatusFont();   // 15: the call's state
+QFont callTimeFont();     // 12: the call's time
+QFont callNameFont();     // 14: the peer's name
+QFont callControlFont();  // 13: the mute and loudspeaker labels
+
+}  // namespace KTStyle

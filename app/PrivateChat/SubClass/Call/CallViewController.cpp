@@ -1,0 +1,456 @@
+#include "PrivateChat/SubClass/Call/CallViewController.h"
+
+#include "Common/KTStyle.h"
+#include "Common/UIViewController+HUD.h"
+#include "PrivateChat/SubClass/Call/KTCallResources.h"
+#include "kit/core/Bundle.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Localization.h"
+#include "kit/core/Log.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/core/SerialQueue.h"
+#include "kit/core/UserDefaults.h"
+#include "kit/core/Value.h"
+#include "kit/device/CallCenter.h"
+#include "kit/device/DeviceInfo.h"
+#include "kit/media/AudioPlayer.h"
+#include "kit/media/AudioSession.h"
+#include "kit/messaging/CallVideoView.h"
+#include "kit/messaging/Message.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+
+constexpr int kFailureAlertTag = 100;
+
+QString text(const char* key)
+{
+    return kit::localized(QString::fromLatin1(key));
+}
+
+kit::CallManager* callManager()
+{
+    return kit::Messaging::sharedInstance().callManager();
+}
+
+// The phone's call observer: one for the process, replaced by each new call screen.
+QPointer<kit::CallCenter>& callCenterSlot()
+{
+    static QPointer<kit::CallCenter> slot;
+    return slot;
+}
+
+kit::Label* makeLabel(const QRectF& frame, const QFont& font, QWidget* parent, const char* name)
+{
+    auto* label = new kit::Label(frame, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextColor(Qt::white);
+    label->setBackgroundColor(Qt::transparent);
+    label->setTextAlignment(kit::TextAlignment::Center);
+    return label;
+}
+
+}  // namespace
+
+CallViewController::CallViewController(const kit::CallSessionPtr& session, bool isIncoming)
+    : m_callSession(session),
+      m_isIncoming(isIncoming),
+      m_chatter(session ? session->sessionChatter : QString()),
+      m_sessionId(session ? session->sessionId : QString())
+{
+    m_frames.setCallManager(callManager());
+    if (kit::CallManager* manager = callManager()) {
+        manager->removeDelegate(this);
+        manager->addDelegate(this);
+    }
+    delete callCenterSlot().data();
+    auto* centre = new kit::CallCenter(QCoreApplication::instance());
+    QPointer<CallViewController> self(this);
+    centre->setCallEventHandler([self](kit::CallCenter::CallState state) {
+        if (self && state == kit::CallCenter::CallState::Incoming)
+            self->phoneCallIncoming();
+    });
+    callCenterSlot() = centre;
+}
+
+CallViewController::~CallViewController()
+{
+    tearDownCapture();
+    stopTimers();
+    _stopRing();
+    m_frames.release();
+    if (kit::CallManager* manager = callManager())
+        manager->removeDelegate(this);
+}
+
+bool CallViewController::isShowCallInfo()
+{
+    return kit::boolValue(kit::UserDefaults::standard().object(kShowCallInfoKey));
+}
+
+bool CallViewController::canVideo()
+{
+    // The version is compared as a number: as text, "12" would sort below "7.0".
+    if (kit::DeviceInfo::systemVersionNumber() < 7.0 ||
+        kit::CaptureDevice::authorizationStatus() == kit::CaptureDevice::Authorized)
+        return true;
+    (new kit::SystemAlert(text("setting.cameraNoAuthority"), text("setting.cameraAuthority"), nullptr,
+                          text("ok"), {}))
+        ->show();
+    return false;
+}
+
+QString CallViewController::timeText(int t)
+{
+    const int h = t / 3600;
+    const int m = (t - 3600 * h) / 60;
+    const int s = t - 3600 * h - 60 * m;
+    if (h >= 1)
+        return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
+    if (m < 1)
+        return QStringLiteral("00:%1").arg(s);
+    return QStringLiteral("%1:%2").arg(m).arg(s);
+}
+
+void CallViewController::viewDidLoad()
+{
+    KTCallResources::load();
+    _setupSubviews();
+    m_nameLabel->setText(m_chatter);
+    if (m_callSession && m_callSession->type == kit::CallSessionType::Video) {
+        _initializeCamera();
+        m_session->startRunning();
+        kit::addGestureRecognizer(view(), tapRecognizer());
+        m_topView->raise();
+        m_actionView->raise();
+        m_callSession->displayView = m_openGLView;
+    }
+    if (m_isIncoming) {
+        m_statusLabel->setText(text("call.waiting"));
+        showActions({m_rejectButton, m_answerButton});
+    } else {
+        m_statusLabel->setText(text("call.connecting"));
+        showActions({m_hangupButton});
+    }
+}
+
+void CallViewController::_setupSubviews()
+{
+    if (kit::NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    setEdgesForExtendedLayout(0);
+    view()->setBackgroundColor(Qt::white);
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+
+    auto* background = new kit::ImageView(QRectF(0, 0, W, H), view());
+    background->setImage(kit::Image::named(QStringLiteral("callBg.png")));
+    background->setContentMode(kit::ContentMode::ScaleToFill);
+
+    m_topView = new kit::View(QRectF(0, 0, W, 150), view());
+    m_topView->setBackgroundColor(Qt::transparent);
+    m_statusLabel =
+        makeLabel(QRectF(10, 20, W - 20, 20), KTStyle::callStatusFont(), m_topView, "statusLabel");
+    m_timeLabel = makeLabel(QRectF(0, 40, W, 15), KTStyle::callTimeFont(), m_topView, "timeLabel");
+    m_headerImageView = new kit::ImageView(QRectF((W - 50) / 2, 60, 50, 50), m_topView);
+    m_headerImageView->setImage(kit::Image::named(QStringLiteral("DefaultHeadImage")));
+    m_nameLabel = makeLabel(QRectF(0, 115, W, 20), KTStyle::callNameFont(), m_topView, "nameLabel");
+
+    m_actionView = new kit::View(QRectF(0, H - 180, W, 180), view());
+    m_actionView->setBackgroundColor(Qt::transparent);
+
+    auto toggle = [this](const QRectF& frame, const char* image, const char* selected, const char* name,
+                         void (CallViewController::*action)()) {
+        auto* button = kit::Button::buttonWithType(kit::Button::Custom);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFrame(frame);
+        button->setImage(kit::Image::named(QString::fromLatin1(image)));
+        button->setImage(kit::Image::named(QString::fromLatin1(selected)), kit::ControlStateSelected);
+        button->addTarget(this, action, kit::ControlEventTouchUpInside);
+        return button;
+    };
+    m_silenceButton = toggle(QRectF((W / 2 - 40) / 2, 20, 40, 40), "call_silence", "call_silence_h",
+                             "silenceButton", &CallViewController::silenceAction);
+    m_silenceLabel =
+        makeLabel(QRectF(30, 65, W / 2 - 60, 20), KTStyle::callControlFont(), nullptr, "silenceLabel");
+    m_silenceLabel->setText(text("call.silence"));
+    m_speakerOutButton = toggle(QRectF(W / 2 + (W / 2 - 40) / 2, 20, 40, 40), "call_out", "call_out_h",
+                                "speakerOutButton", &CallViewController::speakerOutAction);
+    m_speakerOutLabel = makeLabel(QRectF(W / 2 + 30, 65, W / 2 - 60, 20), KTStyle::callControlFont(), nullptr,
+                                  "speakerOutLabel");
+    m_speakerOutLabel->setText(text("call.speaker"));
+
+    auto titled = [this](const QRectF& frame, const char* title, const char* name,
+                         void (CallViewController::*action)()) {
+        auto* button = kit::Button::buttonWithType(kit::Button::Custom);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFrame(frame);
+        button->setTitle(text(title));
+        button->setTitleColor(Qt::white);
+        button->setBackgroundColor(KTStyle::callButtonRed());
+        button->addTarget(this, action, kit::ControlEventTouchUpInside);
+        return button;
+    };
+    m_rejectButton = titled(QRectF((W / 2 - 100) / 2, 115, 100, 40), "call.reject", "rejectButton",
+                            &CallViewController::rejectAction);
+    m_answerButton = titled(QRectF(W / 2 + (W / 2 - 100) / 2, 115, 100, 40), "call.answer", "answerButton",
+                            &CallViewController::answerAction);
+    m_hangupButton = titled(QRectF((W - 200) / 2, 115, 200, 40), "call.hangup", "hangupButton",
+                            &CallViewController::hangupAction);
+    // Kept by the screen while not in the action area.
+    for (QWidget* control : {static_cast<QWidget*>(m_silenceButton), static_cast<QWidget*>(m_silenceLabel),
+                             static_cast<QWidget*>(m_speakerOutButton),
+                             static_cast<QWidget*>(m_speakerOutLabel), static_cast<QWidget*>(m_rejectButton),
+                             static_cast<QWidget*>(m_answerButton), static_cast<QWidget*>(m_hangupButton)}) {
+        control->setParent(view());
+        control->hide();
+    }
+}
+
+void CallViewController::showActions(const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        m_actionView->addSubview(control);
+        control->show();
+    }
+}
+
+void CallViewController::callSessionStatusChanged(const kit::CallSessionPtr& session,
+                                                  kit::CallStatusChangedReason reason,
+                                                  const kit::OptionalError& error)
+{
+    if (!m_callSession || !session || session->sessionId != m_callSession->sessionId)
+        return;
+    UIViewControllerHUD::hideHud(this);
+    _stopRing();
+    m_frames.setConnected(!error && session->status == kit::CallSessionStatus::Connected);
+    if (error) {
+        m_statusLabel->setText(text("call.connectFailed"));
+        _insertMessageWithStr(text("call.failed"));
+        auto* alert = new kit::SystemAlert(text("error"), error->description, this, text("ok"), {});
+        alert->setTag(kFailureAlertTag);
+        alert->show();
+        return;
+    }
+    if (session->status == kit::CallSessionStatus::Disconnected) {
+        m_statusLabel->setText(text("call.suspended"));
+        const char* record = "call.over";
+        if (m_timeLength == 0) {
+            switch (reason) {
+                case kit::CallStatusChangedReason::Hangup:
+                    record = "call.cancel";
+                    break;
+                case kit::CallStatusChangedReason::Reject:
+                    record = "call.rejected";
+                    break;
+                case kit::CallStatusChangedReason::Busy:
+                    record = "call.in";
+                    break;
+                default:
+                    break;
+            }
+        }
+        _insertMessageWithStr(text(record));
+        _close();
+    } else if (session->status == kit::CallSessionStatus::Connected) {
+        connected();
+    }
+}
+
+void CallViewController::connected()
+{
+    switch (m_callSession->connectType) {
+        case kit::CallConnectType::Direct:
+            m_statusLabel->setText(text("call.speak.direct"));
+            break;
+        case kit::CallConnectType::Relay:
+            m_statusLabel->setText(text("call.speak.relay"));
+            break;
+        default:
+            m_statusLabel->setText(text("call.speak"));
+            break;
+    }
+    m_timeLength = 0;
+    if (m_timeTimer)
+        m_timeTimer->invalidate();
+    m_timeTimer = kit::Timer::scheduled(
+        1.0, true, [this] { timeTimerAction(); }, this);
+    if (m_isIncoming) {
+        for (kit::Button* button : {m_rejectButton, m_answerButton}) {
+            button->hide();
+            button->setParent(view());
+            button->hide();
+        }
+        showActions({m_hangupButton});
+    }
+    showActions({m_silenceButton, m_silenceLabel, m_speakerOutButton, m_speakerOutLabel});
+    if (isShowCallInfo()) {
+        _reloadPropertyData();
+        if (m_propertyTimer)
+            m_propertyTimer->invalidate();
+        m_propertyTimer = kit::Timer::scheduled(
+            2.0, true, [this] { _reloadPropertyData(); }, this);
+    }
+}
+
+void CallViewController::clickedButtonAtIndex(kit::SystemAlert* alert, int)
+{
+    if (alert->tag() != kFailureAlertTag || m_closed)
+        return;
+    if (kit::CallManager* manager = callManager())
+        manager->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Null);
+    m_callSession.reset();
+    _close();
+}
+
+void CallViewController::timeTimerAction()
+{
+    ++m_timeLength;
+    m_timeLabel->setText(timeText(m_timeLength));
+}
+
+void CallViewController::rejectAction()
+{
+    if (m_closed)
+        return;
+    if (m_timeTimer)
+        m_timeTimer->invalidate();
+    _stopRing();
+    UIViewControllerHUD::showHint(this, text("call.rejected"));
+    if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Reject))
+        _close();
+}
+
+void CallViewController::answerAction()
+{
+    if (m_closed)
+        return;
+    UIViewControllerHUD::showHint(this, text("call.init"));
+    _stopRing();
+    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
+    m_audioCategory = audio.category();
+    if (m_audioCategory != kit::AudioSession::CategoryPlayAndRecord) {
+        audio.setCategory(kit::AudioSession::CategoryPlayAndRecord);
+        audio.setActive(true, false);
+    }
+    callManager()->asyncAnswerCall(m_sessionId);
+}
+
+void CallViewController::hangupAction()
+{
+    if (m_closed)
+        return;
+    if (m_openGLView)
+        m_openGLView->hide();
+    stopTimers();
+    _stopRing();
+    UIViewControllerHUD::showHint(this, text("call.dealloc"));
+    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
+    if (!m_audioCategory.isEmpty())
+        audio.setCategory(m_audioCategory);
+    audio.setActive(true, false);
+    if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Hangup))
+        _close();
+}
+
+void CallViewController::silenceAction()
+{
+    m_silenceButton->setSelected(!m_silenceButton->isSelected());
+    callManager()->markCallSession(m_sessionId, m_silenceButton->isSelected());
+}
+
+void CallViewController::speakerOutAction()
+{
+    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
+    audio.overrideOutputAudioPort(m_speakerOutButton->isSelected()
+                                      ? kit::AudioSession::PortOverride::None
+                                      : kit::AudioSession::PortOverride::Speaker);
+    audio.setActive(true, false);
+    m_speakerOutButton->setSelected(!m_speakerOutButton->isSelected());
+}
+
+void CallViewController::phoneCallIncoming()
+{
+    if (m_closed)
+        return;
+    KT_LOG(QStringLiteral("Call is incoming"));
+    if (m_timeTimer)
+        m_timeTimer->invalidate();
+    _stopRing();
+    callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Hangup);
+    _close();
+}
+
+void CallViewController::_beginRing()
+{
+    _stopRing();
+    m_ringPlayer = kit::AudioPlayer::create(
+        QUrl::fromLocalFile(kit::Bundle::pathForResource(QStringLiteral("callRing"), QStringLiteral("mp3"))));
+    if (!m_ringPlayer)
+        return;
+    m_ringPlayer->setVolume(1.0f);
+    m_ringPlayer->setNumberOfLoops(-1);
+    if (m_ringPlayer->prepareToPlay())
+        m_ringPlayer->play();
+}
+
+void CallViewController::_stopRing()
+{
+    if (m_ringPlayer)
+        m_ringPlayer->stop();
+}
+
+void CallViewController::_insertMessageWithStr(const QString& record)
+{
+    // One record per call, whatever follows a failure.
+    if (m_recorded)
+        return;
+    m_recorded = true;
+    kit::MessagePtr message = kit::Message::text(m_chatter, record);
+    message->setIsRead(true);
+    message->setDeliveryState(kit::MessageDeliveryState::Delivered);
+    kit::NotificationCenter::defaultCenter().post(kInsertCallMessageNotification, nullptr,
+                                                  {{kCallMessageKey, QVariant::fromValue(message)}});
+}
+
+void CallViewController::stopTimers()
+{
+    for (std::shared_ptr<kit::Timer>* timer : {&m_timeTimer, &m_propertyTimer})
+        if (*timer) {
+            (*timer)->invalidate();
+            timer->reset();
+        }
+}
+
+void CallViewController::_close()
+{
+    // One close per call: what comes after it (a late status, the failure alert's button,
+    // a phone call) finds nothing to do.
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_callSession.reset();
+    m_frames.setConnected(false);
+    if (m_openGLView)
+        m_openGLView->hide();
+    if (m_propertyView)
+        m_propertyView->deleteLater();
+    UIViewControllerHUD::hideHud(this);
+    stopTimers();
+    tearDownCapture();
+    kit::onNextTurn(this, [this] {
+        kit::AudioSession::sharedInstance().setActive(false, false);
+        if (kit::CallManager* manager = callManager())
+            manager->removeDelegate(this);
+        kit::NotificationCenter::defaultCenter().post(kCallControllerCloseNotification);
+        dismissViewControllerAnimated(true);
+    });
+}
