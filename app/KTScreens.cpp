@@ -7,9 +7,14 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "PrivateChat/SubClass/KTIMViewController.h"
+#include "UserCenter/KTAboutWe.h"
+#include "UserCenter/KTAdviceFeedback.h"
 #include "UserCenter/KTGetPackage.h"
+#include "UserCenter/KTMyCollection.h"
 #include "UserCenter/KTMyIndent.h"
+#include "UserCenter/KTMyTopicViewController.h"
 #include "UserCenter/KTPayForOrder.h"
+#include "UserCenter/KTSettingViewController.h"
 #include "UserCenter/KTUserCenter.h"
 #include "UserCenter/KTUserCenterHelp.h"
 #include "UserCenter/KTUserInfo.h"
@@ -38,5 +43,10 @@ void KTRegisterScreens()
     keep("KTWebViewController", [] { return new KTWebViewController; });
     keep("KTDefriendListController", [] { return new KTDefriendListController; });
     keep("KTUserInfo", [] { return new KTUserInfo; });
+    keep("KTSettingViewController", [] { return new KTSettingViewController; });
     keep("KTUserCenterHelp", [] { return new KTUserCenterHelp; });
+    keep("KTAdviceFeedback", [] { return new KTAdviceFeedback; });
+    keep("KTAboutWe", [] { return new KTAboutWe; });
+    keep("KTMyCollection", [] { return new KTMyCollection; });
+    keep("KTMyTopicViewController", [] { return new KTMyTopicViewController; });
 }

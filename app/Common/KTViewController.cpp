@@ -188,6 +188,11 @@ void KTViewController::didFinishedReceiveOfflineMessages(const QList<kit::Messag
 
 void KTViewController::loginAgain()
 {
+    loginAgainFrom(tabBarController());
+}
+
+void KTViewController::loginAgainFrom(kit::TabBarController* tabs)
+{
     // Only one log-in screen at a time: another forced log-in just resets the session.
     if (isLoginScreenUp()) {
         presentLoginAgain();
@@ -204,7 +209,10 @@ void KTViewController::loginAgain()
             },
             &kit::Application::sharedApplication());
     }
-    loginAgainAppCommon();
+    if (tabs)
+        tabs->setSelectedIndex(0);
+    kit::NotificationCenter::defaultCenter().post(kKTUserCenterPopToRootVC);
+    presentLoginAgain();
 }
 
 void KTViewController::loginAgainAppCommon()

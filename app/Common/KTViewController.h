@@ -80,6 +80,9 @@ public:
 
     // Forced new log-in after an invalid token.
     void loginAgain();
+    // The same for an answer that came after its screen went: `tabs` is the tab screen
+    // the screen sat in (none: no tab to select).
+    static void loginAgainFrom(kit::TabBarController* tabs);
     void loginAgainAppCommon();
     void setupUnreadMessageCount();
     // The chat tab's badge (the third tab of the root); "" removes it.

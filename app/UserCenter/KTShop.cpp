@@ -4,6 +4,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTViewController.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
 
@@ -19,6 +20,16 @@ double W()
 double H()
 {
     return kit::Screen::mainScreen().bounds().height();
+}
+
+double s()
+{
+    return W() / 320;
+}
+
+QFont font(double small)
+{
+    return kit::Font::systemFontOfSize(s() <= 1 ? small : small + 1);
 }
 
 KTAccessNetInfo& session()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -14,6 +15,9 @@ namespace KTShop {
 
 double W();
 double H();
+// The width over 320 points, and the system font one point larger on wider screens.
+double s();
+QFont font(double small);
 KTAccessNetInfo& session();
 
 // Starts the loading view (owned by `screen`) and the activity indicator for one request;

@@ -1,12 +1,56 @@
 #pragma once
 
-#include "Common/KTStandInScreen.h"
+#include "Common/KTViewController.h"
+#include "UserCenter/KTUserCenterHelpModel.h"
+#include "kit/ui/TableView.h"
 
-// The help list of the user centre (stand-in until the user centre builds it): its back
-// item pops it.
-class KTUserCenterHelp : public KTStandInScreen {
+#include <QList>
+#include <QPointer>
+
+namespace kit {
+class Button;
+class View;
+}  // namespace kit
+
+// The help: frequently asked questions, each opening its answer under it (one at a time).
+// The built-in list shows at once; the API server's list replaces it when it answers.
+// An item with a picture help shows a line that opens it in the in-app web page.
+class KTUserCenterHelp : public KTViewController,
+                         public kit::TableViewDataSource,
+                         public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    explicit KTUserCenterHelp(QObject* parent = nullptr) : KTStandInScreen(parent) {}
+    static constexpr int kButtonTagBase = 50567;
+    static constexpr int kWebButtonTagBase = 60567;
+    static constexpr double kFoldHeight = 50;
+
+    explicit KTUserCenterHelp(QObject* parent = nullptr);
+    ~KTUserCenterHelp() override;
     QString className() const override { return QStringLiteral("KTUserCenterHelp"); }
+
+    kit::View* BGView();
+    kit::TableView* helpTableView();
+    const QList<KTUserCenterHelpModelPtr>& objlistArray() const { return m_items; }
+    int buttonTag() const { return m_buttonTag; }
+
+    void viewDidLoad() override;
+    void onclickLeftButtonItem();
+    void helpListInfoInit();
+    void getHelpList();
+    void onclickButton(kit::Button* button);
+    void onclickWebButton(kit::Button* button);
+    static double calculateCellHeightWithText(const QString& text);
+
+    int numberOfRowsInSection(kit::TableView*, int) override { return int(m_items.size()); }
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table,
+                                              const kit::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+
+private:
+    void helpListAnswered(const QJsonValue& reply);
+
+    QPointer<kit::View> m_BGView;
+    QPointer<kit::TableView> m_helpTableView;
+    QList<KTUserCenterHelpModelPtr> m_items;
+    int m_buttonTag = 0;
 };

@@ -64,6 +64,11 @@ QString Button::titleForState(unsigned state) const
     return lookup(m_titles, state).value_or(QString());
 }
 
+AttributedText Button::attributedTitleForState(unsigned state) const
+{
+    return lookup(m_attributedTitles, state).value_or(AttributedText());
+}
+
 void Button::setAttributedTitle(const AttributedText& title, unsigned state)
 {
     m_attributedTitles.insert(state, title);

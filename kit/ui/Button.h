@@ -31,6 +31,8 @@ public:
     void setTitle(const QString& title, unsigned state = ControlStateNormal);
     QString titleForState(unsigned state) const;
     void setAttributedTitle(const AttributedText& title, unsigned state = ControlStateNormal);
+    // The attributed title set for the state (or the normal one); empty when none was.
+    AttributedText attributedTitleForState(unsigned state) const;
     void setTitleColor(const QColor& color, unsigned state = ControlStateNormal);
     QColor titleColorForState(unsigned state) const;
     void setImage(const Image& image, unsigned state = ControlStateNormal);

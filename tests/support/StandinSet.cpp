@@ -14,7 +14,7 @@ const std::vector<StandinServerInfo>& standinServerInfos()
         {StandinRole::Account, "account", "kKTAppPassportQuorin", 18443, true, "/"},
         {StandinRole::Order, "order", "kKTAppOrderQuorin", 18444, true, "/api/"},
         {StandinRole::Upgrade, "upgrade", "kKTAppUpgradeQuorin", 18082, false, "/"},
-        {StandinRole::Financing, "financing", "kKTFinancingQuorin", 18083, false, "/kestrum/p2p?"},
+        {StandinRole::Financing, "financing", "kKTFinancingQuorin", 18083, true, "/kestrum/p2p?"},
     };
     return all;
 }

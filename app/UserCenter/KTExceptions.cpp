@@ -1,0 +1,96 @@
+#include "UserCenter/KTExceptions.h"
+
+#include "Common/KTCommonResources.h"
+#include "Common/KTStyle.h"
+#include "UserCenter/KTExceptionsTexts.h"
+#include "UserCenter/KTShop.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TextMetrics.h"
+
+namespace {
+
+using KTShop::font;
+using KTShop::H;
+using KTShop::s;
+using KTShop::W;
+
+}  // namespace
+
+KTExceptions::KTExceptions(QObject* parent) : KTViewController(parent) {}
+
+KTExceptions::~KTExceptions()
+{
+    if (m_backGrounView && !m_backGrounView->parentWidget())
+        delete m_backGrounView;
+}
+
+void KTExceptions::viewDidLoad()
+{
+    KTViewController::viewDidLoad();
+    initSubviews();
+}
+
+void KTExceptions::onClickLeftButtonItem()
+{
+    if (kit::NavigationController* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+kit::ScrollView* KTExceptions::backGrounView()
+{
+    if (!m_backGrounView) {
+        m_backGrounView = new kit::ScrollView(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
+        m_backGrounView->setAlwaysBounceVertical(true);
+        m_backGrounView->setAlwaysBounceHorizontal(false);
+    }
+    return m_backGrounView;
+}
+
+double KTExceptions::maxHeightForCellWithContentText(const QString& text)
+{
+    const double height = kit::TextMetrics::boundingRect(text, font(15), W() - 20).height();
+    return height > 0 ? height : 0;
+}
+
+kit::Label* KTExceptions::addLabel(double top, double height, const QFont& labelFont, const QString& text,
+                                   int lines)
+{
+    auto* label = new kit::Label(QRectF(10, top, W() - 20, height));
+    label->setFont(labelFont);
+    label->setNumberOfLines(lines);
+    label->setText(text);
+    backGrounView()->addSubview(label);
+    return label;
+}
+
+void KTExceptions::initSubviews()
+{
+    setTitle(QStringLiteral("服务协议"));
+    KTCommonResources::load();
+    navigationItem()->setLeftBarButtonItem(
+        new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
+                               kit::BarButtonItem::StylePlain, this, &KTExceptions::onClickLeftButtonItem));
+    view()->addSubview(backGrounView());
+    m_titleLabel = addLabel(0, 50 * s(), font(25), QStringLiteral("Olvano服务协议"), 1);
+    m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
+    const QString preamble = KTExceptionsTexts::preamble();
+    m_titleTitleLabel = addLabel(m_titleLabel->frame().bottom(), maxHeightForCellWithContentText(preamble),
+                                 font(15), preamble, 0);
+    double bottom = m_titleTitleLabel->frame().bottom();
+    const QStringList headings = KTExceptionsTexts::headings();
+    const QStringList bodies = KTExceptionsTexts::bodies();
+    for (int n = 0; n < headings.size(); ++n) {
+        kit::Label* heading = addLabel(bottom, 50 * s(), font(20), headings.at(n), 1);
+        kit::Label* body = addLabel(heading->frame().bottom(), maxHeightForCellWithContentText(bodies.at(n)),
+                                    font(15), bodies.at(n), 0);
+        m_headings.append(heading);
+        m_bodies.append(body);
+        bottom = body->frame().bottom();
+    }
+    backGrounView()->setContentSize(QSizeF(W(), bottom));
+}

@@ -1,0 +1,295 @@
+#include "UserCenter/KTMyCollection.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTAnimationView.h"
+#include "Common/KTCommonResources.h"
+#include "Common/KTDisplayAlert.h"
+#include "Common/KTHotMessageInterface.h"
+#include "Common/KTListTables.h"
+#include "Common/KTStyle.h"
+#include "MessageBoard/KTUserComment.h"
+#include "UserCenter/KTMyCollectionCell.h"
+#include "UserCenter/KTShop.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Value.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LoadMoreFooter.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using KTShop::H;
+using KTShop::W;
+
+}  // namespace
+
+KTMyCollection::KTMyCollection(QObject* parent) : KTViewController(parent)
+{
+    m_list.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
+    m_list.setRecordReader([](const QJsonValue& element) {
+        auto record = std::make_shared<KTMyCollectionModel>();
+        record->setDataInfo(element.toObject());
+        return record;
+    });
+    m_list.setHeightRule([](const KTMyCollectionModelPtr& record) { return double(record->cellHeight()); });
+    // "objlist" without its "lists" is a page of none.
+    m_list.setListMayBeMissing(true);
+    m_list.setOnSettled([this] {
+        kit::onNextTurn(this, [this] {
+            if (m_list.count() > 0)
+                setEmptyState(false);
+            else if (m_list.answeredRequest().isFirstPage())
+                setEmptyState(true);
+        });
+    });
+    m_list.setOnRefused([this](const KTReply& answer) {
+        KTShop::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+    });
+    m_list.setOnFailed([this](const kit::HttpError&) {
+        KTShop::showNetworkToast(backGroundView());
+        if (m_list.count() == 0) {
+            setEmptyState(true);
+            emptyData()->setText(QStringLiteral("加载失败，请重试！"));
+        }
+    });
+}
+
+KTMyCollection::~KTMyCollection()
+{
+    for (QWidget* view : std::initializer_list<QWidget*>{m_emptyData, m_backGroundView})
+        if (view && !view->parentWidget())
+            delete view;
+}
+
+void KTMyCollection::viewDidLoad()
+{
+    KTViewController::viewDidLoad();
+    setTitle(QStringLiteral("我的收藏"));
+    KTCommonResources::load();
+    navigationItem()->setLeftBarButtonItem(
+        new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
+                               kit::BarButtonItem::StylePlain, this, &KTMyCollection::onClickLeftButtonItem));
+    view()->addSubview(backGroundView());
+    backGroundView()->addSubview(tabelView());
+}
+
+void KTMyCollection::onClickLeftButtonItem()
+{
+    if (kit::NavigationController* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+// --- views ------------------------------------------------------------------------------
+
+kit::View* KTMyCollection::backGroundView()
+{
+    if (!m_backGroundView) {
+        m_backGroundView = new kit::View(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
+        m_backGroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
+    }
+    return m_backGroundView;
+}
+
+kit::TableView* KTMyCollection::tabelView()
+{
+    if (!m_tabelView) {
+        m_tabelView = KTListTables::refreshingTable(
+            this, this, this, backGroundView()->bounds(), kit::Color::clear(), [this] { refreshData(); },
+            [this] { loadMoreData(); });
+        m_tabelView->setSeparatorStyle(kit::TableView::SeparatorSingleLine);
+        m_list.attach(m_tabelView);
+        auto* press = new kit::LongPressGestureRecognizer;
+        press->addTarget(this, &KTMyCollection::handleLongPressTableCell);
+        kit::addGestureRecognizer(m_tabelView, press);
+    }
+    return m_tabelView;
+}
+
+kit::Label* KTMyCollection::emptyData()
+{
+    if (!m_emptyData) {
+        m_emptyData = new kit::Label(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
+        m_emptyData->setText(QStringLiteral("收藏感兴趣的热聊!"));
+        m_emptyData->setFont(KTStyle::secondaryFont());
+        m_emptyData->setTextColor(kit::Color::lightGray());
+        m_emptyData->setTextAlignment(kit::TextAlignment::Center);
+        m_emptyData->setBackgroundColor(kit::Color::clear());
+    }
+    return m_emptyData;
+}
+
+void KTMyCollection::setEmptyState(bool empty)
+{
+    if (empty == m_empty)
+        return;
+    m_empty = empty;
+    tabelView()->setScrollEnabled(!empty);
+    tabelView()->setTableFooterView(empty ? static_cast<QWidget*>(emptyData()) : new kit::View);
+}
+
+// --- paging -----------------------------------------------------------------------------
+
+void KTMyCollection::refreshData()
+{
+    m_list.reload();
+}
+
+void KTMyCollection::loadMoreData()
+{
+    if (!m_list.loadMore()) {
+        if (kit::LoadMoreFooter* footer = tabelView()->loadMoreFooter())
+            footer->endRefreshing();
+    }
+}
+
+void KTMyCollection::send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer)
+{
+    // The pull-to-refresh controls are the only sign of a page load here.
+    KTHotMessageInterface::shareInterface().getPrivatePostList(
+        KTAccessNetInfo::shareKTAccessNetInfo().uuid(), QString::number(request.page),
+        QStringLiteral("collection"), [answer](const QJsonValue& reply) { answer.reply(reply); },
+        [answer](const kit::HttpError& error) { answer.failed(error); }, this);
+}
+
+// --- rows -------------------------------------------------------------------------------
+
+double KTMyCollection::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
+{
+    return m_list.rowHeight(indexPath.section, W());
+}
+
+kit::TableViewCell* KTMyCollection::cellForRowAtIndexPath(kit::TableView* table,
+                                                          const kit::IndexPath& indexPath)
+{
+    const QString identifier = QStringLiteral("messageHotTableCell");
+    auto* cell = qobject_cast<KTMyCollectionCell*>(table->dequeueReusableCell(identifier));
+    if (!cell)
+        cell = new KTMyCollectionCell(kit::TableViewCell::StyleDefault, identifier);
+    if (!m_list.contains(indexPath.section))
+        return cell;
+    const KTMyCollectionModel& record = *m_list.rows().at(indexPath.section);
+    cell->setPicterButtonHeith(record.picterButtonHeight(), record.textHeight(), record.avatorUrl,
+                               record.nickName, record.addTime, record.content, record.attachmentIndexZero,
+                               record.url);
+    return cell;
+}
+
+void KTMyCollection::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    table->deselectRowAtIndexPath(indexPath, true);
+    if (!m_list.contains(indexPath.section))
+        return;
+    auto* page = new KTUserComment;
+    page->setPostID(m_list.rows().at(indexPath.section)->invitationID);
+    QPointer<KTMyCollection> self(this);
+    page->setDismissBlock([self](bool changed) {
+        if (changed && self)
+            self->refreshData();
+    });
+    page->setHidesBottomBarWhenPushed(true);
+    if (kit::NavigationController* nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        kit::releaseController(page);
+}
+
+// --- removal ----------------------------------------------------------------------------
+
+void KTMyCollection::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
+{
+    if (recognizer->state() != kit::GestureRecognizer::Began)
+        return;
+    const auto path = tabelView()->indexPathForRowAtPoint(recognizer->locationInView(tabelView()));
+    if (path)
+        pressRow(path->section);
+}
+
+void KTMyCollection::pressRow(int section)
+{
+    if (!m_list.contains(section))
+        return;
+    m_pressedID = m_list.rows().at(section)->invitationID;
+    KTActionSheetWithOthersButtonTitles({QStringLiteral("删除")}, this);
+}
+
+void KTMyCollection::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        KTAlertWithMessageTwoButtonDelegateTag(QStringLiteral("确定删除收藏的热聊？"),
+                                               QStringLiteral("不删除"), QStringLiteral("删除"), this,
+                                               kDeleteAlertTag);
+}
+
+void KTMyCollection::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
+{
+    alertView->removeFromSuperview();
+    if (buttonIndex == 1)
+        deleteCollection();
+}
+
+int KTMyCollection::sectionOf(const QString& postID)
+{
+    const auto& rows = m_list.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->invitationID == postID)
+            return i;
+    }
+    return -1;
+}
+
+void KTMyCollection::deleteCollection()
+{
+    const QString postID = m_pressedID;
+    // The post pressed is no longer listed (a refresh came in between): nothing to remove.
+    if (postID.isNull() || sectionOf(postID) < 0)
+        return;
+    auto finish = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    QPointer<kit::TabBarController> tabs(tabBarController());
+    QPointer<KTMyCollection> self(this);
+    // Not bound to the screen: the indicator goes off and a token no longer valid still
+    // leads to the new log-in (once the notice's time is up) when the user has left.
+    KTHotMessageInterface::shareInterface().collectionWithPostID(
+        postID, QStringLiteral("cancel"),
+        [self, finish, postID, tabs](const QJsonValue& reply) {
+            finish();
+            if (KTReply::status(reply).hasCode(-2))
+                kit::after(&kit::Application::sharedApplication(), 1.5, [tabs] { loginAgainFrom(tabs); });
+            if (self)
+                self->removalAnswered(reply, postID);
+        },
+        [self, finish](const kit::HttpError&) {
+            finish();
+            if (self)
+                KTShop::showNetworkToast(self->backGroundView());
+        });
+}
+
+void KTMyCollection::removalAnswered(const QJsonValue& reply, const QString& postID)
+{
+    const KTReply answer = KTReply::status(reply);
+    if (!answer.isDictionary())
+        return;
+    if (!answer.isSuccess()) {
+        KTShop::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+        return;
+    }
+    const int section = sectionOf(postID);
+    if (section < 0)
+        return;
+    m_list.removeRow(section);
+    tabelView()->reloadData();
+    if (m_list.count() == 0) {
+        if (kit::RefreshHeader* header = tabelView()->refreshHeader())
+            header->beginRefreshing();
+        else
+            refreshData();
+    }
+}

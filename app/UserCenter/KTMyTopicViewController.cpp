@@ -1,0 +1,277 @@
+#include "UserCenter/KTMyTopicViewController.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTAlertView.h"
+#include "Common/KTCommonResources.h"
+#include "Common/KTHotMessageInterface.h"
+#include "Common/KTListTables.h"
+#include "Common/KTStyle.h"
+#include "UserCenter/KTShop.h"
+#include "UserTopic/KTTopicDetail.h"
+#include "UserTopic/KTTopicListCell.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Log.h"
+#include "kit/core/Value.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LoadMoreFooter.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using KTShop::H;
+using KTShop::W;
+
+using KTShop::s;
+
+QString countText(const QString& topicnum)
+{
+    return QStringLiteral("共") + topicnum + QStringLiteral("个话题");
+}
+
+}  // namespace
+
+KTMyTopicViewController::KTMyTopicViewController(QObject* parent) : KTViewController(parent)
+{
+    m_list.setListKey(QString());
+    // An empty page only ends the list: the topics listed stay.
+    m_list.setEmptyPageKeepsRows(true);
+    m_list.setRefusalEndsList(true);
+    m_list.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
+    m_list.setRecordReader(
+        [](const QJsonValue& topic) { return KTTopicListItem::detailModelWithDict(topic); });
+    m_list.setEndRule([this](int received, const KTReply& answer) {
+        m_topicnum = kit::describe(answer.value(QStringLiteral("topicnum")));
+        return received < m_list.pageSize();
+    });
+    m_list.setOnSettled([this] {
+        setStatusBarNetworkActivity(false);
+        // Whatever the answer was, it has been taken once this turn ends.
+        kit::onNextTurn(this, [this] {
+            if (m_list.count() > 0)
+                setEmptyState(false);
+            else if (m_list.answeredRequest().isFirstPage())
+                setEmptyState(true);
+        });
+    });
+    connect(&m_list, &KTPagedListCore::rowsChanged, this, [this] {
+        if (m_list.answeredRequest().isFirstPage())
+            myAttentionHeaderLabel()->setText(countText(m_topicnum));
+    });
+    m_list.setOnRefused([this](const KTReply& answer) { refused(answer); });
+    m_list.setOnFailed([this](const kit::HttpError&) { failed(); });
+}
+
+KTMyTopicViewController::~KTMyTopicViewController()
+{
+    for (QWidget* view : std::initializer_list<QWidget*>{m_noMoreDataLable, m_backgroundView})
+        if (view && !view->parentWidget())
+            delete view;
+}
+
+void KTMyTopicViewController::viewDidLoad()
+{
+    KTViewController::viewDidLoad();
+    initSubviews();
+}
+
+void KTMyTopicViewController::initSubviews()
+{
+    setTitle(QStringLiteral("我的话题"));
+    KTCommonResources::load();
+    navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(
+        kit::Image::named(QStringLiteral("LeftNavigationBar")), kit::BarButtonItem::StylePlain, this,
+        &KTMyTopicViewController::onclickLeftButtonItem));
+    view()->addSubview(backgroundView());
+    backgroundView()->addSubview(myAttentionTableView());
+}
+
+void KTMyTopicViewController::onclickLeftButtonItem()
+{
+    if (kit::NavigationController* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+// --- views ------------------------------------------------------------------------------
+
+kit::View* KTMyTopicViewController::backgroundView()
+{
+    if (!m_backgroundView) {
+        m_backgroundView = new kit::View(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
+        m_backgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
+    }
+    return m_backgroundView;
+}
+
+kit::View* KTMyTopicViewController::myAttentionHeaderBG()
+{
+    if (!m_myAttentionHeaderBG) {
+        m_myAttentionHeaderBG = new kit::View(QRectF(0, 0, W(), 30 * s()));
+        m_myAttentionHeaderBG->setBackgroundColor(kit::Color::groupTableViewBackground());
+    }
+    return m_myAttentionHeaderBG;
+}
+
+kit::Label* KTMyTopicViewController::myAttentionHeaderLabel()
+{
+    if (!m_myAttentionHeaderLabel) {
+        m_myAttentionHeaderLabel = new kit::Label(QRectF(10, 0, W() - 10, 30 * s()));
+        m_myAttentionHeaderLabel->setBackgroundColor(kit::Color::clear());
+        m_myAttentionHeaderLabel->setTextAlignment(kit::TextAlignment::Left);
+        m_myAttentionHeaderLabel->setTextColor(kit::Color::darkGray());
+        m_myAttentionHeaderLabel->setFont(KTStyle::secondaryFont());
+    }
+    return m_myAttentionHeaderLabel;
+}
+
+kit::Label* KTMyTopicViewController::noMoreDataLable()
+{
+    if (!m_noMoreDataLable) {
+        m_noMoreDataLable = new kit::Label(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
+        m_noMoreDataLable->setBackgroundColor(kit::Color::clear());
+        m_noMoreDataLable->setTextAlignment(kit::TextAlignment::Center);
+        m_noMoreDataLable->setTextColor(kit::Color::gray());
+        m_noMoreDataLable->setText(QStringLiteral("暂无关注话题!"));
+    }
+    return m_noMoreDataLable;
+}
+
+kit::TableView* KTMyTopicViewController::myAttentionTableView()
+{
+    if (!m_myAttentionTableView) {
+        m_myAttentionTableView = KTListTables::refreshingTable(
+            this, this, this, backgroundView()->bounds(), kit::Color::clear(), [this] { loadMyTopicData(); },
+            [this] { loadMoreMyTopicData(); });
+        m_myAttentionTableView->setSeparatorStyle(kit::TableView::SeparatorSingleLine);
+        myAttentionHeaderBG()->addSubview(myAttentionHeaderLabel());
+        m_myAttentionTableView->setTableHeaderView(myAttentionHeaderBG());
+        m_list.attach(m_myAttentionTableView);
+    }
+    return m_myAttentionTableView;
+}
+
+void KTMyTopicViewController::setEmptyState(bool empty)
+{
+    if (empty == m_empty)
+        return;
+    m_empty = empty;
+    myAttentionTableView()->setScrollEnabled(!empty);
+    if (empty) {
+        myAttentionTableView()->setTableFooterView(noMoreDataLable());
+    } else {
+        myAttentionTableView()->setTableFooterView(new kit::View);
+        noMoreDataLable()->setText(QStringLiteral("暂无关注话题!"));
+    }
+}
+
+// --- paging -----------------------------------------------------------------------------
+
+void KTMyTopicViewController::loadMyTopicData()
+{
+    m_list.reload();
+}
+
+void KTMyTopicViewController::loadMoreMyTopicData()
+{
+    if (!m_list.loadMore()) {
+        if (kit::LoadMoreFooter* footer = myAttentionTableView()->loadMoreFooter())
+            footer->endRefreshing();
+    }
+}
+
+void KTMyTopicViewController::send(const KTPagedListCore::Request& request,
+                                   const KTPagedListCore::Answer& answer)
+{
+    setStatusBarNetworkActivity(true);
+    KTHotMessageInterface::shareInterface().getRecommendedTopicWithUserid(
+        KTAccessNetInfo::shareKTAccessNetInfo().uuid(), QStringLiteral("3"), QString(""),
+        QString::number(request.page),
+        [answer](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("getMyAttentioDataWithPage ->") + kit::describe(reply));
+            answer.reply(reply);
+        },
+        [answer](const kit::HttpError& error) {
+            setStatusBarNetworkActivity(false);
+            answer.failed(error);
+        },
+        this);
+}
+
+void KTMyTopicViewController::refused(const KTReply& answer)
+{
+    const bool firstPage = m_list.answeredRequest().isFirstPage();
+    const bool tokenGone = answer.hasCode(-2);
+    const bool noneFollowed = answer.hasCode(402);
+    // A new log-in still follows when the user has left before the notice went.
+    if (tokenGone) {
+        QPointer<kit::TabBarController> tabs(tabBarController());
+        kit::after(&kit::Application::sharedApplication(), 1.5, [tabs] { loginAgainFrom(tabs); });
+    }
+    QPointer<KTMyTopicViewController> self(this);
+    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), answer.message(), 0,
+                       [self, firstPage, noneFollowed] {
+                           if (!self)
+                               return;
+                           if (firstPage)
+                               self->myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
+                           if (noneFollowed && firstPage) {
+                               self->m_list.rows().clear();
+                               self->setEmptyState(true);
+                           }
+                           self->myAttentionTableView()->reloadData();
+                       });
+}
+
+void KTMyTopicViewController::failed()
+{
+    KTShop::showNetworkToast(backgroundView());
+    if (m_list.count() > 0)
+        return;
+    myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
+    setEmptyState(true);
+    noMoreDataLable()->setText(QStringLiteral("加载失败，请重试！"));
+}
+
+// --- rows -------------------------------------------------------------------------------
+
+double KTMyTopicViewController::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath&)
+{
+    return 70 * s() + 1;
+}
+
+kit::TableViewCell* KTMyTopicViewController::cellForRowAtIndexPath(kit::TableView* table,
+                                                                   const kit::IndexPath& indexPath)
+{
+    const QString identifier = QStringLiteral("identifier");
+    auto* cell = qobject_cast<KTTopicListCell*>(table->dequeueReusableCell(identifier));
+    if (!cell)
+        cell = new KTTopicListCell(kit::TableViewCell::StyleDefault, identifier);
+    if (m_list.contains(indexPath.row))
+        cell->setListItem(m_list.rows().at(indexPath.row));
+    return cell;
+}
+
+void KTMyTopicViewController::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    table->deselectRowAtIndexPath(indexPath, true);
+    if (!m_list.contains(indexPath.row))
+        return;
+    auto* page = new KTTopicDetail;
+    page->setTopicId(m_list.rows().at(indexPath.row)->topic_id());
+    page->setHidesBottomBarWhenPushed(true);
+    QPointer<KTMyTopicViewController> self(this);
+    page->setDismissBlock([self](bool changed) {
+        if (changed && self)
+            self->loadMyTopicData();
+    });
+    if (kit::NavigationController* nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        kit::releaseController(page);
+}
