@@ -7,6 +7,7 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "PrivateChat/SubClass/KTIMViewController.h"
+#include "UserCenter/KTAPPRecomend/KTAppRecommendController.h"
 #include "UserCenter/KTAboutWe.h"
 #include "UserCenter/KTAdviceFeedback.h"
 #include "UserCenter/KTGetPackage.h"
@@ -49,4 +50,6 @@ void KTRegisterScreens()
     keep("KTAboutWe", [] { return new KTAboutWe; });
     keep("KTMyCollection", [] { return new KTMyCollection; });
     keep("KTMyTopicViewController", [] { return new KTMyTopicViewController; });
+    // Opened by no screen of the app: there for a caller that pushes them.
+    keep("KTAppRecommendController", [] { return new KTAppRecommendController; });
 }

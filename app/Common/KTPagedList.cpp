@@ -193,9 +193,17 @@ void KTPagedListCore::failed(const Answer& answer, const kit::HttpError& error)
         return;
     m_answeredRequest = answer.m_request;
     settle();
-    setFooter(Footer::NoMoreData);
-    if (kit::TableView* t = table(); t && t->loadMoreFooter())
-        t->loadMoreFooter()->endRefreshingWithNoMoreData();
+    kit::LoadMoreFooter* footer = table() ? table()->loadMoreFooter() : nullptr;
+    if (m_failureEndsList) {
+        setFooter(Footer::NoMoreData);
+        if (footer)
+            footer->endRefreshingWithNoMoreData();
+    } else {
+        if (m_footer == Footer::Refreshing)
+            setFooter(Footer::Idle);
+        if (footer && footer->isRefreshing())
+            footer->endRefreshing();
+    }
     if (m_onFailed)
         m_onFailed(error);
 }

@@ -87,6 +87,9 @@ public:
     // Whether a refused answer ends the list (the footer shows no more data). Off by
     // default: the footer stays usable.
     void setRefusalEndsList(bool ends) { m_refusalEndsList = ends; }
+    // Whether a failed transfer ends the list. On by default; off, the footer stays usable
+    // and the next load-more asks for the same page again.
+    void setFailureEndsList(bool ends) { m_failureEndsList = ends; }
     // Whether an answer is the list's last page, from the elements it held (counted before
     // any were skipped) and the answer; by default a page shorter than the page size.
     void setEndRule(std::function<bool(int received, const KTReply& answer)> rule)
@@ -160,6 +163,7 @@ private:
     bool m_cachesWholeReply = false;
     bool m_emptyPageKeepsRows = false;
     bool m_refusalEndsList = false;
+    bool m_failureEndsList = true;
     std::function<bool(int, const KTReply&)> m_endRule;
     std::function<void()> m_onSettled;
     std::function<void(const KTReply&)> m_onRefused;

@@ -1,9 +1,10 @@
-// The user centre's answers in ./run: the help list with two picture-help pages, the demo
-// user's favourites (removals are kept), feedback, the change-password page and the
-// partner's financing page.
+// The user centre's answers in ./run: the help list with two picture-help pages, the app
+// recommendations, the demo user's favourites (removals are kept), feedback, the
+// change-password page and the partner's financing page.
 #include "StandinFixtures.h"
 
 #include "support/fixtures/AccountFixtures.h"
+#include "support/fixtures/AppRecommendFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -95,6 +96,7 @@ const standin::FixtureRegistrar api(
              Reply::text(page("图文帮助：连接", "<p>打开无线局域网，选择Olvano-WiFi。</p>")));
         s.on("/kestrum/helppage/package",
              Reply::text(page("图文帮助：套餐", "<p>我的 → 上网套餐 → 购买套餐。</p>")));
+        kt::test::fixtures::installAppRecommendFixtures(s);
     },
     true);
 
