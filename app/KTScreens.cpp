@@ -10,6 +10,7 @@
 #include "UserCenter/KTAPPRecomend/KTAppRecommendController.h"
 #include "UserCenter/KTAboutWe.h"
 #include "UserCenter/KTAdviceFeedback.h"
+#include "UserCenter/KTDraftViewController.h"
 #include "UserCenter/KTGetPackage.h"
 #include "UserCenter/KTMyCollection.h"
 #include "UserCenter/KTMyIndent.h"
@@ -52,4 +53,5 @@ void KTRegisterScreens()
     keep("KTMyTopicViewController", [] { return new KTMyTopicViewController; });
     // Opened by no screen of the app: there for a caller that pushes them.
     keep("KTAppRecommendController", [] { return new KTAppRecommendController; });
+    keep("KTDraftViewController", [] { return new KTDraftViewController; });
 }
