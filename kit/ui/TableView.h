@@ -156,6 +156,10 @@ public:
     void beginUpdates();
     void endUpdates();
     void deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    // Asks the data source again for these rows (their cells and heights); between
+    // beginUpdates and endUpdates it is applied at endUpdates, with the deletions.
+    void reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    QList<IndexPath> lastReloadedRows() const { return m_lastReloaded; }
     // What the last applied update deleted, and how (for tests and logs).
     QList<IndexPath> lastDeletedRows() const { return m_lastDeleted; }
     RowAnimation lastRowAnimation() const { return m_lastAnimation; }
@@ -246,6 +250,7 @@ private:
     QList<IndexPath> m_pendingDeletes;
     RowAnimation m_pendingAnimation = RowAnimationNone;
     QList<IndexPath> m_lastDeleted;
+    QList<IndexPath> m_lastReloaded;
     RowAnimation m_lastAnimation = RowAnimationNone;
     std::optional<IndexPath> m_swiped;
     QPointer<QWidget> m_deleteButton;

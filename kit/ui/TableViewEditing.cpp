@@ -64,6 +64,17 @@ void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAn
         applyDeletions();
 }
 
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation)
+{
+    m_lastReloaded = indexPaths;
+    // Heights are running sums: the rows below a reloaded one move with it, so the layout
+    // is measured again, at endUpdates inside an update.
+    if (m_updateDepth == 0) {
+        m_lastAnimation = animation;
+        reloadData();
+    }
+}
+
 void TableView::applyDeletions()
 {
     const QList<IndexPath> deleted = m_pendingDeletes;
