@@ -14,7 +14,11 @@ public:
 
     QString UUID() const { return m_uuid; }
     void setUUID(const QString& uuid) { m_uuid = uuid; }
+    // YES leaves out the follow and chat bar (kept; the stand-in draws no bar).
+    bool isNotAllowChat() const { return m_isNotAllowChat; }
+    void setIsNotAllowChat(bool notAllowed) { m_isNotAllowChat = notAllowed; }
 
 private:
     QString m_uuid;
+    bool m_isNotAllowChat = false;
 };

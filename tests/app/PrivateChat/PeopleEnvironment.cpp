@@ -19,6 +19,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Toast.h"
+#include "support/ScreenTexts.h"
 #include "support/StandinCertificates.h"
 #include "support/fixtures/PeopleFixtures.h"
 
@@ -123,28 +124,17 @@ void PeopleEnvironment::waitFor(const QString& call, int count)
 
 QStringList PeopleEnvironment::toasts() const
 {
-    QStringList texts;
-    for (const kit::Toast* toast : window->findChildren<kit::Toast*>())
-        texts << toast->text();
-    return texts;
+    return toastTexts(window.get());
 }
 
 QStringList PeopleEnvironment::notices() const
 {
-    QStringList texts;
-    for (KTAlertView* alert : window->findChildren<KTAlertView*>())
-        if (alert->tag() < KTAlertView::kAlertViewButtonTagStart)
-            texts << alert->remindercontentText()->text();
-    return texts;
+    return noticeTexts(window.get());
 }
 
 QStringList PeopleEnvironment::hints() const
 {
-    QStringList texts;
-    for (const kit::HUD* hud : window->findChildren<kit::HUD*>())
-        if (hud->isVisibleTo(window.get()))
-            texts << hud->labelText();
-    return texts;
+    return hintTexts(window.get());
 }
 
 }  // namespace kt::test

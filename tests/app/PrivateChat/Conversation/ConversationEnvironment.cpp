@@ -1,0 +1,171 @@
+#include "ConversationEnvironment.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTAlertView.h"
+#include "Common/KTNavigationController.h"
+#include "Common/KTUserAccountInterface.h"
+#include "Common/KTUtility.h"
+#include "Common/KTVlogSingleton.h"
+#include "KTScreens.h"
+#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "kit/core/Settings.h"
+#include "kit/core/UserDefaults.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/Reachability.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/HUD.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Toast.h"
+#include "support/ScreenTexts.h"
+#include "support/StandinCertificates.h"
+
+#include <QTest>
+
+namespace kt::test {
+
+namespace {
+
+const QString kLookup = QStringLiteral("/app/wifi/user/getchatuserinfo");
+
+}  // namespace
+
+ConversationEnvironment::ConversationEnvironment()
+{
+    const auto& certificates = TestCertificates::shared();
+    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    QVERIFY(api.listen());
+    QVERIFY2(account.listenTls(certificates), qPrintable(certificates.error()));
+    api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });
+    kit::Settings::override("kKTAppAPIMsQuorin", api.url("/kestrum/").toString());
+    kit::Settings::override("kKTAppPassportQuorin", account.url("/").toString());
+    answerLookup(QJsonObject{{"Result", 0}, {"msg", "成功"}, {"isdefriend", 0}, {"chat_status", 1}});
+    KTShared<KTUserAccountInterface>::reset();
+    KTAccessNetInfo::resetShared();
+    KTVlogSingleton::resetShared();
+    kit::Messaging::sharedInstance().reset();
+    bool loaded = false;
+    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
+    QTRY_VERIFY(loaded);
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    session.setUuid("me");
+    session.setNickname("我");
+    session.setAvatar("http://a/me.png");
+    session.setImcloudid(kOwn);
+    session.setAccess_token("token-0123456789");
+    session.setChan_id("45");
+    chat().addAccount(kOwn, "pw");
+    bool loggedIn = false;
+    chat().asyncLogin(kOwn, "pw",
+                      [&loggedIn](const QJsonObject&, const kit::OptionalError&) { loggedIn = true; });
+    QTRY_VERIFY(loggedIn);
+    kit::Reachability::shared().setFake(true);
+    kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
+    KTRegisterScreens();
+    window = std::make_unique<kit::Window>();
+    window->makeKeyAndVisible();
+    nav = new KTNavigationController(new kit::ViewController);
+    auto* tabs = new kit::TabBarController;
+    tabs->setViewControllers({nav, new kit::ViewController});
+    window->setRootViewController(tabs);
+    settle();
+}
+
+ConversationEnvironment::~ConversationEnvironment()
+{
+    window.reset();
+    kit::Reachability::shared().clearFake();
+    kit::Messaging::sharedInstance().reset();
+    KTShared<KTUserAccountInterface>::reset();
+    KTAccessNetInfo::resetShared();
+    KTVlogSingleton::resetShared();
+}
+
+kit::InProcessChatManager& ConversationEnvironment::chat()
+{
+    return *static_cast<kit::InProcessChatManager*>(kit::Messaging::sharedInstance().chatManager());
+}
+
+kit::MessagePtr ConversationEnvironment::storeBody(const kit::MessageBodyPtr& body, double atSeconds,
+                                                   bool own)
+{
+    kit::MessagePtr message;
+    if (own) {
+        message = kit::Message::create(kPeer, {body});
+        message->setFrom(kOwn);
+        message->setDeliveryState(kit::MessageDeliveryState::Delivered);
+    } else {
+        message = kit::InProcessChatManager::incoming(kPeer, kOwn, body);
+    }
+    message->setTimestamp(qint64(atSeconds * 1000));
+    chat().insertMessageToDB(message, false);
+    return message;
+}
+
+kit::MessagePtr ConversationEnvironment::store(const QString& text, double atSeconds, bool own,
+                                               const QString& peer)
+{
+    if (peer == QLatin1String(kPeer))
+        return storeBody(kit::MessageBody::text(text), atSeconds, own);
+    kit::MessagePtr message = kit::InProcessChatManager::incoming(peer, kOwn, kit::MessageBody::text(text));
+    message->setTimestamp(qint64(atSeconds * 1000));
+    chat().insertMessageToDB(message, false);
+    return message;
+}
+
+ChatViewController* ConversationEnvironment::open(bool withDelegate, const QString& uuid)
+{
+    auto* chatScreen = new ChatViewController(QString::fromLatin1(kPeer), qint64(0));
+    chatScreen->setMessageExt(
+        KTChatMessgeExt().messageWithMessageExtNickname("小明", "http://a/peer.png", 3, 0, uuid, 0));
+    chatScreen->setChatterUUID(uuid);
+    if (withDelegate)
+        chatScreen->setDelelgate(&delegate);
+    chatScreen->setTitle("小明");
+    chatScreen->setHidesBottomBarWhenPushed(true);
+    screen = chatScreen;
+    nav->pushViewController(chatScreen, false);
+    settle();
+    return chatScreen;
+}
+
+void ConversationEnvironment::settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(0);
+        if (screen && screen->messageQueue())
+            screen->messageQueue()->flush();
+        QTest::qWait(0);
+    }
+    clock.advance(0);
+}
+
+void ConversationEnvironment::answerLookup(const QJsonObject& reply)
+{
+    account.on(kLookup, Reply::json(reply));
+}
+
+void ConversationEnvironment::waitForLookup(int count)
+{
+    QTRY_VERIFY(account.requests(kLookup).size() >= count);
+    QVERIFY(waitForAnswers([this] { settle(); }));
+    settle();
+}
+
+QStringList ConversationEnvironment::toasts() const
+{
+    return toastTexts(window.get());
+}
+
+QStringList ConversationEnvironment::notices() const
+{
+    return noticeTexts(window.get());
+}
+
+QStringList ConversationEnvironment::hints() const
+{
+    return hintTexts(window.get());
+}
+
+}  // namespace kt::test
