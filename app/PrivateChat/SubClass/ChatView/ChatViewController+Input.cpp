@@ -40,8 +40,14 @@ void ChatViewController::didChangeFrameToHeight(double toHeight)
     kit::TableView* table = tableView();
     const QRectF frame = table->frame();
     const double height = view()->frame().height() - toHeight;
-    kit::animate(0.3,
-                 [table, frame, height] { table->setFrame(QRectF(frame.x(), 0, frame.width(), height)); });
+    QPointer<ChatViewController> self(this);
+    kit::animate(
+        0.3, [table, frame, height] { table->setFrame(QRectF(frame.x(), 0, frame.width(), height)); },
+        [self](bool) {
+            // The list ends on its last row at the new height too.
+            if (self)
+                self->scrollViewToBottom(false);
+        });
     scrollViewToBottom(false);
 }
 

@@ -152,7 +152,9 @@ kit::TableView* ChatViewController::tableView()
         m_tableView->setDelegate(this);
         m_tableView->setDataSource(this);
         m_tableView->setBackgroundColor(chatBackground());
-        m_tableView->setTableFooterView(new kit::View);
+        auto* footer = new kit::View;
+        footer->setFrame(QRectF());
+        m_tableView->setTableFooterView(footer);
         m_tableView->setSeparatorStyle(kit::TableView::SeparatorNone);
         auto* press = new kit::LongPressGestureRecognizer(this);
         press->setMinimumPressDuration(0.5);

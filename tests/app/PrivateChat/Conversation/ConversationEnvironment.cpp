@@ -10,6 +10,9 @@
 #include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/media/AudioPlayer.h"
+#include "kit/media/AudioRecorder.h"
+#include "kit/media/AudioSession.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/Reachability.h"
@@ -51,7 +54,7 @@ ConversationEnvironment::ConversationEnvironment()
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     session.setUuid("me");
     session.setNickname("我");
-    session.setAvatar("http://a/me.png");
+    session.setAvatar("");
     session.setImcloudid(kOwn);
     session.setAccess_token("token-0123456789");
     session.setChan_id("45");
@@ -61,6 +64,13 @@ ConversationEnvironment::ConversationEnvironment()
                       [&loggedIn](const QJsonObject&, const kit::OptionalError&) { loggedIn = true; });
     QTRY_VERIFY(loggedIn);
     kit::Reachability::shared().setFake(true);
+    // A 1 kHz tone as the microphone, silent playback, the voice services at rest.
+    kit::AudioRecorder::setTestInput(kit::AudioRecorder::TestInput{});
+    kit::AudioPlayer::setAudible(false);
+    kit::AudioPlayer::reset();
+    kit::AudioSession::sharedInstance().reset();
+    EMCDDeviceManager::sharedInstance().cancelCurrentRecording();
+    EMCDDeviceManager::sharedInstance().stopPlaying();
     kit::Application::sharedApplication().setApplicationState(kit::Application::StateActive);
     KTRegisterScreens();
     window = std::make_unique<kit::Window>();
@@ -75,6 +85,9 @@ ConversationEnvironment::ConversationEnvironment()
 ConversationEnvironment::~ConversationEnvironment()
 {
     window.reset();
+    EMCDDeviceManager::sharedInstance().cancelCurrentRecording();
+    EMCDDeviceManager::sharedInstance().stopPlaying();
+    kit::AudioSession::sharedInstance().reset();
     kit::Reachability::shared().clearFake();
     kit::Messaging::sharedInstance().reset();
     KTShared<KTUserAccountInterface>::reset();

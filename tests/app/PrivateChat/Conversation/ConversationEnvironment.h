@@ -59,7 +59,7 @@ public:
     // Answers for the peer as the conversation list does.
     class Delegate : public ChatViewControllerDelegate {
     public:
-        QString avatarWithChatter(const QString&) override { return QStringLiteral("http://a/peer.png"); }
+        QString avatarWithChatter(const QString&) override { return QString(); }
         QString nickNameWithChatter(const QString&) override { return QStringLiteral("小明"); }
         int followStatusWithChatter(const QString&) override { return 3; }
     } delegate;
