@@ -127,9 +127,10 @@ kit::MessagePtr ConversationEnvironment::store(const QString& text, double atSec
     return message;
 }
 
-ChatViewController* ConversationEnvironment::open(bool withDelegate, const QString& uuid)
+ChatViewController* ConversationEnvironment::open(bool withDelegate, const QString& uuid,
+                                                  const QString& chatter)
 {
-    auto* chatScreen = new ChatViewController(QString::fromLatin1(kPeer), qint64(0));
+    auto* chatScreen = new ChatViewController(chatter, qint64(0));
     chatScreen->setMessageExt(
         KTChatMessgeExt().messageWithMessageExtNickname("小明", "http://a/peer.png", 3, 0, uuid, 0));
     chatScreen->setChatterUUID(uuid);

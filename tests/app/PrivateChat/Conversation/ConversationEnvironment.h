@@ -37,7 +37,8 @@ public:
     kit::MessagePtr storeBody(const kit::MessageBodyPtr& body, double atSeconds, bool own = false);
     // Opens the conversation with the peer as the conversation list does (with a
     // delegate unless `withDelegate` is false) and waits for its first page.
-    ChatViewController* open(bool withDelegate = true, const QString& uuid = QString::fromLatin1(kPeerUUID));
+    ChatViewController* open(bool withDelegate = true, const QString& uuid = QString::fromLatin1(kPeerUUID),
+                             const QString& chatter = QString::fromLatin1(kPeer));
     // Runs what the screen queued and what the library answers, until nothing is left.
     void settle();
     // Waits until `count` chat-user lookups came in and their answers were handled.
