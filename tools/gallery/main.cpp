@@ -25,7 +25,11 @@ int main(int argc, char** argv)
     // Time stands still while pages are built, so every picture shows a settled screen.
     kit::VirtualClock clock;
     int failures = 0;
+    // A second argument renders only the pages whose names start with it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const gallery::Page& page : gallery::pages() + gallery::registeredPages()) {
+        if (!page.name.startsWith(only))
+            continue;
         const QString path = QDir(folder).filePath(page.name + QStringLiteral(".png"));
         const QImage image = page.render(clock);
         if (image.isNull() || !image.save(path)) {
