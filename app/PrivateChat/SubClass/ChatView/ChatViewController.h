@@ -62,6 +62,10 @@ public:
     static constexpr int kPageSize = 20;
 
     ChatViewController(const QString& chatter, qint64 conversationType, QObject* parent = nullptr);
+    ChatViewController(const QString& chatter, kit::MessageType conversationType, QObject* parent = nullptr)
+        : ChatViewController(chatter, qint64(conversationType), parent)
+    {
+    }
     ChatViewController(const QString& chatter, bool isGroup, QObject* parent = nullptr);
     ~ChatViewController() override;
     QString className() const override { return QStringLiteral("ChatViewController"); }
@@ -70,7 +74,8 @@ public:
     static QString officialAccountUUID();
 
     // --- set by the opener ---
-    std::optional<QJsonObject> messageExt() const { return m_messageExt; }
+    // The extension every message goes out with; {} when the opener set none.
+    QJsonObject messageExt() const { return m_messageExt.value_or(QJsonObject()); }
     void setMessageExt(const QJsonObject& ext) { m_messageExt = ext; }
     QString chatterUUID() const { return m_chatterUUID; }
     void setChatterUUID(const QString& uuid) { m_chatterUUID = uuid; }

@@ -76,7 +76,8 @@ private slots:
         QCOMPARE(sent->to(), QString::fromLatin1(Env::kPeer));
         QCOMPARE(sent->messageBodies().size(), 1);
         QCOMPARE(int(sent->firstBody()->messageBodyType()), kind);
-        QCOMPARE(sent->ext(), screen->messageExt());
+        QCOMPARE(sent->ext().value_or(QJsonObject()), screen->messageExt());
+        QVERIFY(!screen->messageExt().isEmpty());
         QVERIFY(!sent->requireEncryption());
         QCOMPARE(sent->messageType(), kit::MessageType::Chat);
         if (kind == 2)
