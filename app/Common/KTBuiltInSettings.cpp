@@ -26,8 +26,6 @@ void KTInstallBuiltInSettings()
         // Messaging server ("host:port") and domain; no server keeps the embedded service.
         {"kKTIMServer", ""},
         {"kKTIMDomain", ""},
-        // The official account's user id: its chat is read-only and its avatar opens nothing.
-        {"kKTOfficialAccountUUID", "20150425182331703432383583"},
         {"kKTObjectStoreAppID", "q3Vx8LmN2pR6tY9wB4cF7hJ1kD5sG0aZ3eU8iO2r"},
         {"kKTObjectStoreClientKey", "T6yH1nM9bV4cX7zA2sD5fG8hJ3kL0qW6eR9tY4uI", true},
         {"kKTWeiXinPayAppID", "wx3c5e7a9b1d2f4680"},

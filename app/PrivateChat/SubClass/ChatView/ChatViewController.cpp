@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTReply.h"
+#include "Common/KTSettingKeys.h"
 #include "Common/KTUserAccountInterface.h"
 #include "KTChatMemento.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
@@ -88,7 +89,7 @@ ChatViewController::~ChatViewController()
 
 QString ChatViewController::officialAccountUUID()
 {
-    return kit::Settings::value(QStringLiteral("kKTOfficialAccountUUID"));
+    return kit::Settings::value(KTSettingKeys::kKTOfficialUserID);
 }
 
 void ChatViewController::viewDidLoad()
