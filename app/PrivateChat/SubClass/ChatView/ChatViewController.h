@@ -83,7 +83,8 @@ public:
     void setDelelgate(ChatViewControllerDelegate* delegate) { m_delelgate = delegate; }
 
     QString chatter() const { return m_chatter; }
-    qint64 conversationType() const { return m_conversationType; }
+    // As the library numbers it: 0 one-to-one, 1 group, 2 chat room.
+    kit::MessageType conversationType() const { return kit::MessageType(m_conversationType); }
     bool isChatGroup() const { return m_conversationType != 0; }
     kit::ConversationPtr conversation() const { return m_conversation; }
 
