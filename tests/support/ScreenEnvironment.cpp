@@ -80,7 +80,9 @@ void ScreenEnvironment::settle()
 
 QList<QStringList> ScreenEnvironment::pageViews(int expected)
 {
-    QTest::qWaitFor([&] { return api.requests("/kestrum/vLog").size() >= expected; }, 30000);
+    // The caller compares what came: a short list says more than a failed wait here.
+    (void)QTest::qWaitFor([&] { return api.requests("/kestrum/vLog").size() >= expected; },
+                          kt::test::kWaitMs);
     // Every record sent so far has arrived: none that came late is missed.
     waitForAnswers([this] { settle(); });
     QList<QStringList> views;

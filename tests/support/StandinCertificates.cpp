@@ -1,5 +1,7 @@
 #include "support/StandinCertificates.h"
 
+#include "support/TestWaits.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -26,7 +28,7 @@ bool TestCertificates::run(const QStringList& args)
     QProcess openssl;
     openssl.setWorkingDirectory(m_dir->path());
     openssl.start(QStringLiteral("openssl"), args);
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+    if (!openssl.waitForFinished(kt::test::kWaitMs) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {
         m_error = QStringLiteral("openssl %1 failed: %2")
                       .arg(args.value(0), QString::fromLocal8Bit(openssl.readAllStandardError()));

@@ -230,6 +230,9 @@ bool StandinServer::listenTls(const TestCertificates& certificates, quint16 port
     ssl.setPrivateKey(certificates.key());
     ssl.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients present no certificate
     server->setSslConfiguration(ssl);
+    // The server drops a client whose handshake takes longer than this (5 s by default): a
+    // loaded machine can take that long, and the request would then never arrive.
+    server->setHandshakeTimeout(kWaitMs);
     m_server = server;
     return startListening(port);
 }

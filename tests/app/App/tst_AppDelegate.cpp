@@ -37,6 +37,7 @@
 #include "support/ProsodyServer.h"
 #include "support/StandinSet.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 #include "support/fixtures/AppCoreFixtures.h"
 
 #include <QDeadlineTimer>
@@ -61,8 +62,18 @@ class TestAppDelegate : public QObject {
     {
         for (int i = 0; i < 3; ++i) {
             clock->advance(0);
-            QTest::qWait(5);
+            kt::test::runPostedTurns(1);
         }
+    }
+    // Settles until `done` holds: for what comes over loopback, in what time it takes.
+    bool settleUntil(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer deadline(kt::test::kWaitMs);
+        while (!done() && !deadline.hasExpired()) {
+            settle();
+            QTest::qWait(10);
+        }
+        return done();
     }
     // A fresh process: empty session state read back from the stores, as at a start.
     void freshProcess()
@@ -361,9 +372,7 @@ private slots:
         QTRY_COMPARE(KTAccessNetInfo::shareKTAccessNetInfo().imcloudid(), QString(fixtures::kDemoImcloudid));
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().mobileMac(), QString(fixtures::kDemoMobileMac));
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().router_mac(), QString(fixtures::kDemoRouterMac));
-        for (int i = 0; i < 300 && !chat().isLoggedIn(); ++i)
-            settle();
-        QVERIFY(chat().isLoggedIn());
+        QVERIFY(settleUntil([this] { return chat().isLoggedIn(); }));
         QCOMPARE(chat().loginInfo()->value("username").toString(), QString(fixtures::kDemoImcloudid));
         QCOMPARE(UserProfileManager::sharedInstance().curusername(), QString(fixtures::kDemoImcloudid));
         const auto auth = servers->api().requests("/kestrum/auth2Internet");
@@ -396,12 +405,6 @@ private slots:
         fixtures::seedLoggedInUser();
         launch();
         QVERIFY(dynamic_cast<kit::XmppChatManager*>(kit::Messaging::sharedInstance().chatManager()));
-        const auto settleUntil = [this](const std::function<bool()>& done) {
-            const QDeadlineTimer deadline(60'000);
-            while (!done() && !deadline.hasExpired())
-                settle();
-            return done();
-        };
         QVERIFY(settleUntil([&] { return states.contains(true); }));
         auto* chat = kit::Messaging::sharedInstance().chatManager();
         QCOMPARE(chat->loginInfo()->value("username").toString(), demo);

@@ -21,6 +21,7 @@
 #include "kit/ui/UrlOpener.h"
 #include "support/TestRegistry.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -71,11 +72,12 @@ class TestKTTabBarController : public QObject {
     QList<bool> loginStates;
     QStringList log;
 
-    // Runs due work and network replies until `done` holds (or 30 s pass).
+    // Runs due work and network replies until `done` holds (or the suite's bound passes).
     template <typename F>
     bool waitFor(F done)
     {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        const QDeadlineTimer deadline(kt::test::kWaitMs);
+        while (!done() && !deadline.hasExpired()) {
             env->settle();
             QTest::qWait(10);
         }

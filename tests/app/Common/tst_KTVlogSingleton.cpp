@@ -38,7 +38,7 @@ class TestKTVlogSingleton : public QObject {
     // request out.
     void waitForViews(int count)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(env->api.requests("/kestrum/vLog").size(), count, 30000);
+        QTRY_COMPARE(env->api.requests("/kestrum/vLog").size(), count);
         QVERIFY(waitForAnswers());
     }
 

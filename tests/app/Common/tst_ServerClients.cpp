@@ -684,9 +684,11 @@ class TestServerClients : public QObject {
                 ++callbacks;
                 failure = true;
             });
-        if (!QTest::qWaitFor([&] { return callbacks > 0; }, 30000))
+        if (!QTest::qWaitFor([&] { return callbacks > 0; }, kt::test::kWaitMs))
             qWarning("no callback");
-        QTest::qWait(20);
+        // A stray second callback would come before every request is over.
+        if (!kt::test::waitForAnswers())
+            qWarning("requests still open");
         if (callbacks != 1)
             qWarning("%d callbacks", callbacks);
         if (failed)

@@ -101,7 +101,7 @@ void BoardEnvironment::settle()
 void BoardEnvironment::waitFor(StandinServer& server, const QString& path, int count)
 {
     // At least: a dropped connection may be tried once more by the network stack.
-    QTRY_VERIFY_WITH_TIMEOUT(server.requests(path).size() >= count, 30000);
+    QTRY_VERIFY(server.requests(path).size() >= count);
     // The answer travels back over loopback: wait until it, and every other one, has been
     // handled (a loaded machine takes a while).
     QVERIFY(waitForAnswers([this] { settle(); }));

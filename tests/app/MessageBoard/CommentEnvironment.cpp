@@ -44,7 +44,7 @@ void CommentEnvironment::waitForPages(int count)
 {
     QTRY_VERIFY(communityServer.requests(pages()).size() >= count);
     // The answer travels back over loopback; a loaded machine takes a while.
-    QTRY_VERIFY_WITH_TIMEOUT(!page || !page->list().isLoading(), 20000);
+    QTRY_VERIFY(!page || !page->list().isLoading());
     settle();
 }
 

@@ -40,7 +40,7 @@ class TestKTMessageBoardActions : public QObject {
         env->waitFor(env->communityServer, list, 2);
         // The requests are out; on a loaded machine their answers may still be on the way.
         if (!posts.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(board->messageNewTable()->cellForRowAtIndexPath({0, 0}), 20000);
+            QTRY_VERIFY(board->messageNewTable()->cellForRowAtIndexPath({0, 0}));
     }
     KTMessageTableItemPtr row(int index) { return board->messageNewArray().at(index); }
     // A control of the newest table's cell, tagged as the board tags it.

@@ -16,6 +16,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QPointer>
 #include <QTest>
@@ -221,10 +222,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("pmac");
-        QTest::newRow("11") << "3C15C2D8A9F" << "000000000000";
-        QTest::newRow("13") << "3C15C2D8A9F01" << "000000000000";
-        QTest::newRow("placeholder") << "000000000000" << "000000000000";
-        QTest::newRow("with colons") << "3c:15:c2:d8:a9:f0" << "3C15C2D8A9F0";
+        QTest::newRow("11") << "3C15C2D8A9F"
+                            << "000000000000";
+        QTest::newRow("13") << "3C15C2D8A9F01"
+                            << "000000000000";
+        QTest::newRow("placeholder") << "000000000000"
+                                     << "000000000000";
+        QTest::newRow("with colons") << "3c:15:c2:d8:a9:f0"
+                                     << "3C15C2D8A9F0";
     }
     void onlineCheckSendsNoMalformedMac()
     {
@@ -366,8 +371,9 @@ private slots:
         source->push(31.2304, 121.4737);
         QVERIFY(!source->isRunning());
         source->push(30.0, 120.0);  // one location per board
-        QTest::qWait(50);
-        env->settle();
+        // The place name comes on a later turn; the upload it leads to has been answered.
+        kt::test::runPostedTurns();
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(geocoder.requests().size(), 1);
         const QString path = "/app/wifi/user/uploadlocation";
         if (uploaded.isNull()) {

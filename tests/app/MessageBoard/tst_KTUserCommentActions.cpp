@@ -207,9 +207,9 @@ private slots:
             QString("u77"));
         // The chain ends with a notice, a box, or (after the lookup) nothing.
         if (notice != -9)
-            QTRY_COMPARE_WITH_TIMEOUT(env->chat().sentMessages().size(), 1, 20000);
+            QTRY_COMPARE(env->chat().sentMessages().size(), 1);
         else if (!box.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{box}, 20000);
+            QTRY_COMPARE(env->notices(), QStringList{box});
         QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         env->settle();
         const auto sent = env->chat().sentMessages();
@@ -294,7 +294,7 @@ private slots:
         const auto request = env->communityServer.waitForRequest(path);
         QCOMPARE(request.queryValue("id"), pressed);
         QCOMPARE(request.queryValue("obj"), QString("comment"));
-        QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{"删除成功!"}, 20000);
+        QTRY_COMPARE(env->notices(), QStringList{"删除成功!"});
         // Meanwhile a new comment came in on top: the pressed one still goes, nothing else.
         env->comments->commentsOf["2001"].prepend(
             fx::commentOf("9999", "u20", CommentEnvironment::kNow, "新来的"));
@@ -315,7 +315,7 @@ private slots:
         env->showPage();
         QCOMPARE(page()->commentTable()->tableFooterView() == page()->emptyCommentInfo(), false);
         page()->deleteCommetRecordWithCommentID("5001");
-        QTRY_COMPARE_WITH_TIMEOUT(env->notices(), QStringList{"删除成功!"}, 20000);
+        QTRY_COMPARE(env->notices(), QStringList{"删除成功!"});
         env->clock.advance(1.6);
         QVERIFY(page()->commentArray().isEmpty());
         QCOMPARE(page()->objectCellItem()->commentCount(), QString("0"));

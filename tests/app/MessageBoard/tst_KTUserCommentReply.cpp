@@ -285,7 +285,7 @@ private slots:
         typeText("第一条回复");
         page()->onClickInputSend();
         env->waitFor(env->communityServer, replyPath, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!page()->replyBar().isSending(), 20000);
+        QTRY_VERIFY(!page()->replyBar().isSending());
         env->clock.advance(1.6);
         env->waitForPages(2);
         QTRY_COMPARE(page()->commentArray().first()->content(), QString("第一条回复"));

@@ -72,7 +72,7 @@ private slots:
             // The keyboard shows for the text box: the form is asked and says "OK", which
             // moves the block up when the keyboard would cover it.
             composer->wantToSay()->becomeFirstResponder();
-            QTRY_VERIFY_WITH_TIMEOUT(composer->viewBg()->contentOffset().y() > 0, 20000);
+            QTRY_VERIFY(composer->viewBg()->contentOffset().y() > 0);
             composer->wantToSay()->editor()->insertPlainText("秋天最好");
 
             composer->onClickRightButtonItem();

@@ -46,15 +46,22 @@ class TestKTNearbyViewController : public QObject {
         screen = new KTNearbyViewController;
         env->show(screen);
     }
-    // A fix from the position source; answers the request it gave.
+    // A fix from the position source; answers the request it gave. Says which step did not
+    // come, so a failure is not read as a request without its parameters.
     kt::test::RecordedRequest fix(int count = 1)
     {
-        QTest::qWaitFor([this] { return env->position && env->position->isRunning(); }, kt::test::kWaitMs);
-        if (!env->position)
+        if (!QTest::qWaitFor([this] { return env->position && env->position->isRunning(); },
+                             kt::test::kWaitMs)) {
+            qWarning("the position source never started");
             return {};
+        }
         env->position->push(31.2304, 121.4737);
         env->settle();
-        return env->account.waitForRequest(env->path("getnearby"), count);
+        const auto request = env->account.waitForRequest(env->path("getnearby"), count);
+        if (request.path.isEmpty())
+            qWarning("getnearby request %d never arrived (%d toasts: %s)", count, int(env->toasts().size()),
+                     qPrintable(env->toasts().join(", ")));
+        return request;
     }
     bool refreshing() { return screen->tableView()->refreshHeader()->isRefreshing(); }
 

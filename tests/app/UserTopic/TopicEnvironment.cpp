@@ -116,7 +116,7 @@ void TopicEnvironment::settle()
 void TopicEnvironment::waitFor(const char* call, int count)
 {
     // At least: a dropped connection may be tried once more by the network stack.
-    QTRY_VERIFY_WITH_TIMEOUT(communityServer.requests(community(call)).size() >= count, 30000);
+    QTRY_VERIFY(communityServer.requests(community(call)).size() >= count);
     waitForAll();
 }
 

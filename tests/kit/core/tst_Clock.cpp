@@ -81,7 +81,8 @@ private slots:
         kit::VirtualClock clock;
         auto* context = new QObject;
         int fired = 0;
-        auto timer = kit::Timer::scheduled(1, true, [&] { ++fired; }, context);
+        auto timer = kit::Timer::scheduled(
+            1, true, [&] { ++fired; }, context);
         clock.advance(1);
         delete context;
         clock.advance(5);
@@ -103,7 +104,7 @@ private slots:
         bool ran = false;
         QObject context;
         kit::after(&context, 0.01, [&] { ran = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ran, 2000);
+        QTRY_VERIFY(ran);
     }
 };
 

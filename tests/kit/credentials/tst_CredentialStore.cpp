@@ -175,7 +175,7 @@ private slots:
             QVERIFY(stored.has_value());
             loaded = v;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.has_value(), 30000);
+        QTRY_VERIFY(loaded.has_value());
         QVERIFY(*stored);
         QCOMPARE(loaded->value("access_token"), sentinel);
         QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::File);
@@ -241,7 +241,7 @@ private slots:
             QSKIP("run by refusedWritesGoToTheFileUntilTheKeychainTakesThem");
         const QString service = QStringLiteral("KTHotspotTests-nocollection");
         kit::CredentialStoreKeychain direct(service);
-        QTRY_VERIFY_WITH_TIMEOUT(storeNow(direct, "ready", "keyring-ready"), 30000);
+        QTRY_VERIFY(storeNow(direct, "ready", "keyring-ready"));
         LogCapture log;
         kit::CredentialStoreSystem system(service, file);
         QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),

@@ -2,6 +2,7 @@
 #include "kit/device/DeviceInfo.h"
 #include "kit/device/RemoteNotifications.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -133,7 +134,7 @@ private slots:
             push.registerForRemoteNotifications();
         }
         push.registerForRemoteNotifications();
-        QTest::qWait(20);
+        kt::test::runPostedTurns();
         QCOMPARE(calls, 0);
     }
 };

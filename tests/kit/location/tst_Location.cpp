@@ -3,6 +3,7 @@
 #include "kit/location/LocationManager.h"
 #include "kit/location/PushedPositionSource.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QPointer>
 #include <QTest>
@@ -181,7 +182,7 @@ private slots:
         auto* geocoder = new kit::Geocoder;
         geocoder->reverseGeocodeLocation({}, [&](const auto&, const auto&) { answered = true; });
         delete geocoder;
-        QTest::qWait(10);
+        kt::test::runPostedTurns();
         QVERIFY(!answered);
     }
 };

@@ -1,6 +1,7 @@
 #include "kit/media/StillCamera.h"
 #include "kit/ui/ImagePicker.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QTest>
 
@@ -41,7 +42,8 @@ private slots:
         QTRY_COMPARE(calls, 1);
         QVERIFY(got.isNull());
         QCOMPARE(error, kit::StillCamera::kNotAvailable);
-        QTest::qWait(20);
+        // Once the camera is gone nothing can call again.
+        QTRY_VERIFY(context.findChildren<kit::StillCamera*>().isEmpty());
         QCOMPARE(calls, 1);
     }
 
@@ -52,7 +54,7 @@ private slots:
             QObject context;
             kit::StillCamera::capture(&context, [&](const QImage&, const QString&) { ++calls; });
         }
-        QTest::qWait(20);
+        kt::test::runPostedTurns();
         QCOMPARE(calls, 0);
     }
 

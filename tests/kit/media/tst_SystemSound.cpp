@@ -3,6 +3,7 @@
 #include "kit/media/SystemSound.h"
 #include "kit/messaging/Messaging.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,7 +101,7 @@ private slots:
         const auto id = kit::SystemSound::create(QUrl("qrc:/media/UISounds/begin_record.caf"));
         kit::SystemSound::play(id);
         kit::SystemSound::play(id);
-        QTest::qWait(50);
+        kt::test::runPostedTurns();  // the effect has started, where it can
         kit::SystemSound::dispose(id);
         QCOMPARE(kit::SystemSound::played().size(), 2);
     }

@@ -7,14 +7,16 @@
 #include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QTest>
 #include <optional>
 
 // A TLS handshake under the sanitizers on a loaded machine can pass QtTest's 5 s.
-static constexpr int kWait = 30000;
+static constexpr int kWait = kt::test::kWaitMs;
 
 using kt::test::Reply;
 using kt::test::StandinServer;
@@ -45,10 +47,19 @@ struct Outcome {
     }
 };
 
-// Lets stray second callbacks or late replies show up before asserting.
-void settle(int ms = 50)
+// Lets stray second callbacks or late replies show up before asserting: every request is
+// over (held replies aside) and what their ends left for later has run.
+void settle()
 {
-    QTest::qWait(ms);
+    QVERIFY(kt::test::waitForAnswers());
+    kt::test::runPostedTurns();
+}
+
+// The client has had the reply's headers: the transfer has made progress.
+bool headersArrived(const kit::HttpClient* client)
+{
+    const auto* reply = client->findChild<QNetworkReply*>();
+    return reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 }  // namespace
@@ -440,7 +451,7 @@ private slots:
         if (progressAt >= 0) {
             clock.advance(progressAt);
             QVERIFY(m_server->sendAhead("/api/stuck", 10));
-            settle(100);
+            QTRY_VERIFY(headersArrived(m_client));
         }
         clock.advance(kit::HttpClient::kNoProgressTimeout - 1);
         settle();
@@ -466,7 +477,7 @@ private slots:
         m_client->get("gone", {}, dropped.onSuccess(), dropped.onFailure(), gone);
         m_client->postForm("second", {{"a", "1"}}, second.onSuccess(), second.onFailure(), nullptr);
         delete gone;
-        settle();
+        kt::test::runPostedTurns();  // the gate holds them: nothing is sent
         QVERIFY(m_server->requests().isEmpty());
 
         kit::Window window;

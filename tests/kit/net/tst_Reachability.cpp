@@ -4,7 +4,18 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+namespace {
+
+// The probe a tick started has had its answer (or its time-out) and is gone.
+bool probeOver(const kit::Reachability& reachability)
+{
+    return reachability.findChildren<QTcpSocket*>().isEmpty();
+}
+
+}  // namespace
 
 class TestReachability : public QObject {
     Q_OBJECT
@@ -30,7 +41,7 @@ private slots:
 
         // No news while nothing changes.
         clock.advance(kit::Reachability::probeInterval());
-        QTest::qWait(50);
+        QTRY_VERIFY(probeOver(reachability));
         QCOMPARE(changes.size(), 1);
 
         QVERIFY(host.listen(QHostAddress::LocalHost, port));
@@ -65,7 +76,7 @@ private slots:
         reachability.setFake(false);
         // The real host stays up; the fake holds across probes.
         clock.advance(kit::Reachability::probeInterval());
-        QTest::qWait(50);
+        QTRY_VERIFY(probeOver(reachability));
         QVERIFY(!reachability.isReachable());
         reachability.clearFake();
         QVERIFY(reachability.isReachable());

@@ -204,10 +204,11 @@ private slots:
         QNetworkAccessManager network;
         const auto fetch = [&network](const QUrl& url) {
             QNetworkReply* reply = network.get(QNetworkRequest(url));
-            for (int i = 0; i < 500 && !reply->isFinished(); ++i)
-                QTest::qWait(10);
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, kt::test::kWaitMs))
+                qWarning("no answer from %s", qPrintable(url.toString()));
             reply->deleteLater();
-            return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+            return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                             reply->readAll()};
         };
         QCOMPARE(fetch(odd.url()), (std::pair{200, QByteArray("odd")}));
         QUrl other = odd.url();

@@ -61,20 +61,24 @@ private slots:
         web->evaluateScript(
             "window.getComputedStyle(document.body,null).getPropertyValue('background-color');",
             [&](const QString& s) { answer = s; });
-        QTRY_COMPARE_WITH_TIMEOUT(answer, QString("rgb(10, 20, 30)"), 20000);
+        QTRY_COMPARE(answer, QString("rgb(10, 20, 30)"));
 
         const QUrl complete("https://webviewprogress.invalid/complete");
         web->evaluateScript(
             "var f=document.createElement('iframe');f.style.display='none';"
             "f.src='https://webviewprogress.invalid/complete';document.body.appendChild(f);",
             {});
-        QTRY_VERIFY_WITH_TIMEOUT(rec.asked.contains(complete), 20000);
+        QTRY_VERIFY(rec.asked.contains(complete));
         QCOMPARE(web->requestURL(), server.url("/a"));
 
         // Asked, refused: the page stays.
         web->loadRequest(QUrl("file:///etc/hostname"));
-        QTRY_VERIFY_WITH_TIMEOUT(rec.asked.contains(QUrl("file:///etc/hostname")), 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY(rec.asked.contains(QUrl("file:///etc/hostname")));
+        // A script's answer comes after the page has dealt with the refused navigation.
+        QString location;
+        web->evaluateScript("document.location.href;", [&](const QString& s) { location = s; });
+        QTRY_VERIFY(!location.isEmpty());
+        QCOMPARE(QUrl(location), server.url("/a"));
         QCOMPARE(web->requestURL(), server.url("/a"));
         QVERIFY(!web->canGoBack());
         WebViewFactory::setCreator({});

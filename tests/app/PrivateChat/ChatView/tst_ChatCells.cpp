@@ -397,7 +397,7 @@ private slots:
         QObject::connect(
             &kit::ImageLoader::sharedLoader(), &kit::ImageLoader::loadingChanged, &watch,
             [&](QObject* target, bool loading) { failed |= target == cell->headImageView() && !loading; });
-        QVERIFY(QTest::qWaitFor([&] { return failed; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return failed; }, kt::test::kWaitMs));
         QCOMPARE(cell->headImageView()->image(), placeholder);
         QVERIFY(cell->headImageView()->clipsToBounds());
         QCOMPARE(cell->headImageView()->cornerRadius(), 20.0);
@@ -422,11 +422,11 @@ private slots:
         auto* cell = makeCell(*screen, model);
         auto* bubble = qobject_cast<EMChatImageBubbleView*>(cell->bubbleView());
         QCOMPARE(bubble->imageView()->image(), kit::Image::named("ImageDownloadFail"));
-        server.waitForRequest("/full.png", 1, 30000);
+        server.waitForRequest("/full.png", 1, kt::test::kWaitMs);
         QCOMPARE(bubble->imageView()->image(), kit::Image::named("ImageDownloadFail"));
         server.release("/full.png");
-        QVERIFY(
-            QTest::qWaitFor([&] { return bubble->imageView()->image().size() == QSizeF(40, 30); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return bubble->imageView()->image().size() == QSizeF(40, 30); },
+                                kt::test::kWaitMs));
     }
 
     void timeRow()
