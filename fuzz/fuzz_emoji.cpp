@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KT_FUZZ_CHECK(QStringView(sent).isValidUtf16());
     if (!text.contains(u'['))
         KT_FUZZ_CHECK(shown == text);
+    // Shown texts are converted in one scan: the same as replacing each panel code in turn.
+    QString replaced = text;
+    for (const QString& emoji : Emoji::allEmoji())
+        replaced.replace(ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(emoji), emoji);
+    KT_FUZZ_CHECK(shown == (text.isEmpty() ? QString() : replaced));
     // What is sent shows as it was typed, unless the typed text held codes itself.
     if (!text.contains(u'['))
         KT_FUZZ_CHECK(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(QVariant(sent)) == text ||

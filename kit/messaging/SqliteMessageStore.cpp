@@ -266,6 +266,12 @@ bool SqliteMessageStore::start()
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
                 return false;
+            // The conversation list reads every conversation in order of its first message:
+            // in the index's order, without sorting whole rows each time. Made here, not in
+            // the schema, so that files made before have it too.
+            if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS conversations_in_order"
+                                       " ON conversations(seq, chatter, kind, unread, latest_row)")))
+                KT_LOG(QStringLiteral("message store: %1").arg(q.lastError().text()));
             if (q.exec(QStringLiteral("SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
                                       " UNION ALL SELECT max(seq) FROM conversations)")) &&
                 q.next())

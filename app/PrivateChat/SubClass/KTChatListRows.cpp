@@ -17,65 +17,54 @@ namespace KTChatListRows {
 
 namespace {
 
-QJsonObject extOf(const kit::Message& message)
+// What the row readers take from a message: its extension, read once, and whether it is
+// one's own. A refresh reads the session's messaging id once for every row.
+struct Seen {
+    QJsonObject ext;
+    bool own = false;
+};
+
+Seen seen(const kit::Message& message, const QString& ownId)
 {
-    return message.ext().value_or(QJsonObject());
+    return {message.ext().value_or(QJsonObject()), message.from() == ownId};
+}
+
+Seen seen(const kit::Message& message)
+{
+    return seen(message, KTAccessNetInfo::shareKTAccessNetInfo().imcloudid());
 }
 
 // One of a pair of ext keys, by who sent the message; a value a peer wrote as a number
 // still reads as its text.
-QString sideValue(const kit::MessagePtr& message, const QString& ownKey, const QString& peerKey)
+QString sideValue(const Seen& m, const QString& ownKey, const QString& peerKey)
 {
-    if (!message)
-        return {};
-    return KTBaseModel::text(extOf(*message).value(isOwnMessage(*message) ? ownKey : peerKey));
+    return KTBaseModel::text(m.ext.value(m.own ? ownKey : peerKey));
 }
 
-kit::ChatManager* chat()
+QString uuidOf(const Seen& m)
 {
-    return kit::Messaging::sharedInstance().chatManager();
+    return sideValue(m, CHAT_TO_UUID, CHAT_FROM_UUID);
 }
 
-}  // namespace
-
-bool isOwnMessage(const kit::Message& message)
+QString avatarOf(const Seen& m)
 {
-    return message.from() == KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
+    return sideValue(m, CHAT_TO_AVATAR, CHAT_FROM_AVATAR);
 }
 
-QString uuidWithMessage(const kit::MessagePtr& message)
+int followStatusOf(const Seen& m)
 {
-    return sideValue(message, CHAT_TO_UUID, CHAT_FROM_UUID);
-}
-
-QString nicknameWithMessage(const kit::MessagePtr& message)
-{
-    return sideValue(message, CHAT_TO_NICKNAME, CHAT_FROM_NICKNAME);
-}
-
-QString avatarWithMessage(const kit::MessagePtr& message)
-{
-    return sideValue(message, CHAT_TO_AVATAR, CHAT_FROM_AVATAR);
-}
-
-int followStatusWithMessage(const kit::MessagePtr& message)
-{
-    if (!message)
-        return 0;
-    const int status = kit::intValue(extOf(*message).value(CHAT_FOLLOW_STATUS));
-    if (isOwnMessage(*message))
+    const int status = kit::intValue(m.ext.value(CHAT_FOLLOW_STATUS));
+    if (m.own)
         return status;
     return status == 1 ? 2 : status == 2 ? 1 : status;
 }
 
-QString subTitleMessageByMessage(const kit::MessagePtr& message)
+QString subTitleOf(const kit::Message& message, const Seen& m)
 {
-    if (!message)
-        return {};
-    const QJsonObject ext = extOf(*message);
+    const QJsonObject& ext = m.ext;
     if (ext.contains(QStringLiteral("title")))
         return KTBaseModel::text(ext.value(QStringLiteral("title")));
-    const QList<kit::MessageBodyPtr> bodies = message->messageBodies();
+    const QList<kit::MessageBodyPtr> bodies = message.messageBodies();
     if (bodies.isEmpty() || !bodies.last())
         return {};
     switch (bodies.last()->messageBodyType()) {
@@ -85,13 +74,12 @@ QString subTitleMessageByMessage(const kit::MessagePtr& message)
             if (!text.isEmpty())
                 return text;
             const int type = kit::intValue(ext.value(CHAT_FOLLOW_TYPE));
-            const bool own = isOwnMessage(*message);
-            const QString name = KTBaseModel::text(ext.value(own ? CHAT_TO_NICKNAME : CHAT_FROM_NICKNAME));
+            const QString name = KTBaseModel::text(ext.value(m.own ? CHAT_TO_NICKNAME : CHAT_FROM_NICKNAME));
             if (type == 1)
-                return own ? QStringLiteral("你关注了") + name : name + QStringLiteral("关注了你");
+                return m.own ? QStringLiteral("你关注了") + name : name + QStringLiteral("关注了你");
             if (type == 2)
-                return own ? QStringLiteral("你取消了对") + name + QStringLiteral("的关注")
-                           : name + QStringLiteral("取消了对你的关注");
+                return m.own ? QStringLiteral("你取消了对") + name + QStringLiteral("的关注")
+                             : name + QStringLiteral("取消了对你的关注");
             return {};
         }
         case kit::MessageBodyType::Image:
@@ -107,16 +95,62 @@ QString subTitleMessageByMessage(const kit::MessagePtr& message)
     }
 }
 
-QString displayName(const kit::MessagePtr& message)
+QString displayNameOf(const Seen& m)
 {
-    if (!message)
-        return {};
-    const QJsonValue nickname =
-        extOf(*message).value(isOwnMessage(*message) ? CHAT_TO_NICKNAME : CHAT_FROM_NICKNAME);
+    const QJsonValue nickname = m.ext.value(m.own ? CHAT_TO_NICKNAME : CHAT_FROM_NICKNAME);
     const QString name = KTBaseModel::text(nickname);
     if (nickname.isString() && name.isEmpty())
-        return uuidWithMessage(message).mid(14);
+        return uuidOf(m).mid(14);
     return name;
+}
+
+kit::ChatManager* chat()
+{
+    return kit::Messaging::sharedInstance().chatManager();
+}
+
+// What the list leaves out and removes from the store: a conversation without a message,
+// and a chat room.
+bool isEmptyOrRoom(const kit::ConversationPtr& conversation, const kit::MessagePtr& latest)
+{
+    return !latest || conversation->conversationType() == kit::MessageType::ChatRoom;
+}
+
+}  // namespace
+
+bool isOwnMessage(const kit::Message& message)
+{
+    return message.from() == KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
+}
+
+QString uuidWithMessage(const kit::MessagePtr& message)
+{
+    return message ? uuidOf(seen(*message)) : QString();
+}
+
+QString nicknameWithMessage(const kit::MessagePtr& message)
+{
+    return message ? sideValue(seen(*message), CHAT_TO_NICKNAME, CHAT_FROM_NICKNAME) : QString();
+}
+
+QString avatarWithMessage(const kit::MessagePtr& message)
+{
+    return message ? avatarOf(seen(*message)) : QString();
+}
+
+int followStatusWithMessage(const kit::MessagePtr& message)
+{
+    return message ? followStatusOf(seen(*message)) : 0;
+}
+
+QString subTitleMessageByMessage(const kit::MessagePtr& message)
+{
+    return message ? subTitleOf(*message, seen(*message)) : QString();
+}
+
+QString displayName(const kit::MessagePtr& message)
+{
+    return message ? displayNameOf(seen(*message)) : QString();
 }
 
 void removeEmptyConversationsFromDB()
@@ -126,7 +160,7 @@ void removeEmptyConversationsFromDB()
         return;
     QStringList chatters;
     for (const kit::ConversationPtr& conversation : manager->conversations())
-        if (!conversation->latestMessage() || conversation->conversationType() == kit::MessageType::ChatRoom)
+        if (isEmptyOrRoom(conversation, conversation->latestMessage()))
             chatters << conversation->chatter();
     if (!chatters.isEmpty())
         manager->removeConversationsByChatters(chatters, true, false);
@@ -138,24 +172,40 @@ Rows loadRows(const QJsonObject& drafts)
     kit::ChatManager* manager = chat();
     if (!manager)
         return out;
-    removeEmptyConversationsFromDB();
+    // One read of the store: the conversations left out are removed from it here, as
+    // removeEmptyConversationsFromDB() would before the read.
     const QList<kit::ConversationPtr> conversations = manager->loadAllConversationsFromDatabase(false);
-    out.rows.reserve(conversations.size());
+    const QString ownId = KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
+    QStringList leftOut;
+    QList<std::pair<qint64, KTChatListModelPtr>> keyed;
+    keyed.reserve(conversations.size());
     for (const kit::ConversationPtr& conversation : conversations) {
         const kit::MessagePtr latest = conversation->latestMessage();
         const QString chatter = conversation->chatter();
+        if (isEmptyOrRoom(conversation, latest)) {
+            leftOut << chatter;
+            continue;
+        }
+        const Seen m = seen(*latest, ownId);
         const QJsonValue draft = drafts.value(chatter);
         const QString detail =
-            draft.isString() ? QStringLiteral("[草稿]") + draft.toString() : subTitleMessageByMessage(latest);
+            draft.isString() ? QStringLiteral("[草稿]") + draft.toString() : subTitleOf(*latest, m);
         const qint64 unread = conversation->unreadMessagesCount();
-        out.rows << std::make_shared<KTChatListModel>(avatarWithMessage(latest), displayName(latest),
-                                                      QString(), uuidWithMessage(latest), chatter,
-                                                      followStatusWithMessage(latest), QString(), detail,
-                                                      QString::number(latest ? latest->timestamp() : 0),
-                                                      unread, int(conversation->conversationType()), 1);
+        const qint64 time = latest->timestamp();
+        keyed.append({time, std::make_shared<KTChatListModel>(
+                                avatarOf(m), displayNameOf(m), QString(), uuidOf(m), chatter,
+                                followStatusOf(m), QString(), detail, QString::number(time), unread,
+                                int(conversation->conversationType()), 1)});
         out.unreadTotal += unread;
     }
-    sortNewestFirst(out.rows);
+    if (!leftOut.isEmpty())
+        manager->removeConversationsByChatters(leftOut, true, false);
+    // Newest first; a stable sort keeps equal times in the library's order.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.rows.reserve(keyed.size());
+    for (auto& [time, row] : keyed)
+        out.rows.append(std::move(row));
     return out;
 }
 

@@ -89,6 +89,30 @@ private slots:
         QCOMPARE(ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(text), text);
     }
 
+    // Shown texts are converted in one scan; it must give what replacing every code of the
+    // panel in turn gives, brackets in odd places included.
+    void oneScanMatchesReplacingEachCode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bracket before a code") << "[[:D]";
+        QTest::newRow("bracket after a code") << "[:D]]";
+        QTest::newRow("unclosed code before a code") << "[(D)[:D]x";
+        QTest::newRow("code inside brackets") << "[x[):]y]";
+        QTest::newRow("unclosed at the end") << "a[:D";
+        QTest::newRow("empty brackets") << "[][:p][]";
+        QTest::newRow("emoji between brackets") << "[" + e(0x1F603) + "]";
+        QTest::newRow("codes back to back") << "[:-o][:-*][:-#][:'(]";
+        QTest::newRow("every bracket") << "]]][[[";
+    }
+    void oneScanMatchesReplacingEachCode()
+    {
+        QFETCH(QString, text);
+        QString expected = text;
+        for (const QString& emoji : Emoji::allEmoji())
+            expected.replace(ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(emoji), emoji);
+        QCOMPARE(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(text), expected);
+    }
+
     void systemConversionOfNonTexts()
     {
         QCOMPARE(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(QString()), QString(""));

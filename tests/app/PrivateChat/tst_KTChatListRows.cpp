@@ -274,6 +274,31 @@ private slots:
         QCOMPARE(r->time(), QString::number(latest->timestamp()));
         QCOMPARE(r->chatStatus(), 1);
     }
+
+    // A refresh leaves out, and removes from the store, the conversations without a message
+    // and the chat rooms; newest first, with the unread total of what it shows.
+    void refreshRemovesEmptyConversationsAndRooms()
+    {
+        const QJsonObject ext = chatExt("Ann", "Me", 0, 0, "u_ann", "u_me");
+        for (const auto& [chatter, ms] : {std::pair{"hx_old", 1000}, {"hx_new", 3000}, {"room1", 5000}})
+            QVERIFY(env->chat().insertMessageToDB(
+                peerMessage(chatter, kMe, kit::MessageBody::text("hi"), ext, ms), false));
+        env->chat().conversationForChatter("room1", kit::MessageType::ChatRoom);
+        env->chat().conversationForChatter("hx_empty", kit::MessageType::Chat);
+
+        const KTChatListRows::Rows built = KTChatListRows::loadRows({});
+        QStringList shown;
+        for (const KTChatListModelPtr& r : built.rows)
+            shown << r->imcloudid();
+        QCOMPARE(shown, (QStringList{"hx_new", "hx_old"}));
+        QCOMPARE(built.unreadTotal, 2);
+        QStringList kept;
+        for (const kit::ConversationPtr& c : env->chat().conversations())
+            kept << c->chatter();
+        kept.sort();
+        QCOMPARE(kept, (QStringList{"hx_new", "hx_old"}));
+        QCOMPARE(KTChatListRows::loadRows({}).rows.size(), 2);
+    }
 };
 
 KT_TEST(TestKTChatListRows)

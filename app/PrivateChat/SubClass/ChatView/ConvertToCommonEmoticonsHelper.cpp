@@ -2,6 +2,9 @@
 
 #include "External/Emoji/Emoji.h"
 
+#include <QList>
+#include <algorithm>
+
 namespace {
 
 struct Emoticon {
@@ -19,17 +22,67 @@ constexpr Emoticon kTable[] = {
     {0x1F60D, "[({)]"}, {0x1F48B, "[(k)]"}, {0x1F339, "[(F)]"}, {0x1F342, "[(W)]"}, {0x1F44D, "[(D)]"},
 };
 
+struct Pair {
+    QString emoji;
+    QString code;
+};
+
+// Made once: the list converts every row's second line on each refresh.
+const QList<Pair>& pairs()
+{
+    static const QList<Pair> all = [] {
+        QList<Pair> out;
+        for (const Emoticon& row : kTable)
+            out.append({Emoji::emojiWithCode(row.code), QString::fromLatin1(row.textCode)});
+        return out;
+    }();
+    return all;
+}
+
+bool hasSurrogate(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// A code is '[', signs without brackets, ']': codes in a text never overlap, and an emoji
+// put in never makes a new one. So one pass from left to right, trying the one candidate
+// that starts at each '[', gives what replacing each code in turn gives.
+QString toEmoji(const QString& text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0;) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            break;
+        const QStringView candidate = QStringView(text).sliced(open, close - open + 1);
+        const auto found = std::find_if(pairs().cbegin(), pairs().cend(),
+                                        [candidate](const Pair& pair) { return candidate == pair.code; });
+        if (found == pairs().cend()) {
+            open = text.indexOf(QLatin1Char('['), open + 1);
+            continue;
+        }
+        out += QStringView(text).sliced(copied, open - copied);
+        out += found->emoji;
+        copied = close + 1;
+        open = text.indexOf(QLatin1Char('['), copied);
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
 QString converted(const QString& text, bool toCodes)
 {
+    if (!toCodes)
+        return toEmoji(text);
+    // Every emoji lies outside the BMP: a text without a surrogate has none to replace.
+    if (!hasSurrogate(text))
+        return text;
     QString result = text;
-    for (const Emoticon& row : kTable) {
-        const QString emoji = Emoji::emojiWithCode(row.code);
-        const QString code = QString::fromLatin1(row.textCode);
-        if (toCodes)
-            result.replace(emoji, code, Qt::CaseSensitive);
-        else
-            result.replace(code, emoji, Qt::CaseSensitive);
-    }
+    for (const Pair& pair : pairs())
+        result.replace(pair.emoji, pair.code, Qt::CaseSensitive);
     return result;
 }
 
