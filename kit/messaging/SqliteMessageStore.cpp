@@ -6,6 +6,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
+#include "kit/core/OnDemand.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,11 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-#include <QUuid>
-#include <atomic>
 
 namespace kit {
 
@@ -74,8 +70,6 @@ const char* const kMigrateFrom1[] = {
 
 #undef KT_MESSAGES_TABLE
 
-std::atomic<int> g_storeCount{0};
-
 // A null text binds as SQL NULL; the text columns hold "" for none.
 QString notNull(const QString& text)
 {
@@ -114,43 +108,44 @@ MessagePtr decodeMessage(const SqliteRows& row, int first, const QString& id)
     return m;
 }
 
-bool exec(QSqlQuery& q)
+// Runs a statement whose rows are not read; false (and logged) on an error.
+bool exec(SqliteConnection& db, const QByteArray& sql, const QVariantList& values = {})
 {
-    if (q.exec())
-        return true;
-    KT_LOG(QStringLiteral("message store: %1").arg(q.lastError().text()));
-    return false;
-}
-
-bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return exec(q);
+    return SqliteRows(db, sql, values).run();
 }
 
 // Counts a conversation's latest message and unread messages again from its messages.
-bool recount(QSqlDatabase& db, const QString& chatter)
-{
-    return exec(
-        db,
-        QStringLiteral("UPDATE conversations SET"
-                       " latest_row = (SELECT row FROM messages WHERE chatter = ?"
-                       "              ORDER BY time_ms DESC, seq DESC LIMIT 1),"
-                       " latest_time = coalesce((SELECT max(time_ms) FROM messages WHERE chatter = ?), 0),"
-                       " unread = (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0)"
-                       " WHERE chatter = ?"),
-        {chatter, chatter, chatter, chatter});
-}
-
-bool recountUnread(QSqlDatabase& db, const QString& chatter)
+bool recount(SqliteConnection& db, const QString& chatter)
 {
     return exec(db,
-                QStringLiteral("UPDATE conversations SET unread = (SELECT count(*) FROM messages"
-                               " WHERE chatter = ? AND is_read = 0) WHERE chatter = ?"),
+                "UPDATE conversations SET"
+                " latest_row = (SELECT row FROM messages WHERE chatter = ?"
+                "              ORDER BY time_ms DESC, seq DESC LIMIT 1),"
+                " latest_time = coalesce((SELECT max(time_ms) FROM messages WHERE chatter = ?), 0),"
+                " unread = (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0)"
+                " WHERE chatter = ?",
+                {chatter, chatter, chatter, chatter});
+}
+
+bool recountUnread(SqliteConnection& db, const QString& chatter)
+{
+    return exec(db,
+                "UPDATE conversations SET unread = (SELECT count(*) FROM messages"
+                " WHERE chatter = ? AND is_read = 0) WHERE chatter = ?",
                 {chatter, chatter});
+}
+
+// Whether the statement has a row; `failed` set on an error.
+bool hasRow(SqliteRows& rows, bool& failed)
+{
+    if (!rows.ok()) {
+        failed = true;
+        return false;
+    }
+    if (rows.next())
+        return true;
+    failed = rows.failed();
+    return false;
 }
 
 // Moves a database file and its journal files aside, keeping them for inspection.
@@ -169,16 +164,9 @@ QString moveAside(const QString& path)
 
 }  // namespace
 
-SqliteMessageStore::SqliteMessageStore(const QString& path)
-    : m_path(path), m_connectionPrefix(QStringLiteral("kt-messages-%1-").arg(++g_storeCount))
-{
-}
+SqliteMessageStore::SqliteMessageStore(const QString& path) : m_path(path) {}
 
-SqliteMessageStore::~SqliteMessageStore()
-{
-    for (const QString& name : std::as_const(m_connections))
-        QSqlDatabase::removeDatabase(name);
-}
+SqliteMessageStore::~SqliteMessageStore() = default;
 
 std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path)
 {
@@ -189,64 +177,55 @@ std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path
     return nullptr;
 }
 
-QSqlDatabase SqliteMessageStore::connection() const
+SqliteConnection* SqliteMessageStore::connection() const
 {
-    // A connection serves only the thread that opened it.
-    const QString name = m_connectionPrefix + QString::number(quintptr(QThread::currentThread()), 16);
-    if (m_connections.contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isValid() && db.isOpen())
-            return db;
-        // A thread that ended left its name to a new one at the same address.
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        m_connections.remove(name);
+    if (m_db)
+        return m_db.get();
+    const auto open = reinterpret_cast<SqliteOpen>(OnDemand::resolve(kSqliteModule, kSqliteEntry));
+    if (!open)
+        return nullptr;
+    QString error;
+    m_db.reset(open(m_path, 5000, &error));
+    if (!m_db) {
+        KT_LOG(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
+        return nullptr;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    m_connections.insert(name);
-    if (db.open()) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        // Reading the list touches a page per conversation: map the file rather than
-        // reading each page with a system call, and keep more of it cached.
-        q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
-        q.exec(QStringLiteral("PRAGMA cache_size = -16384"));
-    }
-    return db;
+    exec(*m_db, "PRAGMA synchronous = NORMAL");
+    // Reading the list touches a page per conversation: map the file rather than
+    // reading each page with a system call, and keep more of it cached.
+    exec(*m_db, "PRAGMA mmap_size = 268435456");
+    exec(*m_db, "PRAGMA cache_size = -16384");
+    return m_db.get();
 }
 
 bool SqliteMessageStore::start()
 {
     QMutexLocker lock(&m_lock);
     const auto check = [this]() -> std::optional<int> {
-        QSqlDatabase db = connection();
-        QSqlQuery q(db);
-        if (!db.isOpen() || !q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
-            q.value(0).toString() != QLatin1String("ok"))
+        SqliteConnection* db = connection();
+        if (!db)
             return std::nullopt;
-        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        bool failed = false;
+        SqliteRows integrity(*db, "PRAGMA quick_check");
+        if (!hasRow(integrity, failed) || integrity.text(0) != QLatin1String("ok"))
             return std::nullopt;
-        return q.value(0).toInt();
-    };
-    const auto closeAll = [this] {
-        for (const QString& name : std::as_const(m_connections))
-            QSqlDatabase::removeDatabase(name);
-        m_connections.clear();
+        SqliteRows version(*db, "PRAGMA user_version");
+        if (!hasRow(version, failed))
+            return std::nullopt;
+        return int(version.integer(0));
     };
     const auto migrate = [this](int version) {
-        return transaction([version](QSqlDatabase& db) {
+        return transaction([version](SqliteConnection& db) {
             if (version == 0) {
                 for (const char* sql : kSchema)
-                    if (!exec(db, QLatin1String(sql)))
+                    if (!exec(db, sql))
                         return false;
             } else if (version == 1) {
                 for (const char* sql : kMigrateFrom1)
-                    if (!exec(db, QLatin1String(sql)))
+                    if (!exec(db, sql))
                         return false;
             }
-            return exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+            return exec(db, "PRAGMA user_version = " + QByteArray::number(schemaVersion));
         });
     };
 
@@ -262,24 +241,26 @@ bool SqliteMessageStore::start()
         else if (*version < schemaVersion && !migrate(*version))
             why = QStringLiteral("its migration from version %1 failed").arg(*version);
         if (why.isEmpty()) {
-            QSqlDatabase db = connection();
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            SqliteConnection& db = *connection();
+            if (!exec(db, "PRAGMA journal_mode = WAL"))
                 return false;
             // The conversation list reads every conversation in order of its first message:
             // in the index's order, without sorting whole rows each time. Made here, not in
-            // the schema, so that files made before have it too.
-            if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS conversations_in_order"
-                                       " ON conversations(seq, chatter, kind, unread, latest_row)")))
-                KT_LOG(QStringLiteral("message store: %1").arg(q.lastError().text()));
-            if (q.exec(QStringLiteral("SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
-                                      " UNION ALL SELECT max(seq) FROM conversations)")) &&
-                q.next())
-                m_nextSeq = q.value(0).toLongLong() + 1;
+            // the schema, so that files made before have it too (a failure is logged).
+            exec(db,
+                 "CREATE INDEX IF NOT EXISTS conversations_in_order"
+                 " ON conversations(seq, chatter, kind, unread, latest_row)");
+            bool failed = false;
+            SqliteRows seq(db,
+                           "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
+                           " UNION ALL SELECT max(seq) FROM conversations)");
+            if (hasRow(seq, failed))
+                m_nextSeq = seq.integer(0) + 1;
             return true;
         }
-        closeAll();
-        if (attempt > 0 || !QFileInfo::exists(m_path))
+        m_db.reset();
+        // Without SQLite there is nothing to move aside for.
+        if (attempt > 0 || !QFileInfo::exists(m_path) || !OnDemand::isLoaded(kSqliteModule))
             break;
         m_movedAside = moveAside(m_path);
         KT_LOG(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
@@ -289,16 +270,16 @@ bool SqliteMessageStore::start()
     return false;
 }
 
-bool SqliteMessageStore::transaction(const std::function<bool(QSqlDatabase&)>& fn) const
+bool SqliteMessageStore::transaction(const std::function<bool(SqliteConnection&)>& fn) const
 {
-    QSqlDatabase db = connection();
-    if (!db.isOpen() || !exec(db, QStringLiteral("BEGIN IMMEDIATE")))
+    SqliteConnection* db = connection();
+    if (!db || !exec(*db, "BEGIN IMMEDIATE"))
         return false;
-    if (fn(db) && exec(db, QStringLiteral("COMMIT"))) {
+    if (fn(*db) && exec(*db, "COMMIT")) {
         changed();
         return true;
     }
-    exec(db, QStringLiteral("ROLLBACK"));
+    exec(*db, "ROLLBACK");
     return false;
 }
 
@@ -326,76 +307,71 @@ void SqliteMessageStore::remember(const MessagePtr& message) const
     }
 }
 
-QList<MessagePtr> SqliteMessageStore::selectMessages(QSqlDatabase& db, const QString& where,
+QList<MessagePtr> SqliteMessageStore::selectMessages(SqliteConnection& db, const QByteArray& where,
                                                      const QVariantList& values) const
 {
-    SqliteRows rows(db, "SELECT " + QByteArray(kMessageColumns) + " FROM messages m " + where.toUtf8(),
-                    values);
+    SqliteRows rows(db, "SELECT " + QByteArray(kMessageColumns) + " FROM messages m " + where, values);
     QList<MessagePtr> out;
     while (rows.next())
         out << adopt(rows);
     return out;
 }
 
-QList<MessagePtr> SqliteMessageStore::messagesOf(QSqlDatabase& db, const QString& chatter) const
+QList<MessagePtr> SqliteMessageStore::messagesOf(SqliteConnection& db, const QString& chatter) const
 {
-    return selectMessages(db, QStringLiteral("WHERE chatter = ?"), {chatter});
+    return selectMessages(db, "WHERE chatter = ?", {chatter});
 }
 
-bool SqliteMessageStore::refreshConversation(QSqlDatabase& db, const QString& chatter,
+bool SqliteMessageStore::refreshConversation(SqliteConnection& db, const QString& chatter,
                                              MessageType typeIfNew) const
 {
-    return exec(db, QStringLiteral("INSERT OR IGNORE INTO conversations(chatter, kind, seq) VALUES(?, ?, ?)"),
+    return exec(db, "INSERT OR IGNORE INTO conversations(chatter, kind, seq) VALUES(?, ?, ?)",
                 {chatter, int(typeIfNew), m_nextSeq++}) &&
            recount(db, chatter);
 }
 
-bool SqliteMessageStore::writeMessage(QSqlDatabase& db, const MessagePtr& m, bool onlyIfNew)
+bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m, bool onlyIfNew)
 {
     const QString id = m->messageId();
     const QString chatter = m->conversationChatter();
     QString oldChatter;
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT chatter FROM messages WHERE id = ?"));
-        q.addBindValue(id);
-        if (!exec(q))
-            return false;
-        if (q.next()) {
+        bool failed = false;
+        SqliteRows q(db, "SELECT chatter FROM messages WHERE id = ?", {id});
+        if (hasRow(q, failed)) {
             if (onlyIfNew)
                 return false;
-            oldChatter = q.value(0).toString();
-            if (!exec(db, QStringLiteral("DELETE FROM messages WHERE id = ?"), {id}))
+            oldChatter = q.text(0);
+            if (!exec(db, "DELETE FROM messages WHERE id = ?", {id}))
                 return false;
+        } else if (failed) {
+            return false;
         }
     }
     // Pages end before a time, so two messages of a conversation never share one: a
     // taken time moves on by a millisecond.
     qint64 time = m->timestamp();
-    for (QSqlQuery taken(db);; ++time) {
-        taken.prepare(QStringLiteral("SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?"));
-        taken.addBindValue(chatter);
-        taken.addBindValue(time);
-        if (!exec(taken))
-            return false;
-        if (!taken.next())
+    for (;; ++time) {
+        bool failed = false;
+        SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, time});
+        if (!hasRow(taken, failed)) {
+            if (failed)
+                return false;
             break;
+        }
     }
     if (time != m->timestamp())
         m->setTimestamp(time);
     const qint64 seq = m_nextSeq++;
-    QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("INSERT INTO messages(id, chatter, sender, receiver, kind, time_ms, seq, group_sender,"
-                       " bodies, ext, is_read, read_acked, delivery)"
-                       " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         QVariantList{id, chatter, notNull(m->from()), notNull(m->to()), int(m->messageType()),
-                      m->timestamp(), seq, notNull(m->groupSenderName()), encodeBodies(*m),
-                      encodeExt(m->ext()), m->isRead(), m->isReadAcked(), int(m->deliveryState())})
-        q.addBindValue(v);
-    if (!exec(q))
+    if (!exec(db,
+              "INSERT INTO messages(id, chatter, sender, receiver, kind, time_ms, seq, group_sender,"
+              " bodies, ext, is_read, read_acked, delivery)"
+              " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {id, chatter, notNull(m->from()), notNull(m->to()), int(m->messageType()), m->timestamp(), seq,
+               notNull(m->groupSenderName()), encodeBodies(*m), encodeExt(m->ext()), m->isRead(),
+               m->isReadAcked(), int(m->deliveryState())}))
         return false;
+    const qint64 row = db.lastInsertRowId();
 
     if (!oldChatter.isEmpty()) {
         // A replaced message may have been the latest or unread anywhere: count again.
@@ -403,17 +379,13 @@ bool SqliteMessageStore::writeMessage(QSqlDatabase& db, const MessagePtr& m, boo
                (oldChatter == chatter || refreshConversation(db, chatter, m->messageType()));
     }
     // A new message is the newest of its conversation unless it is dated before that.
-    QSqlQuery update(db);
-    update.prepare(
-        QStringLiteral("UPDATE conversations SET unread = unread + ?,"
-                       " latest_row = CASE WHEN ? >= latest_time THEN ? ELSE latest_row END,"
-                       " latest_time = max(latest_time, ?) WHERE chatter = ?"));
-    for (const QVariant& v :
-         QVariantList{m->isRead() ? 0 : 1, m->timestamp(), q.lastInsertId(), m->timestamp(), chatter})
-        update.addBindValue(v);
-    if (!exec(update))
+    if (!exec(db,
+              "UPDATE conversations SET unread = unread + ?,"
+              " latest_row = CASE WHEN ? >= latest_time THEN ? ELSE latest_row END,"
+              " latest_time = max(latest_time, ?) WHERE chatter = ?",
+              {m->isRead() ? 0 : 1, m->timestamp(), row, m->timestamp(), chatter}))
         return false;
-    return update.numRowsAffected() > 0 || refreshConversation(db, chatter, m->messageType());
+    return db.changes() > 0 || refreshConversation(db, chatter, m->messageType());
 }
 
 // --- conversations ---
@@ -421,23 +393,26 @@ bool SqliteMessageStore::writeMessage(QSqlDatabase& db, const MessagePtr& m, boo
 QList<ConversationRecord> SqliteMessageStore::conversations() const
 {
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     QList<ConversationRecord> out;
-    if (q.exec(QStringLiteral("SELECT chatter, kind FROM conversations ORDER BY seq")))
-        while (q.next())
-            out << ConversationRecord{q.value(0).toString(), MessageType(q.value(1).toInt())};
+    SqliteConnection* db = connection();
+    if (!db)
+        return out;
+    SqliteRows rows(*db, "SELECT chatter, kind FROM conversations ORDER BY seq");
+    while (rows.next())
+        out << ConversationRecord{rows.text(0), MessageType(rows.integer(1))};
     return out;
 }
 
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
     QMutexLocker lock(&m_lock);
-    SqliteRows rows(connection(), "SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
-                                      " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row"
-                                      " ORDER BY c.seq");
     QList<ConversationSummary> out;
+    SqliteConnection* db = connection();
+    if (!db)
+        return out;
+    SqliteRows rows(*db, "SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
+                             " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row"
+                             " ORDER BY c.seq");
     while (rows.next()) {
         ConversationSummary s{rows.text(0), MessageType(rows.integer(1)), nullptr, int(rows.integer(2))};
         if (!rows.isNull(3))
@@ -450,13 +425,12 @@ QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 void SqliteMessageStore::ensureConversation(const ConversationRecord& record)
 {
     QMutexLocker lock(&m_lock);
-    transaction([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM conversations WHERE chatter = ?"));
-        q.addBindValue(record.chatter);
-        if (!exec(q))
-            return false;
-        return q.next() || refreshConversation(db, record.chatter, record.conversationType);
+    transaction([&](SqliteConnection& db) {
+        bool failed = false;
+        SqliteRows q(db, "SELECT 1 FROM conversations WHERE chatter = ?", {record.chatter});
+        if (hasRow(q, failed))
+            return true;
+        return !failed && refreshConversation(db, record.chatter, record.conversationType);
     });
 }
 
@@ -465,17 +439,14 @@ bool SqliteMessageStore::removeConversation(const QString& chatter, bool deleteM
     QMutexLocker lock(&m_lock);
     QList<MessagePtr> removed;
     bool found = false;
-    const bool done = transaction([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM conversations WHERE chatter = ?"));
-        q.addBindValue(chatter);
-        if (!exec(q))
+    const bool done = transaction([&](SqliteConnection& db) {
+        if (!exec(db, "DELETE FROM conversations WHERE chatter = ?", {chatter}))
             return false;
-        found = q.numRowsAffected() > 0;
+        found = db.changes() > 0;
         if (!found || !deleteMessages)
             return true;
         removed = messagesOf(db, chatter);
-        return exec(db, QStringLiteral("DELETE FROM messages WHERE chatter = ?"), {chatter});
+        return exec(db, "DELETE FROM messages WHERE chatter = ?", {chatter});
     });
     if (!done) {
         found = false;
@@ -491,9 +462,8 @@ bool SqliteMessageStore::removeConversation(const QString& chatter, bool deleteM
 void SqliteMessageStore::removeAllConversations(bool deleteMessages)
 {
     QMutexLocker lock(&m_lock);
-    const bool done = transaction([&](QSqlDatabase& db) {
-        return exec(db, QStringLiteral("DELETE FROM conversations")) &&
-               (!deleteMessages || exec(db, QStringLiteral("DELETE FROM messages")));
+    const bool done = transaction([&](SqliteConnection& db) {
+        return exec(db, "DELETE FROM conversations") && (!deleteMessages || exec(db, "DELETE FROM messages"));
     });
     if (done && deleteMessages) {
         m_live.clear();
@@ -524,7 +494,7 @@ bool SqliteMessageStore::insertMessages(const QList<MessagePtr>& messages)
 bool SqliteMessageStore::insert(const QList<MessagePtr>& messages, bool onlyIfNew)
 {
     QMutexLocker lock(&m_lock);
-    if (!transaction([&](QSqlDatabase& db) {
+    if (!transaction([&](SqliteConnection& db) {
             for (const MessagePtr& m : messages)
                 if (m && !writeMessage(db, m, onlyIfNew))
                     return false;
@@ -545,18 +515,13 @@ bool SqliteMessageStore::updateMessage(const MessagePtr& message)
         return false;
     QMutexLocker lock(&m_lock);
     bool found = false;
-    const bool done = transaction([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(
-            QStringLiteral("UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ?"
-                           " WHERE id = ?"));
-        for (const QVariant& v :
-             QVariantList{encodeBodies(*message), message->isRead(), message->isReadAcked(),
-                          int(message->deliveryState()), message->messageId()})
-            q.addBindValue(v);
-        if (!exec(q))
+    const bool done = transaction([&](SqliteConnection& db) {
+        if (!exec(db,
+                  "UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ? WHERE id = ?",
+                  {encodeBodies(*message), message->isRead(), message->isReadAcked(),
+                   int(message->deliveryState()), message->messageId()}))
             return false;
-        found = q.numRowsAffected() > 0;
+        found = db.changes() > 0;
         return !found || recountUnread(db, message->conversationChatter());
     });
     if (!done || !found)
@@ -569,12 +534,11 @@ bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& me
 {
     QMutexLocker lock(&m_lock);
     QList<MessagePtr> removed;
-    const bool done = transaction([&](QSqlDatabase& db) {
-        removed = selectMessages(db, QStringLiteral("WHERE id = ? AND chatter = ?"), {messageId, chatter});
+    const bool done = transaction([&](SqliteConnection& db) {
+        removed = selectMessages(db, "WHERE id = ? AND chatter = ?", {messageId, chatter});
         if (removed.isEmpty())
             return true;
-        return exec(db, QStringLiteral("DELETE FROM messages WHERE id = ?"), {messageId}) &&
-               recount(db, chatter);
+        return exec(db, "DELETE FROM messages WHERE id = ?", {messageId}) && recount(db, chatter);
     });
     if (!done)
         removed.clear();
@@ -589,12 +553,12 @@ void SqliteMessageStore::removeAllMessages(const QString& chatter)
 {
     QMutexLocker lock(&m_lock);
     QList<MessagePtr> removed;
-    const bool done = transaction([&](QSqlDatabase& db) {
+    const bool done = transaction([&](SqliteConnection& db) {
         removed = messagesOf(db, chatter);
-        return exec(db, QStringLiteral("DELETE FROM messages WHERE chatter = ?"), {chatter}) &&
+        return exec(db, "DELETE FROM messages WHERE chatter = ?", {chatter}) &&
                exec(db,
-                    QStringLiteral("UPDATE conversations SET latest_row = NULL, latest_time = 0, unread = 0"
-                                   " WHERE chatter = ?"),
+                    "UPDATE conversations SET latest_row = NULL, latest_time = 0, unread = 0"
+                    " WHERE chatter = ?",
                     {chatter});
     });
     if (!done)
@@ -608,17 +572,17 @@ void SqliteMessageStore::removeAllMessages(const QString& chatter)
 MessagePtr SqliteMessageStore::message(const QString& messageId) const
 {
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
-    return selectMessages(db, QStringLiteral("WHERE id = ?"), {messageId}).value(0);
+    SqliteConnection* db = connection();
+    return db ? selectMessages(*db, "WHERE id = ?", {messageId}).value(0) : nullptr;
 }
 
 MessagePtr SqliteMessageStore::latestMessage(const QString& chatter) const
 {
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
-    return selectMessages(db, QStringLiteral("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT 1"),
-                          {chatter})
-        .value(0);
+    SqliteConnection* db = connection();
+    return db ? selectMessages(*db, "WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT 1", {chatter})
+                    .value(0)
+              : nullptr;
 }
 
 QList<MessagePtr> SqliteMessageStore::messagesBefore(const QString& chatter, qint64 beforeMs, int count) const
@@ -626,14 +590,14 @@ QList<MessagePtr> SqliteMessageStore::messagesBefore(const QString& chatter, qin
     if (count <= 0)
         return {};
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
+    SqliteConnection* db = connection();
+    if (!db)
+        return {};
     QList<MessagePtr> page =
         beforeMs > 0
-            ? selectMessages(
-                  db,
-                  QStringLiteral("WHERE chatter = ? AND time_ms < ? ORDER BY time_ms DESC, seq DESC LIMIT ?"),
-                  {chatter, beforeMs, count})
-            : selectMessages(db, QStringLiteral("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT ?"),
+            ? selectMessages(*db, "WHERE chatter = ? AND time_ms < ? ORDER BY time_ms DESC, seq DESC LIMIT ?",
+                             {chatter, beforeMs, count})
+            : selectMessages(*db, "WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT ?",
                              {chatter, count});
     std::reverse(page.begin(), page.end());
     return page;
@@ -642,29 +606,27 @@ QList<MessagePtr> SqliteMessageStore::messagesBefore(const QString& chatter, qin
 int SqliteMessageStore::unreadCount(const QString& chatter) const
 {
     QMutexLocker lock(&m_lock);
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
+    SqliteConnection* db = connection();
+    if (!db)
+        return 0;
     // A conversation removed without its messages has no row; its messages still count.
-    q.prepare(
-        QStringLiteral("SELECT coalesce((SELECT unread FROM conversations WHERE chatter = ?),"
-                       " (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0))"));
-    q.addBindValue(chatter);
-    q.addBindValue(chatter);
-    return exec(q) && q.next() ? q.value(0).toInt() : 0;
+    bool failed = false;
+    SqliteRows q(*db,
+                 "SELECT coalesce((SELECT unread FROM conversations WHERE chatter = ?),"
+                 " (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0))",
+                 {chatter, chatter});
+    return hasRow(q, failed) ? int(q.integer(0)) : 0;
 }
 
 bool SqliteMessageStore::markRead(const QString& chatter, const QString& messageId, bool read)
 {
     QMutexLocker lock(&m_lock);
     bool found = false;
-    const bool done = transaction([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE messages SET is_read = ? WHERE id = ? AND chatter = ?"));
-        for (const QVariant& v : QVariantList{read, messageId, chatter})
-            q.addBindValue(v);
-        if (!exec(q))
+    const bool done = transaction([&](SqliteConnection& db) {
+        if (!exec(db, "UPDATE messages SET is_read = ? WHERE id = ? AND chatter = ?",
+                  {read, messageId, chatter}))
             return false;
-        found = q.numRowsAffected() > 0;
+        found = db.changes() > 0;
         return !found || recountUnread(db, chatter);
     });
     if (!done || !found)
@@ -677,8 +639,8 @@ bool SqliteMessageStore::markRead(const QString& chatter, const QString& message
 void SqliteMessageStore::markAllRead(const QString& chatter, bool read)
 {
     QMutexLocker lock(&m_lock);
-    const bool done = transaction([&](QSqlDatabase& db) {
-        return exec(db, QStringLiteral("UPDATE messages SET is_read = ? WHERE chatter = ? AND is_read != ?"),
+    const bool done = transaction([&](SqliteConnection& db) {
+        return exec(db, "UPDATE messages SET is_read = ? WHERE chatter = ? AND is_read != ?",
                     {read, chatter, read}) &&
                recountUnread(db, chatter);
     });
@@ -693,14 +655,10 @@ bool SqliteMessageStore::updateExt(const QString& messageId, const std::optional
 {
     QMutexLocker lock(&m_lock);
     bool found = false;
-    const bool done = transaction([&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE messages SET ext = ? WHERE id = ?"));
-        q.addBindValue(encodeExt(ext));
-        q.addBindValue(messageId);
-        if (!exec(q))
+    const bool done = transaction([&](SqliteConnection& db) {
+        if (!exec(db, "UPDATE messages SET ext = ? WHERE id = ?", {encodeExt(ext), messageId}))
             return false;
-        found = q.numRowsAffected() > 0;
+        found = db.changes() > 0;
         return true;
     });
     return done && found;

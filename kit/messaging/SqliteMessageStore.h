@@ -4,12 +4,12 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QSet>
-#include <QSqlDatabase>
+#include <functional>
 #include <memory>
 
 namespace kit {
 
+class SqliteConnection;
 class SqliteRows;
 
 // One messaging user's conversations and messages in a SQLite file (WAL journal).
@@ -21,15 +21,17 @@ class SqliteRows;
 // a newer version, or one that fails its integrity check, is moved aside next to itself
 // ("<file>.unreadable-<time>") and a new store is started.
 //
-// Safe from any thread: each thread talks to the file through a connection of its own,
-// one operation at a time. A message read twice while someone holds it is the same object.
+// Safe from any thread, one operation at a time. A message read twice while someone
+// holds it is the same object. SQLite itself comes from a module loaded when the first
+// store opens (kit/core/OnDemand.h).
 class SqliteMessageStore : public MessageStore, public std::enable_shared_from_this<SqliteMessageStore> {
 public:
     // The schema this code writes.
     static constexpr int schemaVersion = 2;
 
     // Opens (or makes) the store at `path`. Nothing when the file cannot be used even
-    // after moving it aside (e.g. an unwritable folder).
+    // after moving it aside (e.g. an unwritable folder), or SQLite cannot be loaded (then
+    // the file is left where it is).
     static std::shared_ptr<SqliteMessageStore> open(const QString& path);
     ~SqliteMessageStore() override;
 
@@ -63,26 +65,26 @@ public:
 private:
     explicit SqliteMessageStore(const QString& path);
     bool start();
-    QSqlDatabase connection() const;
-    // Runs fn inside one transaction on this thread's connection; rolls back when fn
-    // answers false or a statement fails.
-    bool transaction(const std::function<bool(QSqlDatabase&)>& fn) const;
+    // The open connection, opened when none is; null when the file cannot be opened.
+    SqliteConnection* connection() const;
+    // Runs fn inside one transaction; rolls back when fn answers false or a statement
+    // fails.
+    bool transaction(const std::function<bool(SqliteConnection&)>& fn) const;
     bool insert(const QList<MessagePtr>& messages, bool onlyIfNew);
-    bool writeMessage(QSqlDatabase& db, const MessagePtr& message, bool onlyIfNew);
-    bool refreshConversation(QSqlDatabase& db, const QString& chatter, MessageType typeIfNew) const;
-    QList<MessagePtr> selectMessages(QSqlDatabase& db, const QString& where,
+    bool writeMessage(SqliteConnection& db, const MessagePtr& message, bool onlyIfNew);
+    bool refreshConversation(SqliteConnection& db, const QString& chatter, MessageType typeIfNew) const;
+    QList<MessagePtr> selectMessages(SqliteConnection& db, const QByteArray& where,
                                      const QVariantList& values) const;
     // The live message of the row read (its columns from `first` on), or the row decoded
     // and remembered.
     MessagePtr adopt(const SqliteRows& row, int first = 0) const;
     void remember(const MessagePtr& message) const;
-    QList<MessagePtr> messagesOf(QSqlDatabase& db, const QString& chatter) const;
+    QList<MessagePtr> messagesOf(SqliteConnection& db, const QString& chatter) const;
 
     const QString m_path;
-    const QString m_connectionPrefix;
     QString m_movedAside;
     mutable QMutex m_lock;  // recursive use never happens: public calls take it once
-    mutable QSet<QString> m_connections;
+    mutable std::unique_ptr<SqliteConnection> m_db;
     // Messages someone holds, so a message read again is the same object.
     mutable QHash<QString, std::weak_ptr<Message>> m_live;
     mutable int m_livePruneAt = 256;

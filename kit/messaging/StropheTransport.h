@@ -8,10 +8,11 @@
 
 namespace kit {
 
-// The XMPP transport over libstrophe. libstrophe is not thread-safe, so every call into
-// it happens on one thread of the library's own, shared by all transports of the process;
-// calls from the GUI thread are queued to it, and what it learns comes back to the GUI
-// thread as signals.
+// The XMPP transport over libstrophe, which sits in a module loaded with the first stream
+// opened (kit/xmpp). libstrophe is not thread-safe, so every call into it happens on one
+// thread of the module's own, shared by all transports of the process; calls from the
+// GUI thread are queued to it, and what it learns comes back to the GUI thread as
+// signals. Without the module a stream closes at once as unreachable.
 //
 // TLS is required and verified for every server but a loopback one. A refused password
 // and a refused connection look alike to libstrophe (a disconnect before the stream is

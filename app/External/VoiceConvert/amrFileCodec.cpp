@@ -1,7 +1,6 @@
 #include "amrFileCodec.h"
 
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
+#include "kit/media/AmrCodec.h"
 
 #include <sys/types.h>
 #include <cstring>
@@ -186,17 +185,18 @@ int EM_EncodeWAVEFileToAMRFile(const char* pchWAVEFilename, const char* pchAMRFi
 
     int frames = 0;
     std::uint64_t remaining = 0;
-    if (SkipToPCMAudioData(fpwave, &remaining)) {
-        void* encoder = Encoder_Interface_init(0);
+    const kit::AmrCodec* codec = kit::AmrCodec::shared();
+    if (codec && SkipToPCMAudioData(fpwave, &remaining)) {
+        void* encoder = codec->newEncoder();
         short speech[kAMRFrameSamples];
         unsigned char frame[64];
         while (ReadPCMFrame(speech, fpwave, &remaining)) {
-            const int bytes = Encoder_Interface_Encode(encoder, MR122, speech, frame, 0);
+            const int bytes = codec->encode(encoder, speech, frame);
             if (bytes > 0)
                 fwrite(frame, 1, size_t(bytes), fpamr);
             ++frames;
         }
-        Encoder_Interface_exit(encoder);
+        codec->freeEncoder(encoder);
     }
     fclose(fpamr);
     fclose(fpwave);
@@ -205,6 +205,9 @@ int EM_EncodeWAVEFileToAMRFile(const char* pchWAVEFilename, const char* pchAMRFi
 
 int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFilename)
 {
+    const kit::AmrCodec* codec = kit::AmrCodec::shared();
+    if (!codec)
+        return 0;
     FILE* fpamr = fopen(pchAMRFileName, "rb");
     if (!fpamr)
         return 0;
@@ -220,7 +223,7 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
     }
     WriteWAVEFileHeader(fpwave, 0);
 
-    void* decoder = Decoder_Interface_init();
+    void* decoder = codec->newDecoder();
     unsigned char frame[kMaxAMRFrameSize];
     short speech[kAMRFrameSamples];
     unsigned char samples[kAMRFrameSamples * 2];
@@ -228,7 +231,7 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
     unsigned char stdFrameHeader = 0;
     int frames = 0;
     auto decodeOne = [&] {
-        Decoder_Interface_Decode(decoder, frame, speech, 0);
+        codec->decode(decoder, frame, speech);
         for (int i = 0; i < kAMRFrameSamples; ++i)
             putLE16(samples + 2 * i, static_cast<std::uint16_t>(speech[i]));
         fwrite(samples, 1, sizeof samples, fpwave);
@@ -239,7 +242,7 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
         while (ReadAMRFrame(fpamr, frame, stdFrameSize, stdFrameHeader))
             decodeOne();
     }
-    Decoder_Interface_exit(decoder);
+    codec->freeDecoder(decoder);
     fclose(fpwave);
     fclose(fpamr);
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 // AMR-NB voice files (the single-channel storage format: "#!AMR\n" then frames) to and
-// from 8 kHz 16-bit mono WAV files. opencore-amr does the speech coding; this unit owns
-// the file handling around it. Paths are byte strings in the file system's encoding;
-// results are frame counts (0 on any failure).
+// from 8 kHz 16-bit mono WAV files. opencore-amr does the speech coding (kit::AmrCodec,
+// loaded on first use); this unit owns the file handling around it. Paths are byte
+// strings in the file system's encoding; results are frame counts (0 on any failure).
 
 // One AMR frame is 20 ms: 160 samples at 8 kHz.
 inline constexpr int kAMRFrameSamples = 160;
