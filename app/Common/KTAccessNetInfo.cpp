@@ -4,6 +4,7 @@
 #include "KTUtility.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/Log.h"
+#include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
 
 #include <QLoggingCategory>
@@ -128,6 +129,8 @@ void KTAccessNetInfo::writeFirstRunValues()
         {Field::online_expires, ""},   {Field::uuid, "2015101010101010101010"},
         {Field::networkIPAddress, ""}, {Field::mobileMac, "000000000000"},
     };
+    // One write of the preferences file for all of them, at the first start.
+    kit::UserDefaults::Batch batch;
     for (const auto& [field, value] : values) {
         if (info(field).secret)
             storeSecret(defaultsKey(field), QString::fromLatin1(value));

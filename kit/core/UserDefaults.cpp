@@ -5,9 +5,9 @@
 #include "kit/core/Value.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QJsonObject>
 
 namespace kit {
 
@@ -47,6 +47,7 @@ void UserDefaults::setPath(const QString& path)
     QMutexLocker locker(&lock());
     m_path = path;
     m_loaded = false;
+    m_unsaved = false;
 }
 
 void UserDefaults::reset()
@@ -95,6 +96,9 @@ bool UserDefaults::save()
     load();
     if (m_unreadable)
         return false;
+    m_unsaved = true;
+    if (m_batches > 0)
+        return true;
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), it.value());
@@ -102,8 +106,10 @@ bool UserDefaults::save()
     for (auto it = m_data.cbegin(); it != m_data.cend(); ++it)
         data.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
     const QJsonObject root{{QLatin1String(kValues), values}, {QLatin1String(kData), data}};
-    if (Files::writeAtomic(path(), toJson(root)))
+    if (Files::writeAtomic(path(), toJson(root))) {
+        m_unsaved = false;
         return true;
+    }
     KT_LOG(QStringLiteral("user defaults not written: ") + path());
     return false;
 }
@@ -170,7 +176,23 @@ void UserDefaults::remove(const QString& key)
 bool UserDefaults::synchronize()
 {
     QMutexLocker locker(&lock());
-    return save();
+    load();
+    if (m_unreadable)
+        return false;
+    return !m_unsaved || m_batches > 0 || save();
+}
+
+UserDefaults::Batch::Batch(UserDefaults& defaults) : m_defaults(defaults)
+{
+    QMutexLocker locker(&lock());
+    ++m_defaults.m_batches;
+}
+
+UserDefaults::Batch::~Batch()
+{
+    QMutexLocker locker(&lock());
+    if (--m_defaults.m_batches == 0 && m_defaults.m_unsaved)
+        m_defaults.save();
 }
 
 }  // namespace kit

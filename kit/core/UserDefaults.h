@@ -7,7 +7,8 @@
 
 // The app's preferences store: typed JSON values under opaque string keys, kept in
 // memory for reading and written through to one owner-only JSON file on every change
-// (atomically, so a crash leaves the old or the new file, never half of one).
+// (atomically, so a crash leaves the old or the new file, never half of one), or once
+// for a batch of changes.
 // A number stays a number and a text a text across restarts, and a JSON null nested
 // in a stored reply stays a null.
 namespace kit {
@@ -28,9 +29,23 @@ public:
     void setData(const QByteArray& bytes, const QString& key);
     void remove(const QString& key);
 
-    // Writes the file again; false when it cannot be written. Changes are already
-    // written through, so this only matters after a failed write.
+    // Writes changes that are not in the file yet (after a failed write); false when the
+    // file cannot be written. Changes are already written through, so this writes
+    // nothing when none is waiting, nor inside a batch, which writes at its end.
     bool synchronize();
+
+    // While a batch lives, changes wait in memory and are written once, when the last
+    // batch ends (many values set together cost one write).
+    class Batch {
+    public:
+        explicit Batch(UserDefaults& defaults = standard());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        UserDefaults& m_defaults;
+    };
 
     // The file (default: <app home>/Library/Preferences/defaults.json).
     QString path() const;
@@ -48,6 +63,8 @@ private:
     mutable bool m_loaded = false;
     // The file exists but could not be read: never replace it with what we hold.
     mutable bool m_unreadable = false;
+    bool m_unsaved = false;  // changes not in the file yet
+    int m_batches = 0;
     mutable QHash<QString, QJsonValue> m_values;
     mutable QHash<QString, QByteArray> m_data;
     QString m_path;

@@ -186,6 +186,31 @@ private slots:
             QDir(QFileInfo(defaults().path()).absolutePath()).entryList(QDir::Files);
         QCOMPARE(leftovers.size(), 1);
     }
+
+    void aBatchWritesOnceAtItsEnd()
+    {
+        const auto onDisk = [this](const QString& key) {
+            QFile f(defaults().path());
+            return f.open(QIODevice::ReadOnly) ? kit::valueAt(kit::parseJson(f.readAll()), {"values", key})
+                                               : QJsonValue(QJsonValue::Undefined);
+        };
+        defaults().set(QJsonValue("before"), "k");
+        {
+            kit::UserDefaults::Batch outer;
+            {
+                kit::UserDefaults::Batch inner;
+                defaults().set(QJsonValue("a"), "k");
+                defaults().set(QJsonValue(2), "n");
+                QVERIFY(defaults().synchronize());
+            }
+            // Read from memory at once; the file waits for the last batch to end.
+            QCOMPARE(defaults().object("k"), QJsonValue("a"));
+            QCOMPARE(onDisk("k"), QJsonValue("before"));
+            QVERIFY(onDisk("n").isUndefined());
+        }
+        QCOMPARE(onDisk("k"), QJsonValue("a"));
+        QCOMPARE(onDisk("n"), QJsonValue(2));
+    }
 };
 
 KT_TEST(TestUserDefaults)
