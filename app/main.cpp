@@ -7,6 +7,7 @@
 #include "Common/KTBuiltInSettings.h"
 #include "KTScreens.h"
 #include "kit/core/FirstFrame.h"
+#include "kit/core/Settings.h"
 #include "kit/media/StillCamera.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
@@ -45,7 +46,8 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments)
 // In the user's private runtime folder, where no other account can take the name first.
 QString instanceSocket()
 {
-    return kit::Application::instanceSocketPath(QStringLiteral("KTHotspot.socket"));
+    return kit::Application::instanceSocketPath(kit::Settings::value(QStringLiteral("kitInstanceName")) +
+                                                QStringLiteral(".socket"));
 }
 
 }  // namespace

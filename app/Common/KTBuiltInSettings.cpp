@@ -39,9 +39,12 @@ void KTInstallBuiltInSettings()
         {"kKTOfficialUserID", "20150425182331703432383583"},
         {"kKTOfficialUserName", QStringLiteral("小助手")},
         {"kKTReachabilityHost", "127.0.0.1:18080"},
+        // The name the keyring entries and the single-instance socket go by: a second
+        // instance on the same desktop (./run's demo peer) names its own.
+        {"kitInstanceName", "KTHotspot"},
     });
     // ./run's stand-in servers write the file of their test CA here.
     kit::HttpClient::setExtraCaFileSetting(QStringLiteral("kKTExtraCaFile"));
     kit::Files::setAppFolderName(QStringLiteral("KTHotspot"));
-    kit::CredentialStoreKeychain::setDefaultService(QStringLiteral("KTHotspot"));
+    kit::CredentialStoreKeychain::setDefaultService(kit::Settings::value(QStringLiteral("kitInstanceName")));
 }

@@ -10,7 +10,8 @@
 
 // Reverse geocoding, as the platform's geocoder: a location in, place marks out,
 // always answered later on the main loop. Debian's Qt has no geocoding service, so
-// the default resolver answers "no place mark"; tests install a fake.
+// the default resolver answers "no place mark", unless the setting "kitPlaceTable" names
+// a table of places (see placeTable); tests install a fake.
 namespace kit {
 
 struct Placemark {
@@ -39,8 +40,14 @@ public:
     void reverseGeocodeLocation(const Location& location, Completion completion);
     bool isGeocoding() const { return m_pending > 0; }
 
-    // Installs the process-wide resolver; an empty one restores "no place mark".
+    // Installs the process-wide resolver; an empty one restores the default.
     static void setResolver(Resolver resolver);
+
+    // A resolver that names a location after the nearest place of a table within that
+    // place's radius, else answers "no place mark". The table is UTF-8 text, one place a
+    // line: latitude, longitude, radius in metres, name, locality and country, separated
+    // by tabs; blank lines and lines starting with '#' are skipped, as are malformed ones.
+    static Resolver placeTable(const QString& path);
 
 private:
     int m_pending = 0;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 namespace kit {
 
@@ -48,7 +49,18 @@ void EditMenu::setMenuVisible(bool visible, bool animated)
         const QString title = item.title;
         m_menu->addAction(title, this, [this, title] { perform(title); });
     }
-    const QPoint at = m_view ? m_view->mapToGlobal(m_rect.topLeft().toPoint()) : m_rect.topLeft().toPoint();
+    // Centred over the rectangle, above it, or below it where the window has no room above.
+    const QSize size = m_menu->sizeHint();
+    const QRect target = m_rect.toAlignedRect();
+    QPoint at(target.center().x() - size.width() / 2, target.top() - size.height());
+    if (m_view) {
+        const QRect window(m_view->window()->mapToGlobal(QPoint(0, 0)), m_view->window()->size());
+        at = m_view->mapToGlobal(at);
+        if (at.y() < window.top())
+            at.setY(m_view->mapToGlobal(target.bottomLeft()).y() + 1);
+        at.setX(
+            std::clamp(at.x(), window.left(), std::max(window.left(), window.right() + 1 - size.width())));
+    }
     m_menu->popup(at);
 }
 

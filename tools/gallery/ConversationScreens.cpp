@@ -1,7 +1,7 @@
 // The conversation screen over the in-process messaging library and the account stand-in:
 // a history with time rows, both sides, every kind, a relation notice, a failed and a read
-// message; the emoji and more panels; the recording overlay; the official account's
-// read-only chat; the punishment notice; the refusal toast.
+// message; the emoji and more panels; the recording overlay; the long-press menu on a text;
+// the official account's read-only chat; the punishment notice; the refusal toast.
 #include "Pages.h"
 
 #include "Common/KTAccessNetInfo.h"
@@ -9,6 +9,8 @@
 #include "Common/KTUserAccountInterface.h"
 #include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/media/AudioRecorder.h"
@@ -135,6 +137,23 @@ QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const Q
     return image;
 }
 
+// The long-press menu over the newest text that is on screen.
+void menuOnLastText(ChatViewController* screen, kit::VirtualClock& clock)
+{
+    const ChatRows& rows = screen->dataSource();
+    for (int row = int(rows.size()) - 1; row >= 0; --row) {
+        const ChatRow& entry = rows.at(row);
+        if (entry.isTime() || entry.model->type != qint64(kit::MessageBodyType::Text))
+            continue;
+        auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, row}));
+        if (!cell)
+            continue;
+        screen->showMenuViewController(cell->bubbleView(), row, entry.model->type);
+        settle(clock, 2);
+        return;
+    }
+}
+
 const QJsonObject kAllowed{{"Result", 0}, {"msg", ""}, {"isdefriend", 0}, {"chat_status", 1}};
 const QString kPeerUUID = QStringLiteral("2015120100000000000002");
 
@@ -167,6 +186,8 @@ PageRegistrar pages([] {
                      c.advance(2);
                  });
          }},
+        {QStringLiteral("chat-conversation-menu"),
+         [](kit::VirtualClock& clock) { return conversation(clock, kAllowed, kPeerUUID, menuOnLastText); }},
         {QStringLiteral("chat-conversation-official"),
          [](kit::VirtualClock& clock) {
              return conversation(clock, kAllowed, ChatViewController::officialAccountUUID(), {});

@@ -14,7 +14,9 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPainter>
 
 namespace gallery {
@@ -291,6 +293,13 @@ QImage renderWindow(kit::Window& window, Qt::GlobalColor background)
     image.setDevicePixelRatio(2);
     image.fill(background);
     window.render(&image);
+    // Menus open as popups of their own, over the window: drawn where they stand.
+    QPainter painter(&image);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            menu->render(&painter, menu->mapToGlobal(QPoint(0, 0)) - origin);
+    }
     return image;
 }
 

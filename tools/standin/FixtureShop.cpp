@@ -53,7 +53,7 @@ void setStatus(int index, int status)
     shop().orders.replace(index, order);
 }
 
-Reply authorisation()
+Reply authorisation(const RecordedRequest& request)
 {
     QJsonObject reply = fixtures::demoAuthorisation();
     QJsonObject objlist = reply.value("objlist").toObject();
@@ -65,6 +65,8 @@ Reply authorisation()
     user.insert("channel_expires_date",
                 shop().boughtUntil ? QDateTime::fromSecsSinceEpoch(shop().boughtUntil).toString("yyyy-MM-dd")
                                    : QString());
+    if (request.queryValue("token") == QLatin1String(standin::peer::kAccessToken))
+        standin::peer::becomePeer(user);
     objlist.insert("env_info", env);
     objlist.insert("user_info", user);
     reply.insert("objlist", objlist);
@@ -74,7 +76,7 @@ Reply authorisation()
 const standin::FixtureRegistrar api(
     kt::test::StandinRole::Api,
     [](kt::test::StandinServer& server) {
-        server.on("/kestrum/auth2Internet", [](const RecordedRequest&) { return authorisation(); });
+        server.on("/kestrum/auth2Internet", [](const RecordedRequest& r) { return authorisation(r); });
     },
     true);
 

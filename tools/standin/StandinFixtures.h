@@ -3,6 +3,7 @@
 #include "support/StandinServer.h"
 #include "support/StandinSet.h"
 
+#include <QJsonObject>
 #include <functional>
 
 // The fixture data each stand-in answers with in ./run. A feature adds its routes
@@ -25,3 +26,20 @@ struct FixtureRegistrar {
 void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server);
 
 }  // namespace standin
+
+// The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),
+// the first person of the demo user's following list. It logs in with its own number and
+// any password; its access token makes the hotspot authorisation answer as it.
+namespace standin::peer {
+
+inline constexpr auto kUsername = "13800138010";
+inline constexpr auto kAccessToken = "demo-access-token-0010";
+inline constexpr auto kUuid = "20151201000000000010";
+inline constexpr auto kImcloudid = "im_20151201000000000010";
+inline constexpr auto kImPassword = "demo-peer-im-password";
+inline constexpr auto kNickname = "张三";
+
+// The peer's identity over `userInfo` (an authorisation's or a log-in's user fields).
+void becomePeer(QJsonObject& userInfo);
+
+}  // namespace standin::peer

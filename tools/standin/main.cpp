@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <csignal>
@@ -42,7 +43,10 @@ void quitOnSignal(QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Some fixtures draw their pictures (with text) when installed: a GUI application on
+    // the offscreen platform, which needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("standin");
 
     QCommandLineParser parser;
@@ -50,11 +54,14 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption configOut("config-out", "Write a settings file for KT_CONFIG to <file>.", "file");
     parser.addOption(configOut);
-    QCommandLineOption prosody(
-        "prosody",
-        "Also start a private Prosody with the demo user's messaging account and point "
-        "the app at it (without it the app uses its embedded messaging service).");
+    QCommandLineOption prosody("prosody",
+                               "Also start a private Prosody with the messaging accounts of the demo user "
+                               "and the demo peer, and point "
+                               "the app at it (without it the app uses its embedded messaging service).");
     parser.addOption(prosody);
+    QCommandLineOption check("check",
+                             "Install every fixture, then end without listening (the build's test).");
+    parser.addOption(check);
     parser.process(app);
     quitOnSignal(app);
 
@@ -64,6 +71,8 @@ int main(int argc, char** argv)
     for (const auto& info : kt::test::standinServerInfos()) {
         auto server = std::make_unique<kt::test::StandinServer>();
         standin::installFixtures(info.role, *server);
+        if (parser.isSet(check))
+            continue;
         const bool listening =
             info.tls ? server->listenTls(certificates, info.fixedPort) : server->listen(info.fixedPort);
         if (!listening) {
@@ -77,6 +86,8 @@ int main(int argc, char** argv)
         config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
         running.push_back(std::move(server));
     }
+    if (parser.isSet(check))
+        return 0;
     config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";
     // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
     config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";
@@ -87,12 +98,20 @@ int main(int argc, char** argv)
     const QFileInfo track(QStringLiteral("data/people-track.nmea"));
     if (track.isReadable())
         config += "kitNmeaTrack = " + track.absoluteFilePath().toUtf8() + "\n";
+    // ... and the places the geocoder names them after.
+    const QFileInfo places(QStringLiteral("data/places.txt"));
+    if (places.isReadable())
+        config += "kitPlaceTable = " + places.absoluteFilePath().toUtf8() + "\n";
     if (parser.isSet(prosody)) {
         QString error;
         auto* server = kt::test::ProsodyServer::shared(&error);
-        const QString demo = QString::fromLatin1(kt::test::fixtures::kDemoImcloudid);
-        if (!server || !server->registerUser(kit::XmppAddress::localPart(demo),
-                                             QString::fromLatin1(kt::test::fixtures::kDemoImPassword))) {
+        // The demo user and the demo peer, whom a second instance logs in as.
+        const auto registered = [server](const char* imcloudid, const char* password) {
+            return server->registerUser(kit::XmppAddress::localPart(QString::fromLatin1(imcloudid)),
+                                        QString::fromLatin1(password));
+        };
+        if (!server || !registered(kt::test::fixtures::kDemoImcloudid, kt::test::fixtures::kDemoImPassword) ||
+            !registered(standin::peer::kImcloudid, standin::peer::kImPassword)) {
             std::fprintf(stderr, "standin: Prosody cannot start: %s\n", qPrintable(error));
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "support/TestTurns.h"
 
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -173,6 +174,55 @@ private slots:
         QVERIFY(!marks[1].name.has_value());
         QCOMPARE(fake.requests().size(), 1);
         QCOMPARE(fake.requests()[0].coordinate.latitude, 31.2304);
+    }
+
+    // A table with two overlapping places, a far one and lines to skip.
+    void placeTableNamesTheNearestPlaceWithinItsRadius_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("name");  // empty: no place mark
+        QTest::newRow("at the square") << 31.2304 << 121.4737 << QStringLiteral("人民广场");
+        QTest::newRow("nearer the road, inside both") << 31.2340 << 121.4765 << QStringLiteral("南京东路");
+        QTest::newRow("outside every radius") << 31.3000 << 121.6000 << QString();
+        QTest::newRow("the malformed line's spot") << 10.0 << 10.0 << QString();
+    }
+
+    void placeTableNamesTheNearestPlaceWithinItsRadius()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, name);
+        QTemporaryFile table;
+        QVERIFY(table.open());
+        table.write(QStringLiteral("# demo places\n\n"
+                                   "31.2304\t121.4737\t800\t人民广场\t上海市\t中国\n"
+                                   "31.2350\t121.4775\t600\t南京东路\t上海市\t中国\n"
+                                   "10\t10\tfar\t坏行\t\t\n"
+                                   "10\t10\t500\t少一列\t\n")
+                        .toUtf8());
+        table.close();
+        kit::Geocoder::setResolver(kit::Geocoder::placeTable(table.fileName()));
+        kit::Geocoder geocoder;
+        std::optional<QList<kit::Placemark>> marks;
+        std::optional<kit::GeocodeError> error;
+        geocoder.reverseGeocodeLocation({{latitude, longitude}}, [&](const auto& placemarks, const auto& e) {
+            marks = placemarks;
+            error = e;
+        });
+        QTRY_VERIFY(marks.has_value());
+        kit::Geocoder::setResolver({});
+        if (name.isEmpty()) {
+            QVERIFY(marks->isEmpty());
+            QVERIFY(error.has_value());
+            QCOMPARE(error->code, int(kit::GeocodeError::NoResult));
+            return;
+        }
+        QVERIFY(!error);
+        QCOMPARE(marks->size(), 1);
+        QCOMPARE(marks->first().name.value(), name);
+        QCOMPARE(marks->first().locality, QStringLiteral("上海市"));
+        QCOMPARE(marks->first().country, QStringLiteral("中国"));
     }
 
     void geocoderGoneDropsTheAnswer()
