@@ -6,6 +6,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTBuiltInSettings.h"
 #include "KTScreens.h"
+#include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/core/Settings.h"
 #include "kit/media/StillCamera.h"
@@ -28,6 +29,9 @@ static void initResources()
 }
 
 namespace {
+
+// How long quitting waits for the credential store's last writes.
+constexpr int kCredentialWritesAtQuitMs = 5000;
 
 // URLs handed over on the command line (the desktop's scheme handler passes one).
 QList<QUrl> urlsFromArguments(const QStringList& arguments)
@@ -96,5 +100,9 @@ int main(int argc, char** argv)
         for (const QUrl& url : urls)
             application.handleOpenURL(url);
     });
-    return qtApplication.exec();
+    const int status = qtApplication.exec();
+    // A log-out (or log-in) just before quitting is kept: the credential store's writes are
+    // carried out before the program ends, within a bound.
+    kit::CredentialStore::current().waitForPendingWrites(kCredentialWritesAtQuitMs);
+    return status;
 }

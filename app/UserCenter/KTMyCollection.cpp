@@ -285,7 +285,9 @@ void KTMyCollection::removalAnswered(const QJsonValue& reply, const QString& pos
     if (section < 0)
         return;
     m_list.removeRow(section);
-    tabelView()->reloadData();
+    tabelView()->beginUpdates();
+    tabelView()->deleteSections({section}, kit::TableView::RowAnimationAutomatic);
+    tabelView()->endUpdates();
     if (m_list.count() == 0) {
         if (kit::RefreshHeader* header = tabelView()->refreshHeader())
             header->beginRefreshing();

@@ -4,7 +4,9 @@
 #include "kit/core/CredentialStoreSystem.h"
 #include "kit/core/Log.h"
 
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace kit {
@@ -53,19 +55,50 @@ void CredentialStore::load(const QStringList& keys, QObject* context, LoadDone d
     *inCall = false;
 }
 
+CredentialStore::Done CredentialStore::counted(QObject* context, Done done,
+                                               const std::shared_ptr<bool>& inCall)
+{
+    ++*m_pendingWrites;
+    auto answer = guarded<bool>(context, std::move(done), inCall);
+    return [pending = m_pendingWrites, answer](bool ok) {
+        --*pending;
+        answer(ok);
+    };
+}
+
 void CredentialStore::store(const QString& key, const QString& value, QObject* context, Done done)
 {
     Log::addSecret(value);
     auto inCall = std::make_shared<bool>(true);
-    storeValue(key, value, guarded<bool>(context, std::move(done), inCall));
+    storeValue(key, value, counted(context, std::move(done), inCall));
     *inCall = false;
 }
 
 void CredentialStore::remove(const QString& key, QObject* context, Done done)
 {
     auto inCall = std::make_shared<bool>(true);
-    removeValue(key, guarded<bool>(context, std::move(done), inCall));
+    removeValue(key, counted(context, std::move(done), inCall));
     *inCall = false;
+}
+
+bool CredentialStore::waitForPendingWrites(int timeoutMs)
+{
+    if (*m_pendingWrites <= 0)
+        return true;
+    // Real time, not the kit clock: the keychain answers over D-Bus whatever the clock says.
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pending = m_pendingWrites] {
+        if (*pending <= 0)
+            loop.quit();
+    });
+    bound.start(timeoutMs);
+    poll.start(5);
+    loop.exec();
+    return *m_pendingWrites <= 0;
 }
 
 CredentialStore& CredentialStore::current()

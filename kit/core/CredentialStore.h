@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The kit's store for secrets (the platform's keychain). It knows no key names:
 // callers name their own. Every answer arrives later on the GUI thread, never
@@ -27,6 +28,13 @@ public:
     // Removing a key that has no value succeeds.
     void remove(const QString& key, QObject* context = nullptr, Done done = {});
 
+    // Stores and removes asked for and not yet carried out.
+    int pendingWrites() const { return *m_pendingWrites; }
+    // Lets the event loop run until every pending write is carried out or `timeoutMs` has
+    // passed (the app calls it as it quits, so that a log-out just before is kept); true
+    // when none is left.
+    bool waitForPendingWrites(int timeoutMs);
+
     // The process-wide store: the desktop keychain, or the owner-only file where
     // no keychain is reachable (decided by a probe on first use).
     static CredentialStore& current();
@@ -40,6 +48,12 @@ protected:
     virtual void loadValues(const QStringList& keys, LoadDone done) = 0;
     virtual void storeValue(const QString& key, const QString& value, Done done) = 0;
     virtual void removeValue(const QString& key, Done done) = 0;
+
+private:
+    Done counted(QObject* context, Done done, const std::shared_ptr<bool>& inCall);
+
+    // Shared with the writes' completions, which may outlive the store.
+    std::shared_ptr<int> m_pendingWrites = std::make_shared<int>(0);
 };
 
 }  // namespace kit

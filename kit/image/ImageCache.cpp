@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace kit {
@@ -155,7 +157,17 @@ void ImageCache::clearMemory()
 
 void ImageCache::clearDisk()
 {
-    Files::remove(directory());
+    // The folder is renamed aside at once, so the cache reads empty from here on and new
+    // pictures go to a fresh folder; its files are deleted off the GUI thread.
+    const QString folder = directory();
+    if (!QFileInfo::exists(folder))
+        return;
+    const QString aside = folder + QStringLiteral(".cleared-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!QDir().rename(folder, aside)) {
+        Files::remove(folder);
+        return;
+    }
+    (void)QtConcurrent::run([aside] { Files::remove(aside); });
 }
 
 qint64 ImageCache::getSize() const

@@ -49,6 +49,8 @@ public:
     void removeImageForKey(const QString& key);
 
     void clearMemory();
+    // Empties the disk cache without waiting for the files to go: the cache reads empty
+    // when this returns. The memory cache stays.
     void clearDisk();
     // Bytes and files on disk.
     qint64 getSize() const;

@@ -75,7 +75,8 @@ public:
         RowAnimationLeft,
         RowAnimationTop,
         RowAnimationBottom,
-        RowAnimationNone
+        RowAnimationNone,
+        RowAnimationAutomatic
     };
 
     explicit TableView(const QRectF& frame = {}, Style style = Plain, QWidget* parent = nullptr);
@@ -160,8 +161,12 @@ public:
     // beginUpdates and endUpdates it is applied at endUpdates, with the deletions.
     void reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
     QList<IndexPath> lastReloadedRows() const { return m_lastReloaded; }
+    // Whole sections, with their rows; the sections below move up. Applied with the rows
+    // deleted in the same update (the animation is instant on the desktop).
+    void deleteSections(const QList<int>& sections, RowAnimation animation);
     // What the last applied update deleted, and how (for tests and logs).
     QList<IndexPath> lastDeletedRows() const { return m_lastDeleted; }
+    QList<int> lastDeletedSections() const { return m_lastDeletedSections; }
     RowAnimation lastRowAnimation() const { return m_lastAnimation; }
 
     // Swipe to delete: a leftward drag on a row the data source lets edit (or the row's
@@ -250,6 +255,8 @@ private:
     QList<IndexPath> m_pendingDeletes;
     RowAnimation m_pendingAnimation = RowAnimationNone;
     QList<IndexPath> m_lastDeleted;
+    QList<int> m_pendingSectionDeletes;
+    QList<int> m_lastDeletedSections;
     QList<IndexPath> m_lastReloaded;
     RowAnimation m_lastAnimation = RowAnimationNone;
     std::optional<IndexPath> m_swiped;

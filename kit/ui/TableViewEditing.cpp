@@ -75,14 +75,28 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAn
     }
 }
 
+void TableView::deleteSections(const QList<int>& sections, RowAnimation animation)
+{
+    m_pendingSectionDeletes += sections;
+    m_pendingAnimation = animation;
+    if (m_updateDepth == 0)
+        applyDeletions();
+}
+
 void TableView::applyDeletions()
 {
     const QList<IndexPath> deleted = m_pendingDeletes;
+    const QList<int> sections = m_pendingSectionDeletes;
     m_pendingDeletes.clear();
+    m_pendingSectionDeletes.clear();
     m_lastDeleted = deleted;
+    m_lastDeletedSections = sections;
     m_lastAnimation = m_pendingAnimation;
-    // Ticks and the selection follow their rows up; those of deleted rows go.
-    auto shifted = [&deleted](const IndexPath& ip) -> std::optional<IndexPath> {
+    // Ticks and the selection follow their rows up (and their sections, when sections
+    // above went); those of deleted rows and sections go. Paths are those before the update.
+    auto shifted = [&deleted, &sections](const IndexPath& ip) -> std::optional<IndexPath> {
+        if (sections.contains(ip.section))
+            return std::nullopt;
         int above = 0;
         for (const IndexPath& d : deleted) {
             if (d == ip)
@@ -90,7 +104,9 @@ void TableView::applyDeletions()
             if (d.section == ip.section && d.row < ip.row)
                 ++above;
         }
-        return IndexPath{ip.section, ip.row - above};
+        const auto sectionsAbove = std::count_if(sections.begin(), sections.end(),
+                                                 [&ip](int section) { return section < ip.section; });
+        return IndexPath{ip.section - int(sectionsAbove), ip.row - above};
     };
     QList<IndexPath> ticks;
     for (const IndexPath& ip : std::as_const(m_ticked))

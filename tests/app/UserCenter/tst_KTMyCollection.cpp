@@ -191,6 +191,9 @@ private slots:
         QTRY_VERIFY(env->communityServer.heldCount() > 0);
         env->communityServer.release(collection);
         QTRY_COMPARE(ids(), (QStringList{"9", "1", "3"}));
+        // Its section goes from the table; the sections below move up.
+        QCOMPARE(screen->tabelView()->lastDeletedSections(), QList<int>{2});
+        QCOMPARE(screen->tabelView()->numberOfSections(), 3);
     }
 
     void removalRefusedAndGone()

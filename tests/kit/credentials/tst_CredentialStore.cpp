@@ -122,6 +122,25 @@ private slots:
         QVERIFY(!answered);
     }
 
+    // Quitting right after a log-out: the writes still out are carried out before the
+    // program ends, and the next start reads them.
+    void pendingWritesAreCarriedOutBeforeQuitting()
+    {
+        QTemporaryDir dir;
+        {
+            kit::CredentialStoreSystem store(service(), dir.path() + "/credentials.json");
+            QVERIFY(storeNow(store, "access_token", "token-before-logout"));
+            store.store("access_token", "0");
+            store.store("imcloudpwd", "0");
+            QCOMPARE(store.pendingWrites(), 2);
+            QVERIFY(store.waitForPendingWrites(kt::test::kWaitMs));
+            QCOMPARE(store.pendingWrites(), 0);
+        }
+        kit::CredentialStoreSystem restarted(service(), dir.path() + "/credentials.json");
+        QCOMPARE(loadNow(restarted, {"access_token", "imcloudpwd"}),
+                 Values({{"access_token", "0"}, {"imcloudpwd", "0"}}));
+    }
+
     void systemStoreUsesTheKeychainWhenOneAnswers()
     {
         QTemporaryDir dir;

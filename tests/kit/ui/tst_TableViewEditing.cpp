@@ -59,6 +59,21 @@ QStringList shownTexts(kit::TableView& table)
     return texts;
 }
 
+// One row per named section, as lists of posts with a gap between them are built.
+struct Sections : QObject, kit::TableViewDataSource {
+    QStringList names;
+    int numberOfSectionsInTableView(kit::TableView*) override { return int(names.size()); }
+    int numberOfRowsInSection(kit::TableView*, int) override { return 1; }
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table, const IndexPath& ip) override
+    {
+        auto* cell = table->dequeueReusableCell("row");
+        if (!cell)
+            cell = new kit::TableViewCell(kit::TableViewCell::StyleDefault, "row");
+        cell->textLabel()->setText(names.value(ip.section));
+        return cell;
+    }
+};
+
 }  // namespace
 
 class TestTableViewEditing : public QObject {
@@ -83,6 +98,33 @@ private slots:
         QCOMPARE(table.rectForRowAtIndexPath({0, 1}).top(), 50.0);  // "d" moved up
         QCOMPARE(table.lastDeletedRows(), (QList<IndexPath>{{0, 2}, {0, 0}}));
         QCOMPARE(table.lastRowAnimation(), kit::TableView::RowAnimationLeft);
+    }
+
+    void sectionDeletionsMoveTheSectionsBelowUp()
+    {
+        kit::TableView table(QRectF(0, 0, 320, 480));
+        Sections sections;
+        sections.names = {"a", "b", "c", "d"};
+        table.setDataSource(&sections);
+        table.selectRowAtIndexPath({3, 0}, false, kit::TableView::ScrollPositionNone);
+        const double dTop = table.rectForRowAtIndexPath({3, 0}).top();
+
+        table.beginUpdates();
+        sections.names.removeAt(1);
+        table.deleteSections({1}, kit::TableView::RowAnimationAutomatic);
+        QCOMPARE(table.numberOfSections(), 4);  // not yet asked again
+        table.endUpdates();
+        QCOMPARE(table.numberOfSections(), 3);
+        QCOMPARE(table.cellForRowAtIndexPath({2, 0})->textLabel()->text(), QString("d"));
+        QVERIFY(table.rectForRowAtIndexPath({2, 0}).top() < dTop);
+        QCOMPARE(table.lastDeletedSections(), QList<int>{1});
+        QCOMPARE(table.lastRowAnimation(), kit::TableView::RowAnimationAutomatic);
+        // The selection followed its row up; a deleted section's selection goes.
+        QCOMPARE(table.indexPathForSelectedRow(), std::optional<IndexPath>(IndexPath{2, 0}));
+        sections.names.removeAt(2);
+        table.deleteSections({2}, kit::TableView::RowAnimationFade);
+        QCOMPARE(table.numberOfSections(), 2);
+        QVERIFY(!table.indexPathForSelectedRow());
     }
 
     void swipeOpensDeleteButtonAndItsTapCommits()
