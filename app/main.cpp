@@ -12,6 +12,7 @@
 #include "kit/media/StillCamera.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Font.h"
 #include "kit/web/WebEngineSetup.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ QString instanceSocket()
 
 int main(int argc, char** argv)
 {
+    // The font configuration is read while the rest starts; the first screen waits for it.
+    kit::Font::prepareSystemFonts();
     kit::prepareWebEngine();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTHotspot"));
@@ -96,6 +99,7 @@ int main(int argc, char** argv)
     application.listenForOpenURLs(socket);
     // The root screen depends on the token, which the credential store answers later.
     KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&application, urls] {
+        kit::Font::finishPreparingSystemFonts();
         application.finishLaunching();
         for (const QUrl& url : urls)
             application.handleOpenURL(url);

@@ -2,7 +2,9 @@
 
 #include "kit/ui/TextMetrics.h"
 
+#include <fontconfig/fontconfig.h>
 #include <cmath>
+#include <future>
 
 namespace kit {
 
@@ -41,6 +43,29 @@ QFont Font::fontWithName(const QString& name, double size)
 double Font::pointSize(const QFont& font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+namespace {
+std::future<void>& preparing()
+{
+    static std::future<void> reading;
+    return reading;
+}
+}  // namespace
+
+void Font::prepareSystemFonts()
+{
+    // Qt's font database starts from fontconfig's configuration and font list, which
+    // take a good part of the first screen's start to read; fontconfig keeps what was
+    // read for the whole process, so Qt finds it ready.
+    if (!preparing().valid())
+        preparing() = std::async(std::launch::async, [] { FcInit(); });
+}
+
+void Font::finishPreparingSystemFonts()
+{
+    if (preparing().valid())
+        preparing().get();
 }
 
 double Font::lineHeight(const QFont& font)

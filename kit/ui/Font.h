@@ -19,6 +19,12 @@ public:
     static double pointSize(const QFont& font);
     // Distance between baselines of two lines of text in this font.
     static double lineHeight(const QFont& font);
+
+    // Reads the system's font configuration on a thread of its own, while the program
+    // starts (call once, first thing); the first text laid out then finds it read.
+    static void prepareSystemFonts();
+    // Waits for that reading to end: call before the first screen lays out text.
+    static void finishPreparingSystemFonts();
 };
 
 }  // namespace kit
