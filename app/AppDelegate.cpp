@@ -7,6 +7,7 @@
 #include "KTTabBarController.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "UserLogin/KTUserLogin.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -60,7 +61,9 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(kit::Application* ap
     m_userDefaults = &kit::UserDefaults::standard();
     APNSWithApplication(application, launchOptions);
     ParseWithApplication(application, launchOptions);
-    listenNetWorkStatus();
+    // The reachability monitor (a system plugin, else a first probe of the host) starts
+    // after the first frame, before the requests that the first screen leaves for then.
+    kit::FirstFrame::after(this, [this] { listenNetWorkStatus(); });
     kit::WeChatPay::registerApp(kit::Settings::value(QStringLiteral("kKTWeiXinPayAppID")));
 
     m_window = std::make_unique<kit::Window>(kit::Screen::mainScreen().bounds());
