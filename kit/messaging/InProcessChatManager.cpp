@@ -69,12 +69,12 @@ void InProcessChatManager::asyncLogoff(bool unbindDeviceToken, LoginCompletion c
         OptionalError failure = m_logoffError;
         if (!failure && !isLoggedIn())
             failure = error(ChatError::NotLoggedIn, "not logged in");
-        // "Not logged in" from the service means its session is gone as well.
-        if (!failure || failure->code == ChatError::NotLoggedIn) {
-            setUser(std::nullopt, false);
-            if (unbindDeviceToken)
-                m_tokenBound = false;
-        }
+        // The session ends on this side whatever the service answers; the device token is
+        // unbound only when the service took the log-off ("not logged in": its session is
+        // gone as well).
+        setUser(std::nullopt, false);
+        if (unbindDeviceToken && (!failure || failure->code == ChatError::NotLoggedIn))
+            m_tokenBound = false;
         if (completion && guard.alive())
             completion(QJsonObject(), failure);
     });

@@ -114,14 +114,18 @@ private slots:
         QVERIFY(!chat->isDeviceTokenBound());
         QCOMPARE(chat->logoffCalls(), QList<bool>({true, true}));
 
-        // A failing log-off keeps the user logged in.
+        // A failing log-off still ends the session on this side; the device token stays
+        // bound, since the service never took the log-off.
         login("bob", "pw-b");
+        chat->bindDeviceToken(QByteArray::fromHex("abcd1234"));
         chat->setLogoffError(kit::ChatError{1005, "unreachable"});
         answers.clear();
-        chat->asyncLogoff(false, answer);
+        chat->asyncLogoff(true, answer);
         settle();
         QCOMPARE(answers, QStringList({"1005"}));
-        QVERIFY(chat->isLoggedIn());
+        QVERIFY(!chat->isLoggedIn());
+        QVERIFY(!chat->loginInfo());
+        QVERIFY(chat->isDeviceTokenBound());
     }
 
     void overlappingLogInsAreEachAnswered()
