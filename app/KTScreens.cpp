@@ -2,7 +2,10 @@
 
 #include "External/KTWebViewControl/KTWebViewController.h"
 #include "KTTabBarController.h"
+#include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTMessageBoard.h"
+#include "MessageBoard/KTMessageReport.h"
+#include "MessageBoard/KTUserReleaseMessage.h"
 #include "PrivateChat/SubClass/ChatListViewController.h"
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
@@ -11,6 +14,7 @@
 #include "UserCenter/KTAboutWe.h"
 #include "UserCenter/KTAdviceFeedback.h"
 #include "UserCenter/KTDraftViewController.h"
+#include "UserCenter/KTEditMyInfoViewController.h"
 #include "UserCenter/KTGetPackage.h"
 #include "UserCenter/KTMyCollection.h"
 #include "UserCenter/KTMyIndent.h"
@@ -54,4 +58,8 @@ void KTRegisterScreens()
     // Opened by no screen of the app: there for a caller that pushes them.
     keep("KTAppRecommendController", [] { return new KTAppRecommendController; });
     keep("KTDraftViewController", [] { return new KTDraftViewController; });
+    keep("KTUserReleaseMessage", [] { return new KTUserReleaseMessage; });
+    keep("KTEditMyInfoViewController", [] { return new KTEditMyInfoViewController; });
+    keep("KTMessageReport", [] { return new KTMessageReport; });
+    keep("KTBrowseURLPhotos", [] { return new KTBrowseURLPhotos; });
 }

@@ -6,11 +6,11 @@
 #include "kit/media/StillCamera.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Window.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 KTAvatarPicker::KTAvatarPicker(kit::ViewController* screen, Texts texts, Handlers handlers)
     : QObject(screen), m_screen(screen), m_texts(std::move(texts)), m_handlers(std::move(handlers))
@@ -43,11 +43,10 @@ kit::ImagePicker* KTAvatarPicker::makePicker(kit::ImagePicker::SourceType source
     return picker;
 }
 
-void KTAvatarPicker::askForAccess(const QString& message)
+void KTAvatarPicker::askForAccess(const QString& message, int tag)
 {
     if (KTUtility::getSystemVersion() >= 8)
-        KTAlertWithMessageTwoButtonDelegateTag(message, m_texts.dismiss, m_texts.openSettings, this,
-                                               m_texts.accessDialogTag);
+        KTAlertWithMessageTwoButtonDelegateTag(message, m_texts.dismiss, m_texts.openSettings, this, tag);
     else
         KTAlertWithMessageCancelButton(message, m_texts.dismiss, this);
 }
@@ -65,7 +64,7 @@ void KTAvatarPicker::pickFromAlbum(kit::ViewController* presenter)
     presenter->presentViewController(picker, true);
     const auto status = kit::ImagePicker::photoLibraryAuthorizationStatus();
     if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
-        askForAccess(m_texts.albumRefused);
+        askForAccess(m_texts.albumRefused, m_texts.accessDialogTag);
 }
 
 void KTAvatarPicker::pickFromCamera()
@@ -81,9 +80,16 @@ void KTAvatarPicker::pickFromCamera()
     picker->setMediaTypes({kit::kUTTypeImage});
     m_screen->presentViewController(picker, true);
     kit::StillCamera::captureFor(picker);
+    const int tag = m_texts.cameraDialogTag ? m_texts.cameraDialogTag : m_texts.accessDialogTag;
+    if (m_texts.cameraChecksAlbumAccess) {
+        const auto status = kit::ImagePicker::photoLibraryAuthorizationStatus();
+        if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
+            askForAccess(m_texts.albumRefused, tag);
+        return;
+    }
     const auto status = kit::ImagePicker::cameraAuthorizationStatus();
     if (status == kit::ImagePicker::Restricted || status == kit::ImagePicker::Denied)
-        askForAccess(m_texts.cameraRefused);
+        askForAccess(m_texts.cameraRefused, tag);
 }
 
 void KTAvatarPicker::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)

@@ -29,6 +29,10 @@ public:
         QString openSettings;   // the dialog's confirm button (where settings can open)
         int sheetTag = 0;
         int accessDialogTag = 0;
+        // The camera's dialog tag where it differs (0: the same), and whether the camera
+        // asks for the album's access with the album's text, as the change-cover screen does.
+        int cameraDialogTag = 0;
+        bool cameraChecksAlbumAccess = false;
     };
     struct Handlers {
         std::function<void()> pickerOpens;   // a picker is about to cover the screen
@@ -55,7 +59,7 @@ public:
 
 private:
     kit::ImagePicker* makePicker(kit::ImagePicker::SourceType source);
-    void askForAccess(const QString& message);
+    void askForAccess(const QString& message, int tag);
     static void call(const std::function<void()>& f)
     {
         if (f)

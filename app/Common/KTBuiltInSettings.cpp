@@ -42,6 +42,9 @@ void KTInstallBuiltInSettings()
         // The name the keyring entries and the single-instance socket go by: a second
         // instance on the same desktop (./run's demo peer) names its own.
         {"kitInstanceName", "KTHotspot"},
+        // The two chat-only accounts.
+        {"kKTChatOnlyAccountUUID1", "20150425182331707309736546"},
+        {"kKTChatOnlyAccountUUID2", "20150417184100687006207050"},
     });
     // ./run's stand-in servers write the file of their test CA here.
     kit::HttpClient::setExtraCaFileSetting(QStringLiteral("kKTExtraCaFile"));

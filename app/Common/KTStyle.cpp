@@ -5,6 +5,31 @@
 
 namespace KTStyle {
 
+QColor profileMan()
+{
+    return kit::Color::rgb(89, 144, 229);
+}
+
+QColor profileWoman()
+{
+    return kit::Color::rgb(236, 127, 155);
+}
+
+QColor profileTint()
+{
+    return kit::Color::rgb(89, 183, 146);
+}
+
+QColor profileBar()
+{
+    return kit::Color::rgb(51, 52, 51);
+}
+
+QColor profileValueText()
+{
+    return kit::Color::rgb(59, 59, 59);
+}
+
 QColor green()
 {
     return kit::Color::rgb(91, 194, 164);

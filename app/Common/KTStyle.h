@@ -39,6 +39,14 @@ QColor teal();
 // A web page's loading bar where the window sets no tint.
 QColor loadingGreen();
 
+// The profile: a man's and a woman's photo ring, the personal page's bar tint and bottom
+// bar, and the values of its rows.
+QColor profileMan();
+QColor profileWoman();
+QColor profileTint();
+QColor profileBar();
+QColor profileValueText();
+
 // --- text, one point larger on screens wider than 320 points ---
 QFont titleFont();        // 18/19: dialog and bar titles, a screen's main button
 QFont fieldFont();        // 17/18: text fields, dialog buttons, the code button

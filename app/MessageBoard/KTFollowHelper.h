@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,30 @@ public:
     static void unfollow(const QString& userID);
 
     static QString protectedNoticeText() { return QStringLiteral("对方账号保护中,消息通知失败!"); }
+
+    // The personal page's form: the page knows the peer's messaging id and block status from
+    // its record, so no lookup runs, and an unfollow sends its notice too.
+    struct ProfilePeer {
+        QString uuid;
+        QString imcloudid;
+        QString nickname;
+        QString avatar;
+        QString followStatus;
+        QString defriendStatus;
+    };
+    // The account server's answer (null on a transfer failure) and, on success, the follow
+    // status the relation now has.
+    using ProfileAnswer = std::function<void(const QJsonValue* reply, const QString& newStatus)>;
+    // Sends the follow (or the unfollow). `answer` is called once with the outcome, whether
+    // or not the page is still there. On success the notice then goes to the peer's
+    // messaging id; without a usable id `protectedNotice` runs, only while `screen` is there.
+    static void changeProfileRelation(bool follow, const ProfilePeer& peer, QObject* screen,
+                                      ProfileAnswer answer, std::function<void()> protectedNotice);
+    // The status after a successful follow or unfollow: the follow answer's "follow_status"
+    // when it gives one, else the status the change leads to from `before`.
+    static QString statusAfter(bool follow, const QString& before, const QJsonValue& reply);
+    // A messaging id that can receive: not empty, and not the text of a missing key or null.
+    static bool isUsableChatter(const QString& imcloudid);
 
 private:
     KTFollowHelper(const Peer& peer, std::function<int()> followType, QObject* screen,

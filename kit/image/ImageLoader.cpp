@@ -14,6 +14,8 @@ namespace kit {
 struct ImageLoader::Download {
     QUrl url;
     int options = 0;
+    // Written to disk unless every request asked for memory only.
+    bool diskCopy = false;
     QPointer<QNetworkReply> reply;
     QList<Waiter> waiters;
     // The size the picture is decoded at: the largest any waiter draws it at, or every
@@ -146,6 +148,8 @@ void ImageLoader::load(QObject* target, const QUrl& url, int options, Apply appl
         download->url = url;
     }
     download->options |= options;
+    if (!(options & ImageLoaderCacheMemoryOnly))
+        download->diskCopy = true;
     download->wants(pixels);
     download->waiters.append(
         Waiter{target, target != nullptr, token, std::move(apply), std::move(completion)});
@@ -217,9 +221,10 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
     const QByteArray data = reply->readAll();
     const QString path = m_cache->cachePathForKey(key);
     const QSize pixels = download->decodeSize();
-    m_workers.start([this, key, data, path, pixels] {
+    const bool diskCopy = download->diskCopy;
+    m_workers.start([this, key, data, path, pixels, diskCopy] {
         const ImageCache::Decoded picture = ImageCache::decode(data, pixels);
-        if (!picture.image.isNull())
+        if (!picture.image.isNull() && diskCopy)
             Files::writeAtomic(path, data);
         QMetaObject::invokeMethod(
             this, [this, key, picture] { decoded(key, picture.image, picture.fullSize); },

@@ -28,8 +28,9 @@ namespace kit {
 class ImageCache;
 
 enum ImageLoaderOptions {
-    ImageLoaderRetryFailed = 1 << 0,    // try again an address that failed before
-    ImageLoaderHandleCookies = 1 << 5,  // send and keep cookies of the shared jar
+    ImageLoaderRetryFailed = 1 << 0,      // try again an address that failed before
+    ImageLoaderCacheMemoryOnly = 1 << 2,  // keep the picture in memory only: no disk copy
+    ImageLoaderHandleCookies = 1 << 5,    // send and keep cookies of the shared jar
 };
 
 class ImageLoader : public QObject {

@@ -95,7 +95,9 @@ Image Image::named(const QString& name)
         if (hasSuffix) {
             const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
             const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')));
-            candidates << dir + base + "@2x" + ext << dir + name << dir + base + "@3x" + ext;
+            // Our artwork for a name with a bitmap suffix may be drawn: "<name>.svg".
+            candidates << dir + base + "@2x" + ext << dir + name << dir + base + "@3x" + ext
+                       << dir + name + ".svg";
         } else {
             candidates << dir + name + "@2x.png" << dir + name + ".png" << dir + name + "@3x.png"
                        << dir + name + ".svg" << dir + name + ".jpg" << dir + name + "@2x.jpg";

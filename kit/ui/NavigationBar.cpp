@@ -300,10 +300,27 @@ void NavigationBar::layoutSubviews()
     }
 }
 
+void NavigationBar::setBackgroundImage(const Image& image)
+{
+    m_hasBackgroundImage = true;
+    m_backgroundImage = image;
+    update();
+}
+
+void NavigationBar::resetBackgroundImage()
+{
+    m_hasBackgroundImage = false;
+    m_backgroundImage = Image();
+    update();
+}
+
 void NavigationBar::drawRect(QPainter& p, const QRectF& rect)
 {
     const Appearance& a = appearance();
-    if (!a.backgroundImage.isNull())
+    if (m_hasBackgroundImage) {
+        if (!m_backgroundImage.isNull())
+            m_backgroundImage.drawInRect(p, rect);
+    } else if (!a.backgroundImage.isNull())
         a.backgroundImage.drawInRect(p, rect);
     else
         p.fillRect(rect, m_barTint.isValid() ? m_barTint : a.barTintColor);

@@ -27,11 +27,19 @@ public:
     BarItemButton(BarButtonItem* item, QWidget* parent);
     BarButtonItem* item() const { return m_item; }
     QSize sizeHint() const override;
-    void setColor(const QColor& color) { m_color = color; update(); }
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        update();
+    }
     // The tint of the nearest kit view it sits in (read when painting).
     QColor tintColor() const;
     // The back button's chevron.
-    void setBackStyle(bool back) { m_back = back; updateGeometry(); }
+    void setBackStyle(bool back)
+    {
+        m_back = back;
+        updateGeometry();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +53,7 @@ private:
 class NavigationBar : public View {
     Q_OBJECT
 public:
-    static constexpr double kHeight = 64;      // status band + item row
+    static constexpr double kHeight = 64;  // status band + item row
     static constexpr double kStatusBand = 20;
 
     // The global look of every bar (the platform's appearance proxy). Bars read it when
@@ -78,6 +86,16 @@ public:
     QColor tintColor() const;
     void setTintColor(const QColor& color);
 
+    // A background image of this bar over the appearance's. Unset, the appearance's shows;
+    // set to an empty image, nothing is painted and what lies under the bar shows through.
+    bool hasBackgroundImage() const { return m_hasBackgroundImage; }
+    Image backgroundImage() const { return m_backgroundImage; }
+    void setBackgroundImage(const Image& image);
+    void resetBackgroundImage();
+    // Kept for the screens that set it; the bar draws no shadow line.
+    Image shadowImage() const { return m_shadowImage; }
+    void setShadowImage(const Image& image) { m_shadowImage = image; }
+
     // The title text as painted ("" when a title view shows).
     QString displayedTitle() const;
     // The buttons and custom views on the bar, left to right (for tests and screens).
@@ -104,6 +122,9 @@ private:
     BarItemButton* m_backButton = nullptr;
     QColor m_barTint;
     QColor m_tint;
+    bool m_hasBackgroundImage = false;
+    Image m_backgroundImage;
+    Image m_shadowImage;
     // What the bar last gave its subtree as View tint, so custom views inherit the bar's.
     QColor m_appliedTint;
 };

@@ -1,5 +1,7 @@
 #include "kit/ui/NavigationController.h"
 
+#include "kit/ui/ExtendedLayout.h"
+
 #include "kit/core/Log.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationBar.h"
@@ -64,7 +66,8 @@ ViewController* NavigationController::visibleViewController() const
     if (!top)
         return nullptr;
     ViewController* shown = top;
-    for (ViewController* p = shown->presentedViewController(); p && p != shown; p = shown->presentedViewController())
+    for (ViewController* p = shown->presentedViewController(); p && p != shown;
+         p = shown->presentedViewController())
         shown = p;
     return shown;
 }
@@ -89,6 +92,30 @@ QRectF NavigationController::contentFrame() const
     return QRectF(0, top, b.width(), std::max(0.0, bottom - top));
 }
 
+void setExtendsUnderTopBar(ViewController* screen, bool extends)
+{
+    if (screen)
+        screen->setProperty("kitExtendsUnderTopBar", extends);
+}
+
+bool extendsUnderTopBar(const ViewController* screen)
+{
+    return screen && screen->property("kitExtendsUnderTopBar").toBool();
+}
+
+namespace {
+
+// The frame of `screen`'s view: under the bar for a screen that extends under it.
+QRectF contentFrameFor(const NavigationController* nav, const ViewController* screen)
+{
+    QRectF frame = nav->contentFrame();
+    if (extendsUnderTopBar(screen) && !nav->isNavigationBarHidden())
+        frame.setTop(0);
+    return frame;
+}
+
+}  // namespace
+
 void NavigationController::relayout()
 {
     if (!isViewLoaded())
@@ -98,7 +125,7 @@ void NavigationController::relayout()
     const QRectF content = contentFrame();
     m_toolbar->setFrame(QRectF(0, content.bottom(), b.width(), kToolbarHeight));
     if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
-        top->view()->setFrame(content);
+        top->view()->setFrame(contentFrameFor(this, top));
         top->viewWillLayoutSubviews();
     }
     m_bar->raise();
@@ -187,7 +214,8 @@ void NavigationController::pushViewController(ViewController* controller, bool a
 {
     if (!controller || childViewControllers().contains(controller) ||
         qobject_cast<NavigationController*>(controller)) {
-        KT_LOG(QStringLiteral("Pushing %1 is not supported").arg(controller ? controller->className() : "nil"));
+        KT_LOG(
+            QStringLiteral("Pushing %1 is not supported").arg(controller ? controller->className() : "nil"));
         return;
     }
     finishPendingTransition();
@@ -320,21 +348,22 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     m_pending = done;
     // Pushing slides the new screen in from the right over the old one, which drifts a
     // third of the way left; popping runs the same backwards.
-    const QRectF content = contentFrame();
-    const double w = content.width();
+    const QRectF toContent = contentFrameFor(this, to);
+    const QRectF fromContent = contentFrameFor(this, from);
+    const double w = toContent.width();
     View* fromView = from && from != to && from->isViewLoaded() ? from->view() : nullptr;
     QPointer<View> fromGuardView(fromView);
     QPointer<View> toGuardView(toView);
     if (animated) {
-        toView->setFrame(content.translated(forward ? w : -w / 3, 0));
+        toView->setFrame(toContent.translated(forward ? w : -w / 3, 0));
         if (fromView)
-            fromView->setFrame(content);
+            fromView->setFrame(fromContent);
     }
-    auto slide = [fromGuardView, toGuardView, content, w, forward] {
+    auto slide = [fromGuardView, toGuardView, toContent, fromContent, w, forward] {
         if (toGuardView)
-            toGuardView->setFrame(content);
+            toGuardView->setFrame(toContent);
         if (fromGuardView)
-            fromGuardView->setFrame(content.translated(forward ? -w / 3 : w, 0));
+            fromGuardView->setFrame(fromContent.translated(forward ? -w / 3 : w, 0));
     };
     runTransition(this, animated, slide, done);
 }

@@ -91,6 +91,23 @@ private slots:
         QCOMPARE(m_cache->getSize(), 0);
     }
 
+    void memoryOnlyKeepsNoDiskCopy()
+    {
+        m_server->on("/private.jpg", pngReply(Qt::green));
+        const QUrl url = m_server->url("/private.jpg");
+        QObject view;
+        Shown shown;
+        m_loader->load(&view, url, kit::ImageLoaderCacheMemoryOnly | kit::ImageLoaderRetryFailed,
+                       shown.apply());
+        QTRY_COMPARE(shown.applied, 1);
+        QCOMPARE(m_cache->getDiskCount(), 0);
+        // Still served from memory.
+        Shown again;
+        m_loader->load(&view, url, kit::ImageLoaderCacheMemoryOnly, again.apply());
+        QCOMPARE(again.applied, 1);
+        QCOMPARE(m_server->requests("/private.jpg").size(), 1);
+    }
+
     void staleResultNeverLandsInAReusedView()
     {
         m_server->on("/old.jpg", Reply::hold(pngReply(Qt::red)));

@@ -1,0 +1,161 @@
+// The personal page from the account stand-in: the own page, another user's page with the
+// location box and the bar in halves, scrolled (bar tinted, title shown) and pulled down
+// (cover stretched), the official account's and a chat-only account's pages, the "更多"
+// sheet and the block dialog; the interests view in choose mode; the change-cover screen.
+#include "Pages.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTNavigationController.h"
+#include "Common/KTUserAccountInterface.h"
+#include "Common/KTUtility.h"
+#include "UserCenter/KTAlterCoverController.h"
+#include "UserCenter/KTMyInfoInterestsView.h"
+#include "UserCenter/KTUserInfo.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Settings.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+#include "support/AppFixture.h"
+#include "support/StandinCertificates.h"
+#include "support/StandinServer.h"
+#include "support/fixtures/BoardFixtures.h"
+#include "support/fixtures/ProfileFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace gallery {
+
+namespace {
+
+namespace fx = kt::test::fixtures;
+
+enum class Shot { Own, Other, Scrolled, Pulled, Official, ChatOnly, Sheet, BlockDialog, Interests, Cover };
+
+void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock.advance(0);
+    }
+    settle(clock, 4);
+}
+
+QImage profileScreen(kit::VirtualClock& clock, Shot shot)
+{
+    kt::test::AppFixture fixture;
+    KTAccessNetInfo::resetShared();
+    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets();
+    settle(clock, 2);
+    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    session.setAccess_token(QStringLiteral("demo-token-0123456789"));
+    session.setUuid(QStringLiteral("me"));
+    session.setUsername(QStringLiteral("13800138000"));
+    session.setSex(QStringLiteral("1"));
+    kit::Messaging::sharedInstance().reset();
+
+    const auto& certificates = kt::test::TestCertificates::shared();
+    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kt::test::StandinServer account;
+    kt::test::StandinServer pictures;
+    if (!account.listenTls(certificates) || !pictures.listen())
+        return {};
+    fx::installBoardPictures(pictures);
+    auto data = std::make_shared<fx::ProfileData>();
+    data->mediaBase = pictures.url(QStringLiteral("/")).toString();
+    fx::installProfileFixtures(account, data);
+    account.on(QStringLiteral("/app/wifi/user/getuserinfo"),
+               kt::test::Reply::json(fx::ownProfileReply(data->mediaBase)));
+    kit::Settings::override("kKTAppPassportQuorin", account.url("/").toString());
+    KTShared<KTUserAccountInterface>::reset();
+
+    QImage image;
+    {
+        kit::Window window;
+        auto* nav = new KTNavigationController(new kit::ViewController);
+        auto* tabs = new kit::TabBarController;
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        settle(clock, 2);
+        if (shot == Shot::Cover) {
+            nav->pushViewController(new KTAlterCoverController, false);
+            settle(clock, 4);
+        } else if (shot == Shot::Interests) {
+            auto* screen = new kit::ViewController;
+            nav->pushViewController(screen, false);
+            auto* view = new KTMyInfoInterestsView(QRectF(), 1);
+            view->setMyInterestsArray({QStringLiteral("旅行"), QStringLiteral("摄影"), QStringLiteral("美食"),
+                                       QStringLiteral("电影"), QStringLiteral("爬山")});
+            view->setInterestsArray({QStringLiteral("旅行"), QStringLiteral("音乐"), QStringLiteral("篮球"),
+                                     QStringLiteral("足球"), QStringLiteral("电影"), QStringLiteral("读书"),
+                                     QStringLiteral("游戏"), QStringLiteral("动漫"), QStringLiteral("健身"),
+                                     QStringLiteral("宠物"), QStringLiteral("美食"), QStringLiteral("摄影")});
+            screen->view()->addSubview(view);
+            settle(clock, 4);
+        } else {
+            QString uuid = QStringLiteral("p_mutual");
+            if (shot == Shot::Own)
+                uuid = QStringLiteral("me");
+            else if (shot == Shot::Other || shot == Shot::Scrolled || shot == Shot::Pulled)
+                uuid = QStringLiteral("p_fan");
+            else if (shot == Shot::Official)
+                uuid = QString::fromLatin1(fx::kProfileOfficial);
+            else if (shot == Shot::ChatOnly)
+                uuid = QString::fromLatin1(fx::kProfileChatOnly);
+            auto* page = new KTUserInfo;
+            page->setUUID(uuid);
+            nav->pushViewController(page, false);
+            waitUntil(clock, [&] { return page->userModel() != nullptr; });
+            // The photos come over loopback too.
+            waitUntil(
+                clock, [] { return false; }, 1500);
+            kit::TableView* table = page->userInfoTableView();
+            if (shot == Shot::Scrolled)
+                table->setContentOffset(QPointF(0, 260));
+            else if (shot == Shot::Pulled)
+                table->setContentOffset(QPointF(0, -110));
+            if (shot == Shot::Scrolled || shot == Shot::Pulled)
+                page->scrollViewDidScroll(table);
+            if (shot == Shot::Sheet)
+                page->editMyInfo();
+            else if (shot == Shot::BlockDialog)
+                page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+            settle(clock, 8);
+        }
+        image = renderWindow(window);
+    }
+    kit::Messaging::sharedInstance().reset();
+    KTShared<KTUserAccountInterface>::reset();
+    KTUtility::removeObjectForKey(QStringLiteral("13800138000"));
+    KTAccessNetInfo::resetShared();
+    return image;
+}
+
+const PageRegistrar registrar([] {
+    auto page = [](const char* name, Shot shot) {
+        return Page{QString::fromLatin1(name),
+                    [shot](kit::VirtualClock& clock) { return profileScreen(clock, shot); }};
+    };
+    return QList<Page>{
+        page("profile-own", Shot::Own),
+        page("profile-another-user", Shot::Other),
+        page("profile-scrolled", Shot::Scrolled),
+        page("profile-pulled-down", Shot::Pulled),
+        page("profile-official-account", Shot::Official),
+        page("profile-chat-only-account", Shot::ChatOnly),
+        page("profile-more-sheet", Shot::Sheet),
+        page("profile-block-dialog", Shot::BlockDialog),
+        page("profile-interests-choose-mode", Shot::Interests),
+        page("profile-change-cover", Shot::Cover),
+    };
+});
+
+}  // namespace
+
+}  // namespace gallery
