@@ -371,7 +371,8 @@ private slots:
         settle();
         QCOMPARE(outcome.calls(), 1);
         QCOMPARE(outcome.successes, success ? 1 : 0);
-        QVERIFY(other.requests().isEmpty());
+        // Only this test's path counts: tests running beside it may reach a port it reuses.
+        QVERIFY(other.requests("/api/target").isEmpty());
         if (redirect == "same origin")
             QCOMPARE(m_server->requests("/api/target").value(0).header("Authorization"),
                      QByteArray("Basic aWQ6c2VjcmV0"));

@@ -244,7 +244,7 @@ private slots:
         screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelA));
         QTRY_COMPARE(kit::AudioPlayer::played().size(), 1);
         QVERIFY(screen->isPlayingAudio());
-        QVERIFY(env->chat().readAcksSent().contains(a->messageId()));
+        QTRY_VERIFY(env->chat().readAcksSent().contains(a->messageId()));
         QCOMPARE(a->ext()->value("isPlayed").toBool(), true);
         // A second tap stops it.
         screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelOf(screen, a)));
