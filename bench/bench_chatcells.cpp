@@ -5,24 +5,16 @@
 // shares the budget of a whole conversation page (under 5 ms) with the store and the
 // formatting, measured by the conversation screen's own benchmark.
 #include "BenchMain.h"
-#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatTimeCell.h"
-#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
-#include "kit/ui/Label.h"
+#include "ChatCellPool.h"
 #include "kit/ui/View.h"
 #include "support/fixtures/ChatRows.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
-#include <QHash>
 
 namespace {
 
 using kt::test::fixtures::ChatRow;
-
-double rowHeight(const ChatRow& row)
-{
-    return row.model ? EMChatViewCell::tableView(nullptr, {}, row.model) : EMChatTimeCell::kRowHeight;
-}
 
 void BM_HeightsOfAPageOf20(benchmark::State& state)
 {
@@ -30,7 +22,7 @@ void BM_HeightsOfAPageOf20(benchmark::State& state)
     for (auto _ : state) {
         double total = 0;
         for (const ChatRow& row : rows)
-            total += rowHeight(row);
+            total += bench::chatRowHeight(row);
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * rows.size());
@@ -44,38 +36,17 @@ void BM_CellsOfAPageOf20(benchmark::State& state)
     const QList<ChatRow> rows = kt::test::fixtures::sampleConversationPage();
     kit::View table(QRectF(0, 0, 320, 568));
     table.show();
-    QHash<QString, QList<kit::TableViewCell*>> pool;
-    auto cellFor = [&](const ChatRow& row, QHash<QString, int>& used) -> kit::TableViewCell* {
-        const QString id = row.model ? EMChatViewBaseCell::cellIdentifierForMessageModel(row.model)
-                                     : QStringLiteral("MessageCellTime");
-        QList<kit::TableViewCell*>& cells = pool[id];
-        int& next = used[id];
-        if (next < cells.size())
-            return cells[next++];
-        kit::TableViewCell* cell = row.model
-                                       ? static_cast<kit::TableViewCell*>(new EMChatViewCell(row.model, id))
-                                       : new EMChatTimeCell(kit::TableViewCell::StyleDefault, id);
-        table.addSubview(cell);
-        cells.append(cell);
-        ++next;
-        return cell;
-    };
+    bench::ChatCellPool pool(table);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
-        QHash<QString, int> used;
+        pool.beginPage();
         double y = 0;
         for (const ChatRow& row : rows) {
             if (y >= table.bounds().height())
                 break;
-            const double height = rowHeight(row);
-            kit::TableViewCell* cell = cellFor(row, used);
-            cell->setFrame(QRectF(0, y, 320, height));
-            if (row.model)
-                static_cast<EMChatViewCell*>(cell)->setMessageModel(row.model);
-            else
-                cell->textLabel()->setText(row.time);
-            cell->layoutSubviews();
+            const double height = bench::chatRowHeight(row);
+            pool.layOut(row, QRectF(0, y, 320, height));
             y += height;
         }
     }

@@ -4,16 +4,13 @@
 // height, and the cells of the rows that fit the 320 × 568 screen laid out with their
 // bubbles. Budget: under 5 ms.
 #include "BenchMain.h"
+#include "ChatCellPool.h"
 #include "MessageStoreFixture.h"
 #include "PrivateChat/SubClass/ChatView/ChatMessageFormatter.h"
-#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatTimeCell.h"
-#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,11 +22,6 @@ bench::MessageStoreFixture& fixture()
     return f;
 }
 
-double rowHeight(const ChatRow& row)
-{
-    return row.model ? EMChatViewCell::tableView(nullptr, {}, row.model) : EMChatTimeCell::kRowHeight;
-}
-
 void BM_OpenConversation(benchmark::State& state)
 {
     auto& f = fixture();
@@ -37,22 +29,7 @@ void BM_OpenConversation(benchmark::State& state)
     // The list above the 46-point toolbar, under the 64-point bar.
     kit::View table(QRectF(0, 0, 320, 568 - 64 - 46));
     table.show();
-    QHash<QString, QList<kit::TableViewCell*>> pool;
-    auto cellFor = [&](const ChatRow& row, QHash<QString, int>& used) -> kit::TableViewCell* {
-        const QString id = row.model ? EMChatViewBaseCell::cellIdentifierForMessageModel(row.model)
-                                     : QStringLiteral("MessageCellTime");
-        QList<kit::TableViewCell*>& cells = pool[id];
-        int& next = used[id];
-        if (next < cells.size())
-            return cells[next++];
-        kit::TableViewCell* cell = row.model
-                                       ? static_cast<kit::TableViewCell*>(new EMChatViewCell(row.model, id))
-                                       : new EMChatTimeCell(kit::TableViewCell::StyleDefault, id);
-        table.addSubview(cell);
-        cells.append(cell);
-        ++next;
-        return cell;
-    };
+    bench::ChatCellPool pool(table);
     int i = 0;
     QElapsedTimer timer;
     timer.start();
@@ -66,21 +43,14 @@ void BM_OpenConversation(benchmark::State& state)
         std::vector<double> heights;
         double total = 0;
         for (const ChatRow& row : page.rows) {
-            heights.push_back(rowHeight(row));
+            heights.push_back(bench::chatRowHeight(row));
             total += heights.back();
         }
-        QHash<QString, int> used;
+        pool.beginPage();
         double y = table.bounds().height();
         for (int r = int(page.rows.size()) - 1; r >= 0 && y > 0; --r) {
             y -= heights[r];
-            const ChatRow& row = page.rows[r];
-            kit::TableViewCell* cell = cellFor(row, used);
-            cell->setFrame(QRectF(0, y, 320, heights[r]));
-            if (row.model)
-                static_cast<EMChatViewCell*>(cell)->setMessageModel(row.model);
-            else
-                cell->textLabel()->setText(row.time);
-            cell->layoutSubviews();
+            pool.layOut(page.rows[r], QRectF(0, y, 320, heights[r]));
         }
         benchmark::DoNotOptimize(total);
     }
