@@ -1,5 +1,7 @@
 #include "ApplyEntity.h"
 
+#include "kit/core/Value.h"
+
 #include <QJsonValue>
 
 namespace {
@@ -40,8 +42,9 @@ ApplyEntity ApplyEntity::initWithCoder(const QJsonObject& coder)
     entity.reason = textOf(coder, "reason");
     entity.receiverUsername = textOf(coder, "receiverUsername");
     entity.receiverNick = textOf(coder, "receiverNick");
+    // A number past the 64-bit range reads as the nearest end of it.
     if (const QJsonValue style = coder.value(QLatin1String("style")); style.isDouble())
-        entity.style = qint64(style.toDouble());
+        entity.style = kit::integerValue(style);
     entity.groupId = textOf(coder, "groupId");
     entity.groupSubject = textOf(coder, "groupSubject");
     return entity;

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -89,6 +90,12 @@ private slots:
         QCOMPARE(sparse->first().reason, QStringLiteral("only"));
         QVERIFY(sparse->first().groupId.isNull());
         QVERIFY(!sparse->first().style);
+
+        // A style too large for 64 bits reads as the largest one.
+        kit::UserDefaults::standard().set(QJsonArray{QJsonObject{{"style", 3.3e21}}}, "kt_carol");
+        const auto huge = KTInvitationManager::sharedInstance().applyEmtitiesWithloginUser("kt_carol");
+        QVERIFY(huge && huge->size() == 1);
+        QCOMPARE(huge->first().style, std::numeric_limits<qint64>::max());
     }
 
     // Someone else's value under the user name reads as nothing and is never replaced.
