@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -111,30 +112,65 @@ bool ProsodyServer::start(QString* error)
     const QString prosody = QStandardPaths::findExecutable(QStringLiteral("prosody"));
     if (prosody.isEmpty())
         return fail(QStringLiteral("prosody is not installed (scripts/packages.txt)"));
-    if (!writeConfig())
-        return fail(QStringLiteral("no free ports or config not written"));
+    // Ports picked here can be taken by another process before Prosody binds them; then
+    // it starts without that service. A first start picks new ones and tries again; a
+    // restart keeps the ports its clients know.
+    const bool portsPickedHere = !m_c2sPort && !m_httpPort;
+    for (int attempt = 1;; ++attempt) {
+        if (!writeConfig())
+            return fail(QStringLiteral("no free ports or config not written"));
+        const Launch launch = launchOnce();
+        if (launch == Launch::Ready)
+            return true;
+        if (launch == Launch::PortTaken && portsPickedHere && attempt < 5) {
+            stop();
+            m_c2sPort = m_httpPort = 0;
+            continue;
+        }
+        return fail(launch == Launch::PortTaken ? QStringLiteral("prosody lost a port: ") + log()
+                                                : m_launchFailure);
+    }
+}
+
+ProsodyServer::Launch ProsodyServer::launchOnce()
+{
+    const qint64 logStart = QFileInfo(logPath()).size();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(m_dir.path() + QStringLiteral("/stdout.log"));
     // A test executable that crashes takes its server with it.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process->start(prosody, {QStringLiteral("-F"), QStringLiteral("--config"), m_config});
-    if (!m_process->waitForStarted(startSeconds * 1000))
-        return fail(QStringLiteral("prosody did not start"));
-    // Ready when the c2s port accepts.
+    m_process->start(QStandardPaths::findExecutable(QStringLiteral("prosody")),
+                     {QStringLiteral("-F"), QStringLiteral("--config"), m_config});
+    if (!m_process->waitForStarted(startSeconds * 1000)) {
+        m_launchFailure = QStringLiteral("prosody did not start");
+        return Launch::Failed;
+    }
+    // Ready when this start has logged both services on their ports.
     const QDeadlineTimer deadline(startSeconds * 1000);
     while (!deadline.hasExpired()) {
-        if (m_process->state() != QProcess::Running)
-            return fail(QStringLiteral("prosody exited: ") + log());
-        QTcpSocket probe;
-        probe.connectToHost(host(), m_c2sPort);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return true;
+        if (m_process->state() != QProcess::Running) {
+            m_launchFailure = QStringLiteral("prosody exited: ") + log();
+            return Launch::Failed;
+        }
+        QFile f(logPath());
+        const QByteArray since = f.open(QIODevice::ReadOnly) && f.seek(logStart) ? f.readAll() : QByteArray();
+        if (since.contains("Activated service 'c2s' on no ports") ||
+            since.contains("Activated service 'http' on no ports"))
+            return Launch::PortTaken;
+        if (since.contains("Activated service 'c2s' on [") &&
+            since.contains("Activated service 'http' on [")) {
+            QTcpSocket probe;
+            probe.connectToHost(host(), m_c2sPort);
+            if (probe.waitForConnected(200)) {
+                probe.abort();
+                return Launch::Ready;
+            }
         }
         QThread::msleep(20);
     }
-    return fail(QStringLiteral("prosody's c2s port never accepted: ") + log());
+    m_launchFailure = QStringLiteral("prosody's services never came up: ") + log();
+    return Launch::Failed;
 }
 
 bool ProsodyServer::stop()
@@ -179,9 +215,14 @@ bool ProsodyServer::deleteUser(const QString& localPart)
     return runCtl({QStringLiteral("deluser"), localPart + QLatin1Char('@') + QString::fromLatin1(domain)});
 }
 
+QString ProsodyServer::logPath() const
+{
+    return m_dir.path() + QStringLiteral("/prosody.log");
+}
+
 QString ProsodyServer::log() const
 {
-    QFile f(m_dir.path() + QStringLiteral("/prosody.log"));
+    QFile f(logPath());
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll().right(20000));

@@ -40,8 +40,12 @@ public:
     QString log() const;
 
 private:
+    enum class Launch { Ready, PortTaken, Failed };
+
     ProsodyServer();
     bool writeConfig();
+    Launch launchOnce();
+    QString logPath() const;
     bool runCtl(const QStringList& arguments);
 
     QTemporaryDir m_dir;
@@ -50,6 +54,7 @@ private:
     quint16 m_httpPort = 0;
     std::unique_ptr<QProcess> m_process;
     int m_users = 0;
+    QString m_launchFailure;
 };
 
 }  // namespace kt::test
