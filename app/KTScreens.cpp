@@ -13,14 +13,21 @@
 #include "UserCenter/KTAPPRecomend/KTAppRecommendController.h"
 #include "UserCenter/KTAboutWe.h"
 #include "UserCenter/KTAdviceFeedback.h"
+#include "UserCenter/KTBirthday.h"
 #include "UserCenter/KTDraftViewController.h"
 #include "UserCenter/KTEditMyInfoViewController.h"
 #include "UserCenter/KTGetPackage.h"
+#include "UserCenter/KTHometown.h"
+#include "UserCenter/KTLocation.h"
 #include "UserCenter/KTMyCollection.h"
 #include "UserCenter/KTMyIndent.h"
 #include "UserCenter/KTMyTopicViewController.h"
+#include "UserCenter/KTNickname.h"
 #include "UserCenter/KTPayForOrder.h"
+#include "UserCenter/KTQQNumber.h"
 #include "UserCenter/KTSettingViewController.h"
+#include "UserCenter/KTSex.h"
+#include "UserCenter/KTSign.h"
 #include "UserCenter/KTUserCenter.h"
 #include "UserCenter/KTUserCenterHelp.h"
 #include "UserCenter/KTUserInfo.h"
@@ -62,4 +69,12 @@ void KTRegisterScreens()
     keep("KTEditMyInfoViewController", [] { return new KTEditMyInfoViewController; });
     keep("KTMessageReport", [] { return new KTMessageReport; });
     keep("KTBrowseURLPhotos", [] { return new KTBrowseURLPhotos; });
+    // The profile editor's field editors.
+    keep("KTNickname", [] { return new KTNickname; });
+    keep("KTSex", [] { return new KTSex; });
+    keep("KTBirthday", [] { return new KTBirthday; });
+    keep("KTSign", [] { return new KTSign; });
+    keep("KTQQNumber", [] { return new KTQQNumber; });
+    keep("KTHometown", [] { return new KTHometown; });
+    keep("KTLocation", [] { return new KTLocation; });
 }
