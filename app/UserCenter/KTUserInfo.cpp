@@ -49,11 +49,6 @@ double H()
     return KTShop::H();
 }
 
-double S()
-{
-    return W() / 320.0;
-}
-
 QString setting(const char* key)
 {
     return kit::Settings::value(QString::fromLatin1(key));

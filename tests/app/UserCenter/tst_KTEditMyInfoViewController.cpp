@@ -71,6 +71,15 @@ QStringList strings(const QJsonValue& list)
     return out;
 }
 
+// The offered batch as the tags show it.
+QStringList offered(KTEditMyInfoViewController* editor)
+{
+    QStringList out;
+    for (KTEditMyInfoInterestsButton* tag : editor->tableViewFootView()->buttonInterestModelArray())
+        out << tag->titleForState(kit::ControlStateNormal);
+    return out;
+}
+
 kit::Image addImage()
 {
     return kit::Image::named("EditMyInfoHeaderIconAdd");
@@ -96,13 +105,16 @@ class TestKTEditMyInfoViewController : public QObject {
         editor->setMyInfoBlcok([this](const std::shared_ptr<KTMyInforModel>& r) { handed << r; });
         env->nav->pushViewController(editor, false);
         env->settle();
-        QTest::qWaitFor([&] { return !env->requests("getinterests").isEmpty(); }, kt::test::kWaitMs);
-        QTest::qWaitFor(
+        const bool asked =
+            QTest::qWaitFor([&] { return !env->requests("getinterests").isEmpty(); }, kt::test::kWaitMs);
+        const bool answered = QTest::qWaitFor(
             [&] {
                 return env->settle(),
                        !kit::Application::sharedApplication().isNetworkActivityIndicatorVisible();
             },
             kt::test::kWaitMs);
+        if (!asked || !answered)
+            QTest::qFail("the interest list was not asked and answered", __FILE__, __LINE__);
         return editor;
     }
     KTActionSheet* tapSlot(Editor* editor, int slot)
@@ -476,13 +488,12 @@ private slots:
         Editor* editor = open(demo());
         const RecordedRequest first = env->requests("getinterests").first();
         QCOMPARE(first.queryValue("num"), QString("12"));
-        QCOMPARE(editor->tableViewFootView()->interestsArray(), strings(fx::interestBatch(0)));
+        QCOMPARE(offered(editor), strings(fx::interestBatch(0)));
         QCOMPARE(strings(KTUtility::getUserDefaults(Editor::kUserInterests)), strings(fx::interestBatch(0)));
         // "换一批".
         editor->tableViewFootView()->changeInterestButton()->sendActionsForControlEvents(
             kit::ControlEventTouchUpInside);
-        QTRY_COMPARE((env->settle(), editor->tableViewFootView()->interestsArray()),
-                     strings(fx::interestBatch(1)));
+        QTRY_COMPARE((env->settle(), offered(editor)), strings(fx::interestBatch(1)));
     }
 
     void interestListFailures_data()
@@ -490,14 +501,14 @@ private slots:
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QJsonValue>("reply");
         QTest::addColumn<bool>("stored");
-        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("requests");  // 0: one call, however often the transport tries it
         QTest::addColumn<bool>("fromStore");
         QTest::newRow("refused: three repeats")
             << false << QJsonValue(QJsonObject{{"Result", 1}}) << false << 4 << false;
         QTest::newRow("interests no list")
             << false << QJsonValue(QJsonObject{{"Result", 0}, {"interests", "x"}}) << false << 1 << false;
-        QTest::newRow("transfer, stored batch") << true << QJsonValue() << true << 1 << true;
-        QTest::newRow("transfer, nothing stored") << true << QJsonValue() << false << 1 << false;
+        QTest::newRow("transfer, stored batch") << true << QJsonValue() << true << 0 << true;
+        QTest::newRow("transfer, nothing stored") << true << QJsonValue() << false << 0 << false;
     }
     void interestListFailures()
     {
@@ -511,13 +522,19 @@ private slots:
             KTUtility::setUserDefaults(batch, Editor::kUserInterests);
         env->account.on(ProfileEnvironment::path("getinterests"), drop ? Reply::drop() : Reply::json(reply));
         Editor* editor = open(demo());
-        QTRY_COMPARE(env->requests("getinterests").size(), requests);
-        env->settle();
-        QVERIFY(!kit::Application::sharedApplication().isNetworkActivityIndicatorVisible());
-        QCOMPARE(editor->tableViewFootView()->interestsArray(),
-                 fromStore ? strings(batch) : Editor::builtInInterests());
-        QCOMPARE(KTUtility::getUserDefaults(Editor::kUserInterests).isArray(), stored);
+        // A dropped connection is tried again by the transport itself (a new connection for
+        // the same call), so only the screen's own repeats are counted: none after a failure,
+        // which reports once.
+        if (requests > 0)
+            QTRY_COMPARE(env->requests("getinterests").size(), requests);
         QCOMPARE(env->toasts().join(""), drop ? QString("网络不太顺畅哦~") : QString());
+        const qsizetype sent = env->requests("getinterests").size();
+        env->clock.advance(5);
+        env->settle();
+        QCOMPARE(env->requests("getinterests").size(), sent);
+        QVERIFY(!kit::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+        QCOMPARE(offered(editor), fromStore ? strings(batch) : Editor::builtInInterests());
+        QCOMPARE(KTUtility::getUserDefaults(Editor::kUserInterests).isArray(), stored);
     }
 
     void leaving()

@@ -531,13 +531,20 @@ private slots:
         QCOMPARE(editor->title(), QString("家乡"));
         kit::TableView* provinces = editor->provinceTable();
         kit::TableView* cities = editor->cityTable();
+        // Only rows in view have cells: 深圳市 is row 20 of 广东省, so each row is scrolled to.
         auto checked = [&] {
             env->settle();
             QStringList marked;
-            for (int row = 0; row < cities->numberOfRowsInSection(0); ++row)
-                if (auto* cell = cities->cellForRowAtIndexPath({0, row}))
-                    if (cell->accessoryType() == kit::TableViewCell::AccessoryCheckmark)
-                        marked << cell->textLabel()->text();
+            for (int row = 0; row < cities->numberOfRowsInSection(0); ++row) {
+                cities->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPositionNone, false);
+                env->settle();
+                kit::TableViewCell* cell = cities->cellForRowAtIndexPath({0, row});
+                if (!cell)
+                    return QStringList{QStringLiteral("no cell in row %1").arg(row)};
+                if (cell->accessoryType() == kit::TableViewCell::AccessoryCheckmark)
+                    marked << cell->textLabel()->text();
+            }
+            cities->setContentOffset(QPointF(0, 0), false);
             return marked;
         };
         // Whatever is stored: 北京市 and 东城区.
