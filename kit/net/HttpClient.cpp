@@ -71,6 +71,18 @@ void startReadingSystemRoots()
         systemRoots() = QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
 }
 
+// The CAs of the file that the extra-CA setting names, if any.
+QList<QSslCertificate> configuredCa()
+{
+    const QString caFile = extraCaFileSetting().isEmpty() ? QString() : Settings::value(extraCaFileSetting());
+    if (caFile.isEmpty())
+        return {};
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (certificates.isEmpty())
+        KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
+    return certificates;
+}
+
 bool hasExtraCa(const QList<QSslCertificate>& configured)
 {
     return !extraCaCertificates().isEmpty() || !configured.isEmpty();
@@ -159,12 +171,7 @@ HttpClient::HttpClient(const QUrl& baseUrl, Encoding encoding, QObject* parent)
 
     // A local deployment (the stand-in servers of ./run) may name a CA of its own;
     // it is trusted in addition to the system store, verification stays on.
-    const QString caFile = extraCaFileSetting().isEmpty() ? QString() : Settings::value(extraCaFileSetting());
-    if (!caFile.isEmpty()) {
-        m_configuredCa = QSslCertificate::fromPath(caFile, QSsl::Pem);
-        if (m_configuredCa.isEmpty())
-            KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
-    }
+    m_configuredCa = configuredCa();
     if (hasExtraCa(m_configuredCa))
         startReadingSystemRoots();
 }
@@ -201,6 +208,11 @@ void HttpClient::setExtraCaFileSetting(const QString& key)
 void HttpClient::setExtraCaCertificates(const QList<QSslCertificate>& certificates)
 {
     extraCaCertificates() = certificates;
+}
+
+QList<QSslCertificate> HttpClient::extraCaCertificatesInUse()
+{
+    return extraCaCertificates() + configuredCa();
 }
 
 QUrl HttpClient::urlFor(const QString& path, const Params& query) const

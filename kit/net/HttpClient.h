@@ -94,6 +94,9 @@ public:
     // The setting whose value names a PEM file of CAs to trust as well; read by each
     // client as it is made. None by default.
     static void setExtraCaFileSetting(const QString& key);
+    // The CAs trusted in addition to the system store as of now: the test hook's and the
+    // setting's file. Web pages trust the same ones, no more.
+    static QList<QSslCertificate> extraCaCertificatesInUse();
 
 private:
     struct Pending;

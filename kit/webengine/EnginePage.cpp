@@ -1,10 +1,12 @@
 // The module that carries Qt WebEngine: one page per kit engine view, with the safety
 // profile every page of the app gets: a private off-the-record profile per view
 // (nothing persists, no shared cookies), no local file access, no popups or new
-// windows, downloads cancelled, permission requests denied. Navigation decisions and
+// windows, downloads cancelled, permission requests denied, certificate errors refused
+// unless the kit side accepts the chain. Navigation decisions and
 // load notices go back through the hooks; the kit side decides.
 #include "kit/web/WebEngineBridge.h"
 
+#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -67,6 +69,17 @@ public:
                              page->setFeaturePermission(origin, feature,
                                                         QWebEnginePage::PermissionDeniedByUser);
                          });
+        // Refused unless the kit side vouches for the chain; an error the engine marks as
+        // not overridable is refused whatever it says.
+        QObject::connect(
+            page, &QWebEnginePage::certificateError, page, [this](const QWebEngineCertificateError& error) {
+                QWebEngineCertificateError answer = error;
+                if (answer.isOverridable() && m_hooks.certificateError &&
+                    m_hooks.certificateError(answer.url(), int(answer.type()), answer.certificateChain()))
+                    answer.acceptCertificate();
+                else
+                    answer.rejectCertificate();
+            });
         QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
                          [this](QWebEngineFullScreenRequest request) {
                              request.accept();

@@ -23,6 +23,12 @@ const TestCertificates& TestCertificates::shared()
     return certificates;
 }
 
+const TestCertificates& TestCertificates::impostor()
+{
+    static const TestCertificates certificates;
+    return certificates;
+}
+
 bool TestCertificates::run(const QStringList& args)
 {
     QProcess openssl;

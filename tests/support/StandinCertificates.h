@@ -14,6 +14,9 @@ namespace kt::test {
 class TestCertificates {
 public:
     static const TestCertificates& shared();
+    // Another set made the same way, names included, with keys of its own: its server
+    // certificate looks like the shared one's but no client trusts its CA.
+    static const TestCertificates& impostor();
 
     bool isValid() const { return !m_server.isNull() && !m_key.isNull(); }
     QString error() const { return m_error; }

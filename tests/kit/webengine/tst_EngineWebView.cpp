@@ -1,16 +1,20 @@
+#include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include "kit/core/OnDemand.h"
+#include "kit/net/HttpClient.h"
 #include "kit/web/WebEngineBridge.h"
 #include "kit/web/WebEngineSetup.h"
 #include "kit/web/WebView.h"
 #include "kit/web/WebViewFactory.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kit;
 using kt::test::StandinServer;
+using kt::test::TestCertificates;
 
 namespace {
 struct Recorder : WebViewDelegate {
@@ -82,6 +86,51 @@ private slots:
         QCOMPARE(web->requestURL(), server.url("/a"));
         QVERIFY(!web->canGoBack());
         WebViewFactory::setCreator({});
+    }
+
+    // A TLS stand-in's page loads when its certificate comes from the CA the HTTP client
+    // trusts besides the system's; a look-alike certificate from another CA of the same
+    // name is refused, and so is every page while no such CA is set.
+    void tlsPagesLoadOnlyThroughTheExtraCa_data()
+    {
+        QTest::addColumn<bool>("trustCa");
+        QTest::addColumn<bool>("impostor");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("signed by the extra CA") << true << false << true;
+        QTest::newRow("another CA of that name") << true << true << false;
+        QTest::newRow("no extra CA") << false << false << false;
+    }
+
+    void tlsPagesLoadOnlyThroughTheExtraCa()
+    {
+        QFETCH(bool, trustCa);
+        QFETCH(bool, impostor);
+        QFETCH(bool, loads);
+        const auto& ours = TestCertificates::shared();
+        const auto& served = impostor ? TestCertificates::impostor() : ours;
+        QVERIFY2(served.isValid(), qPrintable(served.error()));
+        useWebEngine();
+        HttpClient::setExtraCaCertificates(trustCa ? QList<QSslCertificate>{ours.ca()}
+                                                   : QList<QSslCertificate>{});
+        auto restore = qScopeGuard([] {
+            HttpClient::setExtraCaCertificates({});
+            WebViewFactory::setCreator({});
+        });
+        StandinServer server;
+        QVERIFY(server.listenTls(served));
+        server.on("/p2p",
+                  kt::test::Reply::text("<html><head><title>TLS page</title></head><body></body></html>"));
+
+        Recorder rec;
+        std::unique_ptr<WebView> web(WebViewFactory::create());
+        web->setFrame(QRectF(0, 0, 320, 480));
+        web->setDelegate(&rec);
+        web->show();
+        web->loadRequest(server.url("/p2p"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.finished + rec.failed, 1, 60000);
+        QCOMPARE(rec.finished, loads ? 1 : 0);
+        QCOMPARE(web->title() == "TLS page", loads);
+        QCOMPARE(server.requests("/p2p").size(), loads ? 1 : 0);
     }
 };
 KT_TEST(EngineWebViewSmokeTest)
