@@ -1,9 +1,9 @@
 #include "kit/core/CredentialStoreKeychain.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Keychain.h"
 #include "kit/core/Log.h"
 
-#include <qt6keychain/keychain.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,24 +21,24 @@ QString& defaultService()
     return service;
 }
 
-// Jobs delete themselves after finished(); their error text names the failure,
-// never the value.
-template <typename JobType>
-JobType* makeJob(const QString& service, const QString& key)
-{
-    auto* job = new JobType(service);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
-}
-
-void logFailure(const char* what, const QString& key, const QKeychain::Job* job)
+void logFailure(const char* what, const QString& key, const Keychain::Answer& answer)
 {
     KT_LOG(QStringLiteral("keychain %1 of \"%2\" failed (%3): %4")
                .arg(QLatin1String(what), key)
-               .arg(int(job->error()))
-               .arg(job->errorString()));
+               .arg(answer.code)
+               .arg(answer.error));
+}
+
+// The keychain's module, or, when it cannot be loaded, a failed answer on the next turn.
+Keychain* keychainOr(Keychain::Done& done)
+{
+    Keychain* keychain = Keychain::shared();
+    if (!keychain) {
+        Keychain::Answer failed;
+        failed.error = QStringLiteral("the keychain module is not available");
+        onNextTurn(nullptr, [done = std::move(done), failed] { done(failed); });
+    }
+    return keychain;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> 
 {
     // Without a session bus address, the user bus socket or a display to start one from,
     // no Secret Service can answer: say so on the next turn without asking D-Bus (which
-    // would try to start a bus first).
+    // would try to start a bus first), and without loading the keychain's module.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus")))) {
@@ -70,23 +70,20 @@ void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> 
         onNextTurn(context, [done = std::move(done)] { done(false); });
         return;
     }
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, QLatin1String(kProbeKey));
     QPointer<QObject> guard(context);
     const bool bound = context != nullptr;
-    QObject::connect(
-        job, &QKeychain::Job::finished, job, [done = std::move(done), guard, bound](QKeychain::Job* j) {
-            if (bound && !guard)
-                return;
-            // A user who refused access keeps the keychain: falling back would put the
-            // secrets into a file against their choice.
-            const auto error = j->error();
-            const bool reachable = error == QKeychain::NoError || error == QKeychain::EntryNotFound ||
-                                   error == QKeychain::AccessDeniedByUser;
-            if (!reachable)
-                logFailure("probe", QLatin1String(kProbeKey), j);
-            done(reachable);
-        });
-    job->start();
+    Keychain::Done answered = [done = std::move(done), guard, bound](const Keychain::Answer& answer) {
+        if (bound && !guard)
+            return;
+        // A user who refused access keeps the keychain: falling back would put the
+        // secrets into a file against their choice.
+        const bool reachable = answer.outcome != Keychain::Outcome::Failed;
+        if (!reachable)
+            logFailure("probe", QLatin1String(kProbeKey), answer);
+        done(reachable);
+    };
+    if (Keychain* keychain = keychainOr(answered))
+        keychain->read(m_service, QLatin1String(kProbeKey), std::move(answered));
 }
 
 void CredentialStoreKeychain::loadValues(const QStringList& keys, LoadDone done)
@@ -102,42 +99,42 @@ void CredentialStoreKeychain::loadValues(const QStringList& keys, LoadDone done)
     if (keys.isEmpty())
         return pending->done({});
     for (const QString& key : keys) {
-        auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-        QObject::connect(job, &QKeychain::Job::finished, job, [pending, key](QKeychain::Job* j) {
-            auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
-            if (read->error() == QKeychain::NoError)
-                pending->found.insert(key, read->textData());
-            else if (read->error() != QKeychain::EntryNotFound)
-                logFailure("read", key, read);
+        Keychain::Done answered = [pending, key](const Keychain::Answer& answer) {
+            if (answer.outcome == Keychain::Outcome::Done)
+                pending->found.insert(key, answer.text);
+            else if (answer.outcome != Keychain::Outcome::NotFound)
+                logFailure("read", key, answer);
             if (--pending->left == 0)
                 pending->done(pending->found);
-        });
-        job->start();
+        };
+        if (Keychain* keychain = keychainOr(answered))
+            keychain->read(m_service, key, std::move(answered));
     }
 }
 
 void CredentialStoreKeychain::storeValue(const QString& key, const QString& value, Done done)
 {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(value);
-    QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done), key](QKeychain::Job* j) {
-        if (j->error() != QKeychain::NoError)
-            logFailure("write", key, j);
-        done(j->error() == QKeychain::NoError);
-    });
-    job->start();
+    Keychain::Done answered = [done = std::move(done), key](const Keychain::Answer& answer) {
+        const bool ok = answer.outcome == Keychain::Outcome::Done;
+        if (!ok)
+            logFailure("write", key, answer);
+        done(ok);
+    };
+    if (Keychain* keychain = keychainOr(answered))
+        keychain->write(m_service, key, value, std::move(answered));
 }
 
 void CredentialStoreKeychain::removeValue(const QString& key, Done done)
 {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
-    QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done), key](QKeychain::Job* j) {
-        const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
+    Keychain::Done answered = [done = std::move(done), key](const Keychain::Answer& answer) {
+        const bool ok =
+            answer.outcome == Keychain::Outcome::Done || answer.outcome == Keychain::Outcome::NotFound;
         if (!ok)
-            logFailure("delete", key, j);
+            logFailure("delete", key, answer);
         done(ok);
-    });
-    job->start();
+    };
+    if (Keychain* keychain = keychainOr(answered))
+        keychain->remove(m_service, key, std::move(answered));
 }
 
 }  // namespace kit

@@ -3,7 +3,9 @@
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/core/CredentialStoreSystem.h"
 #include "kit/core/Files.h"
+#include "kit/core/Keychain.h"
 #include "kit/core/Log.h"
+#include "kit/core/OnDemand.h"
 #include "support/AppFixture.h"
 #include "support/TestRegistry.h"
 
@@ -16,7 +18,8 @@
 #include <optional>
 
 // These classes run inside a private D-Bus session with an unlocked gnome-keyring
-// (see ctest-wrapper), except the fallback class, which cuts itself off from it.
+// (see ctest-wrapper), except the fallback and no-bus classes, which cut themselves off
+// from it.
 namespace {
 
 using Values = kit::CredentialStore::Values;
@@ -209,6 +212,33 @@ private slots:
     }
 };
 
+// No session bus at all (no address, no user bus socket, no display), as in a start
+// without a desktop: the file is chosen without loading the keychain's module, so
+// nothing of QtKeychain is loaded on the way to the first screen.
+class TestCredentialStoreNoBus : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath("run")));
+        kit::Files::setHome(m_dir.filePath("home"));
+    }
+    void cleanupTestCase() { kit::Files::setHome({}); }
+
+    void fileIsChosenWithoutTheKeychainModule()
+    {
+        kit::CredentialStoreSystem system("KTHotspotTests-nobus");
+        QVERIFY(storeNow(system, "access_token", "value-1"));
+        QCOMPARE(loadNow(system, {"access_token"}), Values({{"access_token", "value-1"}}));
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::File);
+        QVERIFY(!kit::OnDemand::isLoaded(kit::kKeychainModule));
+    }
+};
+
 // A fresh desktop whose Secret Service has no keyring yet (ctest-wrapper starts the
 // daemon without unlocking one for this class): reads answer, and a write cannot make
 // a keyring, as when the user cancels the prompt for a new one.
@@ -378,6 +408,7 @@ private slots:
 
 KT_TEST(TestCredentialStoreKeychain)
 KT_TEST(TestCredentialStoreFallback)
+KT_TEST(TestCredentialStoreNoBus)
 KT_TEST(TestCredentialStoreNoCollection)
 KT_TEST(TestCredentialStoreFile)
 KT_TEST(TestCredentialStoreMemory)
