@@ -65,8 +65,37 @@ const QRegularExpression& pairPattern()
     return re;
 }
 
+// Whether some separator in `text` has a sensitive key before it, as in every pair the
+// pattern masks (what stands before the key is not checked: a wider net). Most lines
+// hold none and skip the pattern, whose first use compiles it: a good part of what a
+// short run spends on its log.
+bool mayHoldPair(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u':' && c != u'=' &&
+            !(c == u'%' && text.mid(i + 1, 2).compare(u"3d", Qt::CaseInsensitive) == 0))
+            continue;
+        // Back over the blanks, a quote and an escape that may stand between key and separator.
+        qsizetype end = i;
+        while (end > 0 && text[end - 1].isSpace())
+            --end;
+        if (end > 0 && text[end - 1] == u'"')
+            --end;
+        if (end > 0 && text[end - 1] == u'\\')
+            --end;
+        const QStringView before = text.first(end);
+        for (const QString& key : sensitiveKeys())
+            if (before.endsWith(key, Qt::CaseInsensitive))
+                return true;
+    }
+    return false;
+}
+
 QString maskPairs(const QString& text)
 {
+    if (!mayHoldPair(text))
+        return text;
     QString out;
     qsizetype done = 0;
     auto it = pairPattern().globalMatch(text);

@@ -58,6 +58,8 @@ private slots:
         QTest::newRow("signature 2 text") << "a=1&apiSecret=" + s << "a=1";
         QTest::newRow("nested encoded url") << "redirect=http%3A%2F%2Fh%2Fp%3Ftoken%3D" + s << "redirect=";
         QTest::newRow("upper-case key") << "TOKEN=" + s << "TOKEN";
+        QTest::newRow("lower-case escape") << "next=%2Fp%3fpwd%3d" + s << "next=";
+        QTest::newRow("tab before separator") << "line 1\npasswd\t:\t" + s << "line 1";
     }
     void sensitiveValuesAreMasked()
     {
