@@ -212,13 +212,14 @@ void KTAdviceFeedback::textViewEditChanged()
     setCounter(box->text().size());
 }
 
-bool KTAdviceFeedback::shouldChangeTextInRange(kit::TextView*, kit::TextRange, const QString& text)
+bool KTAdviceFeedback::shouldChangeTextInRange(kit::TextView* textView, kit::TextRange, const QString& text)
 {
     if (text == u"\n") {
         sendSugetstionFeedback();
         return false;
     }
-    return kit::primaryInputLanguage() != u"emoji";
+    // Nothing from the emoji keyboard, deleting included.
+    return textView->textInputMode().primaryLanguage != u"emoji";
 }
 
 void KTAdviceFeedback::onTypeOfClickbutton(kit::Button* button)

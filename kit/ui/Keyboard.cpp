@@ -5,6 +5,8 @@
 #include "kit/ui/View.h"
 
 #include <QApplication>
+#include <QInputMethod>
+#include <QLocale>
 #include <QMouseEvent>
 
 namespace kit {
@@ -26,7 +28,28 @@ double heightOf(const QWidget* w)
         return v->frame().height();
     return w->height();
 }
+
+QString g_inputLanguage;
 }  // namespace
+
+QString primaryInputLanguage()
+{
+    if (!g_inputLanguage.isEmpty())
+        return g_inputLanguage;
+    const QLocale locale = QGuiApplication::inputMethod()->locale();
+    if (locale.language() == QLocale::Chinese) {
+        const bool traditional = locale.script() == QLocale::TraditionalChineseScript ||
+                                 locale.territory() == QLocale::Taiwan ||
+                                 locale.territory() == QLocale::HongKong;
+        return traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans");
+    }
+    return locale.bcp47Name();
+}
+
+void setPrimaryInputLanguage(const QString& language)
+{
+    g_inputLanguage = language;
+}
 
 // --- TextInput ---------------------------------------------------------------------
 

@@ -18,6 +18,18 @@
 // hiding it in between, as the platform does.
 namespace kit {
 
+// The primary language of the current input mode: "zh-Hans" for simplified Chinese,
+// else the input method locale's BCP 47 name. Tests and the debug menu may fix it; it
+// reads "emoji" only when one of them (or a future input source) sets that: the desktop
+// has no emoji keyboard.
+QString primaryInputLanguage();
+void setPrimaryInputLanguage(const QString& language);  // empty: follow the input method
+
+// The input mode a text input is typed with, as the platform's text inputs report it.
+struct TextInputMode {
+    QString primaryLanguage;
+};
+
 // What a text field and a text view share: being first responder (which shows the
 // keyboard) and the input method's composition state. Each wraps a Qt editor made
 // from TextInputEditor below.
@@ -35,6 +47,8 @@ public:
     // An input-method composition is under way (its pre-edit text is not in the text).
     bool hasMarkedText() const { return !m_markedText.isEmpty(); }
     QString markedText() const { return m_markedText; }
+    // The keyboard's current input mode (one for every input: the one keyboard's).
+    TextInputMode textInputMode() const { return {primaryInputLanguage()}; }
 
 protected:
     virtual QWidget* editorWidget() const = 0;

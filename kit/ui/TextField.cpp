@@ -4,7 +4,6 @@
 
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,29 +43,6 @@ TextEdit textEditAt(const QString& before, const QString& after, int selectionSt
     if (selectionLength == 0 && deletingBackward)
         anchor = cursor - int(before.size() - after.size());
     return textEditBetween(before, after, anchor);
-}
-
-namespace {
-QString g_inputLanguage;
-}
-
-QString primaryInputLanguage()
-{
-    if (!g_inputLanguage.isEmpty())
-        return g_inputLanguage;
-    const QLocale locale = QGuiApplication::inputMethod()->locale();
-    if (locale.language() == QLocale::Chinese) {
-        const bool traditional = locale.script() == QLocale::TraditionalChineseScript ||
-                                 locale.territory() == QLocale::Taiwan ||
-                                 locale.territory() == QLocale::HongKong;
-        return traditional ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans");
-    }
-    return locale.bcp47Name();
-}
-
-void setPrimaryInputLanguage(const QString& language)
-{
-    g_inputLanguage = language;
 }
 
 // --- TextField -------------------------------------------------------------------------

@@ -34,11 +34,6 @@ TextEdit textEditBetween(const QString& before, const QString& after, int anchor
 TextEdit textEditAt(const QString& before, const QString& after, int selectionStart, int selectionLength,
                     int cursor, bool deletingBackward);
 
-// The language of the current input method: "zh-Hans" for simplified Chinese, else
-// the locale's BCP 47 name. Tests and the debug menu may fix it.
-QString primaryInputLanguage();
-void setPrimaryInputLanguage(const QString& language);  // empty: follow the input method
-
 class TextField;
 
 class TextFieldDelegate {

@@ -13,10 +13,13 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/UrlOpener.h"
 #include "support/TestRegistry.h"
 
+#include <QInputMethodEvent>
 #include <QJsonArray>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace kt::test;
@@ -104,6 +107,31 @@ private slots:
         // The emoji keyboard changes nothing, deleting included.
         kit::setPrimaryInputLanguage("emoji");
         QVERIFY(!screen->shouldChangeTextInRange(screen->adviceFeedback(), {1, 1}, ""));
+    }
+
+    // Typed through the view itself: with the emoji keyboard up no key changes the text,
+    // a commit of the input method neither; back on another keyboard, keys work again.
+    void emojiKeyboardChangesNothing()
+    {
+        open();
+        kit::TextView* box = screen->adviceFeedback();
+        box->becomeFirstResponder();
+        QTest::keyClicks(box->editor(), "ab");
+        QCOMPARE(text(), QString("ab"));
+        QCOMPARE(counter(), QString("2/200"));
+        kit::setPrimaryInputLanguage("emoji");
+        QCOMPARE(box->textInputMode().primaryLanguage, QString("emoji"));
+        QTest::keyClicks(box->editor(), "cd");
+        QTest::keyClick(box->editor(), Qt::Key_Backspace);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("😀"));
+        QCoreApplication::sendEvent(box->editor(), &commit);
+        QCOMPARE(text(), QString("ab"));
+        QCOMPARE(counter(), QString("2/200"));
+        kit::setPrimaryInputLanguage("en");
+        QTest::keyClick(box->editor(), Qt::Key_Backspace);
+        QCOMPARE(text(), QString("a"));
+        QCOMPARE(counter(), QString("1/200"));
     }
 
     void sending_data()
