@@ -29,6 +29,44 @@ QSizeF sizeOf(const QWidget* w)
         return v->frame().size();
     return w->size();
 }
+
+// The drawn disclosure indicator or check mark. A child of its own, so that it stays above
+// the selected background: a selected row still shows its accessory.
+class AccessoryGlyph : public View {
+public:
+    explicit AccessoryGlyph(QWidget* parent) : View(parent)
+    {
+        setObjectName(QStringLiteral("kitCellAccessory"));
+        setUserInteractionEnabled(false);
+    }
+    TableViewCell::AccessoryType type = TableViewCell::AccessoryNone;
+
+protected:
+    void drawRect(QPainter& painter, const QRectF& rect) override
+    {
+        const double right = rect.width() - kMargin;
+        const double cy = rect.height() / 2.0;
+        QPainterPath path;
+        if (type == TableViewCell::AccessoryCheckmark) {
+            painter.setPen(QPen(QColor(0x00, 0x7a, 0xff), 2));
+            path.moveTo(right - 14, cy);
+            path.lineTo(right - 9, cy + 5);
+            path.lineTo(right, cy - 6);
+        } else {
+            painter.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 2));
+            path.moveTo(right - 7, cy - 7);
+            path.lineTo(right, cy);
+            path.lineTo(right - 7, cy + 7);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+};
+
+AccessoryGlyph* glyphOf(const QWidget* cell)
+{
+    return cell->findChild<AccessoryGlyph*>(QStringLiteral("kitCellAccessory"), Qt::FindDirectChildrenOnly);
+}
 }  // namespace
 
 TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidget* parent)
@@ -128,6 +166,14 @@ void TableViewCell::setSelectedBackgroundView(QWidget* view)
 void TableViewCell::setAccessoryType(AccessoryType type)
 {
     m_accessoryType = type;
+    AccessoryGlyph* glyph = glyphOf(this);
+    if (!glyph && type != AccessoryNone)
+        glyph = new AccessoryGlyph(this);
+    if (glyph) {
+        glyph->type = type;
+        glyph->raise();
+        glyph->update();
+    }
     layoutSubviews();
     update();
 }
@@ -244,6 +290,10 @@ void TableViewCell::layoutSubviews()
               QRectF(w - kMargin - s.width(), (h - s.height()) / 2.0, s.width(), s.height()));
     }
     m_separator->setFrame(QRectF(kMargin, h - 1, std::max(0.0, w - kMargin), 1));
+    if (AccessoryGlyph* glyph = glyphOf(this)) {
+        glyph->setVisible(!m_accessoryView && m_accessoryType != AccessoryNone);
+        glyph->setFrame(QRectF(w - kAccessoryGlyph - kMargin, 0, kAccessoryGlyph + kMargin, h));
+    }
 
     double x = kMargin;
     if (m_imageView && !m_imageView->image().isNull()) {
@@ -295,24 +345,6 @@ void TableViewCell::drawRect(QPainter& painter, const QRectF& rect)
             painter.drawEllipse(circle);
         }
     }
-    if (m_accessoryView || m_accessoryType == AccessoryNone)
-        return;
-    const double right = rect.width() - kMargin;
-    const double cy = rect.height() / 2.0;
-    QPainterPath path;
-    if (m_accessoryType == AccessoryCheckmark) {
-        painter.setPen(QPen(QColor(0x00, 0x7a, 0xff), 2));
-        path.moveTo(right - 14, cy);
-        path.lineTo(right - 9, cy + 5);
-        path.lineTo(right, cy - 6);
-    } else {
-        painter.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 2));
-        path.moveTo(right - 7, cy - 7);
-        path.lineTo(right, cy);
-        path.lineTo(right - 7, cy + 7);
-    }
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
 }
 
 }  // namespace kit

@@ -251,6 +251,47 @@ private slots:
         QCOMPARE(rows.events.size(), 3);
     }
 
+    void aSelectedRowShowsItsAccessory_data()
+    {
+        QTest::addColumn<int>("accessory");
+        QTest::addColumn<QColor>("glyph");
+        QTest::addColumn<bool>("ownBackground");
+        QTest::newRow("check mark, grey selection")
+            << int(kit::TableViewCell::AccessoryCheckmark) << QColor(0x00, 0x7a, 0xff) << false;
+        QTest::newRow("disclosure, own selected background")
+            << int(kit::TableViewCell::AccessoryDisclosureIndicator) << QColor(0xc7, 0xc7, 0xcc) << true;
+    }
+    void aSelectedRowShowsItsAccessory()
+    {
+        QFETCH(int, accessory);
+        QFETCH(QColor, glyph);
+        QFETCH(bool, ownBackground);
+        kit::TableViewCell cell(kit::TableViewCell::StyleDefault, "row");
+        cell.setFrame(QRectF(0, 0, 213, 44));
+        cell.setSelectionStyle(kit::TableViewCell::SelectionStyleGray);
+        cell.setAccessoryType(kit::TableViewCell::AccessoryType(accessory));
+        if (ownBackground) {
+            auto* selected = new kit::View(QRectF(0, 0, 213, 44));
+            selected->setBackgroundColor(QColor(248, 248, 248));
+            cell.setSelectedBackgroundView(selected);
+        }
+        auto glyphPixels = [&] {
+            const QImage shot = cell.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = shot.width() - 40; x < shot.width(); ++x)
+                    count += shot.pixelColor(x, y).rgb() == glyph.rgb();
+            return count;
+        };
+        const int unselected = glyphPixels();
+        QVERIFY(unselected > 0);
+        cell.setSelected(true, false);
+        QVERIFY(cell.selectedBackgroundView()->isVisibleTo(&cell));
+        QCOMPARE(glyphPixels(), unselected);
+        cell.setAccessoryType(kit::TableViewCell::AccessoryNone);
+        QCOMPARE(glyphPixels(), 0);
+    }
+
     void dequeueMakesOnlyRegisteredCells()
     {
         kit::TableView table(QRectF(0, 0, 320, 480));
