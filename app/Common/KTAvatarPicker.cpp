@@ -12,6 +12,19 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
+KTAvatarPicker::Texts KTAvatarPicker::Texts::albumAccess(int albumDialogTag, int cameraDialogTag)
+{
+    Texts texts;
+    texts.albumRefused = QStringLiteral("请开启访问相册的权限。");
+    texts.noCamera = QStringLiteral("打开相机失败!");
+    texts.dismiss = QStringLiteral("我知道了");
+    texts.openSettings = QStringLiteral("前往");
+    texts.accessDialogTag = albumDialogTag;
+    texts.cameraDialogTag = cameraDialogTag;
+    texts.cameraChecksAlbumAccess = true;
+    return texts;
+}
+
 KTAvatarPicker::KTAvatarPicker(kit::ViewController* screen, Texts texts, Handlers handlers)
     : QObject(screen), m_screen(screen), m_texts(std::move(texts)), m_handlers(std::move(handlers))
 {

@@ -33,6 +33,10 @@ public:
         // asks for the album's access with the album's text, as the change-cover screen does.
         int cameraDialogTag = 0;
         bool cameraChecksAlbumAccess = false;
+
+        // The personal page's photo screens (cover, profile editor): no sheet of their own,
+        // and either picker asks for the album's access with the album's text.
+        static Texts albumAccess(int albumDialogTag, int cameraDialogTag);
     };
     struct Handlers {
         std::function<void()> pickerOpens;   // a picker is about to cover the screen

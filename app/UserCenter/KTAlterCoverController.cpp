@@ -45,14 +45,7 @@ KTAlterCoverController::KTAlterCoverController(QObject* parent) : KTViewControll
 {
     KTProfileResources::load();
     KTCommonResources::load();
-    KTAvatarPicker::Texts texts;
-    texts.albumRefused = QStringLiteral("请开启访问相册的权限。");
-    texts.noCamera = QStringLiteral("打开相机失败!");
-    texts.dismiss = QStringLiteral("我知道了");
-    texts.openSettings = QStringLiteral("前往");
-    texts.accessDialogTag = kAlbumDialogTag;
-    texts.cameraDialogTag = kCameraDialogTag;
-    texts.cameraChecksAlbumAccess = true;
+    const auto texts = KTAvatarPicker::Texts::albumAccess(kAlbumDialogTag, kCameraDialogTag);
     KTAvatarPicker::Handlers handlers;
     // The photo is encoded and dropped: the screen keeps nothing.
     handlers.picked = [](const QImage& photo) { Q_UNUSED(KTAvatarPicker::uploadData(photo)); };

@@ -64,14 +64,7 @@ void KTEditMyInfoViewController::refreshSlots()
 KTAvatarPicker* KTEditMyInfoViewController::picker()
 {
     if (!m_picker) {
-        KTAvatarPicker::Texts texts;
-        texts.albumRefused = QStringLiteral("请开启访问相册的权限。");
-        texts.noCamera = QStringLiteral("打开相机失败!");
-        texts.dismiss = QStringLiteral("我知道了");
-        texts.openSettings = QStringLiteral("前往");
-        texts.accessDialogTag = kAlbumDialogTag;
-        texts.cameraDialogTag = kCameraDialogTag;
-        texts.cameraChecksAlbumAccess = true;
+        const auto texts = KTAvatarPicker::Texts::albumAccess(kAlbumDialogTag, kCameraDialogTag);
         KTAvatarPicker::Handlers handlers;
         // The edited picture as the picker gives it, JPEG at half quality.
         handlers.picked = [this](const QImage& photo) {

@@ -3,29 +3,15 @@
 // (cover stretched), the official account's and a chat-only account's pages, the "更多"
 // sheet and the block dialog; the interests view in choose mode; the change-cover screen.
 #include "Pages.h"
+#include "ProfileStage.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTNavigationController.h"
-#include "Common/KTUserAccountInterface.h"
-#include "Common/KTUtility.h"
 #include "UserCenter/KTAlterCoverController.h"
 #include "UserCenter/KTMyInfoInterestsView.h"
 #include "UserCenter/KTUserInfo.h"
 #include "kit/core/Clock.h"
-#include "kit/core/Settings.h"
 #include "kit/messaging/Messaging.h"
-#include "kit/net/HttpClient.h"
-#include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
-#include "kit/ui/Window.h"
-#include "support/AppFixture.h"
-#include "support/StandinCertificates.h"
-#include "support/StandinServer.h"
-#include "support/fixtures/BoardFixtures.h"
-#include "support/fixtures/ProfileFixtures.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace gallery {
 
@@ -35,60 +21,23 @@ namespace fx = kt::test::fixtures;
 
 enum class Shot { Own, Other, Scrolled, Pulled, Official, ChatOnly, Sheet, BlockDialog, Interests, Cover };
 
-void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        clock.advance(0);
-    }
-    settle(clock, 4);
-}
-
 QImage profileScreen(kit::VirtualClock& clock, Shot shot)
 {
-    kt::test::AppFixture fixture;
-    KTAccessNetInfo::resetShared();
-    KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets();
-    settle(clock, 2);
-    auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
-    session.setAccess_token(QStringLiteral("demo-token-0123456789"));
-    session.setUuid(QStringLiteral("me"));
-    session.setUsername(QStringLiteral("13800138000"));
-    session.setSex(QStringLiteral("1"));
     kit::Messaging::sharedInstance().reset();
-
-    const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
-    kt::test::StandinServer account;
-    kt::test::StandinServer pictures;
-    if (!account.listenTls(certificates) || !pictures.listen())
-        return {};
-    fx::installBoardPictures(pictures);
-    auto data = std::make_shared<fx::ProfileData>();
-    data->mediaBase = pictures.url(QStringLiteral("/")).toString();
-    fx::installProfileFixtures(account, data);
-    account.on(QStringLiteral("/app/wifi/user/getuserinfo"),
-               kt::test::Reply::json(fx::ownProfileReply(data->mediaBase)));
-    kit::Settings::override("kKTAppPassportQuorin", account.url("/").toString());
-    KTShared<KTUserAccountInterface>::reset();
-
     QImage image;
     {
-        kit::Window window;
-        auto* nav = new KTNavigationController(new kit::ViewController);
-        auto* tabs = new kit::TabBarController;
-        tabs->setViewControllers({nav});
-        window.setRootViewController(tabs);
-        window.makeKeyAndVisible();
-        settle(clock, 2);
+        ProfileStage stage(clock);
+        if (!stage.ready())
+            return {};
+        KTAccessNetInfo::shareKTAccessNetInfo().setSex(QStringLiteral("1"));
+        stage.account.on(QStringLiteral("/app/wifi/user/getuserinfo"),
+                         kt::test::Reply::json(fx::ownProfileReply(stage.data->mediaBase)));
         if (shot == Shot::Cover) {
-            nav->pushViewController(new KTAlterCoverController, false);
+            stage.push(new KTAlterCoverController);
             settle(clock, 4);
         } else if (shot == Shot::Interests) {
             auto* screen = new kit::ViewController;
-            nav->pushViewController(screen, false);
+            stage.push(screen);
             auto* view = new KTMyInfoInterestsView(QRectF(), 1);
             view->setMyInterestsArray({QStringLiteral("旅行"), QStringLiteral("摄影"), QStringLiteral("美食"),
                                        QStringLiteral("电影"), QStringLiteral("爬山")});
@@ -110,11 +59,10 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
                 uuid = QString::fromLatin1(fx::kProfileChatOnly);
             auto* page = new KTUserInfo;
             page->setUUID(uuid);
-            nav->pushViewController(page, false);
-            waitUntil(clock, [&] { return page->userModel() != nullptr; });
+            stage.push(page);
+            stage.waitUntil([&] { return page->userModel() != nullptr; });
             // The photos come over loopback too.
-            waitUntil(
-                clock, [] { return false; }, 1500);
+            stage.waitUntil([] { return false; }, 1500);
             kit::TableView* table = page->userInfoTableView();
             if (shot == Shot::Scrolled)
                 table->setContentOffset(QPointF(0, 260));
@@ -128,12 +76,9 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
                 page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
             settle(clock, 8);
         }
-        image = renderWindow(window);
+        image = renderWindow(stage.window());
     }
     kit::Messaging::sharedInstance().reset();
-    KTShared<KTUserAccountInterface>::reset();
-    KTUtility::removeObjectForKey(QStringLiteral("13800138000"));
-    KTAccessNetInfo::resetShared();
     return image;
 }
 
