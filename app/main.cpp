@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTHotspot"));
     QApplication::setOrganizationName(QStringLiteral("KTHotspot"));
+    kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
 
     // A second start hands its URLs to the running instance and ends.

@@ -3,6 +3,7 @@
 #include "kit/ui/TextMetrics.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QGuiApplication>
 #include <cmath>
 #include <future>
 
@@ -66,6 +67,13 @@ void Font::finishPreparingSystemFonts()
 {
     if (preparing().valid())
         preparing().get();
+}
+
+void Font::useSystemFamilyByDefault()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies({familyName()});
+    QGuiApplication::setFont(font);
 }
 
 double Font::lineHeight(const QFont& font)

@@ -25,6 +25,11 @@ public:
     static void prepareSystemFonts();
     // Waits for that reading to end: call before the first screen lays out text.
     static void finishPreparingSystemFonts();
+    // Makes the system font's family the application's default, at Qt's default size
+    // (call once the application object exists): text with no font of its own (a
+    // footer's title, a text field before its font is set) is in the system font, as on
+    // the phone, and the first screen resolves one family, not two.
+    static void useSystemFamilyByDefault();
 };
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 
 #include "Common/KTBuiltInSettings.h"
 #include "kit/core/Clock.h"
+#include "kit/ui/Font.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("KTHotspotGallery");
+    // As the app: text with no font of its own is in the system font.
+    kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/screens");
     if (!QDir().mkpath(folder)) {

@@ -6,8 +6,10 @@
 #include "support/TestRegistry.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QTest>
+#include <QWidget>
 
 class TestLabel : public QObject {
     Q_OBJECT
@@ -162,7 +164,8 @@ private slots:
         auto setUp = [](kit::Label& label, bool changed, int change) {
             label.setFont(kit::Font::systemFontOfSize(changed && change == 1 ? 22 : 14));
             label.setText(changed && change == 0 ? "今天的网速很快" : "大家觉得呢？今天的网速很快");
-            label.setTextAlignment(changed && change == 2 ? kit::TextAlignment::Right : kit::TextAlignment::Left);
+            label.setTextAlignment(changed && change == 2 ? kit::TextAlignment::Right
+                                                          : kit::TextAlignment::Left);
             label.setNumberOfLines(changed && change == 3 ? 0 : 1);
             label.setFrame(QRectF(0, 0, changed && change == 4 ? 60 : 120, 60));
         };
@@ -176,5 +179,21 @@ private slots:
     }
 };
 
+// The application's default font, once the system family is made the default: what a
+// widget with no font of its own draws in.
+class TestDefaultFont : public QObject {
+    Q_OBJECT
+private slots:
+    void textWithNoFontOfItsOwnIsInTheSystemFamily()
+    {
+        const qreal size = QGuiApplication::font().pointSizeF();
+        kit::Font::useSystemFamilyByDefault();
+        QWidget widget;
+        QCOMPARE(QFontInfo(widget.font()).family(), kit::Font::familyName());
+        QCOMPARE(widget.font().pointSizeF(), size);
+    }
+};
+
 KT_TEST(TestLabel)
+KT_TEST(TestDefaultFont)
 #include "tst_Label.moc"
