@@ -10,6 +10,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/web/InlineWebView.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -74,6 +75,69 @@ void addPhotos(Photos& photos, kit::View* parent)
         photo->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
         photo->imageView()->setClipsToBounds(true);
     }
+}
+
+kit::Button* addFollowButton(kit::View* parent)
+{
+    kit::Button* button = addButton(parent);
+    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+    button->titleLabel()->setFont(KTStyle::secondaryFont());
+    button->setMasksToBounds(true);
+    button->setCornerRadius(8);
+    button->setBorderWidth(1);
+    button->setBorderColor(KTStyle::green());
+    button->setTitleColor(KTStyle::green());
+    return button;
+}
+
+kit::Button* addTopicButton(kit::View* parent)
+{
+    kit::Button* button = addButton(parent);
+    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+    button->titleLabel()->setFont(KTStyle::captionFont());
+    button->setBackgroundColor(kit::Color::clear());
+    return button;
+}
+
+kit::Button* addWebLinkButton(kit::View* parent)
+{
+    kit::Button* button = addButton(parent);
+    button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+    button->imageView()->setContentMode(kit::ContentMode::Center);
+    button->titleLabel()->setFont(KTStyle::secondaryFont());
+    button->setImage(kit::Image::named(QStringLiteral("HotMessageWebLink")));
+    button->setImageEdgeInsets(kit::EdgeInsets{0, 65, 0, 0});
+    button->setTitleEdgeInsets(kit::EdgeInsets{0, -18, 0, 0});
+    button->setTitleColor(KTStyle::blue());
+    return button;
+}
+
+kit::InlineWebView* addTemplateView(kit::View* parent, const QColor& background)
+{
+    auto* view = new kit::InlineWebView(QRectF(), parent);
+    view->setBackgroundColor(background);
+    view->setUserInteractionEnabled(false);
+    parent->addSubview(view);
+    return view;
+}
+
+kit::ImageView* addClock(kit::View* parent)
+{
+    auto* clock = new kit::ImageView(QRectF(), parent);
+    clock->setContentMode(kit::ContentMode::Center);
+    clock->setImage(kit::Image::named(QStringLiteral("HotMessageClock")));
+    parent->addSubview(clock);
+    return clock;
+}
+
+kit::Label* addTimeLabel(kit::View* parent)
+{
+    auto* label = new kit::Label(QRectF(), parent);
+    label->setTextAlignment(kit::TextAlignment::Left);
+    label->setTextColor(kit::Color::lightGray());
+    label->setFont(KTStyle::captionFont());
+    parent->addSubview(label);
+    return label;
 }
 
 QString photoURL(const QJsonValue& photo, double displayedWidth)

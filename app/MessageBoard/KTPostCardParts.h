@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QJsonArray>
 #include <QPointF>
 #include <QString>
@@ -9,6 +10,8 @@ class KTMessageTableItem;
 
 namespace kit {
 class Button;
+class ImageView;
+class InlineWebView;
 class Label;
 class View;
 }  // namespace kit
@@ -28,6 +31,17 @@ kit::Button* addCountButton(kit::View* parent);
 kit::Label* addContentLabel(kit::View* parent);
 // Nine photo buttons that fill their frame and clip to it.
 void addPhotos(Photos& photos, kit::View* parent);
+// The rounded green "follow" button beside the author.
+kit::Button* addFollowButton(kit::View* parent);
+// The topic a post came from: small text, left-aligned, on no background.
+kit::Button* addTopicButton(kit::View* parent);
+// The post's link: blue text after the link icon.
+kit::Button* addWebLinkButton(kit::View* parent);
+// The page a template drew, on `background`; it takes no touches, so taps reach the card.
+kit::InlineWebView* addTemplateView(kit::View* parent, const QColor& background);
+// The clock icon before the post's time, and the time's light grey caption.
+kit::ImageView* addClock(kit::View* parent);
+kit::Label* addTimeLabel(kit::View* parent);
 
 // The rendition of a photo element at a displayed width: "<filepath>@<2 × width>w.jpg".
 QString photoURL(const QJsonValue& photo, double displayedWidth);

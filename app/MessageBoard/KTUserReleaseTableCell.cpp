@@ -127,39 +127,22 @@ void KTUserReleaseTableCell::initSubViews()
     m_dateLabel->setBackgroundColor(kit::Color::clear());
     m_topBG->addSubview(m_dateLabel);
 
-    m_comeFrom = KTPostCardParts::addButton(m_topBG);
-    m_comeFrom->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_comeFrom->titleLabel()->setFont(KTStyle::captionFont());
-    m_comeFrom->setBackgroundColor(kit::Color::clear());
+    m_comeFrom = KTPostCardParts::addTopicButton(m_topBG);
 
     KTPostCardParts::addPhotos(m_attachments, m_topBG);
 
     m_contentText = KTPostCardParts::addContentLabel(m_topBG);
 
-    m_webLink = KTPostCardParts::addButton(m_topBG);
-    m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
-    m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
-    m_webLink->setImage(kit::Image::named(QStringLiteral("HotMessageWebLink")));
-    m_webLink->setImageEdgeInsets(kit::EdgeInsets{0, 65, 0, 0});
-    m_webLink->setTitleEdgeInsets(kit::EdgeInsets{0, -18, 0, 0});
-    m_webLink->setTitleColor(KTStyle::blue());
+    m_webLink = KTPostCardParts::addWebLinkButton(m_topBG);
 
-    // The filled-in form, read-only: it takes no touches, so taps reach the row.
-    m_webView = new kit::InlineWebView(QRectF(), m_topBG);
-    m_webView->setBackgroundColor(kit::Color::clear());
-    m_webView->setUserInteractionEnabled(false);
-    m_topBG->addSubview(m_webView);
+    // The filled-in form, read-only.
+    m_webView = KTPostCardParts::addTemplateView(m_topBG, kit::Color::clear());
 
     m_timeImage = new kit::ImageView(QRectF(), m_topBG);
     m_timeImage->setContentMode(kit::ContentMode::Left);
     m_topBG->addSubview(m_timeImage);
 
-    m_timeLabel = new kit::Label(QRectF(), m_topBG);
-    m_timeLabel->setTextAlignment(kit::TextAlignment::Left);
-    m_timeLabel->setTextColor(kit::Color::lightGray());
-    m_timeLabel->setFont(KTStyle::captionFont());
-    m_topBG->addSubview(m_timeLabel);
+    m_timeLabel = KTPostCardParts::addTimeLabel(m_topBG);
 
     m_bar = KTPostCardParts::addActionBar(m_cellBg);
     m_spaceBetweenCell = KTPostCardParts::addLine(m_cellBg);

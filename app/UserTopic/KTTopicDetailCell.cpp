@@ -137,44 +137,20 @@ void KTTopicDetailCell::initSubViews()
     m_officiaLabel->setHidden(true);
     m_topBG->addSubview(m_officiaLabel);
 
-    m_attention = KTPostCardParts::addButton(m_topBG);
-    m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
-    m_attention->setMasksToBounds(true);
-    m_attention->setCornerRadius(8);
-    m_attention->setBorderWidth(1);
-    m_attention->setBorderColor(KTStyle::green());
-    m_attention->setTitleColor(KTStyle::green());
+    m_attention = KTPostCardParts::addFollowButton(m_topBG);
 
     KTPostCardParts::addPhotos(m_attachments, m_topBG);
 
     m_contentText = KTPostCardParts::addContentLabel(m_topBG);
 
-    m_webLink = KTPostCardParts::addButton(m_topBG);
-    m_webLink->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_webLink->imageView()->setContentMode(kit::ContentMode::Center);
-    m_webLink->titleLabel()->setFont(KTStyle::secondaryFont());
-    m_webLink->setImage(kit::Image::named(QStringLiteral("HotMessageWebLink")));
-    m_webLink->setImageEdgeInsets(kit::EdgeInsets{0, 65, 0, 0});
-    m_webLink->setTitleEdgeInsets(kit::EdgeInsets{0, -18, 0, 0});
-    m_webLink->setTitleColor(KTStyle::blue());
+    m_webLink = KTPostCardParts::addWebLinkButton(m_topBG);
 
-    // The filled-in form: it takes no touches, so taps reach the card.
-    m_webView = new kit::InlineWebView(QRectF(), m_topBG);
-    m_webView->setBackgroundColor(kit::Color::clear());
-    m_webView->setUserInteractionEnabled(false);
-    m_topBG->addSubview(m_webView);
+    // The filled-in form.
+    m_webView = KTPostCardParts::addTemplateView(m_topBG, kit::Color::clear());
 
-    m_timeImage = new kit::ImageView(QRectF(), m_topBG);
-    m_timeImage->setContentMode(kit::ContentMode::Center);
-    m_timeImage->setImage(kit::Image::named(QStringLiteral("HotMessageClock")));
-    m_topBG->addSubview(m_timeImage);
+    m_timeImage = KTPostCardParts::addClock(m_topBG);
 
-    m_timeLabel = new kit::Label(QRectF(), m_topBG);
-    m_timeLabel->setTextAlignment(kit::TextAlignment::Left);
-    m_timeLabel->setTextColor(kit::Color::lightGray());
-    m_timeLabel->setFont(KTStyle::captionFont());
-    m_topBG->addSubview(m_timeLabel);
+    m_timeLabel = KTPostCardParts::addTimeLabel(m_topBG);
 
     m_bar = KTPostCardParts::addActionBar(m_topBG);
 }
