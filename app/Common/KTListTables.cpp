@@ -6,6 +6,7 @@
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TableView.h"
 
 namespace KTListTables {
@@ -26,6 +27,29 @@ kit::ScrollView* listsContentView(kit::ScrollViewDelegate* delegate, int lists)
     view->setContentSize(QSizeF(lists * w, 0));
     view->setObjectName(QStringLiteral("contentView"));
     return view;
+}
+
+kit::View* listPage(kit::ScrollView* contentView, int index, const QString& name)
+{
+    const QRectF bounds = contentView->bounds();
+    auto* page = new kit::View(bounds.translated(index * bounds.width(), 0));
+    page->setBackgroundColor(Qt::transparent);
+    page->setObjectName(name);
+    return page;
+}
+
+kit::SegmentedControl* titleSegments(const QStringList& titles, const QRectF& frame, const QString& name)
+{
+    auto* control = new kit::SegmentedControl(titles);
+    control->setObjectName(name);
+    control->setFrame(frame);
+    control->setBackgroundColor(Qt::transparent);
+    control->setCornerRadius(15);
+    control->setMasksToBounds(true);
+    control->setBorderColor(Qt::white);
+    control->setBorderWidth(1);
+    control->setSelectedSegmentIndex(0);
+    return control;
 }
 
 kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSource* dataSource,

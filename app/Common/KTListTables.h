@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QStringList>
 #include <functional>
 
 class KTViewController;
 namespace kit {
 class RefreshHeader;
 class ScrollView;
+class SegmentedControl;
+class View;
 class ScrollViewDelegate;
 class TableView;
 class TableViewDataSource;
@@ -20,6 +23,13 @@ namespace KTListTables {
 // The paged area under the bars and over the tab bar that holds a tab's `lists` lists
 // side by side, one screen wide each; it scrolls only sideways and never to the top.
 kit::ScrollView* listsContentView(kit::ScrollViewDelegate* delegate, int lists);
+
+// The clear page for list `index` of such a content view, named `name`; the caller adds it.
+kit::View* listPage(kit::ScrollView* contentView, int index, const QString& name);
+
+// The switch between a tab's lists in the navigation bar: a rounded white outline 30
+// high in `frame`, the first segment chosen.
+kit::SegmentedControl* titleSegments(const QStringList& titles, const QRectF& frame, const QString& name);
 
 // A list's table: plain, no separators, no lines under the last row, the screen's
 // pull-to-refresh frames on a header that starts refreshing at once (so `reload` runs

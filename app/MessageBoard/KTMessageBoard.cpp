@@ -190,10 +190,7 @@ kit::ScrollView* KTMessageBoard::contentView()
 kit::View* KTMessageBoard::messageNewView()
 {
     if (!m_new->view()) {
-        auto* view = new kit::View(contentView()->bounds());
-        view->setBackgroundColor(Qt::transparent);
-        view->setObjectName(QStringLiteral("messageNewView"));
-        m_new->setView(view);
+        m_new->setView(KTListTables::listPage(contentView(), 0, QStringLiteral("messageNewView")));
     }
     return m_new->view();
 }
@@ -201,10 +198,7 @@ kit::View* KTMessageBoard::messageNewView()
 kit::View* KTMessageBoard::messageHotView()
 {
     if (!m_hot->view()) {
-        auto* view = new kit::View(contentView()->bounds().translated(screenWidth(), 0));
-        view->setBackgroundColor(Qt::transparent);
-        view->setObjectName(QStringLiteral("messageHotView"));
-        m_hot->setView(view);
+        m_hot->setView(KTListTables::listPage(contentView(), 1, QStringLiteral("messageHotView")));
     }
     return m_hot->view();
 }
@@ -213,16 +207,9 @@ kit::SegmentedControl* KTMessageBoard::segmented()
 {
     if (!m_segmented) {
         const double w = screenWidth();
-        m_segmented = new kit::SegmentedControl({QStringLiteral("最新"), QStringLiteral("最热")});
-        m_segmented->setFrame(QRectF(w / 3, 0, w / 3, 30));
-        m_segmented->setBackgroundColor(Qt::transparent);
-        m_segmented->setCornerRadius(15);
-        m_segmented->setMasksToBounds(true);
-        m_segmented->setBorderColor(Qt::white);
-        m_segmented->setBorderWidth(1);
-        m_segmented->setSelectedSegmentIndex(0);
+        m_segmented = KTListTables::titleSegments({QStringLiteral("最新"), QStringLiteral("最热")},
+                                                  QRectF(w / 3, 0, w / 3, 30), QStringLiteral("segmented"));
         m_segmented->addTarget(this, &KTMessageBoard::onSwitchSegmented, kit::ControlEventValueChanged);
-        m_segmented->setObjectName(QStringLiteral("segmented"));
     }
     return m_segmented;
 }

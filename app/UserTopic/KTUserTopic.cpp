@@ -73,10 +73,7 @@ kit::ScrollView* KTUserTopic::contentView()
 kit::View* KTUserTopic::allTopicView()
 {
     if (!m_all->view()) {
-        auto* view = new kit::View(contentView()->bounds());
-        view->setBackgroundColor(Qt::transparent);
-        view->setObjectName(QStringLiteral("allTopicView"));
-        m_all->setView(view);
+        m_all->setView(KTListTables::listPage(contentView(), 0, QStringLiteral("allTopicView")));
     }
     return m_all->view();
 }
@@ -84,10 +81,7 @@ kit::View* KTUserTopic::allTopicView()
 kit::View* KTUserTopic::myAttentionView()
 {
     if (!m_followed->view()) {
-        auto* view = new kit::View(contentView()->bounds().translated(screenWidth(), 0));
-        view->setBackgroundColor(Qt::transparent);
-        view->setObjectName(QStringLiteral("myAttentionView"));
-        m_followed->setView(view);
+        m_followed->setView(KTListTables::listPage(contentView(), 1, QStringLiteral("myAttentionView")));
     }
     return m_followed->view();
 }
@@ -96,16 +90,9 @@ kit::SegmentedControl* KTUserTopic::segmented()
 {
     if (!m_segmented) {
         const double w = screenWidth();
-        m_segmented = new kit::SegmentedControl({QStringLiteral("所有话题"), QStringLiteral("我关注的")});
-        m_segmented->setFrame(QRectF(w / 4, 0, w / 2, 30));
-        m_segmented->setBackgroundColor(Qt::transparent);
-        m_segmented->setCornerRadius(15);
-        m_segmented->setMasksToBounds(true);
-        m_segmented->setBorderColor(Qt::white);
-        m_segmented->setBorderWidth(1);
-        m_segmented->setSelectedSegmentIndex(0);
+        m_segmented = KTListTables::titleSegments({QStringLiteral("所有话题"), QStringLiteral("我关注的")},
+                                                  QRectF(w / 4, 0, w / 2, 30), QStringLiteral("segmented"));
         m_segmented->addTarget(this, &KTUserTopic::onSwitchSegmented, kit::ControlEventValueChanged);
-        m_segmented->setObjectName(QStringLiteral("segmented"));
     }
     return m_segmented;
 }

@@ -1,6 +1,7 @@
 #include "PrivateChat/SubClass/KTIMViewController.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTListTables.h"
 #include "Common/KTPageToVLog.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
@@ -120,15 +121,9 @@ kit::SegmentedControl* KTIMViewController::segmentedControl()
 {
     if (!m_segmentedControl) {
         const double third = kit::Screen::mainScreen().bounds().width() / 3;
-        auto* control = new kit::SegmentedControl({QStringLiteral("消息"), QStringLiteral("关注")});
-        control->setObjectName(QStringLiteral("segmentedControl"));
-        control->setFrame(QRectF(third, 0, third, 30));
-        control->setBackgroundColor(kit::Color::clear());
-        control->setCornerRadius(15);
-        control->setMasksToBounds(true);
-        control->setBorderColor(kit::Color::whiteColor());
-        control->setBorderWidth(1);
-        control->setSelectedSegmentIndex(0);
+        auto* control =
+            KTListTables::titleSegments({QStringLiteral("消息"), QStringLiteral("关注")},
+                                        QRectF(third, 0, third, 30), QStringLiteral("segmentedControl"));
         control->addTarget(this, &KTIMViewController::activeSegmentedControl, kit::ControlEventValueChanged);
         m_segmentedControl = control;
     }
