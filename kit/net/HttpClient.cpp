@@ -130,18 +130,52 @@ QString pathOnly(const QUrl& url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
-// The network layer's own texts may quote the whole address ("Error transferring
-// <url> - …"); the query can hold a token, so only the path stays.
-QString withoutQuery(QString message, const QUrl& url)
+// A URL with every component fully decoded, as a text may quote it. QUrl refuses
+// FullyDecoded for a whole URL (it could not be read back), so it is put together here.
+QString fullyDecoded(const QUrl& url, bool withQuery)
 {
-    for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromLatin1(url.toEncoded()),
-                                url.toString(QUrl::FullyDecoded)})
-        if (!form.isEmpty())
-            message.replace(form, pathOnly(url));
-    return message;
+    QString text;
+    if (!url.scheme().isEmpty())
+        text += url.scheme() + u':';
+    if (!url.authority().isEmpty()) {
+        text += QStringLiteral("//");
+        if (withQuery && !url.userName().isEmpty()) {
+            text += url.userName(QUrl::FullyDecoded);
+            if (!url.password().isEmpty())
+                text += u':' + url.password(QUrl::FullyDecoded);
+            text += u'@';
+        }
+        const QString host = url.host(QUrl::FullyDecoded);
+        text += host.contains(u':') ? u'[' + host + u']' : host;
+        if (url.port() != -1)
+            text += u':' + QString::number(url.port());
+    }
+    text += url.path(QUrl::FullyDecoded);
+    if (withQuery && url.hasQuery())
+        text += u'?' + url.query(QUrl::FullyDecoded);
+    if (withQuery && url.hasFragment())
+        text += u'#' + url.fragment(QUrl::FullyDecoded);
+    return text;
 }
 
 }  // namespace
+
+// Each form is cut to its own form without the query, so the rest of the text and the
+// path read as the network layer wrote them.
+QString withoutQuery(QString message, const QUrl& url)
+{
+    const QUrl::FormattingOptions cut = QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo;
+    const std::pair<QString, QString> forms[] = {
+        {url.toString(), url.toString(cut)},
+        {url.toDisplayString(), url.toDisplayString(cut)},
+        {QString::fromLatin1(url.toEncoded()), QString::fromLatin1(url.toEncoded(cut))},
+        {fullyDecoded(url, true), fullyDecoded(url, false)},
+    };
+    for (const auto& [form, kept] : forms)
+        if (!form.isEmpty())
+            message.replace(form, kept);
+    return message;
+}
 
 int requestsInFlight()
 {

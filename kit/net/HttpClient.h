@@ -31,6 +31,10 @@ struct HttpError {
     QByteArray body;
 };
 
+// A network-layer text with every form of `url` it quotes cut before the query (which
+// may hold a token); the rest of the text stays as it is.
+QString withoutQuery(QString message, const QUrl& url);
+
 // One file of a multipart upload, built from memory.
 struct FilePart {
     QString name;

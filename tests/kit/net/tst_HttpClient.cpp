@@ -386,6 +386,35 @@ private slots:
         }
     }
 
+    // The network layer's texts quote the address in one of its forms; each is cut to the
+    // same form without the query, and a path's encoded characters stay as they were.
+    void failureTextsDropTheQuery_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QString tail = QStringLiteral(" - server replied: Bad");
+        auto row = [&](const char* name, const QString& quoted, const QString& kept) {
+            QTest::newRow(name) << "Error transferring " + quoted + tail
+                                << "Error transferring " + kept + tail;
+        };
+        row("as text", QStringLiteral("http://127.0.0.1:81/a b/中%2Fc%25?token=t%2Bk#f"),
+            QStringLiteral("http://127.0.0.1:81/a b/中%2Fc%25"));
+        row("encoded", "http://127.0.0.1:81/a%20b/%E4%B8%AD%2Fc%25?token=t%2Bk#f",
+            "http://127.0.0.1:81/a%20b/%E4%B8%AD%2Fc%25");
+        row("fully decoded", QStringLiteral("http://127.0.0.1:81/a b/中/c%?token=t+k#f"),
+            QStringLiteral("http://127.0.0.1:81/a b/中/c%"));
+        QTest::newRow("not quoted") << "Connection closed"
+                                    << "Connection closed";
+    }
+    void failureTextsDropTheQuery()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QTest::failOnWarning(QRegularExpression("QUrl"));
+        const QUrl url = QUrl::fromEncoded("http://127.0.0.1:81/a%20b/%E4%B8%AD%2Fc%25?token=t%2Bk#f");
+        QCOMPARE(kit::withoutQuery(message, url), expected);
+    }
+
     void refusedConnectionIsATransportFailure()
     {
         const QUrl gone = m_server->url("/api/");
