@@ -12,6 +12,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
+#include "kit/core/Value.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
@@ -251,8 +252,8 @@ void ChatViewController::requestPeerStatus()
             }
             if (!answer.isSuccess())
                 return;
-            m_defriendStatus = answer.value(QStringLiteral("isdefriend")).toVariant().toInt();
-            m_chatStatus = answer.value(QStringLiteral("chat_status")).toVariant().toInt();
+            m_defriendStatus = kit::intValue(answer.value(QStringLiteral("isdefriend")));
+            m_chatStatus = kit::intValue(answer.value(QStringLiteral("chat_status")));
             if (m_chatStatus == -2) {
                 const QJsonObject punish = answer.value(QStringLiteral("punish")).toObject();
                 reloadDataFailMsg(punish.value(QStringLiteral("msg")).toString());

@@ -152,6 +152,13 @@ private slots:
                                         QJsonObject{{"Result", 0}, {"isdefriend", 1}, {"chat_status", 1}})
                                  << false << ""
                                  << "";
+        QTest::newRow("allowed, as texts")
+            << QJsonValue(QJsonObject{{"Result", 0}, {"isdefriend", "0"}, {"chat_status", "1"}}) << true << ""
+            << "";
+        // Past the int range the flag reads saturated: still blocked, never 0.
+        QTest::newRow("blocked, huge")
+            << QJsonValue(QJsonObject{{"Result", 0}, {"isdefriend", 1e20}, {"chat_status", 1}}) << false << ""
+            << "";
         QTest::newRow("not allowed") << QJsonValue(
                                             QJsonObject{{"Result", 0}, {"isdefriend", 0}, {"chat_status", 0}})
                                      << false << ""
