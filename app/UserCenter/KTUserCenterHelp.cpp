@@ -116,10 +116,7 @@ void KTUserCenterHelp::helpListAnswered(const QJsonValue& reply)
         return;
     }
     // Only a "200" replaces the list, all closed; the remembered open row stays as it is.
-    QList<KTUserCenterHelpModelPtr> items;
-    for (const QJsonValue& item : answer.payload().toArray())
-        items.append(KTUserCenterHelpModel::detailWithNSDictionary(item.toObject()));
-    m_items = items;
+    m_items = KTUserCenterHelpModel::listWithObjlist(answer.payload());
     helpTableView()->reloadData();
 }
 

@@ -3,6 +3,8 @@
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 
+#include <QJsonArray>
+
 KTUserCenterHelpModelPtr KTUserCenterHelpModel::detailWithNSDictionary(const QJsonObject& item)
 {
     auto record = std::make_shared<KTUserCenterHelpModel>();
@@ -11,6 +13,15 @@ KTUserCenterHelpModelPtr KTUserCenterHelpModel::detailWithNSDictionary(const QJs
     record->content = kit::textOrEmpty(item.value(QStringLiteral("content")));
     record->url = kit::textOrEmpty(item.value(QStringLiteral("url")));
     return record;
+}
+
+QList<KTUserCenterHelpModelPtr> KTUserCenterHelpModel::listWithObjlist(const QJsonValue& objlist)
+{
+    QList<KTUserCenterHelpModelPtr> items;
+    for (const QJsonValue& item : objlist.toArray())
+        if (item.isObject())
+            items.append(detailWithNSDictionary(item.toObject()));
+    return items;
 }
 
 QString KTUserCenterHelpModel::hotLine()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -19,6 +20,9 @@ public:
 
     // A closed record from a server item; a missing or null value reads "".
     static std::shared_ptr<KTUserCenterHelpModel> detailWithNSDictionary(const QJsonObject& item);
+    // The records of a help list answer's "objlist": one per dictionary, in order; anything
+    // else in the list is no question and is skipped.
+    static QList<std::shared_ptr<KTUserCenterHelpModel>> listWithObjlist(const QJsonValue& objlist);
     // The thirteen built-in questions, all closed and without links.
     static QList<std::shared_ptr<KTUserCenterHelpModel>> builtInList();
     // What the customer-service row says: the hot-line as written, and its digits to dial.

@@ -117,6 +117,12 @@ private slots:
         QTest::newRow("five") << QJsonValue(QJsonObject{{"status", "200"}, {"objlist", five}})
                               << QStringList{"a", "b", "c", "d", "e"}
                               << QList<bool>{true, false, false, false, true} << "";
+        // Elements that are no dictionaries are no questions: no blank rows.
+        QTest::newRow("only dictionaries")
+            << QJsonValue(QJsonObject{
+                   {"status", 200},
+                   {"objlist", QJsonArray{"x", item("a"), QJsonValue::Null, 3, QJsonArray{}, item("b")}}})
+            << QStringList{"a", "b"} << QList<bool>() << "";
         QTest::newRow("numeric 200, none")
             << QJsonValue(QJsonObject{{"status", 200}}) << QStringList() << QList<bool>() << "";
         QTest::newRow("refused") << QJsonValue(QJsonObject{{"status", 400}, {"mags", "出错了"}}) << builtIn
