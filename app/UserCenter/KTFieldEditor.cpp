@@ -4,6 +4,7 @@
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
+#include "UserCenter/KTFieldEditorAnswer.h"
 #include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
@@ -37,18 +38,6 @@ public:
 };
 
 }  // namespace
-
-KTFieldEditor::Outcome KTFieldEditor::outcomeOf(const QJsonValue& reply)
-{
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
-        return Outcome::Ignored;
-    if (answer.isSuccess())
-        return Outcome::Saved;
-    if (answer.hasCode(-2))
-        return Outcome::Expired;
-    return Outcome::Refused;
-}
 
 void KTFieldEditor::patchCachedProfile(const QString& key, const QJsonValue& value)
 {
@@ -135,8 +124,8 @@ void KTFieldEditor::postData(const QString& value)
 
 void KTFieldEditor::answered(const QJsonValue& reply, const QString& value)
 {
-    const KTReply answer = KTReply::result(reply);
-    switch (outcomeOf(reply)) {
+    using KTFieldEditorAnswer::Outcome;
+    switch (KTFieldEditorAnswer::outcomeOf(reply)) {
         case Outcome::Ignored:
             return;
         case Outcome::Saved: {
@@ -163,17 +152,15 @@ void KTFieldEditor::answered(const QJsonValue& reply, const QString& value)
             return;
         }
         case Outcome::Expired: {
-            showNotice(answer.message());
+            showNotice(KTReply::result(reply).message());
             QPointer<kit::TabBarController> tabs = tabBarController();
             kit::after(QCoreApplication::instance(), kNoticeSeconds,
                        [tabs] { KTViewController::loginAgainFrom(tabs); });
             return;
         }
         case Outcome::Refused:
-            if (const auto code = answer.code())
-                showNotice(accountSystemHttpType(*code));
-            else if (!answer.messageText().isEmpty())
-                showNotice(answer.messageText());
+            if (const auto notice = KTFieldEditorAnswer::refusalNotice(reply))
+                showNotice(*notice);
             return;
     }
 }

@@ -26,10 +26,6 @@ class KTFieldEditor : public KTViewController {
 public:
     using Completion = std::function<void(const QString& value)>;
 
-    // A save succeeds only on a dictionary whose "Result" reads 0, as a number or as the text
-    // "0"; a missing or unreadable "Result" is a failure like any other.
-    enum class Outcome { Ignored, Saved, Expired, Refused };
-    static Outcome outcomeOf(const QJsonValue& reply);
     // Writes one key into the cached own profile (a new dictionary when nothing is cached).
     static void patchCachedProfile(const QString& key, const QJsonValue& value);
 

@@ -268,6 +268,15 @@ int main(int argc, char** argv)
     for (const char* stamp : {"1700000000", "1699990000000", "0", "-86400"})
         ok &= write(folder, "fuzz_chat_dates", QString::fromLatin1(stamp), stamp);
 
+    // A profile edit's answers: saved, saved as text, a taken nickname, a lapsed session.
+    const std::pair<const char*, const char*> edits[] = {
+        {"saved", "{\"Result\":0}"},
+        {"saved-text", "{\"Result\":\"0\"}"},
+        {"nickname-taken", "{\"Result\":-21,\"msg\":\"\u6635\u79f0\u88ab\u4f7f\u7528\"}"},
+        {"expired", "{\"Result\":-2,\"msg\":\"\u767b\u5f55\u8fc7\u671f\"}"}};
+    for (const auto& [name, answer] : edits)
+        ok &= write(folder, "fuzz_field_editor_answer", QString::fromLatin1(name), answer);
+
     ok &= writeStanzas(folder);
     // No stand-in serves a profile yet: one of each kind, as the account server writes them.
     ok &= write(folder, "fuzz_profile_record", "own",
