@@ -217,48 +217,32 @@ void KTUserInfo::relationAnswered(const QJsonValue* reply, std::function<void()>
 
 void KTUserInfo::followUser(std::function<void(bool)> completion)
 {
-    if (!m_userModel)
-        return;
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在关注"));
-    const KTMyInforModel& r = *m_userModel;
-    const KTFollowHelper::ProfilePeer peer{m_uuid,     r.imcloudid,     r.nickname,
-                                           r.avatar(), r.follow_status, r.defriend_status};
-    QPointer<KTUserInfo> self(this);
-    KTFollowHelper::changeProfileRelation(
-        true, peer, this,
-        [self, stop, completion](const QJsonValue* reply, const QString& status) {
-            if (!stop() || !self)
-                return;
-            self->relationAnswered(reply, [self, status, completion] {
-                self->m_userModel->follow_status = status;
-                self->m_followType = KTChatMessgeExt::FollowTypeFollow;
-                if (completion)
-                    completion(true);
-            });
-        },
-        [self] {
-            if (self)
-                self->showNoticeInFrame(KTFollowHelper::protectedNoticeText());
-        });
+    changeFollow(true, std::move(completion));
 }
 
 void KTUserInfo::cancelFollowUser(std::function<void(bool)> completion)
 {
+    changeFollow(false, std::move(completion));
+}
+
+void KTUserInfo::changeFollow(bool follow, std::function<void(bool)> completion)
+{
     if (!m_userModel)
         return;
-    auto stop = KTShop::startLoading(this, QStringLiteral("取消关注"));
+    auto stop = KTShop::startLoading(this, follow ? QStringLiteral("正在关注") : QStringLiteral("取消关注"));
     const KTMyInforModel& r = *m_userModel;
     const KTFollowHelper::ProfilePeer peer{m_uuid,     r.imcloudid,     r.nickname,
                                            r.avatar(), r.follow_status, r.defriend_status};
+    const int followType = follow ? KTChatMessgeExt::FollowTypeFollow : KTChatMessgeExt::FollowTypeUnfollow;
     QPointer<KTUserInfo> self(this);
     KTFollowHelper::changeProfileRelation(
-        false, peer, this,
-        [self, stop, completion](const QJsonValue* reply, const QString& status) {
+        follow, peer, this,
+        [self, stop, completion, followType](const QJsonValue* reply, const QString& status) {
             if (!stop() || !self)
                 return;
-            self->relationAnswered(reply, [self, status, completion] {
+            self->relationAnswered(reply, [self, status, completion, followType] {
                 self->m_userModel->follow_status = status;
-                self->m_followType = KTChatMessgeExt::FollowTypeUnfollow;
+                self->m_followType = followType;
                 if (completion)
                     completion(true);
             });
@@ -321,8 +305,9 @@ void KTUserInfo::onclickPrivateChat(kit::Button*)
     }
     auto* chat = new ChatViewController(r.imcloudid, false);
     KTChatMessgeExt ext;
-    chat->setMessageExt(ext.messageWithMessageExtNickname(r.nickname, r.avatar(), kit::intValue(r.follow_status),
-                                                          m_followType, r.uuid, kit::intValue(r.defriend_status)));
+    chat->setMessageExt(ext.messageWithMessageExtNickname(r.nickname, r.avatar(),
+                                                          kit::intValue(r.follow_status), m_followType,
+                                                          r.uuid, kit::intValue(r.defriend_status)));
     chat->setChatterUUID(r.uuid);
     chat->setTitle(r.nickname);
     pushScreen(chat);

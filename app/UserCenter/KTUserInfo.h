@@ -139,6 +139,8 @@ private:
     // The forced new log-in, 1.5 s after the box, also when the page has gone meanwhile.
     void loginAgainAfterNotice(const QString& text);
     void relationAnswered(const QJsonValue* reply, std::function<void()> change);
+    // Follows or unfollows the shown person behind the loading view.
+    void changeFollow(bool follow, std::function<void(bool)> completion);
     void pushScreen(kit::ViewController* screen, bool hideTabBar = false);
     void relationRequest(const QString& loadingText, bool defriend);
 
