@@ -28,7 +28,7 @@ QJsonObject ApplyEntity::encodeWithCoder() const
         {"reason", text(reason)},
         {"receiverUsername", text(receiverUsername)},
         {"receiverNick", text(receiverNick)},
-        {"style", style ? QJsonValue(double(*style)) : QJsonValue(QJsonValue::Null)},
+        {"style", style ? QJsonValue(*style) : QJsonValue(QJsonValue::Null)},
         {"groupId", text(groupId)},
         {"groupSubject", text(groupSubject)},
     };

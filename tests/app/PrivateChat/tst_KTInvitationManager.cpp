@@ -96,6 +96,16 @@ private slots:
         const auto huge = KTInvitationManager::sharedInstance().applyEmtitiesWithloginUser("kt_carol");
         QVERIFY(huge && huge->size() == 1);
         QCOMPARE(huge->first().style, std::numeric_limits<qint64>::max());
+
+        // A style no double holds exactly is written and read back whole.
+        ApplyEntity precise;
+        precise.receiverUsername = "kt_erin";
+        precise.style = 1888888888888889888;
+        KTInvitationManager::sharedInstance().addInvitation(precise, "kt_dave");
+        kit::UserDefaults::standard().reset();
+        const auto exact = KTInvitationManager::sharedInstance().applyEmtitiesWithloginUser("kt_dave");
+        QVERIFY(exact && exact->size() == 1);
+        QCOMPARE(exact->first().style, precise.style);
     }
 
     // Someone else's value under the user name reads as nothing and is never replaced.
