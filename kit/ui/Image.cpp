@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTransform>
+#include <cmath>
 
 namespace kit {
 
@@ -251,14 +252,33 @@ QByteArray Image::pngData() const
     return out;
 }
 
+namespace {
+
+// Whether `rect` covers exactly `pixels` device pixels, on the pixel grid.
+bool drawnAtOwnPixels(const QPainter& painter, const QRectF& rect, const QSize& pixels)
+{
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF device = transform.mapRect(rect);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(device.x()) && whole(device.y()) && std::abs(device.width() - pixels.width()) < 1e-6 &&
+           std::abs(device.height() - pixels.height()) < 1e-6;
+}
+
+}  // namespace
+
 void Image::drawInRect(QPainter& painter, const QRectF& rect, double opacity) const
 {
     if (isNull() || rect.isEmpty())
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QImage img = upright();
+    // Smoothing resamples every pixel, on Qt's painting threads for a large picture: it is
+    // asked for only where the picture is scaled or moved off the pixel grid. A picture drawn
+    // at its own pixels is copied as it is.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !drawnAtOwnPixels(painter, rect, img.size()));
     if (m_resizable && !m_caps.isZero()) {
         const QMargins source(int(std::lround(m_caps.left * m_scale)), int(std::lround(m_caps.top * m_scale)),
                               int(std::lround(m_caps.right * m_scale)),

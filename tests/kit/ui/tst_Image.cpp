@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -143,6 +144,40 @@ private slots:
         QCOMPARE(out.pixelColor(15, 10), QColor(Qt::white));
         QCOMPARE(out.pixelColor(2, 10), QColor(Qt::white));  // the cap stays one pixel wide
         QVERIFY(kit::ImageContext::currentPainter() == nullptr);
+    }
+
+    // A picture drawn at its own pixels is copied as it is; scaled, it is smoothed.
+    void drawnPixels_data()
+    {
+        QTest::addColumn<double>("contextScale");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("own size") << 1.0 << QRectF(1, 0, 2, 1) << true;
+        QTest::newRow("own pixels on a 2x context") << 2.0 << QRectF(1, 0, 2, 1) << true;
+        QTest::newRow("scaled up") << 1.0 << QRectF(0, 0, 8, 1) << false;
+    }
+    void drawnPixels()
+    {
+        QFETCH(double, contextScale);
+        QFETCH(QRectF, rect);
+        QFETCH(bool, copied);
+        // Black and white side by side, at the context's own scale.
+        QImage src(int(2 * contextScale), int(contextScale), QImage::Format_RGB32);
+        src.fill(Qt::white);
+        QPainter(&src).fillRect(QRectF(0, 0, contextScale, contextScale), Qt::black);
+        kit::ImageContext::begin(QSizeF(8, 1), true, contextScale);
+        kit::Image(src, contextScale).drawInRect(rect);
+        const QImage out = kit::ImageContext::image().pixels();
+        kit::ImageContext::end();
+        QSet<int> greys;
+        for (int x = 0; x < out.width(); ++x)
+            greys << qGray(out.pixel(x, 0));
+        if (copied) {
+            const QPoint at = (rect.topLeft() * contextScale).toPoint();
+            QCOMPARE(out.copy(QRect(at, src.size())), src);
+        }
+        // Only black and white, or greys between them where the picture was resampled.
+        QCOMPARE(greys.size() > 2, !copied);
     }
 
     void contentModes_data()
