@@ -28,7 +28,8 @@ KTUserGuide::KTUserGuide(const QRectF& frame, QWidget* parent) : kit::View(frame
 void KTUserGuide::addsubViews()
 {
     addSubview(guideScrollView());
-    guideScrollView()->addSubview(guideButton());
+    // The button stands on the last page: it is made once the first page has painted.
+    kit::FirstFrame::after(this, [this] { guideScrollView()->addSubview(guideButton()); });
     addSubview(pageControl());
 }
 

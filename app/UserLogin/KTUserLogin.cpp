@@ -18,6 +18,7 @@
 #include "UserLogin/KTUserRegisterImputPassword.h"
 #include "UserLogin/KTUserRegisterImputPhoneNumber.h"
 #include "UserLogin/KTUserRegisterImputVerifyCode.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Animation.h"
@@ -89,8 +90,12 @@ void KTUserLogin::viewDidLoad()
 {
     KTViewController::viewDidLoad();
     KTLoginResources::load();
+    // Under the guide the form is not seen: it is built once the guide has painted.
     showUserGuide();
-    initSubView();
+    if (m_userGuide && m_userGuide->parentWidget())
+        kit::FirstFrame::after(this, [this] { initSubView(); });
+    else
+        initSubView();
     getMobileMac();
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(

@@ -12,6 +12,7 @@
 #include "UserLogin/KTUserGuide.h"
 #include "UserLogin/KTUserLogin.h"
 #include "UserLogin/KTUserRegisterImputPhoneNumber.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Value.h"
@@ -20,7 +21,10 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/AppCoreFixtures.h"
 
@@ -143,6 +147,27 @@ private slots:
         auto* again = new KTUserLogin;
         env->show(again);
         QVERIFY(!guideOn(env->window.get()));
+    }
+
+    // At start-up the guide's first frame shows its first page only: the last page's button
+    // and the form beneath come once it has painted.
+    void guideFirstFrameHoldsThePageOnly()
+    {
+        kit::FirstFrame::hold();
+        auto* login = new KTUserLogin;
+        kit::Window window;
+        window.setRootViewController(new KTNavigationController(login));
+        KTUserGuide* guide = guideOn(&window);
+        QVERIFY(guide);
+        QVERIFY(guide->guideScrollView()->findChildren<kit::Button*>().isEmpty());
+        QVERIFY(login->view()->findChildren<kit::TextField*>().isEmpty());
+
+        window.makeKeyAndVisible();
+        QTRY_VERIFY_WITH_TIMEOUT(!kit::FirstFrame::isHeld(), kWaitMs);
+        runPostedTurns();
+        QVERIFY(guide->guideScrollView()->isAncestorOf(guide->guideButton()));
+        QCOMPARE(login->phoneTextField()->window(), &window);
+        QCOMPARE(login->loginButton()->window(), &window);
     }
 
     // The indicator follows whole pages only; the button sits lower on short phones.
