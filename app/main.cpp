@@ -9,6 +9,7 @@
 #include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/core/Settings.h"
+#include "kit/core/StartHeap.h"
 #include "kit/media/StillCamera.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
@@ -59,6 +60,7 @@ QString instanceSocket()
 
 int main(int argc, char** argv)
 {
+    kit::StartHeap::prepare();
     // The font configuration is read while the rest starts; the first screen waits for it.
     kit::Font::prepareSystemFonts();
     kit::prepareWebEngine();
