@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     const QString socket = instanceSocket();
     if (kit::Application::forwardToRunningInstance(socket, urls))
         return 0;
+    kit::Font::prepareFontList();
 
     kit::FirstFrame::hold();
     // Start-up benchmarks time the program to its first frame and its peak memory to there.
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
             application.handleOpenURL(url);
     });
     const int status = qtApplication.exec();
+    // Should the program end before its first screen, the font thread is done first.
+    kit::Font::finishPreparingSystemFonts();
     // A log-out (or log-in) just before quitting is kept: the credential store's writes are
     // carried out before the program ends, within a bound.
     kit::CredentialStore::current().waitForPendingWrites(kCredentialWritesAtQuitMs);

@@ -3,6 +3,7 @@
 #include "kit/ui/TextMetrics.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <cmath>
 #include <future>
@@ -47,11 +48,32 @@ double Font::pointSize(const QFont& font)
 }
 
 namespace {
-std::future<void>& preparing()
+
+// The helper thread's work, and whether it goes on from the font configuration to Qt's
+// font list once the configuration is read.
+struct Preparing {
+    std::promise<bool> fontList;
+    std::future<void> work;
+    bool told = false;
+
+    void tell(bool fillFontList)
+    {
+        if (!told) {
+            told = true;
+            fontList.set_value(fillFontList);
+        }
+    }
+    // A program that ends early (a second start handing over its links) never waits
+    // on the thread for a go-ahead that will not come.
+    ~Preparing() { tell(false); }
+};
+
+Preparing& preparing()
 {
-    static std::future<void> reading;
-    return reading;
+    static Preparing p;
+    return p;
 }
+
 }  // namespace
 
 void Font::prepareSystemFonts()
@@ -59,14 +81,28 @@ void Font::prepareSystemFonts()
     // Qt's font database starts from fontconfig's configuration and font list, which
     // take a good part of the first screen's start to read; fontconfig keeps what was
     // read for the whole process, so Qt finds it ready.
-    if (!preparing().valid())
-        preparing() = std::async(std::launch::async, [] { FcInit(); });
+    Preparing& p = preparing();
+    if (p.work.valid())
+        return;
+    p.work = std::async(std::launch::async, [fontList = p.fontList.get_future()]() mutable {
+        FcInit();
+        if (fontList.get())
+            QFontDatabase::families();
+    });
+}
+
+void Font::prepareFontList()
+{
+    if (QGuiApplication::instance())
+        preparing().tell(true);
 }
 
 void Font::finishPreparingSystemFonts()
 {
-    if (preparing().valid())
-        preparing().get();
+    Preparing& p = preparing();
+    p.tell(false);
+    if (p.work.valid())
+        p.work.get();
 }
 
 void Font::useSystemFamilyByDefault()

@@ -23,7 +23,12 @@ public:
     // Reads the system's font configuration on a thread of its own, while the program
     // starts (call once, first thing); the first text laid out then finds it read.
     static void prepareSystemFonts();
-    // Waits for that reading to end: call before the first screen lays out text.
+    // Once the application object exists and the program goes on to run: the same thread,
+    // its reading done, fills Qt's list of the system's fonts too (Qt guards that list
+    // with a lock of its own, which the first text laid out waits for).
+    static void prepareFontList();
+    // Waits for that work to end: call before the first screen lays out text, and before
+    // the application object goes.
     static void finishPreparingSystemFonts();
     // Makes the system font's family the application's default, at Qt's default size
     // (call once the application object exists): text with no font of its own (a
