@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <future>
+#include <thread>
 
 namespace kit {
 
@@ -50,10 +51,13 @@ double Font::pointSize(const QFont& font)
 namespace {
 
 // The helper thread's work, and whether it goes on from the font configuration to Qt's
-// font list once the configuration is read.
+// font list once the configuration is read. Waiting for the work does not wait for the
+// thread to end as well: that ends beside the first screen, and is joined at exit.
 struct Preparing {
     std::promise<bool> fontList;
+    std::promise<void> workDone;
     std::future<void> work;
+    std::thread thread;
     bool told = false;
 
     void tell(bool fillFontList)
@@ -65,7 +69,12 @@ struct Preparing {
     }
     // A program that ends early (a second start handing over its links) never waits
     // on the thread for a go-ahead that will not come.
-    ~Preparing() { tell(false); }
+    ~Preparing()
+    {
+        tell(false);
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 Preparing& preparing()
@@ -82,12 +91,14 @@ void Font::prepareSystemFonts()
     // take a good part of the first screen's start to read; fontconfig keeps what was
     // read for the whole process, so Qt finds it ready.
     Preparing& p = preparing();
-    if (p.work.valid())
+    if (p.thread.joinable())
         return;
-    p.work = std::async(std::launch::async, [fontList = p.fontList.get_future()]() mutable {
+    p.work = p.workDone.get_future();
+    p.thread = std::thread([fontList = p.fontList.get_future(), &done = p.workDone]() mutable {
         FcInit();
         if (fontList.get())
             QFontDatabase::families();
+        done.set_value();
     });
 }
 
