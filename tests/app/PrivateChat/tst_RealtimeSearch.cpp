@@ -60,7 +60,9 @@ std::optional<QVariantList> searched(const std::optional<QVariantList>& source, 
                                                                    called = true;
                                                                });
     RealtimeSearchUtil::currentUtil().flush();
-    QTest::qWaitFor([&called] { return called; }, kt::test::kWaitMs);
+    // The block is called once for every search, with or without results.
+    if (!QTest::qWaitFor([&called] { return called; }, kt::test::kWaitMs))
+        QTest::qFail("the search never answered", __FILE__, __LINE__);
     return got;
 }
 
