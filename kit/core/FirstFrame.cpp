@@ -2,8 +2,10 @@
 
 #include "kit/core/Clock.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
+#include <QThread>
 
 namespace kit::FirstFrame {
 
@@ -66,6 +68,12 @@ void painted()
 bool isHeld()
 {
     return state().held;
+}
+
+bool holdsThisThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread() && isHeld();
 }
 
 void after(QObject* context, std::function<void()> fn)

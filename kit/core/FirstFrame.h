@@ -15,6 +15,8 @@ void hold();
 // The first window has painted: waiting work runs on the next turn, in order.
 void painted();
 bool isHeld();
+// Whether work of the calling thread waits: only the GUI thread's does.
+bool holdsThisThread();
 // Runs fn now when the gate is open, otherwise once it opens, unless `context`
 // (when given) is gone by then.
 void after(QObject* context, std::function<void()> fn);

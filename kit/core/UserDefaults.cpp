@@ -1,6 +1,7 @@
 #include "kit/core/UserDefaults.h"
 
 #include "kit/core/Files.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <utility>
 
 namespace kit {
 
@@ -45,6 +47,9 @@ QString UserDefaults::path() const
 void UserDefaults::setPath(const QString& path)
 {
     QMutexLocker locker(&lock());
+    if (m_writeAfterFrame && m_unsaved && m_batches == 0)
+        write();
+    m_writeAfterFrame = false;
     m_path = path;
     m_loaded = false;
     m_unsaved = false;
@@ -97,8 +102,30 @@ bool UserDefaults::save()
     if (m_unreadable)
         return false;
     m_unsaved = true;
-    if (m_batches > 0)
+    if (m_batches > 0 || waitForFirstFrame())
         return true;
+    return write();
+}
+
+bool UserDefaults::waitForFirstFrame()
+{
+    if (!FirstFrame::holdsThisThread())
+        return false;
+    if (!m_writeAfterFrame) {
+        m_writeAfterFrame = true;
+        FirstFrame::after(nullptr, [this] {
+            QMutexLocker locker(&lock());
+            if (!std::exchange(m_writeAfterFrame, false))
+                return;
+            if (m_unsaved && m_batches == 0)
+                write();
+        });
+    }
+    return true;
+}
+
+bool UserDefaults::write()
+{
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), it.value());

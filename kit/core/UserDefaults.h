@@ -8,7 +8,8 @@
 // The app's preferences store: typed JSON values under opaque string keys, kept in
 // memory for reading and written through to one owner-only JSON file on every change
 // (atomically, so a crash leaves the old or the new file, never half of one), or once
-// for a batch of changes.
+// for a batch of changes. While the program's first frame is held (kit/core/FirstFrame.h)
+// the GUI thread's changes wait in memory and are written once, right after that frame.
 // A number stays a number and a text a text across restarts, and a JSON null nested
 // in a stored reply stays a null.
 namespace kit {
@@ -31,7 +32,8 @@ public:
 
     // Writes changes that are not in the file yet (after a failed write); false when the
     // file cannot be written. Changes are already written through, so this writes
-    // nothing when none is waiting, nor inside a batch, which writes at its end.
+    // nothing when none is waiting, nor inside a batch, which writes at its end, nor
+    // before the first frame, after which they are written.
     bool synchronize();
 
     // While a batch lives, changes wait in memory and are written once, when the last
@@ -49,7 +51,8 @@ public:
 
     // The file (default: <app home>/Library/Preferences/defaults.json).
     QString path() const;
-    // Reads from another file from now on (tests).
+    // Reads from another file from now on (tests); changes waiting for the first frame
+    // are written to the current file first.
     void setPath(const QString& path);
     // Forgets what is in memory and the chosen path: the next use reads the default
     // file under the current app home.
@@ -59,12 +62,15 @@ private:
     UserDefaults() = default;
     void load() const;
     bool save();
+    bool write();
+    bool waitForFirstFrame();
 
     mutable bool m_loaded = false;
     // The file exists but could not be read: never replace it with what we hold.
     mutable bool m_unreadable = false;
     bool m_unsaved = false;  // changes not in the file yet
     int m_batches = 0;
+    bool m_writeAfterFrame = false;  // a write is due when the first frame has painted
     mutable QHash<QString, QJsonValue> m_values;
     mutable QHash<QString, QByteArray> m_data;
     QString m_path;

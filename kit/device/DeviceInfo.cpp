@@ -1,6 +1,7 @@
 #include "kit/device/DeviceInfo.h"
 
 #include "kit/core/Files.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/device/BundleConfig.h"
 
 #include <sys/utsname.h>
@@ -74,7 +75,11 @@ QString DeviceInfo::advertisingIdentifier()
             return cachedId() = stored;
     }
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    Files::writeAtomic(path, made.toLatin1());
+    // Made on the first run, when the first frame need not wait for the disk.
+    if (FirstFrame::holdsThisThread())
+        FirstFrame::after(nullptr, [path, bytes = made.toLatin1()] { Files::writeAtomic(path, bytes); });
+    else
+        Files::writeAtomic(path, made.toLatin1());
     // Kept in memory even when it could not be stored, so one run answers one id.
     return cachedId() = made;
 }

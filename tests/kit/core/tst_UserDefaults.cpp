@@ -1,8 +1,11 @@
+#include "kit/core/Clock.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
 #include "support/AppFixture.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QTest>
 #include <limits>
 #include <memory>
+#include <thread>
 
 class TestUserDefaults : public QObject {
     Q_OBJECT
@@ -17,6 +21,13 @@ class TestUserDefaults : public QObject {
     kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
     // As after a restart: drop memory, read the same file again.
     void restart() { defaults().setPath(defaults().path()); }
+    static QJsonValue onDisk(const QString& path, const QString& key)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? kit::valueAt(kit::parseJson(f.readAll()), {"values", key})
+                                           : QJsonValue(QJsonValue::Undefined);
+    }
+    QJsonValue onDisk(const QString& key) { return onDisk(defaults().path(), key); }
 
 private slots:
     void init() { m_app = std::make_unique<kt::test::AppFixture>(); }
@@ -189,11 +200,6 @@ private slots:
 
     void aBatchWritesOnceAtItsEnd()
     {
-        const auto onDisk = [this](const QString& key) {
-            QFile f(defaults().path());
-            return f.open(QIODevice::ReadOnly) ? kit::valueAt(kit::parseJson(f.readAll()), {"values", key})
-                                               : QJsonValue(QJsonValue::Undefined);
-        };
         defaults().set(QJsonValue("before"), "k");
         {
             kit::UserDefaults::Batch outer;
@@ -210,6 +216,56 @@ private slots:
         }
         QCOMPARE(onDisk("k"), QJsonValue("a"));
         QCOMPARE(onDisk("n"), QJsonValue(2));
+    }
+
+    // At start-up the GUI thread's changes wait in memory until the first frame has
+    // painted, and are then written together.
+    void changesBeforeTheFirstFrameAreWrittenAfterIt()
+    {
+        kit::VirtualClock clock;  // the gate's own time limit never comes
+        defaults().set(QJsonValue("before"), "k");
+        kit::FirstFrame::hold();
+        defaults().set(QJsonValue("a"), "k");
+        {
+            kit::UserDefaults::Batch batch;
+            defaults().set(QJsonValue(2), "n");
+        }
+        QVERIFY(defaults().synchronize());
+        kt::test::runPostedTurns();
+        QCOMPARE(defaults().object("k"), QJsonValue("a"));
+        QCOMPARE(onDisk("k"), QJsonValue("before"));
+        QVERIFY(onDisk("n").isUndefined());
+
+        kit::FirstFrame::painted();
+        kt::test::runPostedTurns();
+        QVERIFY(!kit::FirstFrame::isHeld());
+        QCOMPARE(onDisk("k"), QJsonValue("a"));
+        QCOMPARE(onDisk("n"), QJsonValue(2));
+        restart();
+        QCOMPARE(defaults().object("n"), QJsonValue(2));
+    }
+
+    // What waits is not lost when the file changes first, and another thread's change
+    // does not wait for the GUI thread's frame.
+    void whatWaitsForTheFrameIsWrittenBeforeTheFileChanges()
+    {
+        kit::VirtualClock clock;
+        kit::FirstFrame::hold();
+        std::thread([this] { defaults().set(QJsonValue("w"), "worker"); }).join();
+        QCOMPARE(onDisk("worker"), QJsonValue("w"));
+
+        defaults().set(QJsonValue("a"), "k");
+        QVERIFY(onDisk("k").isUndefined());
+        const QString first = defaults().path();
+        const QString second = QFileInfo(first).absolutePath() + "/other.json";
+        defaults().setPath(second);
+        QCOMPARE(onDisk(first, "k"), QJsonValue("a"));
+        QVERIFY(defaults().object("k").isUndefined());
+
+        kit::FirstFrame::painted();
+        kt::test::runPostedTurns();
+        QVERIFY(!kit::FirstFrame::isHeld());
+        QVERIFY(!QFile::exists(second));
     }
 };
 

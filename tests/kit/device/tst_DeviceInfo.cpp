@@ -1,3 +1,5 @@
+#include "kit/core/Clock.h"
+#include "kit/core/FirstFrame.h"
 #include "kit/device/BundleConfig.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/device/RemoteNotifications.h"
@@ -42,6 +44,25 @@ private slots:
         const QString fresh = kit::DeviceInfo::advertisingIdentifier();
         QVERIFY(fresh != id);
         QCOMPARE(fresh.size(), 36);
+    }
+
+    // Made during start-up, the identifier is the same at once and stored after the
+    // first frame.
+    void identifierMadeBeforeTheFirstFrameIsStoredAfterIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("advertising-id");
+        kit::DeviceInfo::setIdentifierPath(path);
+        kit::VirtualClock clock;  // the gate's own time limit never comes
+        kit::FirstFrame::hold();
+        const QString id = kit::DeviceInfo::advertisingIdentifier();
+        QCOMPARE(kit::DeviceInfo::advertisingIdentifier(), id);
+        QVERIFY(!QFile::exists(path));
+        kit::FirstFrame::painted();
+        kt::test::runPostedTurns();
+        QVERIFY(!kit::FirstFrame::isHeld());
+        kit::DeviceInfo::setIdentifierPath(path);
+        QCOMPARE(kit::DeviceInfo::advertisingIdentifier(), id);
     }
 
     void languageTags_data()
