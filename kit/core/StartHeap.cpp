@@ -43,6 +43,11 @@ void prepare()
         const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
         const std::uintptr_t from = begin & ~(page - 1);
         madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+        // The first allocations land below the first whole huge page, where each page
+        // would be faulted in on its own: that part is filled in one call instead.
+        const std::uintptr_t firstHuge = (from + kHugePage - 1) & ~(kHugePage - 1);
+        if (firstHuge > from && firstHuge <= end)
+            madvise(reinterpret_cast<void*>(from), firstHuge - from, MADV_POPULATE_WRITE);
     }
     std::free(block);
 #endif
