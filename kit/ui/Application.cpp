@@ -8,22 +8,25 @@
 #include "kit/ui/UrlOpener.h"
 #include "kit/ui/Window.h"
 
-#include <QGuiApplication>
-#include <QLocalServer>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSocketNotifier>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace kit {
-
-namespace {
-// Forwarded URLs are short; anything longer is not ours.
-constexpr qint64 kMaxForwardedBytes = 64 * 1024;
-constexpr int kForwardTimeoutMs = 1000;
-}  // namespace
 
 Application& Application::sharedApplication()
 {
@@ -292,6 +295,97 @@ bool Application::handleOpenURL(const QUrl& url, const QString& sourceApplicatio
 
 namespace {
 
+// Forwarded URLs are short; anything longer is not ours.
+constexpr qint64 kMaxForwardedBytes = 64 * 1024;
+constexpr int kForwardTimeoutMs = 1000;
+constexpr int kListenBacklog = 50;
+
+// A file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A name without a folder lives in the temporary folder.
+QByteArray socketFile(const QString& name)
+{
+    return QFile::encodeName(name.startsWith(u'/') ? name : QDir::cleanPath(QDir::tempPath()) + u'/' + name);
+}
+
+// The address of the socket file `path`, which must leave `spare` bytes of the field free
+// (else errno tells ENAMETOOLONG).
+bool socketAddress(const QByteArray& path, sockaddr_un& address, size_t spare = 1)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) + spare > sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return int(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+// Connects the non-blocking `fd` within `deadline`; a listener whose queue is full is
+// tried again until then.
+bool connectBefore(int fd, const sockaddr_un& address, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+            errno == EISCONN)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || deadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, std::min(10, remainingMs(deadline)));
+    }
+}
+
+// Writes all of `data` to the non-blocking `fd` within `deadline`.
+bool writeBefore(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || deadline.hasExpired())
+            return false;
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, remainingMs(deadline));
+    }
+    return true;
+}
+
 // A folder only this user can enter: ours, a real folder (no link) and mode 0700.
 bool isPrivateFolder(const QString& path)
 {
@@ -302,16 +396,158 @@ bool isPrivateFolder(const QString& path)
 }
 
 // Whether the process at the other end of a connected socket runs as this user.
-bool peerIsThisUser(const QLocalSocket& socket)
+bool peerIsThisUser(int fd)
 {
     struct ucred peer {};
     socklen_t size = sizeof peer;
-    const int fd = int(socket.socketDescriptor());
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
            peer.uid == ::geteuid();
 }
 
+// Hands each line that is a URL with a scheme to the application.
+void openForwardedURLs(Application& application, const QByteArray& received)
+{
+    for (const QByteArray& line : received.split('\n')) {
+        const QUrl url = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            application.handleOpenURL(url);
+    }
+}
+
+// One connection to the instance socket: what it sends until it closes is handed on.
+class ForwardedConnection : public QObject {
+public:
+    ForwardedConnection(int fd, QObject* parent, Application& application)
+        : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this), m_application(application)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+        // A connection that sends nothing and stays open would hold the slot for good.
+        after(this, Application::kForwardIdleSeconds, [this] { drop(); });
+    }
+
+private:
+    void readAvailable()
+    {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd.get(), chunk, sizeof chunk);
+            if (n > 0) {
+                m_received.append(chunk, qsizetype(n));
+                if (m_received.size() > kMaxForwardedBytes)
+                    return drop();
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            // Closed by the other end: what came is complete.
+            const QByteArray received = std::exchange(m_received, {});
+            Application& application = m_application;
+            drop();
+            openForwardedURLs(application, received);
+            return;
+        }
+    }
+    // Closes without handing anything on.
+    void drop()
+    {
+        m_notifier.setEnabled(false);
+        m_fd.reset();
+        m_received.clear();
+        deleteLater();
+    }
+
+    Descriptor m_fd;
+    QSocketNotifier m_notifier;
+    Application& m_application;
+    QByteArray m_received;
+};
+
 }  // namespace
+
+// The instance socket's listening end.
+class OpenURLListener : public QObject {
+public:
+    explicit OpenURLListener(Application& application) : QObject(&application), m_application(application) {}
+    ~OpenURLListener() override { close(); }
+
+    bool isListening() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+
+    // Binds in a fresh folder of our own beside the socket's name, makes the socket
+    // owner-only and only then moves it to its name: nobody can connect before it is
+    // private, and a socket left there is replaced.
+    bool listen(const QString& name)
+    {
+        const QByteArray path = socketFile(name);
+        sockaddr_un address{};
+        if (!socketAddress(path, address, 2)) {
+            m_error = errorText(errno);
+            return false;
+        }
+        QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()) + "/XXXXXX";
+        if (!::mkdtemp(folder.data())) {
+            m_error = errorText(errno);
+            return false;
+        }
+        const QByteArray temporary = folder + "/s";
+        Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        const bool ok = fd.get() >= 0 && socketAddress(temporary, address) &&
+                        ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                        ::listen(fd.get(), kListenBacklog) == 0 &&
+                        ::chmod(temporary.constData(), 0700) == 0 &&
+                        ::rename(temporary.constData(), path.constData()) == 0;
+        m_error = ok ? QString() : errorText(errno);
+        ::unlink(temporary.constData());
+        ::rmdir(folder.constData());
+        if (!ok)
+            return false;
+        m_fd = fd.release();
+        m_path = path;
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { acceptPending(); });
+        return true;
+    }
+
+private:
+    void acceptPending()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                new ForwardedConnection(fd, this, m_application);
+                continue;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors or memory: the listener gives up rather than spin.
+                KT_LOG(QStringLiteral("Cannot accept forwarded URLs: %1").arg(errorText(errno)));
+                close();
+            }
+            return;
+        }
+    }
+    // Stops listening and takes the socket's name away.
+    void close()
+    {
+        delete m_notifier;
+        m_notifier = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+        m_path.clear();
+    }
+
+    Application& m_application;
+    int m_fd = -1;
+    QByteArray m_path;
+    QSocketNotifier* m_notifier = nullptr;
+    QString m_error;
+};
 
 QString Application::instanceSocketPath(const QString& name)
 {
@@ -335,73 +571,40 @@ bool Application::forwardToRunningInstance(const QString& socketPath, const QLis
 {
     if (socketPath.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kForwardTimeoutMs))
+    sockaddr_un address{};
+    if (!socketAddress(socketFile(socketPath), address))
         return false;
-    if (!peerIsThisUser(socket)) {
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 || !connectBefore(socket.get(), address, QDeadlineTimer(kForwardTimeoutMs)))
+        return false;
+    if (!peerIsThisUser(socket.get())) {
         // Someone else's listener: it gets nothing, and this start goes on by itself.
         KT_LOG(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
-        socket.abort();
         return false;
     }
     QByteArray payload;
     for (const QUrl& url : urls)
         payload += url.toEncoded() + '\n';
-    socket.write(payload);
-    const bool sent = socket.waitForBytesWritten(kForwardTimeoutMs) || payload.isEmpty();
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kForwardTimeoutMs);
-    return sent;
+    return writeBefore(socket.get(), payload, QDeadlineTimer(kForwardTimeoutMs));
 }
 
 bool Application::listenForOpenURLs(const QString& socketPath)
 {
-    if (m_server)
-        return m_server->isListening();
+    if (m_listener)
+        return m_listener->isListening();
     if (socketPath.isEmpty())
         return false;
-    m_server = new QLocalServer(this);
-    // Only this user's own processes may hand us URLs.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath)) {
+    // Only this user's own processes may hand us URLs: the socket is owner-only.
+    m_listener = new OpenURLListener(*this);
+    if (!m_listener->listen(socketPath)) {
         // A socket left behind by a crashed instance, or one another listener holds in
         // our private folder: forwardToRunningInstance found nobody of ours on it.
-        QLocalServer::removeServer(socketPath);
-        if (!m_server->listen(socketPath)) {
-            KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_server->errorString()));
+        ::unlink(socketFile(socketPath).constData());
+        if (!m_listener->listen(socketPath)) {
+            KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_listener->errorString()));
             return false;
         }
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            // A connection that sends nothing and stays open would hold the slot for good.
-            after(socket, kForwardIdleSeconds, [socket, buffer] {
-                buffer->clear();
-                socket->abort();
-            });
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-                *buffer += socket->readAll();
-                if (buffer->size() > kMaxForwardedBytes) {
-                    buffer->clear();
-                    socket->abort();
-                }
-            });
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-                *buffer += socket->readAll();
-                socket->deleteLater();
-                if (buffer->size() > kMaxForwardedBytes)
-                    return;
-                for (const QByteArray& line : buffer->split('\n')) {
-                    const QUrl url = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
-                    if (url.isValid() && !url.scheme().isEmpty())
-                        handleOpenURL(url);
-                }
-            });
-        }
-    });
     return true;
 }
 

@@ -9,14 +9,13 @@
 #include <QUrl>
 #include <QVariantMap>
 
-class QLocalServer;
-
 // The application object: its windows, its state with the nine life-cycle
 // notifications, the icon badge and the status bar (recorded state, since a desktop has
 // neither), orientation, and the entry point for URLs opened from outside.
 namespace kit {
 
 class Application;
+class OpenURLListener;
 class Window;
 
 class ApplicationDelegate {
@@ -165,7 +164,7 @@ private:
     StatusBarStyle m_statusBarStyle = StatusBarStyleDefault;
     bool m_networkActivity = false;
     int m_orientation = InterfaceOrientationPortrait;
-    QLocalServer* m_server = nullptr;
+    OpenURLListener* m_listener = nullptr;
 };
 
 }  // namespace kit

@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
@@ -22,6 +22,41 @@
 #include <unistd.h>
 
 namespace {
+
+sockaddr_un unixAddress(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(),
+                std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A plain client of the instance socket.
+struct RawClient {
+    int fd = -1;
+    bool connected = false;
+
+    explicit RawClient(const QString& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        const sockaddr_un address = unixAddress(path);
+        connected =
+            fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Whether the listener has closed its end (it never writes).
+    bool closedByPeer() const
+    {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+};
 
 // A listener on `path` that runs as the user "nobody": bound as root, then listening
 // under the other user (a socket's peer credentials are taken at listen()). It counts
@@ -35,15 +70,12 @@ struct ForeignListener {
         int readyPipe[2], countPipe[2];
         if (::pipe(readyPipe) != 0 || ::pipe(countPipe) != 0)
             return;
-        const QByteArray name = QFile::encodeName(path);
+        const sockaddr_un address = unixAddress(path);
         pid = ::fork();
         if (pid == 0) {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
-            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::setgid(65534) != 0 ||
-                ::setuid(65534) != 0 || ::listen(s, 4) != 0)
+            if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(s, 4) != 0)
                 ::_exit(1);
             (void)!::write(readyPipe[1], "r", 1);
             const int c = ::accept(s, nullptr, nullptr);
@@ -190,8 +222,8 @@ private slots:
     }
 
     // A second start hands its URLs over only to a listener of this user; a socket
-    // someone else listens on gets nothing, and this instance takes the name over.
-    // A connection that sends nothing is closed after a few seconds.
+    // someone else listens on, or a stale one, gets nothing, and this instance takes the
+    // name over. A connection that sends too much, or nothing for a few seconds, is closed.
     void singleInstanceSocket()
     {
         auto& app = kit::Application::sharedApplication();
@@ -209,7 +241,17 @@ private slots:
             QCOMPARE(foreign.bytesReceived(), 0);
         }
 
+        // What a crashed instance leaves behind: a socket file nobody listens on.
+        if (!QFileInfo::exists(path)) {
+            const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = unixAddress(path);
+            QVERIFY(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+            ::close(stale);
+        }
+        QVERIFY(!kit::Application::forwardToRunningInstance(path, {QUrl("kthotspot://safepay/?x=1")}));
+
         QVERIFY(app.listenForOpenURLs(path));
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFile::Permissions());
         QVERIFY(kit::Application::forwardToRunningInstance(
             path, {QUrl("kthotspot://safepay/?result=9000"), QUrl("wx1234://pay/?ret=0")}));
         QTRY_COMPARE(delegate.opened.size(), 2);
@@ -217,14 +259,27 @@ private slots:
         QCOMPARE(delegate.opened[1].scheme(), QString("wx1234"));
 
         kit::VirtualClock clock;
-        QLocalSocket idle;
-        idle.connectToServer(path);
-        QVERIFY(idle.waitForConnected(5000));
-        QTRY_COMPARE(clock.pendingCount(), 1);
+        // Past 64 KiB the listener closes the connection and hands nothing on.
+        {
+            RawClient large(path);
+            QVERIFY(large.connected);
+            QByteArray payload;
+            while (payload.size() <= 64 * 1024)
+                payload += "kthotspot://open/" + QByteArray(1000, 'a') + "\n";
+            QCOMPARE(::send(large.fd, payload.constData(), size_t(payload.size()), MSG_NOSIGNAL),
+                     ssize_t(payload.size()));
+            QTRY_VERIFY(large.closedByPeer());
+            QCOMPARE(delegate.opened.size(), 2);
+        }
+
+        const int pending = clock.pendingCount();
+        RawClient idle(path);
+        QVERIFY(idle.connected);
+        QTRY_COMPARE(clock.pendingCount(), pending + 1);
         clock.advance(kit::Application::kForwardIdleSeconds - 0.5);
-        QCOMPARE(idle.state(), QLocalSocket::ConnectedState);
+        QVERIFY(!idle.closedByPeer());
         clock.advance(0.5);
-        QTRY_COMPARE(idle.state(), QLocalSocket::UnconnectedState);
+        QTRY_VERIFY(idle.closedByPeer());
         QCOMPARE(delegate.opened.size(), 2);
     }
 
