@@ -4,11 +4,14 @@
 #include "kit/core/FirstFrame.h"
 #include "kit/device/BundleConfig.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/utsname.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
@@ -183,16 +186,21 @@ QStringList DeviceInfo::ipv4Addresses()
 {
     if (pins().ipv4Addresses)
         return *pins().ipv4Addresses;
+    // In the system's order: interface by interface, each one's addresses in turn.
     QStringList out;
-    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-        if (iface.flags().testFlag(QNetworkInterface::IsLoopBack))
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return out;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK))
             continue;
-        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
-                out << ip.toString();
-        }
+        const in_addr ip = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        char text[INET_ADDRSTRLEN] = {};
+        // 127.0.0.0/8 is loopback on any interface.
+        if ((ntohl(ip.s_addr) >> 24) != 127 && ::inet_ntop(AF_INET, &ip, text, sizeof text))
+            out << QString::fromLatin1(text);
     }
+    ::freeifaddrs(list);
     return out;
 }
 
