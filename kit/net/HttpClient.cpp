@@ -2,23 +2,19 @@
 #include "kit/net/RequestsInFlight.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Files.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
+#include "kit/net/HeldTransfer.h"
 
 #include <QFutureWatcher>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QtConcurrent>
 #include <algorithm>
 
 namespace kit {
@@ -41,10 +37,10 @@ QString& extraCaFileSetting()
     return key;
 }
 
-QList<QSslCertificate>& extraCaCertificates()
+QByteArray& extraCaCertificates()
 {
-    static QList<QSslCertificate> certificates;
-    return certificates;
+    static QByteArray pem;
+    return pem;
 }
 
 // Quoted header parameter values: a quote or a line break in a name must not end
@@ -56,36 +52,39 @@ QByteArray quotedHeaderValue(const QString& text)
     return '"' + out + '"';
 }
 
-// Naming extra CAs turns off the lazy loading of the system roots, so they are listed
-// as well, and reading and parsing the whole store takes long: it is read once, on a
-// worker thread, and requests that need it wait for it.
-QFuture<QList<QSslCertificate>>& systemRoots()
-{
-    static QFuture<QList<QSslCertificate>> roots;
-    return roots;
-}
-
-void startReadingSystemRoots()
-{
-    if (!systemRoots().isValid())
-        systemRoots() = QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
-}
-
-// The CAs of the file that the extra-CA setting names, if any.
-QList<QSslCertificate> configuredCa()
+// The CAs (PEM) of the file that the extra-CA setting names, if any.
+QByteArray configuredCa()
 {
     const QString caFile = extraCaFileSetting().isEmpty() ? QString() : Settings::value(extraCaFileSetting());
     if (caFile.isEmpty())
         return {};
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile, QSsl::Pem);
-    if (certificates.isEmpty())
+    const QByteArray pem = Files::read(caFile);
+    if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
         KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
-    return certificates;
+        return {};
+    }
+    return pem;
 }
 
-bool hasExtraCa(const QList<QSslCertificate>& configured)
+bool hasExtraCa(const QByteArray& configured)
 {
     return !extraCaCertificates().isEmpty() || !configured.isEmpty();
+}
+
+QByteArray joinedPem(const QByteArray& first, const QByteArray& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + (first.endsWith('\n') ? "" : "\n") + second;
+}
+
+// Naming extra CAs turns off the lazy loading of the system roots, so they are listed
+// as well, and reading and parsing the whole store takes long: the engine reads it once,
+// on a worker thread, and requests that need it wait for it.
+void startReadingSystemRoots()
+{
+    if (NetworkEngine* engine = networkEngine())
+        engine->systemRootsRead();
 }
 
 // Requests made before the application's first frame go out after it (see
@@ -103,24 +102,27 @@ void sendWhenReady(QObject* client, bool extraCa, QObject* context, std::functio
             send();
     };
     auto whenRootsRead = [client, extraCa, go = std::move(go)] {
-        static const bool tlsChecked = [] {
-            if (!QSslSocket::supportsSsl())
+        // The module loads here, with the first request, after the first frame; without it
+        // the request fails when it is sent.
+        NetworkEngine* engine = networkEngine();
+        static const bool tlsChecked = [engine] {
+            if (engine && !engine->supportsTls())
                 KT_LOG(QStringLiteral("no TLS backend loaded: HTTPS requests will fail"));
             return true;
         }();
         Q_UNUSED(tlsChecked);
-        if (!extraCa || (systemRoots().isFinished() && waitingForRoots == 0)) {
+        if (!engine || !extraCa || (engine->systemRootsRead().isFinished() && waitingForRoots == 0)) {
             go();
             return;
         }
         ++waitingForRoots;
-        auto* watcher = new QFutureWatcher<QList<QSslCertificate>>(client);
+        auto* watcher = new QFutureWatcher<void>(client);
         QObject::connect(watcher, &QObject::destroyed, [] { --waitingForRoots; });
         QObject::connect(watcher, &QFutureWatcherBase::finished, client, [watcher, go] {
             watcher->deleteLater();
             go();
         });
-        watcher->setFuture(systemRoots());
+        watcher->setFuture(engine->systemRootsRead());
     };
     FirstFrame::after(client, std::move(whenRootsRead));
 }
@@ -183,7 +185,7 @@ int requestsInFlight()
 }
 
 struct HttpClient::Pending {
-    // Over once the callback has run, or the reply is gone without one (the client
+    // Over once the callback has run, or the transfer is gone without one (the client
     // or the context went first); the watchdog may keep the rest a while longer.
     std::unique_ptr<InFlight> inFlight = std::make_unique<InFlight>();
     QPointer<QObject> context;
@@ -198,24 +200,21 @@ struct HttpClient::Pending {
 };
 
 HttpClient::HttpClient(const QUrl& baseUrl, Encoding encoding, QObject* parent)
-    : QObject(parent), m_baseUrl(baseUrl), m_encoding(encoding), m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_baseUrl(baseUrl), m_encoding(encoding)
 {
-    // A redirect to another origin would carry the Authorization header with it.
-    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-
     // A local deployment (the stand-in servers of ./run) may name a CA of its own;
-    // it is trusted in addition to the system store, verification stays on.
+    // it is trusted in addition to the system store, verification stays on. The store
+    // is read from the first frame on (the network module loads then).
     m_configuredCa = configuredCa();
     if (hasExtraCa(m_configuredCa))
-        startReadingSystemRoots();
+        FirstFrame::after(this, startReadingSystemRoots);
 }
 
 HttpClient::~HttpClient()
 {
-    // Replies aborted by the manager's destruction must not call back into a
+    // Transfers still open end here, before the session, and call nothing back into a
     // half-destroyed client.
-    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>())
-        reply->disconnect(this);
+    qDeleteAll(findChildren<HeldTransfer*>(Qt::FindDirectChildrenOnly));
 }
 
 void HttpClient::setBasicAuth(const QString& id, const QString& secret)
@@ -239,14 +238,14 @@ void HttpClient::setExtraCaFileSetting(const QString& key)
     extraCaFileSetting() = key;
 }
 
-void HttpClient::setExtraCaCertificates(const QList<QSslCertificate>& certificates)
+void HttpClient::setExtraCaCertificates(const QByteArray& pem)
 {
-    extraCaCertificates() = certificates;
+    extraCaCertificates() = pem;
 }
 
-QList<QSslCertificate> HttpClient::extraCaCertificatesInUse()
+QByteArray HttpClient::extraCaCertificatesInUse()
 {
-    return extraCaCertificates() + configuredCa();
+    return joinedPem(extraCaCertificates(), configuredCa());
 }
 
 QUrl HttpClient::urlFor(const QString& path, const Params& query) const
@@ -263,21 +262,20 @@ QUrl HttpClient::urlFor(const QString& path, const Params& query) const
     return QUrl::fromEncoded(encoded);
 }
 
-QNetworkRequest HttpClient::makeRequest(const QUrl& url) const
+NetworkRequest HttpClient::makeRequest(const QByteArray& method, const QUrl& url) const
 {
-    QNetworkRequest request(url);
-    for (const auto& [name, value] : m_headers)
-        request.setRawHeader(name, value);
+    NetworkRequest request;
+    request.method = method;
+    request.url = url;
+    // A redirect to another origin would carry the Authorization header with it.
+    request.redirects = NetworkRequest::Redirects::SameOrigin;
+    request.headers = m_headers;
     if (!m_authorization.isEmpty())
-        request.setRawHeader("Authorization", m_authorization);
-    if (hasExtraCa(m_configuredCa)) {
-        // The extra CAs add to the system store, never replace it (the request has
-        // waited for the store).
-        startReadingSystemRoots();
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(systemRoots().result() + extraCaCertificates() + m_configuredCa);
-        request.setSslConfiguration(ssl);
-    }
+        request.headers.append({"Authorization", m_authorization});
+    // The extra CAs add to the system store, never replace it (the request has waited
+    // for the store).
+    if (hasExtraCa(m_configuredCa))
+        request.extraCaPem = joinedPem(extraCaCertificates(), m_configuredCa);
     return request;
 }
 
@@ -286,7 +284,7 @@ void HttpClient::get(const QString& path, const Params& params, Success onSucces
 {
     const QUrl url = urlFor(path, params);
     sendWhenReady(this, hasExtraCa(m_configuredCa), context, [this, url, onSuccess, onFailure, context] {
-        track(m_manager->get(makeRequest(url)), onSuccess, onFailure, context);
+        send(makeRequest("GET", url), onSuccess, onFailure, context);
     });
 }
 
@@ -304,13 +302,14 @@ void HttpClient::postForm(const QString& path, const Params& params, Success onS
 {
     const QUrl url = urlFor(path);
     const QByteArray body = encodeParams(params);
-    sendWhenReady(this, hasExtraCa(m_configuredCa), context,
-                  [this, url, body, onSuccess, onFailure, context] {
-                      QNetworkRequest request = makeRequest(url);
-                      request.setHeader(QNetworkRequest::ContentTypeHeader,
-                                        "application/x-www-form-urlencoded; charset=utf-8");
-                      track(m_manager->post(request, body), onSuccess, onFailure, context);
-                  });
+    sendWhenReady(
+        this, hasExtraCa(m_configuredCa), context, [this, url, body, onSuccess, onFailure, context] {
+            NetworkRequest request = makeRequest("POST", url);
+            request.headers.append(
+                {"Content-Type", QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8")});
+            request.body = body;
+            send(request, onSuccess, onFailure, context);
+        });
 }
 
 void HttpClient::postJson(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
@@ -325,9 +324,10 @@ void HttpClient::postJson(const QString& path, const Params& params, Success onS
     const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
     sendWhenReady(this, hasExtraCa(m_configuredCa), context,
                   [this, url, body, onSuccess, onFailure, context] {
-                      QNetworkRequest request = makeRequest(url);
-                      request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-                      track(m_manager->post(request, body), onSuccess, onFailure, context);
+                      NetworkRequest request = makeRequest("POST", url);
+                      request.headers.append({"Content-Type", QByteArrayLiteral("application/json")});
+                      request.body = body;
+                      send(request, onSuccess, onFailure, context);
                   });
 }
 
@@ -345,32 +345,24 @@ void HttpClient::multipart(const QString& path, const Params& fields, const QLis
         }
     }
 
-    auto* body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [key, value] : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(key));
-        part.setBody(paramText(value).toUtf8());
-        body->append(part);
-    }
+    QList<NetworkRequest::Part> parts;
+    for (const auto& [key, value] : fields)
+        parts.append({{{"Content-Disposition", "form-data; name=" + quotedHeaderValue(key)}},
+                      paramText(value).toUtf8()});
     for (const FilePart& file : files) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(file.name) +
-                                                     "; filename=" + quotedHeaderValue(file.fileName));
         const QString type =
             file.mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : file.mimeType;
-        part.setRawHeader("Content-Type", type.toUtf8());
-        part.setBody(file.bytes);
-        body->append(part);
+        parts.append({{{"Content-Disposition", "form-data; name=" + quotedHeaderValue(file.name) +
+                                                   "; filename=" + quotedHeaderValue(file.fileName)},
+                       {"Content-Type", type.toUtf8()}},
+                      file.bytes});
     }
-    // Owned by the client until its reply exists (a client gone first takes it along).
-    body->setParent(this);
     const QUrl url = urlFor(path);
-    QPointer<QHttpMultiPart> guard(body);
     sendWhenReady(this, hasExtraCa(m_configuredCa), context,
-                  [this, url, guard, onSuccess, onFailure, context] {
-                      QNetworkReply* reply = m_manager->post(makeRequest(url), guard.data());
-                      guard->setParent(reply);
-                      track(reply, onSuccess, onFailure, context);
+                  [this, url, parts, onSuccess, onFailure, context] {
+                      NetworkRequest request = makeRequest("POST", url);
+                      request.parts = parts;
+                      send(request, onSuccess, onFailure, context);
                   });
 }
 
@@ -390,72 +382,84 @@ void HttpClient::failSoon(HttpError error, Failure onFailure, QObject* context)
                });
 }
 
-void HttpClient::watchProgress(QNetworkReply* reply, std::shared_ptr<Pending> pending, double delay)
+void HttpClient::watchProgress(HeldTransfer* transfer, std::shared_ptr<Pending> pending, double delay)
 {
-    after(reply, delay, [reply, pending] {
+    after(transfer, delay, [transfer, pending] {
         if (pending->finished)
             return;
         const double idle = Clock::now() - pending->lastProgress;
         if (idle >= kNoProgressTimeout) {
             pending->timedOut = true;
-            reply->abort();
+            if (transfer->transfer)
+                transfer->transfer->abort();
         } else {
-            watchProgress(reply, pending, kNoProgressTimeout - idle);
+            watchProgress(transfer, pending, kNoProgressTimeout - idle);
         }
     });
 }
 
-void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailure, QObject* context)
+void HttpClient::send(const NetworkRequest& request, Success onSuccess, Failure onFailure, QObject* context)
 {
+    NetworkEngine* engine = networkEngine();
+    if (engine && !m_session)
+        m_session = engine->createSession(this);
+    if (!m_session) {
+        HttpError error;
+        error.message = QStringLiteral("the network module is not loaded");
+        KT_LOG(QStringLiteral("%1 %2 failed: %3")
+                   .arg(QString::fromLatin1(request.method), pathOnly(request.url), error.message));
+        failSoon(std::move(error), std::move(onFailure), context);
+        return;
+    }
+
     auto pending = std::make_shared<Pending>();
     pending->context = context;
     pending->hasContext = context != nullptr;
     pending->onSuccess = std::move(onSuccess);
     pending->onFailure = std::move(onFailure);
-    pending->method = reply->operation() == QNetworkAccessManager::GetOperation ? "GET" : "POST";
+    pending->method = request.method;
+
+    auto* transfer = new HeldTransfer(this);
+    connect(transfer, &QObject::destroyed, [pending] { pending->inFlight.reset(); });
 
     // The no-progress watchdog runs on the kit clock, so tests drive it. Progress
     // only moves the time stamp; the one pending check looks again when it falls due.
     pending->lastProgress = Clock::now();
-    watchProgress(reply, pending, kNoProgressTimeout);
+    watchProgress(transfer, pending, kNoProgressTimeout);
     auto progressed = [pending] { pending->lastProgress = Clock::now(); };
-    auto tooLarge = [reply, pending](qint64 bytes) {
+    // Called back only after send() has returned, so the transfer is there to abort.
+    auto tooLarge = [transfer, pending](qint64 bytes) {
         if (bytes <= kMaxBodyBytes || pending->tooLarge)
             return false;
         pending->tooLarge = true;
-        reply->abort();
+        if (transfer->transfer)
+            transfer->transfer->abort();
         return true;
     };
-    connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [progressed, tooLarge](qint64 received, qint64 total) {
-                if (!tooLarge(std::max(received, total)))
-                    progressed();
-            });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, progressed, tooLarge] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!tooLarge(length.isValid() ? length.toLongLong() : 0))
+    NetworkTransfer::Callbacks callbacks;
+    callbacks.uploadProgress = [progressed](qint64, qint64) { progressed(); };
+    callbacks.downloadProgress = [progressed, tooLarge](qint64 received, qint64 total) {
+        if (!tooLarge(std::max(received, total)))
             progressed();
-    });
-
-    connect(reply, &QObject::destroyed, [pending] { pending->inFlight.reset(); });
-    connect(reply, &QNetworkReply::finished, this, [reply, pending] {
-        reply->deleteLater();
+    };
+    callbacks.headers = [progressed, tooLarge](qint64 contentLength) {
+        if (!tooLarge(std::max<qint64>(contentLength, 0)))
+            progressed();
+    };
+    callbacks.finished = [transfer, pending](const NetworkResult& reply) {
+        transfer->deleteLater();
         pending->finished = true;
         const auto over = qScopeGuard([pending] { pending->inFlight.reset(); });
         if (pending->hasContext && !pending->context)
             return;
 
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        const QByteArray body = reply->readAll();
-        const QNetworkReply::NetworkError netError = reply->error();
-
+        const int status = reply.status;
+        const int netError = reply.error;
         const bool aborted = pending->timedOut || pending->tooLarge;
         const bool success = status >= 200 && status < 300;
-        if (!aborted && netError == QNetworkReply::NoError && success) {
+        if (!aborted && netError == int(NetworkErrorCode::None) && success) {
             if (pending->onSuccess)
-                pending->onSuccess(parseReply(body));
+                pending->onSuccess(parseReply(reply.body));
             return;
         }
 
@@ -466,7 +470,7 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
             error.message = QStringLiteral("no progress for %1 s").arg(kNoProgressTimeout);
         } else if (pending->tooLarge) {
             error.message = QStringLiteral("reply larger than %1 bytes").arg(kMaxBodyBytes);
-        } else if (netError == QNetworkReply::InsecureRedirectError) {
+        } else if (netError == int(NetworkErrorCode::InsecureRedirect)) {
             error.kind = HttpError::Kind::Redirect;
             error.statusCode = status;
             error.message = QStringLiteral("HTTP %1: redirect to another origin not followed").arg(status);
@@ -476,17 +480,18 @@ void HttpClient::track(QNetworkReply* reply, Success onSuccess, Failure onFailur
             error.kind = HttpError::Kind::Status;
             error.statusCode = status;
             error.message = QStringLiteral("HTTP %1").arg(status);
-            error.body = body;
+            error.body = reply.body;
         } else {
-            error.kind = netError == QNetworkReply::SslHandshakeFailedError ? HttpError::Kind::Tls
-                                                                            : HttpError::Kind::Transport;
-            error.message = withoutQuery(reply->errorString(), reply->url());
+            error.kind = netError == int(NetworkErrorCode::SslHandshakeFailed) ? HttpError::Kind::Tls
+                                                                               : HttpError::Kind::Transport;
+            error.message = withoutQuery(reply.errorString, reply.url);
         }
         KT_LOG(QStringLiteral("%1 %2 failed: %3")
-                   .arg(QString::fromLatin1(pending->method), pathOnly(reply->url()), error.message));
+                   .arg(QString::fromLatin1(pending->method), pathOnly(reply.url), error.message));
         if (pending->onFailure)
             pending->onFailure(error);
-    });
+    };
+    transfer->transfer = m_session->send(request, std::move(callbacks));
 }
 
 }  // namespace kit

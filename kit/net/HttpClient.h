@@ -5,18 +5,17 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
-#include <QNetworkReply>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
-
 namespace kit {
+
+class HeldTransfer;
+class NetworkSession;
+struct NetworkRequest;
 
 // Why a request failed: a status other than 2xx (statusCode set, body kept), a
 // redirect to another origin (statusCode the 3xx, not followed), or a transport
@@ -26,7 +25,9 @@ struct HttpError {
     enum class Kind { Status, Redirect, Transport, Tls, Timeout, BadRequest };
     Kind kind = Kind::Transport;
     int statusCode = 0;
-    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    // The network layer's error code (kit::NetworkErrorCode names those the kit tells
+    // apart), 0 for none.
+    int networkError = 0;
     QString message;
     QByteArray body;
 };
@@ -92,29 +93,30 @@ public:
     // The address a request to `path` goes to (query appended as get() does).
     QUrl urlFor(const QString& path, const Params& query = {}) const;
 
-    // Test hook: certificates trusted in addition to the system store, by every
+    // Test hook: certificates (PEM) trusted in addition to the system store, by every
     // client (the stand-in servers' test CA).
-    static void setExtraCaCertificates(const QList<QSslCertificate>& certificates);
+    static void setExtraCaCertificates(const QByteArray& pem);
     // The setting whose value names a PEM file of CAs to trust as well; read by each
     // client as it is made. None by default.
     static void setExtraCaFileSetting(const QString& key);
-    // The CAs trusted in addition to the system store as of now: the test hook's and the
-    // setting's file. Web pages trust the same ones, no more.
-    static QList<QSslCertificate> extraCaCertificatesInUse();
+    // The CAs (PEM) trusted in addition to the system store as of now: the test hook's
+    // and the setting's file. Web pages trust the same ones, no more.
+    static QByteArray extraCaCertificatesInUse();
 
 private:
     struct Pending;
-    QNetworkRequest makeRequest(const QUrl& url) const;
-    static void watchProgress(QNetworkReply* reply, std::shared_ptr<Pending> pending, double delay);
-    void track(QNetworkReply* reply, Success onSuccess, Failure onFailure, QObject* context);
+    NetworkRequest makeRequest(const QByteArray& method, const QUrl& url) const;
+    static void watchProgress(HeldTransfer* transfer, std::shared_ptr<Pending> pending, double delay);
+    void send(const NetworkRequest& request, Success onSuccess, Failure onFailure, QObject* context);
     void failSoon(HttpError error, Failure onFailure, QObject* context);
 
     QUrl m_baseUrl;
     Encoding m_encoding;
-    QNetworkAccessManager* m_manager;
+    // Made with the first request (the network module loads then).
+    std::unique_ptr<NetworkSession> m_session;
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
-    QList<QSslCertificate> m_configuredCa;  // from the extra-CA setting
+    QByteArray m_configuredCa;  // PEM, from the extra-CA setting
 };
 
 }  // namespace kit

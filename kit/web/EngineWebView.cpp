@@ -4,7 +4,6 @@
 #include "kit/core/FirstFrame.h"
 #include "kit/core/OnDemand.h"
 #include "kit/net/HttpClient.h"
-#include "kit/web/WebCertificatePolicy.h"
 #include "kit/web/WebEngineBridge.h"
 
 #include <QPointer>
@@ -101,10 +100,7 @@ void EngineWebView::startEngine()
         scrollView()->pageDidScroll(pos, size);
     };
     hooks.fullScreen = [this](bool on) { setFullScreen(on); };
-    hooks.certificateError = [](const QUrl& url, int engineError, const QList<QSslCertificate>& chain) {
-        return acceptsCertificateError(engineError == WebEngineBridge::CertificateAuthorityInvalid, url,
-                                       chain, HttpClient::extraCaCertificatesInUse());
-    };
+    hooks.extraCa = [] { return HttpClient::extraCaCertificatesInUse(); };
     m_engine.reset(create(this, hooks));
 
     connect(scrollView(), &WebScrollView::zoomScaleRequested, this, [this](double scale) {

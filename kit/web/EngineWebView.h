@@ -11,7 +11,7 @@
 // http/https navigation only, the delegate asked about every navigation (frames
 // included), script answers treated as untrusted text of bounded size, a certificate
 // the engine does not trust refused unless it leads to a CA the HTTP client trusts
-// besides the system's (kit/web/WebCertificatePolicy.h). Without the
+// besides the system's (kit/webengine/WebCertificatePolicy.h). Without the
 // module the view stays empty and every load fails. A view made before the application's
 // first frame starts its engine after it; what it is asked meanwhile waits, in order.
 namespace kit {

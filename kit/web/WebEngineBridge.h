@@ -4,7 +4,6 @@
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -28,10 +27,11 @@ public:
         std::function<void(bool ok)> loadFinished;
         std::function<void(const QPointF& position, const QSizeF& contentsSize)> scrolled;
         std::function<void(bool on)> fullScreen;
-        // A page's certificate the engine did not trust (engine error code, the chain as
-        // the engine built it); true lets the page load, false or no hook refuses it.
-        std::function<bool(const QUrl& url, int engineError, const QList<QSslCertificate>& chain)>
-            certificateError;
+        // The CAs (PEM) that a page's certificate may lead to beyond the system store,
+        // asked when the engine does not trust one: the page loads only when its chain
+        // verifies up to one of them (kit/webengine/WebCertificatePolicy.h); none, or no
+        // hook, refuses it.
+        std::function<QByteArray()> extraCa;
     };
 
     virtual ~WebEngineBridge() = default;
@@ -57,8 +57,6 @@ public:
 
     // The engine's navigation types that the kit names.
     enum EngineNavigationType { LinkClicked = 0, Typed = 1, FormSubmitted = 2, BackForward = 3, Reload = 4 };
-    // The engine's certificate error for an authority it does not know.
-    static constexpr int CertificateAuthorityInvalid = -202;
 };
 
 // The module's entry: a new page under `parent`, reporting through `hooks`.

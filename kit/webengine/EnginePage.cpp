@@ -2,9 +2,10 @@
 // profile every page of the app gets: a private off-the-record profile per view
 // (nothing persists, no shared cookies), no local file access, no popups or new
 // windows, downloads cancelled, permission requests denied, certificate errors refused
-// unless the kit side accepts the chain. Navigation decisions and
+// unless the chain leads to one of the CAs the kit side names. Navigation decisions and
 // load notices go back through the hooks; the kit side decides.
 #include "kit/web/WebEngineBridge.h"
+#include "kit/webengine/WebCertificatePolicy.h"
 
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -69,17 +70,21 @@ public:
                              page->setFeaturePermission(origin, feature,
                                                         QWebEnginePage::PermissionDeniedByUser);
                          });
-        // Refused unless the kit side vouches for the chain; an error the engine marks as
-        // not overridable is refused whatever it says.
-        QObject::connect(
-            page, &QWebEnginePage::certificateError, page, [this](const QWebEngineCertificateError& error) {
-                QWebEngineCertificateError answer = error;
-                if (answer.isOverridable() && m_hooks.certificateError &&
-                    m_hooks.certificateError(answer.url(), int(answer.type()), answer.certificateChain()))
-                    answer.acceptCertificate();
-                else
-                    answer.rejectCertificate();
-            });
+        // Refused unless the chain leads to a CA the kit side names; an error the engine
+        // marks as not overridable is refused whatever the chain.
+        QObject::connect(page, &QWebEnginePage::certificateError, page,
+                         [this](const QWebEngineCertificateError& error) {
+                             QWebEngineCertificateError answer = error;
+                             const QByteArray extraCa = m_hooks.extraCa ? m_hooks.extraCa() : QByteArray();
+                             if (answer.isOverridable() && !extraCa.isEmpty() &&
+                                 kit::acceptsCertificateError(
+                                     answer.type() == QWebEngineCertificateError::CertificateAuthorityInvalid,
+                                     answer.url(), answer.certificateChain(),
+                                     QSslCertificate::fromData(extraCa, QSsl::Pem)))
+                                 answer.acceptCertificate();
+                             else
+                                 answer.rejectCertificate();
+                         });
         QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
                          [this](QWebEngineFullScreenRequest request) {
                              request.accept();

@@ -39,7 +39,7 @@ StandinSet::StandinSet()
     }
     kit::Settings::override(QStringLiteral("kKTReachabilityHost"),
                             QStringLiteral("127.0.0.1:%1").arg(api().port()));
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
 }
 
 StandinSet::~StandinSet()

@@ -73,7 +73,7 @@ QImage chatScreen(kit::VirtualClock& clock, bool conversations,
     }
 
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     kt::test::StandinServer account;
     if (!account.listenTls(certificates))
         return {};

@@ -105,7 +105,7 @@ QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const Q
     seedHistory(kit::Clock::now());
 
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     kt::test::StandinServer account;
     if (!account.listenTls(certificates))
         return {};

@@ -99,7 +99,7 @@ QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& ma
     kit::Messaging::sharedInstance().reset();
 
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     kt::test::StandinServer account;
     if (!account.listenTls(certificates))
         return {};

@@ -35,7 +35,7 @@ ProfileStage::ProfileStage(kit::VirtualClock& clock) : m_clock(clock)
     session.setUsername(kDemoUsername);
 
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     if (!account.listenTls(certificates) || !pictures.listen())
         return;
     kt::test::fixtures::installBoardPictures(pictures);

@@ -55,7 +55,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     kt::test::AppFixture fixture;
     kt::test::StandinServer api, order;
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     if (!api.listen() || !order.listenTls(certificates))
         return {};
     fixtures::installRechargeApiFixtures(api);

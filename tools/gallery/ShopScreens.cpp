@@ -64,7 +64,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     kt::test::AppFixture fixture;
     Shop shop;
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     if (!shop.api.listen() || !shop.account.listenTls(certificates) || !shop.order.listenTls(certificates))
         return {};
     shop.api.setFallback([](const kt::test::RecordedRequest&) {

@@ -93,7 +93,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
     kt::test::AppFixture fixture;
     Servers servers;
     const auto& certificates = kt::test::TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     if (!servers.api.listen() || !servers.community.listen() || !servers.account.listenTls(certificates))
         return {};
     fixtures::installShopApiFixtures(servers.api);

@@ -43,7 +43,7 @@ AppCoreEnvironment::AppCoreEnvironment()
     kit::DeviceInfo::setIdentifierPath(idPath);
 
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(api.listen());
     QVERIFY(community.listen());
     QVERIFY(upgrade.listen());

@@ -39,7 +39,7 @@ void dropClients()
 BoardEnvironment::BoardEnvironment()
 {
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(api.listen());
     QVERIFY(communityServer.listen());
     QVERIFY2(account.listenTls(certificates), qPrintable(certificates.error()));

@@ -57,7 +57,7 @@ CommerceEnvironment::CommerceEnvironment()
     kit::DeviceInfo::setOverrides(device);
 
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(apiServer.listen());
     QVERIFY2(accountServer.listenTls(certificates), qPrintable(certificates.error()));
     QVERIFY2(orderServer.listenTls(certificates), qPrintable(certificates.error()));

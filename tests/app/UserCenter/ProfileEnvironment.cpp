@@ -38,7 +38,7 @@ void dropClients()
 ProfileEnvironment::ProfileEnvironment()
 {
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(api.listen());
     QVERIFY2(account.listenTls(certificates), qPrintable(certificates.error()));
     api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });

@@ -41,7 +41,7 @@ void dropClients()
 TopicEnvironment::TopicEnvironment() : data(fixtures::topicFixtureData(kNow))
 {
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(api.listen());
     QVERIFY(communityServer.listen());
     QVERIFY2(account.listenTls(certificates), qPrintable(certificates.error()));

@@ -540,7 +540,7 @@ private slots:
         QCOMPARE(refused.error.kind, kit::HttpError::Kind::Tls);
         QVERIFY(tls.requests().isEmpty());
 
-        kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+        kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
         kit::HttpClient trusted(base, kit::HttpClient::Encoding::Json);
         Outcome accepted;
         trusted.postJson("login", {{"u", "x"}}, accepted.onSuccess(), accepted.onFailure(), nullptr);

@@ -1,7 +1,7 @@
 #include "support/StandinCertificates.h"
 #include "support/TestRegistry.h"
 
-#include "kit/web/WebCertificatePolicy.h"
+#include "kit/webengine/WebCertificatePolicy.h"
 
 #include <QTest>
 

@@ -110,8 +110,7 @@ private slots:
         const auto& served = impostor ? TestCertificates::impostor() : ours;
         QVERIFY2(served.isValid(), qPrintable(served.error()));
         useWebEngine();
-        HttpClient::setExtraCaCertificates(trustCa ? QList<QSslCertificate>{ours.ca()}
-                                                   : QList<QSslCertificate>{});
+        HttpClient::setExtraCaCertificates(trustCa ? ours.ca().toPem() : QByteArray());
         auto restore = qScopeGuard([] {
             HttpClient::setExtraCaCertificates({});
             WebViewFactory::setCreator({});

@@ -37,7 +37,7 @@ const QString kLookup = QStringLiteral("/app/wifi/user/getchatuserinfo");
 ConversationEnvironment::ConversationEnvironment()
 {
     const auto& certificates = TestCertificates::shared();
-    kit::HttpClient::setExtraCaCertificates({certificates.ca()});
+    kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
     QVERIFY(api.listen());
     QVERIFY2(account.listenTls(certificates), qPrintable(certificates.error()));
     api.setFallback([](const RecordedRequest&) { return Reply::json(QJsonObject{{"status", 200}}); });

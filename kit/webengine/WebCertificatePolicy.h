@@ -8,6 +8,7 @@
 // page against the system store only; a local deployment's servers (the stand-ins of
 // ./run and the tests) carry certificates of a CA that the HTTP client is told to trust
 // as well, and their pages must load in the engine as their replies do in the client.
+// Part of the web engine module (it needs Qt Network, which the engine carries).
 namespace kit {
 
 // True only when the engine's complaint is an unknown authority (`unknownAuthority`)

@@ -1,6 +1,7 @@
-#include "kit/web/WebCertificatePolicy.h"
+#include "kit/webengine/WebCertificatePolicy.h"
 
 #include <QSslError>
+#include <algorithm>
 
 namespace kit {
 
