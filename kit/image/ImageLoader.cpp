@@ -1,13 +1,11 @@
 #include "kit/image/ImageLoader.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/core/Strings.h"
 #include "kit/image/ImageCache.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "kit/net/NetworkEngine.h"
 
 namespace kit {
 
@@ -16,7 +14,7 @@ struct ImageLoader::Download {
     int options = 0;
     // Written to disk unless every request asked for memory only.
     bool diskCopy = false;
-    QPointer<QNetworkReply> reply;
+    std::unique_ptr<NetworkTransfer> transfer;
     QList<Waiter> waiters;
     // The size the picture is decoded at: the largest any waiter draws it at, or every
     // pixel when one of them wants them all.
@@ -39,8 +37,7 @@ ImageLoader& ImageLoader::sharedLoader()
     return *loader;
 }
 
-ImageLoader::ImageLoader(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_cache(&ImageCache::sharedImageCache())
+ImageLoader::ImageLoader(QObject* parent) : QObject(parent), m_cache(&ImageCache::sharedImageCache())
 {
     // Two decodes at a time keep pictures coming without crowding the GUI thread's core.
     m_workers.setMaxThreadCount(2);
@@ -53,8 +50,8 @@ ImageLoader::~ImageLoader()
     // Every request still open hears that it ended, as an aborted transfer.
     for (const QString& key : m_downloads.keys()) {
         const auto download = m_downloads.value(key);
-        if (download && download->reply)
-            download->reply->abort();
+        if (download && download->transfer)
+            download->transfer->abort();
         deliver(key, {}, QStringLiteral("cancelled"));
     }
 }
@@ -191,26 +188,42 @@ void ImageLoader::diskRead(const QString& key, bool found, const QImage& image, 
 
 void ImageLoader::start(const QString& key, const QUrl& url, int options)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (!(options & ImageLoaderHandleCookies)) {
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    NetworkRequest request;
+    request.url = url;
+    request.redirects = NetworkRequest::Redirects::NoLessSafe;
+    request.cookies = options & ImageLoaderHandleCookies;
+    // The network module loads with the first download; without it the download fails.
+    NetworkEngine* engine = networkEngine();
+    if (engine && !m_session)
+        m_session = engine->createSession(this);
+    std::unique_ptr<NetworkTransfer> transfer;
+    if (m_session) {
+        NetworkTransfer::Callbacks callbacks;
+        callbacks.finished = [this, key](const NetworkResult& reply) { finished(key, reply); };
+        transfer = m_session->send(request, std::move(callbacks));
     }
-    QNetworkReply* reply = m_network->get(request);
-    m_downloads[key]->reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
+    if (!transfer) {
+        // Like a reply, on a later turn.
+        onNextTurn(this,
+                   [this, key] { deliver(key, {}, QStringLiteral("the network module is not loaded")); });
+        return;
+    }
+    m_downloads[key]->transfer = std::move(transfer);
 }
 
-void ImageLoader::finished(const QString& key, QNetworkReply* reply)
+void ImageLoader::finished(const QString& key, const NetworkResult& reply)
 {
-    reply->deleteLater();
     const auto download = m_downloads.value(key);
-    if (!download || download->reply != reply)
+    if (!download)
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        deliver(key, {}, reply->errorString());
+    // The transfer is over: its engine side goes on a later turn.
+    if (download->transfer)
+        QMetaObject::invokeMethod(
+            this, [transfer = std::shared_ptr<NetworkTransfer>(std::move(download->transfer))] {},
+            Qt::QueuedConnection);
+    const int status = reply.status;
+    if (reply.error != 0) {
+        deliver(key, {}, reply.errorString);
         return;
     }
     if (status != 200) {
@@ -218,7 +231,7 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
         return;
     }
     // Decoded and written to disk off the GUI thread; only a picture is kept.
-    const QByteArray data = reply->readAll();
+    const QByteArray data = reply.body;
     const QString path = m_cache->cachePathForKey(key);
     const QSize pixels = download->decodeSize();
     const bool diskCopy = download->diskCopy;

@@ -11,9 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // Remote images into views. Loading is asynchronous and lands on the GUI thread;
 // each target shows only the image of its latest request, so a cell reused for
 // another row never shows the previous row's picture. The placeholder stays when a
@@ -26,6 +23,8 @@ class QNetworkReply;
 namespace kit {
 
 class ImageCache;
+class NetworkSession;
+struct NetworkResult;
 
 enum ImageLoaderOptions {
     ImageLoaderRetryFailed = 1 << 0,      // try again an address that failed before
@@ -59,7 +58,6 @@ public:
 
     ImageCache& cache() const { return *m_cache; }
     void setCache(ImageCache* cache);
-    QNetworkAccessManager* network() const { return m_network; }
     bool hasFailed(const QUrl& url) const { return m_failed.contains(url.toString()); }
 
     // The size-suffixed address the image servers answer with a resized photo:
@@ -84,12 +82,13 @@ private:
     void readDisk(const QString& key);
     void diskRead(const QString& key, bool found, const QImage& image, const QSize& fullSize);
     void start(const QString& key, const QUrl& url, int options);
-    void finished(const QString& key, QNetworkReply* reply);
+    void finished(const QString& key, const NetworkResult& reply);
     void decoded(const QString& key, const QImage& image, const QSize& fullSize);
     void deliver(const QString& key, const QImage& image, const QString& error);
     void setLoading(QObject* target, bool loading);
 
-    QNetworkAccessManager* m_network;
+    // Made with the first download (the network module loads then).
+    std::unique_ptr<NetworkSession> m_session;
     ImageCache* m_cache;
     quint64 m_nextToken = 1;
     QHash<QObject*, quint64> m_current;

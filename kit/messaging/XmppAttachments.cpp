@@ -1,14 +1,15 @@
 #include "kit/messaging/XmppAttachments.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/AttachmentFiles.h"
 #include "kit/messaging/MessageLimits.h"
+#include "kit/net/HeldTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QXmlStreamWriter>
 
@@ -28,6 +29,33 @@ ChatError failed(const QString& why)
 XmppAttachments::XmppAttachments(SendIq sendIq, const QString& uploadJid, const QString& allowedHost)
     : m_sendIq(std::move(sendIq)), m_uploadJid(uploadJid), m_allowedHost(allowedHost)
 {
+}
+
+XmppAttachments::~XmppAttachments()
+{
+    // Transfers still open end here, before the session, without a callback.
+    qDeleteAll(findChildren<HeldTransfer*>(Qt::FindDirectChildrenOnly));
+}
+
+HeldTransfer* XmppAttachments::send(const NetworkRequest& request,
+                                    std::function<void(const NetworkResult&)> finished,
+                                    std::function<void(qint64 received)> progress)
+{
+    NetworkEngine* engine = networkEngine();
+    if (engine && !m_session)
+        m_session = engine->createSession(this);
+    if (!m_session)
+        return nullptr;
+    auto* held = new HeldTransfer(this);
+    NetworkTransfer::Callbacks callbacks;
+    if (progress)
+        callbacks.downloadProgress = [progress](qint64 received, qint64) { progress(received); };
+    callbacks.finished = [held, finished = std::move(finished)](const NetworkResult& result) {
+        held->deleteLater();
+        finished(result);
+    };
+    held->transfer = m_session->send(request, std::move(callbacks));
+    return held;
 }
 
 void XmppAttachments::upload(const MessageBodyPtr& body, Done done)
@@ -118,21 +146,25 @@ void XmppAttachments::uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Do
 void XmppAttachments::put(const QString& putUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
                           const QByteArray& bytes, const QString& contentType, Done done)
 {
-    QNetworkRequest request{QUrl(putUrl)};
-    for (const auto& [key, value] : headers)
-        request.setRawHeader(key, value);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    QNetworkReply* reply = m_network.put(request, bytes);
-    QObject::connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || (status != 200 && status != 201)) {
+    NetworkRequest request;
+    request.method = "PUT";
+    request.url = QUrl(putUrl);
+    request.headers = headers;
+    request.headers.append({"Content-Type", contentType.toUtf8()});
+    request.body = bytes;
+    const bool sent = send(request, [done](const NetworkResult& reply) {
+        const int status = reply.status;
+        if (reply.error != 0 || (status != 200 && status != 201)) {
             KT_LOG(QStringLiteral("messaging: upload failed, HTTP status %1").arg(status));
             done(failed(QStringLiteral("upload failed")));
             return;
         }
         done(std::nullopt);
     });
+    if (!sent) {
+        KT_LOG(QStringLiteral("messaging: upload failed, the network module is not loaded"));
+        onNextTurn(this, [done] { done(failed(QStringLiteral("upload failed"))); });
+    }
 }
 
 void XmppAttachments::download(const QString& url, const QString& folder, Fetched done)
@@ -141,31 +173,36 @@ void XmppAttachments::download(const QString& url, const QString& folder, Fetche
         done(QString(), failed(QStringLiteral("attachment address not allowed")));
         return;
     }
-    QNetworkReply* reply = m_network.get(QNetworkRequest(QUrl(url)));
+    NetworkRequest request;
+    request.url = QUrl(url);
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, this,
-                     [reply, tooLarge](qint64 received, qint64) {
-                         if (received > MessageLimits::maxAttachmentBytes && !*tooLarge) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
-    QObject::connect(reply, &QNetworkReply::finished, this, [reply, url, folder, done, tooLarge] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge || reply->error() != QNetworkReply::NoError || status != 200) {
+    auto held = std::make_shared<QPointer<HeldTransfer>>();
+    auto finished = [url, folder, done, tooLarge](const NetworkResult& reply) {
+        const int status = reply.status;
+        if (*tooLarge || reply.error != 0 || status != 200) {
             KT_LOG(QStringLiteral("messaging: attachment download failed, HTTP status %1").arg(status));
             done(QString(), failed(QStringLiteral("attachment download failed")));
             return;
         }
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = reply.body;
         const QString path = folder + QLatin1Char('/') + AttachmentFiles::generatedName(url);
         if (bytes.size() > MessageLimits::maxAttachmentBytes || !Files::writeAtomic(path, bytes)) {
             done(QString(), failed(QStringLiteral("attachment could not be stored")));
             return;
         }
         done(path, std::nullopt);
-    });
+    };
+    auto progress = [held, tooLarge](qint64 received) {
+        if (received > MessageLimits::maxAttachmentBytes && !*tooLarge && *held && (*held)->transfer) {
+            *tooLarge = true;
+            (*held)->transfer->abort();
+        }
+    };
+    *held = send(request, finished, progress);
+    if (!*held) {
+        KT_LOG(QStringLiteral("messaging: attachment download failed, the network module is not loaded"));
+        onNextTurn(this, [done] { done(QString(), failed(QStringLiteral("attachment download failed"))); });
+    }
 }
 
 }  // namespace kit

@@ -4,11 +4,16 @@
 #include "kit/messaging/MessageBody.h"
 #include "kit/messaging/XmppStanza.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 namespace kit {
+
+class HeldTransfer;
+class NetworkSession;
+struct NetworkRequest;
+struct NetworkResult;
 
 // Attachments through the XMPP server's upload service (HTTP file upload): a slot is
 // asked for over XMPP, the file is PUT to the slot's address, and the download address
@@ -25,6 +30,7 @@ public:
     using Fetched = std::function<void(const QString& path, const OptionalError& failure)>;
 
     XmppAttachments(SendIq sendIq, const QString& uploadJid, const QString& allowedHost);
+    ~XmppAttachments() override;
 
     // Uploads each file of the body that has no address yet (an image's thumbnail too),
     // one after the other, and sets the addresses.
@@ -40,11 +46,16 @@ private:
     void uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Done done);
     void put(const QString& putUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
              const QByteArray& bytes, const QString& contentType, Done done);
+    // Sends `request`; `finished` gets the result once, unless this goes first. Null
+    // when the network module cannot be loaded.
+    HeldTransfer* send(const NetworkRequest& request, std::function<void(const NetworkResult&)> finished,
+                       std::function<void(qint64 received)> progress = {});
 
     SendIq m_sendIq;
     QString m_uploadJid;
     QString m_allowedHost;
-    QNetworkAccessManager m_network;
+    // Made with the first transfer (the network module loads then).
+    std::unique_ptr<NetworkSession> m_session;
     quint64 m_nextId = 1;
 };
 

@@ -3,8 +3,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 
-#include <QNetworkInformation>
-#include <QTcpSocket>
+#include "kit/net/NetworkEngine.h"
 
 namespace kit {
 
@@ -26,15 +25,19 @@ void Reachability::start(const QString& host, quint16 port, bool preferSystemMon
     stop();
     m_host = host;
     m_port = port;
-    if (preferSystemMonitor && trySystemMonitor())
+    NetworkEngine* engine = networkEngine();
+    if (!engine) {
+        // No network stack: nothing can be reached.
+        m_reachable = false;
+        KT_LOG(QStringLiteral("reachability of %1:%2 unknown: no network module").arg(m_host).arg(m_port));
+        return;
+    }
+    if (preferSystemMonitor && trySystemMonitor(engine))
         return;
 
     // The first answer is needed before the first screen is chosen: a short blocking
     // connect (loopback and a refusing host answer at once).
-    QTcpSocket first;
-    first.connectToHost(m_host, m_port);
-    const bool connected = first.waitForConnected(firstProbeTimeoutMs());
-    first.abort();
+    const bool connected = engine->connectBlocking(m_host, m_port, firstProbeTimeoutMs());
     m_reachable = connected;
     KT_LOG(QStringLiteral("reachability of %1:%2 at start: %3").arg(m_host).arg(m_port).arg(connected));
 
@@ -53,21 +56,13 @@ void Reachability::start(const QString& hostAndPort, bool preferSystemMonitor)
         start(hostAndPort, 80, preferSystemMonitor);
 }
 
-bool Reachability::trySystemMonitor()
+bool Reachability::trySystemMonitor(NetworkEngine* engine)
 {
-    if (!QNetworkInformation::loadDefaultBackend() &&
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return false;
-    QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info || !info->supports(QNetworkInformation::Feature::Reachability) ||
-        info->reachability() == QNetworkInformation::Reachability::Unknown)
+    m_monitor = engine->watchSystemReachability([this](bool reachable) { update(reachable); });
+    if (!m_monitor)
         return false;
     m_systemMonitor = true;
-    m_reachable = info->reachability() != QNetworkInformation::Reachability::Disconnected;
-    connect(info, &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability r) {
-                update(r != QNetworkInformation::Reachability::Disconnected);
-            });
+    m_reachable = m_monitor->reachable();
     return true;
 }
 
@@ -77,34 +72,28 @@ void Reachability::stop()
         m_timer->invalidate();
         m_timer.reset();
     }
-    if (m_probe)
-        m_probe->deleteLater();
-    if (m_systemMonitor) {
-        if (QNetworkInformation* info = QNetworkInformation::instance())
-            info->disconnect(this);
-        m_systemMonitor = false;
-    }
+    m_probe.reset();
+    m_monitor.reset();
+    m_systemMonitor = false;
 }
 
 void Reachability::probeAsync()
 {
     if (m_probe)
         return;  // the previous probe is still waiting for its answer
-    auto* socket = new QTcpSocket(this);
-    m_probe = socket;
-    auto done = [this, socket](bool reachable) {
-        if (m_probe != socket)
+    NetworkEngine* engine = networkEngine();
+    if (!engine)
+        return;
+    const quint64 probe = ++m_probeCount;
+    auto done = [this, probe](bool reachable) {
+        if (!m_probe || m_probeCount != probe)
             return;
-        m_probe = nullptr;
-        socket->abort();
-        socket->deleteLater();
+        m_probe.reset();
         update(reachable);
     };
-    connect(socket, &QTcpSocket::connected, this, [done] { done(true); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [done] { done(false); });
     // An unanswered connect counts as unreachable before the next probe is due.
-    after(socket, probeInterval() - 0.5, [done] { done(false); });
-    socket->connectToHost(m_host, m_port);
+    after(this, probeInterval() - 0.5, [done] { done(false); });
+    m_probe = engine->probe(this, m_host, m_port, done);
 }
 
 void Reachability::update(bool reachable)

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class QTcpSocket;
-
 namespace kit {
 
+class NetworkEngine;
+class NetworkProbe;
+class SystemReachability;
 class Timer;
 
 // Whether the configured host can be reached, app-wide. start() gives a first
 // answer before it returns; later changes are announced by reachabilityChanged().
 // The system's network monitor (QNetworkInformation) is used when its backend
 // loads and knows the state; otherwise a TCP connect to the host is tried, and
-// again every probeInterval() seconds on the kit clock.
+// again every probeInterval() seconds on the kit clock. Both go through the network
+// module (kit/net/NetworkEngine.h), which start() loads.
 class Reachability : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +50,7 @@ signals:
 private:
     void update(bool reachable);
     void probeAsync();
-    bool trySystemMonitor();
+    bool trySystemMonitor(NetworkEngine* engine);
 
     QString m_host;
     quint16 m_port = 0;
@@ -57,7 +58,9 @@ private:
     bool m_systemMonitor = false;
     std::optional<bool> m_fake;
     std::shared_ptr<Timer> m_timer;
-    QPointer<QTcpSocket> m_probe;
+    std::unique_ptr<SystemReachability> m_monitor;
+    std::unique_ptr<NetworkProbe> m_probe;
+    quint64 m_probeCount = 0;
 };
 
 }  // namespace kit

@@ -1,7 +1,6 @@
 #include "kit/objectstore/StoreFileServer.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "kit/core/Log.h"
 
 namespace kit {
 
@@ -19,26 +18,25 @@ StoreFileServer& StoreFileServer::shared()
 QUrl StoreFileServer::add(const QString& name, const QByteArray& data)
 {
     if (!m_server) {
-        m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost, 0);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                    m_pending.remove(socket);
-                    socket->deleteLater();
-                });
-            }
-        });
+        if (NetworkEngine* engine = networkEngine()) {
+            LoopbackServer::Callbacks callbacks;
+            callbacks.received = [this](Connection* connection, const QByteArray& bytes) {
+                answer(connection, bytes);
+            };
+            callbacks.closed = [this](Connection* connection) { m_pending.remove(connection); };
+            m_server = engine->listenOnLoopback(std::move(callbacks));
+        } else {
+            KT_LOG(QStringLiteral("store files are not served: no network module"));
+        }
     }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(m_server->serverPort());
+    url.setPort(m_server ? m_server->port() : 0);
     // The name goes in as one path segment, encoded, so it never reaches another path.
-    url.setPath(QStringLiteral("/files/%1/").arg(m_next++) +
-                    QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                QUrl::TolerantMode);
+    url.setPath(
+        QStringLiteral("/files/%1/").arg(m_next++) + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+        QUrl::TolerantMode);
     m_files.insert(url.path(QUrl::FullyEncoded), data);
     return url;
 }
@@ -48,29 +46,29 @@ QByteArray StoreFileServer::data(const QUrl& url) const
     return m_files.value(url.path(QUrl::FullyEncoded));
 }
 
-void StoreFileServer::answer(QTcpSocket* socket)
+void StoreFileServer::answer(Connection* connection, const QByteArray& bytes)
 {
-    QByteArray& request = m_pending[socket];
-    request += socket->readAll();
+    QByteArray& request = m_pending[connection];
+    request += bytes;
     const qsizetype end = request.indexOf("\r\n\r\n");
     if (end < 0) {
         if (request.size() > kMaxRequest) {
-            m_pending.remove(socket);
-            socket->abort();
+            m_pending.remove(connection);
+            connection->abort();
         }
         return;
     }
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
-    m_pending.remove(socket);
+    m_pending.remove(connection);
     QByteArray path = line.value(1);
     path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
     const auto found = m_files.constFind(QString::fromLatin1(path));
     const bool ok = line.value(0) == "GET" && found != m_files.constEnd();
     const QByteArray body = ok ? *found : QByteArray("not found");
-    socket->write((ok ? QByteArray("HTTP/1.1 200 OK\r\n") : QByteArray("HTTP/1.1 404 Not Found\r\n")) +
-                  "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
+    connection->write((ok ? QByteArray("HTTP/1.1 200 OK\r\n") : QByteArray("HTTP/1.1 404 Not Found\r\n")) +
+                      "Content-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    connection->close();
 }
 
 }  // namespace kit

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "kit/net/NetworkEngine.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-class QTcpServer;
-class QTcpSocket;
+#include <memory>
 
 // Serves the in-process store's files over HTTP on 127.0.0.1 (a free port, opened on the
-// first file), so their addresses work wherever a web address does.
+// first file through the network module), so their addresses work wherever a web
+// address does.
 namespace kit {
 
 class StoreFileServer : public QObject {
@@ -25,12 +26,13 @@ public:
 
 private:
     StoreFileServer() = default;
-    void answer(QTcpSocket* socket);
+    using Connection = LoopbackServer::Connection;
+    void answer(Connection* connection, const QByteArray& bytes);
 
-    QTcpServer* m_server = nullptr;
+    std::unique_ptr<LoopbackServer> m_server;
     int m_next = 1;
-    QHash<QString, QByteArray> m_files;          // path → bytes
-    QHash<QTcpSocket*, QByteArray> m_pending;  // requests still arriving
+    QHash<QString, QByteArray> m_files;        // path → bytes
+    QHash<Connection*, QByteArray> m_pending;  // requests still arriving
 };
 
 }  // namespace kit
