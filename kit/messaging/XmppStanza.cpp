@@ -3,13 +3,14 @@
 #include "kit/messaging/MessageLimits.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cmath>
+#include <netinet/in.h>
 
 namespace kit {
 
@@ -436,6 +437,26 @@ std::optional<Jid> parse(const QString& jid)
 
 namespace XmppStanza {
 
+namespace {
+
+// A literal loopback address: 127.0.0.0/8, ::1, or 127.0.0.0/8 mapped into IPv6. Names
+// (localhost among them) are not resolved, so they do not count.
+bool isLoopbackAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    if (text.contains('\0'))
+        return false;
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
+}  // namespace
+
 bool attachmentUrlAllowed(const QString& text, const QString& host)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -444,7 +465,7 @@ bool attachmentUrlAllowed(const QString& text, const QString& host)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+    return url.scheme() == QLatin1String("http") && isLoopbackAddress(url.host());
 }
 
 QString message(const Message& m, const QString& toJid)

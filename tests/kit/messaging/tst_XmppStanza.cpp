@@ -156,6 +156,36 @@ private slots:
         QVERIFY(stanza);
         QCOMPARE(kit::XmppStanza::read(*stanza, context).kind, kit::XmppStanza::Incoming::Dropped);
     }
+
+    void attachmentAddressesFollowTheServersHost_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https on the host") << "https://files.example/a/i.jpg" << "files.example" << true;
+        QTest::newRow("host case") << "https://FILES.example/a" << "files.example" << true;
+        QTest::newRow("other host") << "https://evil.example/a" << "files.example" << false;
+        QTest::newRow("user info") << "https://u:p@files.example/a" << "files.example" << false;
+        QTest::newRow("plain http, named host") << "http://files.example/a" << "files.example" << false;
+        QTest::newRow("plain http, localhost name") << "http://localhost/a" << "localhost" << false;
+        QTest::newRow("plain http, 127.0.0.1") << "http://127.0.0.1:5280/a" << "127.0.0.1" << true;
+        QTest::newRow("plain http, 127.9.8.7") << "http://127.9.8.7/a" << "127.9.8.7" << true;
+        QTest::newRow("plain http, ::1") << "http://[::1]:5280/a" << "::1" << true;
+        QTest::newRow("plain http, mapped") << "http://[::ffff:127.0.0.1]/a" << "::ffff:127.0.0.1" << true;
+        QTest::newRow("plain http, mapped other") << "http://[::ffff:10.0.0.1]/a" << "::ffff:10.0.0.1" << false;
+        QTest::newRow("plain http, 10.0.0.1") << "http://10.0.0.1/a" << "10.0.0.1" << false;
+        QTest::newRow("plain http, 128.0.0.1") << "http://128.0.0.1/a" << "128.0.0.1" << false;
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/a" << "127.0.0.1" << false;
+        QTest::newRow("no host given") << "https://files.example/a" << "" << false;
+    }
+
+    void attachmentAddressesFollowTheServersHost()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QFETCH(bool, allowed);
+        QCOMPARE(kit::XmppStanza::attachmentUrlAllowed(url, host), allowed);
+    }
 };
 
 KT_TEST(TestXmppStanza)
