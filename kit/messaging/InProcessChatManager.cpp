@@ -1,6 +1,7 @@
 #include "kit/messaging/InProcessChatManager.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Crypto.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/AttachmentFiles.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QPasswordDigestor>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -197,7 +197,7 @@ namespace {
 
 QByteArray passwordDigest(const QString& password, const QByteArray& salt)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 10000, 32);
+    return Crypto::pbkdf2Sha256(password.toUtf8(), salt, 10000, 32);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kit/core/Crypto.h"
 #include "support/TestRegistry.h"
 
+#include <QPasswordDigestor>
 #include <QTest>
 
 class TestCrypto : public QObject {
@@ -28,6 +29,25 @@ private slots:
         QCOMPARE(kit::Crypto::base64("client:secret"), QString("Y2xpZW50OnNlY3JldA=="));
         QCOMPARE(kit::Crypto::base64(""), QString(""));
         QCOMPARE(kit::Crypto::base64(QByteArray("\xff\xfe", 2)), QString("//4="));
+    }
+
+    void pbkdf2Sha256()
+    {
+        // The published PBKDF2-HMAC-SHA-256 vectors.
+        QCOMPARE(kit::Crypto::pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                            "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+        QCOMPARE(kit::Crypto::pbkdf2Sha256("Password", "NaCl", 80000, 64).toHex(),
+                 QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                            "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"));
+        // Stored digests were made by Qt's digestor: every length and count gives the same key.
+        for (int length : {1, 20, 32, 33, 64, 65})
+            for (int iterations : {1, 2, 1000})
+                QCOMPARE(kit::Crypto::pbkdf2Sha256("secret 密码", "pepper", iterations, length),
+                         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                            QString("secret 密码").toUtf8(), "pepper",
+                                                            iterations, length));
+        QVERIFY(kit::Crypto::pbkdf2Sha256("p", "s", 0, 32).isEmpty());
     }
 };
 
