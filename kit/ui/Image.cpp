@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTransform>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace kit {
 
@@ -52,26 +54,62 @@ double scaleFromName(const QString& fileName)
     return m.hasMatch() ? m.captured(1).toDouble() : 1.0;
 }
 
-Image load(const QString& path)
+}  // namespace
+
+// Counts the artworks drawn into pixels. Not in the header: the tests read it to see that
+// artwork is drawn only when needed, and once.
+namespace detail {
+std::atomic<int> artworkDrawings{0};
+}
+
+// Vector artwork, read but drawn into pixels only when first asked for; every copy of the
+// image shares the one drawing, whichever thread asks first.
+struct Image::Artwork {
+    explicit Artwork(std::unique_ptr<QSvgRenderer> svg)
+        : size(svg->defaultSize() * 2), renderer(std::move(svg))
+    {
+    }
+
+    const QImage& pixels()
+    {
+        std::call_once(drawn, [this] {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                renderer->render(&p);
+            }
+            image = img;
+            renderer.reset();  // its work is done
+            ++detail::artworkDrawings;
+        });
+        return image;
+    }
+
+    const QSize size;  // in pixels
+    std::unique_ptr<QSvgRenderer> renderer;
+    std::once_flag drawn;
+    QImage image;
+};
+
+Image Image::load(const QString& path)
 {
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(path);
-        if (!svg.isValid())
-            return {};
+        auto svg = std::make_unique<QSvgRenderer>();
+        svg->setFramesPerSecond(0);  // before loading: animated artwork starts no timer
         // Vector artwork is drawn at scale 2, like the @2x bitmaps beside it.
-        QImage img(svg.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        svg.render(&p);
-        return Image(img, 2.0);
+        if (!svg->load(path) || !svg->isValid() || svg->defaultSize().isEmpty())
+            return {};
+        Image image;
+        image.m_scale = 2.0;
+        image.m_artwork = std::make_shared<Artwork>(std::move(svg));
+        return image;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return Image::fromData(file.readAll(), scaleFromName(path));
 }
-
-}  // namespace
 
 Image::Image(const QImage& pixels, double scale, Orientation orientation)
     : m_pixels(pixels), m_scale(scale > 0 ? scale : 1.0), m_orientation(orientation)
@@ -160,19 +198,26 @@ Image::Orientation Image::orientationFromExif(int exif)
     }
 }
 
+const QImage& Image::pixels() const
+{
+    return m_artwork ? m_artwork->pixels() : m_pixels;
+}
+
 QSizeF Image::size() const
 {
     if (isNull())
         return {};
-    QSizeF s = QSizeF(m_pixels.size()) / m_scale;
+    // Known without drawing the artwork.
+    QSizeF s = QSizeF(m_artwork ? m_artwork->size : m_pixels.size()) / m_scale;
     return quarterTurn(m_orientation) ? s.transposed() : s;
 }
 
 QImage Image::upright() const
 {
+    const QImage& pixels = this->pixels();
     if (isNull() || m_orientation == Up)
-        return m_pixels;
-    auto rotated = [this](double degrees) { return m_pixels.transformed(QTransform().rotate(degrees)); };
+        return pixels;
+    auto rotated = [&pixels](double degrees) { return pixels.transformed(QTransform().rotate(degrees)); };
     switch (m_orientation) {
         case Down:
             return rotated(180);
@@ -181,22 +226,25 @@ QImage Image::upright() const
         case Right:
             return rotated(90);
         case UpMirrored:
-            return m_pixels.mirrored(true, false);
+            return pixels.mirrored(true, false);
         case DownMirrored:
-            return m_pixels.mirrored(false, true);
+            return pixels.mirrored(false, true);
         case LeftMirrored:  // transpose
             return rotated(90).mirrored(true, false);
         case RightMirrored:  // transverse
             return rotated(90).mirrored(false, true);
         default:
-            return m_pixels;
+            return pixels;
     }
 }
 
 Image Image::uprightImage() const
 {
+    if (m_orientation == Up)
+        return *this;  // artwork stays undrawn
     Image copy = *this;
     copy.m_pixels = upright();
+    copy.m_artwork.reset();
     copy.m_orientation = Up;
     return copy;
 }
@@ -305,7 +353,9 @@ void Image::drawAtPoint(const QPointF& point) const
 
 bool Image::operator==(const Image& other) const
 {
-    return m_pixels == other.m_pixels && m_scale == other.m_scale && m_orientation == other.m_orientation &&
+    // Copies of one artwork are alike without drawing it.
+    const bool samePixels = (m_artwork && m_artwork == other.m_artwork) || pixels() == other.pixels();
+    return samePixels && m_scale == other.m_scale && m_orientation == other.m_orientation &&
            m_resizable == other.m_resizable && m_caps == other.m_caps && m_rendering == other.m_rendering;
 }
 

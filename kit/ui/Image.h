@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 // An image: pixels as stored, their scale (pixels per point) and the orientation in which
-// they are shown (the eight EXIF cases), optionally stretchable with fixed caps.
+// they are shown (the eight EXIF cases), optionally stretchable with fixed caps. Vector artwork
+// (.svg) is read at once but drawn into pixels only when they are first needed; copies share
+// that one drawing.
 namespace kit {
 
 class Image {
@@ -39,12 +42,12 @@ public:
     static Image fromFile(const QString& path);
     static Orientation orientationFromExif(int exif);
 
-    bool isNull() const { return m_pixels.isNull(); }
+    bool isNull() const { return m_pixels.isNull() && !m_artwork; }
     // In points, as shown (width and height swap for the quarter turns).
     QSizeF size() const;
     double scale() const { return m_scale; }
     Orientation orientation() const { return m_orientation; }
-    const QImage& pixels() const { return m_pixels; }
+    const QImage& pixels() const;
     // The pixels turned as shown, orientation Up.
     QImage upright() const;
     // The same pixels, shown upright.
@@ -72,7 +75,12 @@ public:
     bool operator==(const Image& other) const;
 
 private:
-    QImage m_pixels;
+    struct Artwork;
+    // Bitmaps are decoded at once; vector artwork is read, to be drawn when first needed.
+    static Image load(const QString& path);
+
+    QImage m_pixels;  // unused while there is artwork
+    std::shared_ptr<Artwork> m_artwork;
     double m_scale = 1.0;
     Orientation m_orientation = Up;
     bool m_resizable = false;

@@ -4,13 +4,29 @@
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace kit::detail {
+extern std::atomic<int> artworkDrawings;  // kit/ui/Image.cpp
+}
 
 namespace {
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
 
 // 40 × 20 pixels: red, green over blue, yellow.
 QImage quadrants()
@@ -125,6 +141,65 @@ private slots:
         const kit::Image file = kit::Image::fromFile(path);
         QCOMPARE(file.scale(), 2.0);
         QCOMPARE(file.size(), QSizeF(20, 10));
+    }
+
+    // Vector artwork is drawn when first needed, once for all its copies, into the pixels that
+    // drawing it at once gave.
+    void svgArtworkIsDrawnWhenNeeded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("badge.svg");
+        QVERIFY(writeFile(path,
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='15' height='10'>"
+                          "<rect width='7' height='10' fill='#e33'/>"
+                          "<circle cx='11' cy='5' r='3.3' fill='#36c' fill-opacity='0.7'/></svg>"));
+        QSvgRenderer reference(path);
+        QImage eager(reference.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        eager.fill(Qt::transparent);
+        {
+            QPainter p(&eager);
+            reference.render(&p);
+        }
+        const int drawnBefore = kit::detail::artworkDrawings;
+
+        // Whether there is a picture, its size and copies of every kind need no drawing.
+        const kit::Image image = kit::Image::fromFile(path);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.scale(), 2.0);
+        const std::vector<kit::Image> copies{
+            image, image.resizableImage({2, 2, 2, 2}), image.stretchableImage(3, 3),
+            image.imageWithRenderingMode(kit::Image::AlwaysTemplate), image.uprightImage()};
+        for (const kit::Image& copy : copies)
+            QCOMPARE(copy.size(), QSizeF(15, 10));
+        QVERIFY(copies.front() == image);
+        QCOMPARE(kit::detail::artworkDrawings - drawnBefore, 0);
+
+        // Asked for by every copy at once, on threads of their own: drawn once, shared.
+        std::vector<const uchar*> bits(copies.size());
+        {
+            std::vector<std::jthread> threads;
+            for (size_t i = 0; i < copies.size(); ++i)
+                threads.emplace_back([&, i] { bits[i] = copies[i].pixels().constBits(); });
+        }
+        QCOMPARE(kit::detail::artworkDrawings - drawnBefore, 1);
+        for (const uchar* b : bits)
+            QCOMPARE(b, bits.front());
+        QCOMPARE(image.pixels(), eager);
+        QVERIFY(image == kit::Image(eager, 2.0));
+        kit::ImageContext::begin(QSizeF(15, 10), false, 2);
+        image.drawAtPoint({0, 0});
+        const QImage drawn = kit::ImageContext::image().pixels();
+        kit::ImageContext::end();
+        QCOMPARE(drawn.convertToFormat(eager.format()), eager);
+        QCOMPARE(kit::detail::artworkDrawings - drawnBefore, 1);
+
+        // Artwork that cannot be read, or has no size, is null at once.
+        QVERIFY(writeFile(dir.filePath("broken.svg"), "<svg"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("broken\\.svg"));
+        QVERIFY(kit::Image::fromFile(dir.filePath("broken.svg")).isNull());
+        QVERIFY(writeFile(dir.filePath("empty.svg"),
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='4'/>"));
+        QVERIFY(kit::Image::fromFile(dir.filePath("empty.svg")).isNull());
     }
 
     void stretchableKeepsItsCaps()
