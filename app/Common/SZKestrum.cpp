@@ -15,7 +15,7 @@ QString describeParams(const kit::Params& params)
 {
     QStringList lines;
     for (const auto& [key, value] : params)
-        lines << QStringLiteral("    %1 = \"%2\";").arg(key, kit::paramText(value));
+        lines << QStringLiteral("    %1 = \"%2\";").arg(key, kit::Log::shownValue(key, kit::paramText(value)));
     return QStringLiteral("{\n%1\n}").arg(lines.join('\n'));
 }
 

@@ -65,16 +65,36 @@ const QRegularExpression& pairPattern()
     return re;
 }
 
-// Whether some separator in `text` has a sensitive key before it, as in every pair the
-// pattern masks (what stands before the key is not checked: a wider net). Most lines
-// hold none and skip the pattern, whose first use compiles it: a good part of what a
-// short run spends on its log.
+// Whether the value that starts at `at` is the mask already, alone in its quotes (plain
+// or escaped) or up to a delimiter, so that the pattern would leave it as it is.
+bool isMaskedValue(QStringView text, qsizetype at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const QLatin1String mask(kMask);
+    QStringView rest = text.mid(at);
+    for (QStringView quote : {QStringView(u"\\\""), QStringView(u"\"")}) {
+        if (rest.startsWith(quote)) {
+            rest = rest.mid(quote.size());
+            return rest.startsWith(mask) && rest.mid(mask.size()).startsWith(quote);
+        }
+    }
+    if (!rest.startsWith(mask))
+        return false;
+    rest = rest.mid(mask.size());
+    return rest.isEmpty() || rest[0].isSpace() || QStringView(u"&\",;}])\\").contains(rest[0]);
+}
+
+// Whether some separator in `text` has a sensitive key before it and a value not masked
+// yet after it, as in every pair the pattern masks (what stands before the key is not
+// checked: a wider net). Most lines hold none and skip the pattern, whose first use
+// compiles it: a good part of what a short run spends on its log.
 bool mayHoldPair(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c != u':' && c != u'=' &&
-            !(c == u'%' && text.mid(i + 1, 2).compare(u"3d", Qt::CaseInsensitive) == 0))
+        const bool encoded = c == u'%' && text.mid(i + 1, 2).compare(u"3d", Qt::CaseInsensitive) == 0;
+        if ((c != u':' && c != u'=' && !encoded) || isMaskedValue(text, i + (encoded ? 3 : 1)))
             continue;
         // Back over the blanks, a quote and an escape that may stand between key and separator.
         qsizetype end = i;
@@ -129,6 +149,11 @@ QString redact(const QString& text)
             out.replace(encoded, kMask, Qt::CaseInsensitive);
     }
     return out;
+}
+
+QString shownValue(const QString& key, const QString& value)
+{
+    return isSensitive(key) ? QString::fromLatin1(kMask) : value;
 }
 
 QJsonValue redacted(const QJsonValue& value)

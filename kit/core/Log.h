@@ -17,6 +17,9 @@ void write(const char* function, int line, const QString& text);
 QString redact(const QString& text);
 QJsonValue redacted(const QJsonValue& value);
 QString redactedUrl(const QUrl& url);
+// A value as the log shows it under `key`: masked when the key is a sensitive one. A
+// line built from these skips the search for values to mask.
+QString shownValue(const QString& key, const QString& value);
 
 // Values known to be secret at run time (the session's token, the messaging
 // password, the signing secret). Empty and very short values are ignored.

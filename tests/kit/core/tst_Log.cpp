@@ -60,6 +60,9 @@ private slots:
         QTest::newRow("upper-case key") << "TOKEN=" + s << "TOKEN";
         QTest::newRow("lower-case escape") << "next=%2Fp%3fpwd%3d" + s << "next=";
         QTest::newRow("tab before separator") << "line 1\npasswd\t:\t" + s << "line 1";
+        QTest::newRow("beside masked pairs") << "{\n    sign = \"***\";\n    token = ***" + s + ";\n    pwd = \"" + s + "\";\n}"
+                                             << "sign = \"***\"";
+        QTest::newRow("after a masked pair") << "sign=***&token=" + s << "sign=***&token=";
     }
     void sensitiveValuesAreMasked()
     {
@@ -74,6 +77,11 @@ private slots:
     {
         const QString text = "device_token=abcd monkey=1 keyboard: up {\"status\":200,\"mags\":\"ok\"}";
         QCOMPARE(kit::Log::redact(text), text);
+        // Values masked already, in each form the search masks them to, and as shown.
+        const QString masked = "sign = \"***\"; token=***&k=1 {\"pwd\":\"***\", \"extend\":\"{\\\"token\\\":\\\"***\\\"}\"}";
+        QCOMPARE(kit::Log::redact(masked), masked);
+        QCOMPARE(kit::Log::shownValue("Sign", "ABC"), QString("***"));
+        QCOMPARE(kit::Log::shownValue("signal", "ABC"), QString("ABC"));
     }
 
     void registeredSecretsAreMaskedAnywhere()
