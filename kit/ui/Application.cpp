@@ -309,11 +309,12 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
-    void reset()
+    // Closes the one held, and holds `fd` from now on.
+    void reset(int fd = -1)
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        m_fd = -1;
+        m_fd = fd;
     }
 
 private:
@@ -472,7 +473,7 @@ public:
     explicit OpenURLListener(Application& application) : QObject(&application), m_application(application) {}
     ~OpenURLListener() override { close(); }
 
-    bool isListening() const { return m_fd >= 0; }
+    bool isListening() const { return m_fd.get() >= 0; }
     QString errorString() const { return m_error; }
 
     // Binds in a fresh folder of our own beside the socket's name, makes the socket
@@ -503,9 +504,9 @@ public:
         ::rmdir(folder.constData());
         if (!ok)
             return false;
-        m_fd = fd.release();
+        m_fd.reset(fd.release());
         m_path = path;
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        m_notifier = new QSocketNotifier(m_fd.get(), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] { acceptPending(); });
         return true;
     }
@@ -514,7 +515,7 @@ private:
     void acceptPending()
     {
         for (;;) {
-            const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int fd = ::accept4(m_fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
                 new ForwardedConnection(fd, this, m_application);
                 continue;
@@ -534,16 +535,14 @@ private:
     {
         delete m_notifier;
         m_notifier = nullptr;
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        m_fd.reset();
         if (!m_path.isEmpty())
             ::unlink(m_path.constData());
         m_path.clear();
     }
 
     Application& m_application;
-    int m_fd = -1;
+    Descriptor m_fd;
     QByteArray m_path;
     QSocketNotifier* m_notifier = nullptr;
     QString m_error;
