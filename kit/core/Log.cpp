@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace kit::Log {
@@ -94,7 +95,7 @@ bool mayHoldPair(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const bool encoded = c == u'%' && text.mid(i + 1, 2).compare(u"3d", Qt::CaseInsensitive) == 0;
-        if ((c != u':' && c != u'=' && !encoded) || isMaskedValue(text, i + (encoded ? 3 : 1)))
+        if (c != u':' && c != u'=' && !encoded)
             continue;
         // Back over the blanks, a quote and an escape that may stand between key and separator.
         qsizetype end = i;
@@ -105,9 +106,11 @@ bool mayHoldPair(QStringView text)
         if (end > 0 && text[end - 1] == u'\\')
             --end;
         const QStringView before = text.first(end);
-        for (const QString& key : sensitiveKeys())
-            if (before.endsWith(key, Qt::CaseInsensitive))
-                return true;
+        const bool sensitive =
+            std::any_of(sensitiveKeys().cbegin(), sensitiveKeys().cend(),
+                        [before](const QString& key) { return before.endsWith(key, Qt::CaseInsensitive); });
+        if (sensitive && !isMaskedValue(text, i + (encoded ? 3 : 1)))
+            return true;
     }
     return false;
 }
