@@ -3,6 +3,7 @@
 // through AppDelegate once the session's secrets are read. Requests and libraries the
 // first screen asks for wait until its first frame is painted.
 #include "AppDelegate.h"
+#include "Common/KTArtworkCatalogue.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTBuiltInSettings.h"
 #include "KTScreens.h"
@@ -14,6 +15,7 @@
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Image.h"
 #include "kit/web/WebEngineSetup.h"
 
 #include <QApplication>
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
             std::_Exit(0);
         });
     initResources();
+    kit::Image::setArtworkCatalogue(KTArtworkCatalogue());
     kit::useWebEngine();
     // Each messaging user's chat history lives in a database of its own (tests keep
     // theirs in memory).

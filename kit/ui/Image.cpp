@@ -12,9 +12,11 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTransform>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace kit {
 
@@ -116,6 +118,30 @@ Image::Image(const QImage& pixels, double scale, Orientation orientation)
 {
 }
 
+namespace {
+
+// The artwork paths the program can hold, sorted; empty when it has not told them.
+std::vector<QStringView>& artworkCatalogue()
+{
+    static std::vector<QStringView> paths;
+    return paths;
+}
+
+bool mayHoldArtwork(const QString& path)
+{
+    const auto& paths = artworkCatalogue();
+    return paths.empty() || std::binary_search(paths.begin(), paths.end(), QStringView(path));
+}
+
+}  // namespace
+
+void Image::setArtworkCatalogue(std::span<const QStringView> paths)
+{
+    auto& catalogue = artworkCatalogue();
+    catalogue.assign(paths.begin(), paths.end());
+    std::sort(catalogue.begin(), catalogue.end());
+}
+
 Image Image::named(const QString& name)
 {
     static QHash<QString, Image> cache;
@@ -143,7 +169,7 @@ Image Image::named(const QString& name)
         }
     }
     for (const QString& path : candidates) {
-        if (!QFile::exists(path))
+        if (!mayHoldArtwork(path) || !QFile::exists(path))
             continue;
         Image image = load(path);
         if (!image.isNull()) {

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <span>
 
 // An image: pixels as stored, their scale (pixels per point) and the orientation in which
 // they are shown (the eight EXIF cases), optionally stretchable with fixed caps. Vector artwork
@@ -36,6 +37,11 @@ public:
     // Our own artwork by its exact name, from the compiled-in resources ("name", "name.png";
     // "@2x"/"@3x" files give the scale). Null when there is none.
     static Image named(const QString& name);
+    // Every resource path that can hold artwork, when the program knows them all (made
+    // from its resource files at build time). `named` then asks the resources only about
+    // paths in it: asking them about a file that is not there is slow. Without one, every
+    // candidate path is asked. The paths are not copied: they must outlive their use.
+    static void setArtworkCatalogue(std::span<const QStringView> paths);
     // Decodes PNG/JPEG/...; a JPEG's EXIF orientation becomes the orientation. Null on bad data.
     static Image fromData(const QByteArray& data, double scale = 1.0);
     // Null when the file is missing or unreadable.

@@ -1,0 +1,69 @@
+#include "Common/KTArtworkCatalogue.h"
+#include "kit/ui/Image.h"
+#include "support/TestRegistry.h"
+
+#include <QDirIterator>
+#include <QSet>
+#include <QTest>
+
+class TestKTArtworkCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(board);
+        Q_INIT_RESOURCE(boardscreen);
+        Q_INIT_RESOURCE(call);
+        Q_INIT_RESOURCE(chat);
+        Q_INIT_RESOURCE(common);
+        Q_INIT_RESOURCE(composer);
+        Q_INIT_RESOURCE(core);
+        Q_INIT_RESOURCE(login);
+        Q_INIT_RESOURCE(media);
+        Q_INIT_RESOURCE(people);
+        Q_INIT_RESOURCE(places);
+        Q_INIT_RESOURCE(posts);
+        Q_INIT_RESOURCE(profile);
+        Q_INIT_RESOURCE(shop);
+        Q_INIT_RESOURCE(topics);
+        Q_INIT_RESOURCE(usercentre);
+    }
+    void cleanupTestCase() { kit::Image::setArtworkCatalogue(KTArtworkCatalogue()); }
+
+    // The catalogue made from the resource files lists exactly the files the resources
+    // hold once all are registered (Qt's own resources aside).
+    void listsWhatTheResourcesHold()
+    {
+        QSet<QString> held;
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // Qt's own resources, from its libraries.
+            if (!path.startsWith(QLatin1String(":/qt-project.org/")) && !path.startsWith(QLatin1String(":/qpdf/")))
+                held << path;
+        }
+        QSet<QString> listed;
+        for (QStringView path : KTArtworkCatalogue())
+            listed << path.toString();
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(QSet<QString>(listed).subtract(held), QSet<QString>());
+        QCOMPARE(QSet<QString>(held).subtract(listed), QSet<QString>());
+    }
+
+    // Artwork is looked for only at the paths the catalogue has; without one, everywhere.
+    void namedAsksOnlyTheCatalogue()
+    {
+        const QStringView elsewhere[] = {u":/images/no_such_artwork.png"};
+        kit::Image::setArtworkCatalogue(elsewhere);
+        QVERIFY(kit::Image::named(QStringLiteral("Loading1")).isNull());
+        kit::Image::setArtworkCatalogue(KTArtworkCatalogue());
+        QVERIFY(!kit::Image::named(QStringLiteral("Loading1")).isNull());
+        QVERIFY(kit::Image::named(QStringLiteral("no_such_artwork")).isNull());
+        kit::Image::setArtworkCatalogue({});
+        QVERIFY(!kit::Image::named(QStringLiteral("Loading2")).isNull());
+    }
+};
+
+KT_TEST(TestKTArtworkCatalogue)
+#include "tst_KTArtworkCatalogue.moc"
