@@ -56,6 +56,47 @@ double scaleFromName(const QString& fileName)
     return m.hasMatch() ? m.captured(1).toDouble() : 1.0;
 }
 
+// The size an SVG document states on its root element when it states it as plain
+// numbers, as all our artwork does: what the SVG reader takes for its default size (the
+// whole pixels of width and height). Empty when the document says it any other way, which
+// leaves the size to the SVG reader.
+QSize statedSvgSize(const QByteArray& data)
+{
+    qsizetype at = 0;
+    if (data.startsWith("<?xml")) {
+        at = data.indexOf("?>");
+        if (at < 0)
+            return {};
+        at += 2;
+    }
+    while (at < data.size() && (data[at] == ' ' || data[at] == '\n' || data[at] == '\r' || data[at] == '\t'))
+        ++at;
+    if (data.mid(at, 5) != "<svg ")
+        return {};
+    const qsizetype end = data.indexOf('>', at);
+    if (end < 0)
+        return {};
+    const QByteArray root = data.mid(at, end - at);
+    const auto length = [&root](const char* name) {
+        const QByteArray key = QByteArray(" ") + name + "=\"";
+        const qsizetype from = root.indexOf(key);
+        if (from < 0 || root.indexOf(key, from + 1) >= 0)
+            return 0;
+        const qsizetype begin = from + key.size();
+        const qsizetype close = root.indexOf('"', begin);
+        const QByteArray value = root.mid(begin, close - begin);
+        if (close < 0 || value.isEmpty() || value.count('.') > 1 ||
+            !std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+            return 0;
+        return int(value.toDouble());
+    };
+    const int width = length("width");
+    const int height = length("height");
+    if (width <= 0 || height <= 0)
+        return {};
+    return {width, height};
+}
+
 }  // namespace
 
 // Counts the artworks drawn into pixels. Not in the header: the tests read it to see that
@@ -65,16 +106,24 @@ std::atomic<int> artworkDrawings{0};
 }
 
 // Vector artwork, read but drawn into pixels only when first asked for; every copy of the
-// image shares the one drawing, whichever thread asks first.
+// image shares the one drawing, whichever thread asks first. Artwork whose size is known
+// without reading it is kept as its document until then.
 struct Image::Artwork {
     explicit Artwork(std::unique_ptr<QSvgRenderer> svg)
         : size(svg->defaultSize() * 2), renderer(std::move(svg))
     {
     }
+    Artwork(QByteArray svg, QSize statedSize) : size(statedSize * 2), document(std::move(svg)) {}
 
     const QImage& pixels()
     {
         std::call_once(drawn, [this] {
+            if (!renderer) {
+                renderer = std::make_unique<QSvgRenderer>();
+                renderer->setFramesPerSecond(0);
+                renderer->load(document);
+                document.clear();
+            }
             QImage img(size, QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
             {
@@ -90,20 +139,32 @@ struct Image::Artwork {
 
     const QSize size;  // in pixels
     std::unique_ptr<QSvgRenderer> renderer;
+    QByteArray document;  // while there is no renderer
     std::once_flag drawn;
     QImage image;
 };
 
-Image Image::load(const QString& path)
+Image Image::load(const QString& path, bool ours)
 {
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        Image image;
+        // Vector artwork is drawn at scale 2, like the @2x bitmaps beside it.
+        image.m_scale = 2.0;
+        if (ours) {
+            // Every piece of our artwork is checked to read well by the tests.
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return {};
+            QByteArray document = file.readAll();
+            if (const QSize size = statedSvgSize(document); !size.isEmpty()) {
+                image.m_artwork = std::make_shared<Artwork>(std::move(document), size);
+                return image;
+            }
+        }
         auto svg = std::make_unique<QSvgRenderer>();
         svg->setFramesPerSecond(0);  // before loading: animated artwork starts no timer
-        // Vector artwork is drawn at scale 2, like the @2x bitmaps beside it.
         if (!svg->load(path) || !svg->isValid() || svg->defaultSize().isEmpty())
             return {};
-        Image image;
-        image.m_scale = 2.0;
         image.m_artwork = std::make_shared<Artwork>(std::move(svg));
         return image;
     }
@@ -171,7 +232,7 @@ Image Image::named(const QString& name)
     for (const QString& path : candidates) {
         if (!mayHoldArtwork(path) || !QFile::exists(path))
             continue;
-        Image image = load(path);
+        Image image = load(path, true);
         if (!image.isNull()) {
             cache.insert(name, image);
             return image;

@@ -83,7 +83,8 @@ public:
 private:
     struct Artwork;
     // Bitmaps are decoded at once; vector artwork is read, to be drawn when first needed.
-    static Image load(const QString& path);
+    // Our own artwork (`ours`) that states its size plainly is read only when drawn.
+    static Image load(const QString& path, bool ours = false);
 
     QImage m_pixels;  // unused while there is artwork
     std::shared_ptr<Artwork> m_artwork;

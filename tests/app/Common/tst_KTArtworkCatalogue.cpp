@@ -3,7 +3,9 @@
 #include "support/TestRegistry.h"
 
 #include <QDirIterator>
+#include <QPainter>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 
 class TestKTArtworkCatalogue : public QObject {
@@ -49,6 +51,33 @@ private slots:
         QVERIFY(!listed.isEmpty());
         QCOMPARE(QSet<QString>(listed).subtract(held), QSet<QString>());
         QCOMPARE(QSet<QString>(held).subtract(listed), QSet<QString>());
+    }
+
+    // Every piece of vector artwork reads well, and named (which may leave the reading to
+    // the first drawing) gives it the size and pixels the SVG reader gives it.
+    void artworkDrawsAsTheReaderDrawsIt()
+    {
+        const QString images = QStringLiteral(":/images/");
+        int checked = 0;
+        for (QStringView entry : KTArtworkCatalogue()) {
+            const QString path = entry.toString();
+            if (!path.startsWith(images) || !path.endsWith(QLatin1String(".svg")))
+                continue;
+            QSvgRenderer reader(path);
+            QVERIFY2(reader.isValid(), qPrintable(path));
+            QImage expected(reader.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                reader.render(&painter);
+            }
+            const kit::Image image = kit::Image::named(path.mid(images.size()));
+            QVERIFY2(!image.isNull(), qPrintable(path));
+            QCOMPARE(image.size() * image.scale(), QSizeF(reader.defaultSize() * 2));
+            QCOMPARE(image.pixels(), expected);
+            ++checked;
+        }
+        QVERIFY(checked > 100);
     }
 
     // Artwork is looked for only at the paths the catalogue has; without one, everywhere.
