@@ -188,10 +188,14 @@ std::vector<QStringView>& artworkCatalogue()
     return paths;
 }
 
+// Whether artwork may be at `path`. Without a catalogue the resources are asked; with
+// one, a path it has is worth opening (a resource not registered yet fails to open).
 bool mayHoldArtwork(const QString& path)
 {
     const auto& paths = artworkCatalogue();
-    return paths.empty() || std::binary_search(paths.begin(), paths.end(), QStringView(path));
+    if (paths.empty())
+        return QFile::exists(path);
+    return std::binary_search(paths.begin(), paths.end(), QStringView(path));
 }
 
 }  // namespace
@@ -230,7 +234,7 @@ Image Image::named(const QString& name)
         }
     }
     for (const QString& path : candidates) {
-        if (!mayHoldArtwork(path) || !QFile::exists(path))
+        if (!mayHoldArtwork(path))
             continue;
         Image image = load(path, true);
         if (!image.isNull()) {

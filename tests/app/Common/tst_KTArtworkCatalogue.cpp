@@ -86,6 +86,8 @@ private slots:
         const QStringView elsewhere[] = {u":/images/no_such_artwork.png"};
         kit::Image::setArtworkCatalogue(elsewhere);
         QVERIFY(kit::Image::named(QStringLiteral("Loading1")).isNull());
+        // A path the catalogue has but the resources do not hold is opened, and is not there.
+        QVERIFY(kit::Image::named(QStringLiteral("no_such_artwork")).isNull());
         kit::Image::setArtworkCatalogue(KTArtworkCatalogue());
         QVERIFY(!kit::Image::named(QStringLiteral("Loading1")).isNull());
         QVERIFY(kit::Image::named(QStringLiteral("no_such_artwork")).isNull());
