@@ -30,6 +30,8 @@ static void initResources()
     Q_INIT_RESOURCE(common);
     Q_INIT_RESOURCE(core);
     Q_INIT_RESOURCE(media);
+    // Our vector artwork, drawn at build time.
+    Q_INIT_RESOURCE(artwork);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "kit/ui/Image.h"
 
+#include "kit/ui/ArtworkRaster.h"
 #include "kit/ui/ImageContext.h"
 
 #include <qdrawutil.h>
@@ -113,16 +114,24 @@ struct Image::Artwork {
         : size(svg->defaultSize() * 2), renderer(std::move(svg))
     {
     }
-    Artwork(QByteArray svg, QSize statedSize) : size(statedSize * 2), document(std::move(svg)) {}
+    Artwork(const QString& path, QByteArray svg, QSize statedSize)
+        : size(statedSize * 2), resourcePath(path), document(std::move(svg))
+    {
+    }
 
     const QImage& pixels()
     {
         std::call_once(drawn, [this] {
+            ++detail::artworkDrawings;
             if (!renderer) {
-                renderer = std::make_unique<QSvgRenderer>();
-                renderer->setFramesPerSecond(0);
-                renderer->load(document);
+                // Drawn at build time when the build could; else drawn now, the same way.
+                QFile drawing(ArtworkRaster::pathFor(resourcePath));
+                if (drawing.open(QIODevice::ReadOnly))
+                    image = ArtworkRaster::decode(drawing.readAll(), size);
+                if (image.isNull())
+                    image = ArtworkRaster::draw(document, size);
                 document.clear();
+                return;
             }
             QImage img(size, QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
@@ -132,14 +141,14 @@ struct Image::Artwork {
             }
             image = img;
             renderer.reset();  // its work is done
-            ++detail::artworkDrawings;
         });
         return image;
     }
 
     const QSize size;  // in pixels
     std::unique_ptr<QSvgRenderer> renderer;
-    QByteArray document;  // while there is no renderer
+    const QString resourcePath;  // of artwork kept as its document
+    QByteArray document;         // until drawn, when there is no renderer
     std::once_flag drawn;
     QImage image;
 };
@@ -157,7 +166,7 @@ Image Image::load(const QString& path, bool ours)
                 return {};
             QByteArray document = file.readAll();
             if (const QSize size = statedSvgSize(document); !size.isEmpty()) {
-                image.m_artwork = std::make_shared<Artwork>(std::move(document), size);
+                image.m_artwork = std::make_shared<Artwork>(path, std::move(document), size);
                 return image;
             }
         }

@@ -30,6 +30,7 @@ private slots:
         Q_INIT_RESOURCE(shop);
         Q_INIT_RESOURCE(topics);
         Q_INIT_RESOURCE(usercentre);
+        Q_INIT_RESOURCE(artwork);
     }
     void cleanupTestCase() { kit::Image::setArtworkCatalogue(KTArtworkCatalogue()); }
 
@@ -41,8 +42,9 @@ private slots:
         QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            // Qt's own resources, from its libraries.
-            if (!path.startsWith(QLatin1String(":/qt-project.org/")) && !path.startsWith(QLatin1String(":/qpdf/")))
+            // Qt's own resources, from its libraries, and our artwork drawn at build time.
+            if (!path.startsWith(QLatin1String(":/qt-project.org/")) && !path.startsWith(QLatin1String(":/qpdf/")) &&
+                !path.startsWith(QLatin1String(":/artwork/")))
                 held << path;
         }
         QSet<QString> listed;
@@ -54,7 +56,8 @@ private slots:
     }
 
     // Every piece of vector artwork reads well, and named (which may leave the reading to
-    // the first drawing) gives it the size and pixels the SVG reader gives it.
+    // the first drawing, or take the drawing made at build time) gives it the size and
+    // pixels the SVG reader gives it.
     void artworkDrawsAsTheReaderDrawsIt()
     {
         const QString images = QStringLiteral(":/images/");
@@ -74,7 +77,7 @@ private slots:
             const kit::Image image = kit::Image::named(path.mid(images.size()));
             QVERIFY2(!image.isNull(), qPrintable(path));
             QCOMPARE(image.size() * image.scale(), QSizeF(reader.defaultSize() * 2));
-            QCOMPARE(image.pixels(), expected);
+            QVERIFY2(image.pixels() == expected, qPrintable(path));
             ++checked;
         }
         QVERIFY(checked > 100);
