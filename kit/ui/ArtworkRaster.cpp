@@ -25,10 +25,15 @@ QImage draw(const QByteArray& svg, QSize size)
     QSvgRenderer renderer;
     renderer.setFramesPerSecond(0);  // before loading: animated artwork starts no timer
     renderer.load(svg);
+    return draw(renderer, size);
+}
+
+QImage draw(QSvgRenderer& svg, QSize size)
+{
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    svg.render(&painter);
     return image;
 }
 

@@ -85,8 +85,10 @@ QSize statedSvgSize(const QByteArray& data)
             return 0;
         const qsizetype begin = from + key.size();
         const qsizetype close = root.indexOf('"', begin);
+        if (close < 0)
+            return 0;
         const QByteArray value = root.mid(begin, close - begin);
-        if (close < 0 || value.isEmpty() || value.count('.') > 1 ||
+        if (value.isEmpty() || value.count('.') > 1 ||
             !std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
             return 0;
         return int(value.toDouble());
@@ -133,13 +135,7 @@ struct Image::Artwork {
                 document.clear();
                 return;
             }
-            QImage img(size, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            {
-                QPainter p(&img);
-                renderer->render(&p);
-            }
-            image = img;
+            image = ArtworkRaster::draw(*renderer, size);
             renderer.reset();  // its work is done
         });
         return image;

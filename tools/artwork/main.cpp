@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         const QString name = resourcePath.mid(2);
         const QString target = out.filePath(name);
         QDir().mkpath(QFileInfo(target).path());
-        if (!writeIfChanged(target, kit::ArtworkRaster::encode(kit::ArtworkRaster::draw(svg, reader.defaultSize() * 2)))) {
+        if (!writeIfChanged(target, kit::ArtworkRaster::encode(kit::ArtworkRaster::draw(reader, reader.defaultSize() * 2)))) {
             std::fprintf(stderr, "artwork: cannot write %s\n", qPrintable(target));
             return 1;
         }
