@@ -10,10 +10,10 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SvgDocument.h"
 #include "kit/ui/Window.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 #include <cmath>
 
 KTUserGuide::KTUserGuide(QWidget* parent) : KTUserGuide(QRectF(), parent) {}
@@ -40,8 +40,8 @@ namespace {
 kit::Image pageImage(int index, const QSizeF& points, double pixelRatio)
 {
     const QString name = QStringLiteral("KTUserGuide%1").arg(index);
-    QSvgRenderer svg(QStringLiteral(":/images/%1.svg").arg(name));
-    if (!svg.isValid() || !(pixelRatio > 0))
+    const kit::SvgDocument svg = kit::SvgDocument::fromFile(QStringLiteral(":/images/%1.svg").arg(name));
+    if (svg.isNull() || !(pixelRatio > 0))
         return kit::Image::named(name);
     // Drawn filling the screen (aspect fill): the artwork at the scale that covers it.
     const QSizeF own = svg.defaultSize();
@@ -51,7 +51,7 @@ kit::Image pageImage(int index, const QSizeF& points, double pixelRatio)
                   QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::transparent);
     QPainter painter(&pixels);
-    svg.render(&painter);
+    svg.render(painter);
     painter.end();
     return kit::Image(pixels, scale);
 }

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QString>
-#include <QSvgRenderer>
 #include <QtEndian>
 #include <cstring>
 
@@ -20,20 +19,12 @@ QString pathFor(const QString& resourcePath)
     return QStringLiteral(":/artwork/") + resourcePath.mid(2);
 }
 
-QImage draw(const QByteArray& svg, QSize size)
-{
-    QSvgRenderer renderer;
-    renderer.setFramesPerSecond(0);  // before loading: animated artwork starts no timer
-    renderer.load(svg);
-    return draw(renderer, size);
-}
-
-QImage draw(QSvgRenderer& svg, QSize size)
+QImage draw(QSize size, const std::function<void(QPainter&)>& render)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    svg.render(&painter);
+    render(painter);
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/ArtworkRaster.h"
 #include "kit/ui/ImageContext.h"
+#include "kit/ui/SvgDocument.h"
 
 #include <qdrawutil.h>
 #include <QBuffer>
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
@@ -88,8 +88,9 @@ QSize statedSvgSize(const QByteArray& data)
         if (close < 0)
             return 0;
         const QByteArray value = root.mid(begin, close - begin);
-        if (value.isEmpty() || value.count('.') > 1 ||
-            !std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        if (value.isEmpty() || value.count('.') > 1 || !std::all_of(value.begin(), value.end(), [](char c) {
+                return (c >= '0' && c <= '9') || c == '.';
+            }))
             return 0;
         return int(value.toDouble());
     };
@@ -112,10 +113,7 @@ std::atomic<int> artworkDrawings{0};
 // image shares the one drawing, whichever thread asks first. Artwork whose size is known
 // without reading it is kept as its document until then.
 struct Image::Artwork {
-    explicit Artwork(std::unique_ptr<QSvgRenderer> svg)
-        : size(svg->defaultSize() * 2), renderer(std::move(svg))
-    {
-    }
+    explicit Artwork(SvgDocument svg) : size(svg.defaultSize() * 2), reader(std::move(svg)) {}
     Artwork(const QString& path, QByteArray svg, QSize statedSize)
         : size(statedSize * 2), resourcePath(path), document(std::move(svg))
     {
@@ -125,26 +123,28 @@ struct Image::Artwork {
     {
         std::call_once(drawn, [this] {
             ++detail::artworkDrawings;
-            if (!renderer) {
+            if (reader.isNull()) {
                 // Drawn at build time when the build could; else drawn now, the same way.
                 QFile drawing(ArtworkRaster::pathFor(resourcePath));
                 if (drawing.open(QIODevice::ReadOnly))
                     image = ArtworkRaster::decode(drawing.readAll(), size);
                 if (image.isNull())
-                    image = ArtworkRaster::draw(document, size);
+                    reader = SvgDocument::fromData(document);
                 document.clear();
-                return;
+                if (!image.isNull())
+                    return;
             }
-            image = ArtworkRaster::draw(*renderer, size);
-            renderer.reset();  // its work is done
+            // A document that cannot be read draws nothing, at its size.
+            image = ArtworkRaster::draw(size, [this](QPainter& painter) { reader.render(painter); });
+            reader = {};  // its work is done
         });
         return image;
     }
 
     const QSize size;  // in pixels
-    std::unique_ptr<QSvgRenderer> renderer;
+    SvgDocument reader;
     const QString resourcePath;  // of artwork kept as its document
-    QByteArray document;         // until drawn, when there is no renderer
+    QByteArray document;         // until drawn, when there is no reader
     std::once_flag drawn;
     QImage image;
 };
@@ -166,9 +166,8 @@ Image Image::load(const QString& path, bool ours)
                 return image;
             }
         }
-        auto svg = std::make_unique<QSvgRenderer>();
-        svg->setFramesPerSecond(0);  // before loading: animated artwork starts no timer
-        if (!svg->load(path) || !svg->isValid() || svg->defaultSize().isEmpty())
+        SvgDocument svg = SvgDocument::fromFile(path);
+        if (svg.isNull() || svg.defaultSize().isEmpty())
             return {};
         image.m_artwork = std::make_shared<Artwork>(std::move(svg));
         return image;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const QByteArray svg = source.readAll();
-        QSvgRenderer reader(svg);
+        QSvgRenderer reader;
+        reader.setFramesPerSecond(0);  // as the program reads it: still
+        reader.load(svg);
         if (!reader.isValid() || reader.defaultSize().isEmpty()) {
             std::fprintf(stderr, "artwork: %s is not artwork the program can draw\n", fields[1].constData());
             return 1;
@@ -69,11 +72,14 @@ int main(int argc, char** argv)
         const QString name = resourcePath.mid(2);
         const QString target = out.filePath(name);
         QDir().mkpath(QFileInfo(target).path());
-        if (!writeIfChanged(target, kit::ArtworkRaster::encode(kit::ArtworkRaster::draw(reader, reader.defaultSize() * 2)))) {
+        if (!writeIfChanged(target, kit::ArtworkRaster::encode(kit::ArtworkRaster::draw(
+                                        reader.defaultSize() * 2,
+                                        [&reader](QPainter& painter) { reader.render(&painter); })))) {
             std::fprintf(stderr, "artwork: cannot write %s\n", qPrintable(target));
             return 1;
         }
-        qrc += "    <file alias=\"" + name.toHtmlEscaped().toUtf8() + "\">" + name.toHtmlEscaped().toUtf8() + "</file>\n";
+        qrc += "    <file alias=\"" + name.toHtmlEscaped().toUtf8() + "\">" + name.toHtmlEscaped().toUtf8() +
+               "</file>\n";
     }
     qrc += "  </qresource>\n</RCC>\n";
     if (!writeIfChanged(out.filePath(QStringLiteral("artwork.qrc")), qrc)) {
