@@ -3,12 +3,21 @@
 #include "kit/core/Value.h"
 
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace KTServerValues {
+
+namespace {
+
+bool isAsciiHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+}  // namespace
 
 double photoSide(const QJsonValue& value)
 {
@@ -60,13 +69,31 @@ qint64 saturatedAdd(qint64 a, qint64 b)
 
 QString mac(const QString& text)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("[0-9A-Fa-f]{2}([:-]?)[0-9A-Fa-f]{2}(?:\\1[0-9A-Fa-f]{2}){4}")));
-    if (!pattern.match(text).hasMatch())
+    // Six pairs of hexadecimal digits, with no separator or the same one (':' or '-')
+    // between every two pairs. Read by hand: a regular expression would be compiled on
+    // the first screen's path.
+    constexpr qsizetype kPairs = 6;
+    const qsizetype separators = text.size() - 2 * kPairs;
+    if (separators != 0 && separators != kPairs - 1)
         return QString();
-    QString digits = text;
-    digits.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
-    return digits.toUpper();
+    const QChar separator = separators ? text.at(2) : QChar();
+    if (separators && separator != u':' && separator != u'-')
+        return QString();
+    QString digits;
+    digits.reserve(2 * kPairs);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        const bool separatorPlace = separators && at % 3 == 2;
+        if (separatorPlace) {
+            if (c != separator)
+                return QString();
+            continue;
+        }
+        if (!isAsciiHexDigit(c))
+            return QString();
+        digits += c.toUpper();
+    }
+    return digits;
 }
 
 }  // namespace KTServerValues

@@ -172,6 +172,8 @@ private slots:
             {"13 digits", "3C15C2D8A9F01"},
             {"not hexadecimal", "3C15C2D8A9FG"},
             {"mixed separators", "3C:15-C2:D8:A9:F0"},
+            {"dots between pairs", "3C.15.C2.D8.A9.F0"},
+            {"separator at the end", "3C:15:C2:D8:A9:F0:"},
             {"pairs of three", "3C1:5C2:D8A:9F0"},
             {"blank before", " 3C15C2D8A9F0"},
             {"line after", "3C15C2D8A9F0\n"},
