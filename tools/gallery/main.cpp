@@ -15,6 +15,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The modules the kit loads on first use lie beside the program, not the gallery.
+    if (qEnvironmentVariableIsEmpty("KT_MODULE_PATH"))
+        qputenv("KT_MODULE_PATH", KT_MODULE_FOLDER);
     QApplication app(argc, argv);
     QApplication::setApplicationName("KTHotspotGallery");
     // As the app: text with no font of its own is in the system font.
