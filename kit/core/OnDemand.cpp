@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
 #include <memory>
 
 namespace kit::OnDemand {
@@ -13,10 +14,17 @@ namespace kit::OnDemand {
 namespace {
 
 // Modules stay loaded for the life of the process; null where one could not be loaded.
+// Any thread may ask first (artwork is drawn by whichever thread needs it first).
 QHash<QString, QLibrary*>& modules()
 {
     static QHash<QString, QLibrary*> all;
     return all;
+}
+
+QMutex& modulesLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
 QStringList folders()
@@ -55,6 +63,7 @@ QLibrary* load(const QString& name)
 
 void* resolve(const QString& name, const char* symbol)
 {
+    QMutexLocker locked(&modulesLock());
     QLibrary* library = load(name);
     if (!library)
         return nullptr;
@@ -66,6 +75,7 @@ void* resolve(const QString& name, const char* symbol)
 
 bool isLoaded(const QString& name)
 {
+    QMutexLocker locked(&modulesLock());
     const auto it = modules().constFind(name);
     return it != modules().constEnd() && *it;
 }
