@@ -40,30 +40,40 @@ QStringList folders()
 
 QLibrary* load(const QString& name)
 {
-    const auto it = modules().constFind(name);
-    if (it != modules().constEnd())
-        return *it;
-    QLibrary*& module = modules()[name];
+    {
+        QMutexLocker locked(&modulesLock());
+        const auto it = modules().constFind(name);
+        if (it != modules().constEnd())
+            return *it;
+    }
+    // Loaded outside the lock: a module's own start-up may wait on a thread that asks
+    // for a module meanwhile.
+    std::unique_ptr<QLibrary> loaded;
     QStringList errors;
     for (const QString& folder : folders()) {
         auto library = std::make_unique<QLibrary>(QDir(folder).filePath(QStringLiteral("lib") + name));
         // Symbols resolved now: a module that cannot be used fails here, not mid-call.
         library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
         if (library->load()) {
-            module = library.release();
-            return module;
+            loaded = std::move(library);
+            break;
         }
         errors << library->errorString();
     }
-    KT_LOG(QStringLiteral("module %1 not loaded: %2").arg(name, errors.join(QStringLiteral("; "))));
-    return nullptr;
+    QMutexLocker locked(&modulesLock());
+    const auto it = modules().constFind(name);
+    // A thread that asked at the same time may have been first; both loaded the one library.
+    if (it != modules().constEnd())
+        return *it;
+    if (!loaded)
+        KT_LOG(QStringLiteral("module %1 not loaded: %2").arg(name, errors.join(QStringLiteral("; "))));
+    return modules()[name] = loaded.release();
 }
 
 }  // namespace
 
 void* resolve(const QString& name, const char* symbol)
 {
-    QMutexLocker locked(&modulesLock());
     QLibrary* library = load(name);
     if (!library)
         return nullptr;
