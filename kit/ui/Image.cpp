@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -128,11 +129,10 @@ struct Image::Artwork {
                 QFile drawing(ArtworkRaster::pathFor(resourcePath));
                 if (drawing.open(QIODevice::ReadOnly))
                     image = ArtworkRaster::decode(drawing.readAll(), size);
-                if (image.isNull())
-                    reader = SvgDocument::fromData(document);
-                document.clear();
+                const QByteArray svg = std::exchange(document, {});
                 if (!image.isNull())
                     return;
+                reader = SvgDocument::fromData(svg);
             }
             // A document that cannot be read draws nothing, at its size.
             image = ArtworkRaster::draw(size, [this](QPainter& painter) { reader.render(painter); });
@@ -155,6 +155,7 @@ Image Image::load(const QString& path, bool ours)
         Image image;
         // Vector artwork is drawn at scale 2, like the @2x bitmaps beside it.
         image.m_scale = 2.0;
+        SvgDocument svg;
         if (ours) {
             // Every piece of our artwork is checked to read well by the tests.
             QFile file(path);
@@ -165,8 +166,10 @@ Image Image::load(const QString& path, bool ours)
                 image.m_artwork = std::make_shared<Artwork>(path, std::move(document), size);
                 return image;
             }
+            svg = SvgDocument::fromData(document);
+        } else {
+            svg = SvgDocument::fromFile(path);
         }
-        SvgDocument svg = SvgDocument::fromFile(path);
         if (svg.isNull() || svg.defaultSize().isEmpty())
             return {};
         image.m_artwork = std::make_shared<Artwork>(std::move(svg));

@@ -2,6 +2,7 @@
 // the program reads in place of drawing it: artwork <list> <output folder>. Each line of
 // the list is an artwork's resource path and its SVG file, separated by a tab.
 #include "kit/ui/ArtworkRaster.h"
+#include "kit/ui/SvgDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <cstdio>
+#include <memory>
+
+// The SVG reader's functions, as the program loads them.
+extern "C" const kit::SvgModule* kt_svg_module();
 
 namespace {
 
@@ -62,19 +66,20 @@ int main(int argc, char** argv)
             return 1;
         }
         const QByteArray svg = source.readAll();
-        QSvgRenderer reader;
-        reader.setFramesPerSecond(0);  // as the program reads it: still
-        reader.load(svg);
-        if (!reader.isValid() || reader.defaultSize().isEmpty()) {
+        const kit::SvgModule& reader = *kt_svg_module();
+        const std::unique_ptr<void, kit::SvgModuleFree> document(reader.read(svg),
+                                                                 kit::SvgModuleFree{&reader});
+        const QSize size = document ? reader.defaultSize(document.get()) : QSize();
+        if (size.isEmpty()) {
             std::fprintf(stderr, "artwork: %s is not artwork the program can draw\n", fields[1].constData());
             return 1;
         }
         const QString name = resourcePath.mid(2);
         const QString target = out.filePath(name);
         QDir().mkpath(QFileInfo(target).path());
-        if (!writeIfChanged(target, kit::ArtworkRaster::encode(kit::ArtworkRaster::draw(
-                                        reader.defaultSize() * 2,
-                                        [&reader](QPainter& painter) { reader.render(&painter); })))) {
+        const QImage drawing = kit::ArtworkRaster::draw(
+            size * 2, [&](QPainter& painter) { reader.render(document.get(), &painter); });
+        if (!writeIfChanged(target, kit::ArtworkRaster::encode(drawing))) {
             std::fprintf(stderr, "artwork: cannot write %s\n", qPrintable(target));
             return 1;
         }
