@@ -3,11 +3,12 @@
 #include "kit/ui/TextMetrics.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
+#include <sched.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <cmath>
 #include <future>
-#include <thread>
 
 namespace kit {
 
@@ -56,8 +57,11 @@ namespace {
 struct Preparing {
     std::promise<bool> fontList;
     std::promise<void> workDone;
+    std::future<bool> listAsked;
     std::future<void> work;
-    std::thread thread;
+    pthread_t thread{};
+    bool begun = false;
+    bool started = false;
     bool told = false;
 
     void tell(bool fillFontList)
@@ -72,8 +76,8 @@ struct Preparing {
     ~Preparing()
     {
         tell(false);
-        if (thread.joinable())
-            thread.join();
+        if (started)
+            pthread_join(thread, nullptr);
     }
 };
 
@@ -81,6 +85,31 @@ Preparing& preparing()
 {
     static Preparing p;
     return p;
+}
+
+void* readFontConfiguration(void* argument)
+{
+    Preparing& p = *static_cast<Preparing*>(argument);
+    FcInit();
+    if (p.listAsked.get())
+        QFontDatabase::families();
+    p.workDone.set_value();
+    return nullptr;
+}
+
+// A new thread is queued first on the processor of the thread that starts it. While
+// that one stays busy (as the start is), the two share it for a few milliseconds before
+// the new one moves to an idle processor: the start would wait for the fonts it reads.
+// Kept to the other processors from the outset, it runs at once beside the start.
+void keepOffThisProcessor(pthread_attr_t& attributes)
+{
+    cpu_set_t others;
+    const int here = sched_getcpu();
+    if (here < 0 || sched_getaffinity(0, sizeof others, &others) != 0)
+        return;
+    CPU_CLR(here, &others);
+    if (CPU_COUNT(&others) > 0)
+        pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
 }
 
 }  // namespace
@@ -91,15 +120,19 @@ void Font::prepareSystemFonts()
     // take a good part of the first screen's start to read; fontconfig keeps what was
     // read for the whole process, so Qt finds it ready.
     Preparing& p = preparing();
-    if (p.thread.joinable())
+    if (p.begun)
         return;
+    p.begun = true;
+    p.listAsked = p.fontList.get_future();
     p.work = p.workDone.get_future();
-    p.thread = std::thread([fontList = p.fontList.get_future(), &done = p.workDone]() mutable {
-        FcInit();
-        if (fontList.get())
-            QFontDatabase::families();
-        done.set_value();
-    });
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    keepOffThisProcessor(attributes);
+    p.started = pthread_create(&p.thread, &attributes, readFontConfiguration, &p) == 0;
+    pthread_attr_destroy(&attributes);
+    // Without a thread the work is done when it is waited for.
+    if (!p.started)
+        p.work = std::async(std::launch::deferred, [&p] { readFontConfiguration(&p); });
 }
 
 void Font::prepareFontList()
