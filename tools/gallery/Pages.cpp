@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "kit/core/Clock.h"
+#include "kit/image/ImageLoader.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
@@ -16,8 +17,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 
 namespace gallery {
 
@@ -272,18 +276,61 @@ QImage chineseText(kit::VirtualClock& clock)
 
 }  // namespace
 
+namespace {
+
+// The views the shared loader is fetching a picture for. Pictures come from the stand-in
+// servers or the caches and are decoded on worker threads, so a page's events can run
+// out while some are still on their way.
+QList<QPointer<QObject>>& waitingForPictures()
+{
+    static QList<QPointer<QObject>> waiting;
+    return waiting;
+}
+
+// Longest wait for a page's pictures, in real time.
+constexpr int kPictureWaitMs = 5000;
+
+void waitForPictures()
+{
+    auto& waiting = waitingForPictures();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::processEvents();
+        waiting.removeAll(nullptr);
+        if (waiting.isEmpty() || waited.hasExpired(kPictureWaitMs))
+            return;
+        QThread::msleep(1);
+    }
+}
+
+}  // namespace
+
+void followPictures()
+{
+    QObject::connect(&kit::ImageLoader::sharedLoader(), &kit::ImageLoader::loadingChanged, qApp,
+                     [](QObject* target, bool loading) {
+                         auto& waiting = waitingForPictures();
+                         waiting.removeAll(target);
+                         if (loading)
+                             waiting.append(target);
+                     });
+}
+
 void settle(kit::VirtualClock& clock, int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
         clock.advance(0.05);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    waitForPictures();
 }
 
 QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds)
 {
     clock.advance(seconds);
     QCoreApplication::processEvents();
+    waitForPictures();
     return renderWindow(window);
 }
 

@@ -27,9 +27,15 @@ struct PageRegistrar {
 };
 QList<Page> registeredPages();
 
-// Lets timers and replies run: `rounds` steps of 50 ms on the clock, each followed by events.
+// Follows the pictures the shared image loader fetches for views, so that settle and grab
+// wait for them (call once, before the first page).
+void followPictures();
+
+// Lets timers and replies run: `rounds` steps of 50 ms on the clock, each followed by
+// events, then waits for the pictures on their way.
 void settle(kit::VirtualClock& clock, int rounds = 20);
-// The window after `seconds` more on the clock, as renderWindow shows it.
+// The window after `seconds` more on the clock, with its pictures in, as renderWindow
+// shows it.
 QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds);
 
 // The window as the phone's screen shows it: twice its points, on `background`.

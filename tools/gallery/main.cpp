@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     // As the app: text with no font of its own is in the system font.
     kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
+    gallery::followPictures();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("out/screens");
     if (!QDir().mkpath(folder)) {
         QTextStream(stderr) << "Cannot create " << folder << "\n";
