@@ -67,9 +67,13 @@ QImage boardScreen(kit::VirtualClock& clock, int list, BarState state)
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();
         settle(clock);
+        // The list comes over loopback: real time for it (the clock stands still, so
+        // the status bar's toasts stay as the user sees them).
+        kt::test::waitForAnswers();
         if (list == 1) {
             board->segmented()->setSelectedSegmentIndex(1);
             board->onSwitchSegmented(board->segmented());
+            kt::test::waitForAnswers();
         }
         switch (state) {
             case BarState::Starting:
