@@ -17,11 +17,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
+#include <QTest>
 
 namespace gallery {
 
@@ -293,15 +292,12 @@ constexpr int kPictureWaitMs = 5000;
 void waitForPictures()
 {
     auto& waiting = waitingForPictures();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        QCoreApplication::processEvents();
-        waiting.removeAll(nullptr);
-        if (waiting.isEmpty() || waited.hasExpired(kPictureWaitMs))
-            return;
-        QThread::msleep(1);
-    }
+    QTest::qWaitFor(
+        [&waiting] {
+            waiting.removeAll(nullptr);
+            return waiting.isEmpty();
+        },
+        kPictureWaitMs);
 }
 
 }  // namespace
