@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
 #include <cstdio>
 #include <memory>
@@ -45,20 +44,13 @@ int main(int argc, char** argv)
     const QDir out(QString::fromLocal8Bit(argv[2]));
     QDir().mkpath(out.path());
     QList<QList<QByteArray>> entries;
-    QHash<QByteArray, int> uses;
     for (const QByteArray& line : list.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 2) {
+        if (fields.size() == 2)
             entries << fields;
-            ++uses[fields[0]];
-        }
     }
     QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/artwork\">\n";
     for (const QList<QByteArray>& fields : entries) {
-        // A path that two resource files fill shows whichever was registered last: the
-        // program draws that one itself.
-        if (uses.value(fields[0]) > 1)
-            continue;
         const QString resourcePath = QString::fromUtf8(fields[0]);
         QFile source(QString::fromUtf8(fields[1]));
         if (!resourcePath.startsWith(QLatin1String(":/")) || !source.open(QIODevice::ReadOnly)) {
