@@ -2,7 +2,8 @@
 """Writes the chat views' artwork as small SVG files and chat.qrc beside this folder.
 
 Plain shapes in the app's colours: bubbles, toolbar buttons, voice frames, the level
-pictures of the record view, the more panel's buttons and the message-state marks.
+pictures of the record view, the more panel's buttons and the message-state marks (but
+the failed-send mark, which is common artwork).
 Run from this folder; the output is committed, so the build never needs it.
 """
 import os
@@ -62,8 +63,8 @@ art["chat_location_preview"] = svg(95, 95, '<rect width="95" height="95" fill="#
                                    '<circle cx="47" cy="30" r="4" fill="#ffffff"/>')
 art["chat_video_play.png"] = svg(50, 50, '<circle cx="25" cy="25" r="23" fill="#000000" fill-opacity="0.45" stroke="#ffffff" stroke-width="2"/>'
                                  '<path d="M 19 14 L 37 25 L 19 36 Z" fill="#ffffff"/>')
-art["messagesendfailure"] = svg(20, 20, '<circle cx="10" cy="10" r="9" fill="#e2574c"/>'
-                                '<rect x="9" y="4" width="2" height="8" fill="#ffffff"/><rect x="9" y="14" width="2" height="2" fill="#ffffff"/>')
+# The failed-send mark ("messagesendfailure") sits among the common artwork: the chat
+# list shows it too, before any conversation has loaded these resources.
 art["ImageDownloadFail"] = svg(120, 120, f'<rect width="120" height="120" fill="#eeeeee"/>'
                                f'<path d="M 30 80 L 52 55 L 66 70 L 76 60 L 92 80 Z" fill="{LIGHT}"/>'
                                f'<circle cx="80" cy="42" r="7" fill="{LIGHT}"/>')

@@ -1,6 +1,7 @@
 #include "PeopleEnvironment.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTCommonResources.h"
 #include "Common/KTNavigationController.h"
 #include "PrivateChat/SubClass/ChatListViewController.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
@@ -14,6 +15,7 @@
 #include "support/TestRegistry.h"
 #include "support/fixtures/ChatListFixtures.h"
 
+#include <QFile>
 #include <QTest>
 
 using kt::test::PeopleEnvironment;
@@ -264,6 +266,17 @@ private slots:
         QCOMPARE(list->tableView()->tableHeaderView(), list->networkStateView());
         list->isConnect(true);
         QVERIFY(!list->tableView()->tableHeaderView());
+    }
+
+    // The header's failed-send mark shows before any conversation has loaded the chat
+    // views' resources: it comes with the resources the program registers at start.
+    void disconnectionSignNeedsNoChatResources()
+    {
+        KTCommonResources::load();
+        Q_CLEANUP_RESOURCE(chat);
+        const bool found = QFile::exists(QStringLiteral(":/images/messagesendfailure.svg"));
+        Q_INIT_RESOURCE(chat);
+        QVERIFY(found);
     }
 };
 
