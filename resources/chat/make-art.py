@@ -2,8 +2,8 @@
 """Writes the chat views' artwork as small SVG files and chat.qrc beside this folder.
 
 Plain shapes in the app's colours: bubbles, toolbar buttons, voice frames, the level
-pictures of the record view, the more panel's buttons and the message-state marks (but
-the failed-send mark, which is common artwork).
+pictures of the record view, the more panel's buttons and the message-state marks
+(except the failed-send mark, which is common artwork).
 Run from this folder; the output is committed, so the build never needs it.
 """
 import os

@@ -273,10 +273,6 @@ QImage chineseText(kit::VirtualClock& clock)
     return snapshot(window, clock);
 }
 
-}  // namespace
-
-namespace {
-
 // The views the shared loader is fetching a picture for. Pictures come from the stand-in
 // servers or the caches and are decoded on worker threads, so a page's events can run
 // out while some are still on their way.
