@@ -6,6 +6,12 @@
 // finished process. Budget: each screen within 1.5 x the bare window's time and 2 x its
 // peak memory. The figures are the medians of the pairwise ratios, so a machine whose
 // speed drifts during the run still compares like with like.
+//
+// On shared virtual machines a start also depends on what ran just before it: one that
+// follows another program's exit at once ran up to a third slower than one that follows
+// some work of the benchmark's own. So every start, the bare window's too, follows the
+// same step (a fresh copy of the program's home), and the two starts of a pair swap
+// places from one pair to the next.
 #include "AppDelegate.h"
 #include "Common/KTUtility.h"
 #include "kit/core/CredentialStoreFile.h"
@@ -181,18 +187,31 @@ bool reached(const QString& log, bool logIn)
     return shown == logIn;
 }
 
-// Starts the bare window and the program in turns; the time is the program's.
+// Starts the bare window and the program in turns, first one and then the other; the
+// time is the program's.
 void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
 {
     const QString bare = programPath("bench_bare_window");
     const QString app = programPath("hotspot");
     const QString log = homes().root.filePath("app.log");
     std::vector<double> times, ratios, memoryRatios, bareTimes;
+    // The app writes to its home: each of its starts begins from the seeded copy.
+    const auto startApp = [&] { return start(app, homes().fresh(home), log); };
+    const auto startBare = [&] {
+        homes().fresh(home);
+        return start(bare, homes().guide);
+    };
+    bool bareFirst = true;
     for (auto _ : state) {
-        // The app writes to its home: each start begins from the seeded copy.
-        const QString run = homes().fresh(home);
-        const Run b = start(bare, homes().guide);
-        const Run a = start(app, run, log);
+        Run a, b;
+        if (bareFirst) {
+            b = startBare();
+            a = startApp();
+        } else {
+            a = startApp();
+            b = startBare();
+        }
+        bareFirst = !bareFirst;
         if (!a.ok || !b.ok) {
             state.SkipWithError("a start failed");
             break;
@@ -226,9 +245,9 @@ void BM_StartToFourTabs(benchmark::State& state)
 {
     startAgainstBare(state, homes().tabs, false);
 }
-BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFourTabs)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFourTabs)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
