@@ -5,7 +5,8 @@
 // paint); its wall time and peak memory come from the system's accounting of the
 // finished process. Budget: each screen within 1.5 x the bare window's time and 2 x its
 // peak memory. The figures are the medians of the pairwise ratios, so a machine whose
-// speed drifts during the run still compares like with like.
+// speed drifts during the run still compares like with like. Beside them, with no
+// budget: the bare window painting a line of text in each font size of a first screen.
 //
 // On shared virtual machines a start also depends on what ran just before it: one that
 // follows another program's exit at once ran up to a third slower than one that follows
@@ -30,8 +31,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 extern char** environ;
@@ -51,9 +54,10 @@ double now()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// One start of `program` with `home` as its home folder, timed from spawn to exit. What
-// it writes to its error output goes to `log` (when given).
-Run start(const QString& program, const QString& home, const QString& log = {})
+// One start of `program` (with `arguments`) with `home` as its home folder, timed from
+// spawn to exit. What it writes to its error output goes to `log` (when given).
+Run start(const QString& program, const QString& home, const QString& log = {},
+          const QStringList& arguments = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -74,7 +78,13 @@ Run start(const QString& program, const QString& home, const QString& log = {})
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string path = program.toStdString();
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> words{path};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -84,7 +94,7 @@ Run start(const QString& program, const QString& home, const QString& log = {})
     Run run;
     const double begin = now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
@@ -187,16 +197,14 @@ bool reached(const QString& log, bool logIn)
     return shown == logIn;
 }
 
-// Starts the bare window and the program in turns, first one and then the other; the
-// time is the program's.
-void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
+// Starts the bare window and another program in turns, first one and then the other,
+// each start after a fresh copy of `home`; `startOther` starts the other one and
+// `check` tells whether it got where it should. The time is the other program's.
+void againstBare(benchmark::State& state, const QString& home, const std::function<Run()>& startOther,
+                 const std::function<bool()>& check, double timeBudget)
 {
     const QString bare = programPath("bench_bare_window");
-    const QString app = programPath("hotspot");
-    const QString log = homes().root.filePath("app.log");
-    std::vector<double> times, ratios, memoryRatios, bareTimes;
-    // The app writes to its home: each of its starts begins from the seeded copy.
-    const auto startApp = [&] { return start(app, homes().fresh(home), log); };
+    std::vector<double> ratios, memoryRatios, bareTimes;
     const auto startBare = [&] {
         homes().fresh(home);
         return start(bare, homes().guide);
@@ -206,9 +214,9 @@ void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
         Run a, b;
         if (bareFirst) {
             b = startBare();
-            a = startApp();
+            a = startOther();
         } else {
-            a = startApp();
+            a = startOther();
             b = startBare();
         }
         bareFirst = !bareFirst;
@@ -216,21 +224,43 @@ void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
             state.SkipWithError("a start failed");
             break;
         }
-        if (!reached(log, logIn)) {
+        if (!check()) {
             state.SkipWithError("the program did not open the screen its home was seeded for");
             break;
         }
         state.SetIterationTime(a.seconds);
-        times.push_back(a.seconds);
         bareTimes.push_back(b.seconds);
         ratios.push_back(a.seconds / b.seconds);
         memoryRatios.push_back(a.peakMiB / b.peakMiB);
     }
     state.counters["bare_ms"] = median(bareTimes) * 1e3;
     state.counters["time_ratio"] = median(ratios);
-    state.counters["time_ratio_budget"] = 1.5;
     state.counters["memory_ratio"] = median(memoryRatios);
-    state.counters["memory_ratio_budget"] = 2.0;
+    if (timeBudget > 0) {
+        state.counters["time_ratio_budget"] = timeBudget;
+        state.counters["memory_ratio_budget"] = 2.0;
+    }
+}
+
+// The program against the bare window.
+void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
+{
+    const QString app = programPath("hotspot");
+    const QString log = homes().root.filePath("app.log");
+    // The app writes to its home: each of its starts begins from the seeded copy.
+    againstBare(
+        state, home, [&] { return start(app, homes().fresh(home), log); },
+        [&] { return reached(log, logIn); }, 1.5);
+}
+
+// The bare window painting a line of text in each of the font sizes a first screen
+// shows (the sizes of its first frame's font engines), against the bare window itself:
+// how much of the budget text alone takes. No budget of its own.
+void textAgainstBare(benchmark::State& state, const QStringList& sizes)
+{
+    const QString text = programPath("bench_text_window");
+    againstBare(
+        state, homes().guide, [&] { return start(text, homes().guide, {}, sizes); }, [] { return true; }, 0);
 }
 
 void BM_StartToGuide(benchmark::State& state)
@@ -248,6 +278,17 @@ void BM_StartToFourTabs(benchmark::State& state)
 BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFourTabs)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_TextOfTheLogInScreen(benchmark::State& state)
+{
+    textAgainstBare(state, {"12", "17", "15", "18", "25", "16"});
+}
+void BM_TextOfTheFourTabs(benchmark::State& state)
+{
+    textAgainstBare(state, {"13", "15", "16", "14", "12"});
+}
+BENCHMARK(BM_TextOfTheLogInScreen)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextOfTheFourTabs)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
