@@ -9,7 +9,7 @@
 // budget: the bare window painting a line of text in each font size of a first screen.
 //
 // On shared virtual machines a start also depends on what ran just before it: one that
-// follows another program's exit at once ran up to a third slower than one that follows
+// follows another program's exit at once ran as much as 40% slower than one that follows
 // some work of the benchmark's own. So every start, the bare window's too, follows the
 // same step (a fresh copy of the program's home), and the two starts of a pair swap
 // places from one pair to the next.
