@@ -1,13 +1,18 @@
 // The bare window with text: the bare window that start-up is measured against, painting
 // one short line of Chinese text in the app's typeface for each pixel size named on the
-// command line. It shows what text alone adds to a first frame on this machine: each size
-// is a font engine of its own.
+// command line. Its heap is prepared as the program's is (most of what text allocates
+// is fresh memory, dear to touch here). It shows what text alone adds to a first frame
+// on this machine: each size is a font engine of its own.
+#include "kit/core/StartHeap.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +48,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    kit::StartHeap::prepare();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
