@@ -1,5 +1,6 @@
 #include "kit/ui/Font.h"
 
+#include "kit/ui/FontFace.h"
 #include "kit/ui/TextMetrics.h"
 
 #include <fontconfig/fontconfig.h>
@@ -87,13 +88,22 @@ Preparing& preparing()
     return p;
 }
 
-void* readFontConfiguration(void* argument)
+// Returns whether the program goes on to its first screen.
+bool readFontConfiguration(Preparing& p)
 {
-    Preparing& p = *static_cast<Preparing*>(argument);
     FcInit();
-    if (p.listAsked.get())
+    const bool goOn = p.listAsked.get();
+    if (goOn)
         QFontDatabase::families();
     p.workDone.set_value();
+    return goOn;
+}
+
+void* prepareOnThread(void* argument)
+{
+    // The start goes on to the first screen, whose first text opens the app font's face.
+    if (readFontConfiguration(*static_cast<Preparing*>(argument)))
+        FontFace::openAhead(Font::familyName());
     return nullptr;
 }
 
@@ -123,16 +133,17 @@ void Font::prepareSystemFonts()
     if (p.begun)
         return;
     p.begun = true;
+    FontFace::reserveMemory();
     p.listAsked = p.fontList.get_future();
     p.work = p.workDone.get_future();
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     keepOffThisProcessor(attributes);
-    p.started = pthread_create(&p.thread, &attributes, readFontConfiguration, &p) == 0;
+    p.started = pthread_create(&p.thread, &attributes, prepareOnThread, &p) == 0;
     pthread_attr_destroy(&attributes);
     // Without a thread the work is done when it is waited for.
     if (!p.started)
-        p.work = std::async(std::launch::deferred, [&p] { readFontConfiguration(&p); });
+        p.work = std::async(std::launch::deferred, [&p] { readFontConfiguration(p); });
 }
 
 void Font::prepareFontList()
