@@ -82,10 +82,12 @@ int main(int argc, char** argv)
     kit::Font::prepareFontList();
 
     kit::FirstFrame::hold();
-    // Start-up benchmarks time the program to its first frame and its peak memory to there.
+    // Start-up benchmarks time the program to its first frame, which it reports on its
+    // standard output, and its peak memory to there.
     if (qEnvironmentVariableIsSet("KT_QUIT_AFTER_FIRST_FRAME"))
         kit::FirstFrame::after(nullptr, [] {
             // At once, before the work that waited for the frame.
+            std::fputs("first frame\n", stdout);
             std::fflush(nullptr);
             std::_Exit(0);
         });

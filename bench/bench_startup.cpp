@@ -1,12 +1,15 @@
 // Start-up of the real program to the first frame of each of its three first screens
 // (the first-run guide, the log-in screen, the four tabs with a stored token), against
 // a bare Qt Widgets window, started in turns in the same run. Each start is a new
-// process (the program under KT_QUIT_AFTER_FIRST_FRAME ends on the turn after its first
-// paint); its wall time and peak memory come from the system's accounting of the
-// finished process. Budget: each screen within 1.5 x the bare window's time and 2 x its
-// peak memory. The figures are the medians of the pairwise ratios, so a machine whose
-// speed drifts during the run still compares like with like. Beside them, with no
-// budget: the bare window painting a line of text in each font size of a first screen.
+// process. Under KT_QUIT_AFTER_FIRST_FRAME the program (and the bare window) writes a
+// line to its standard output on the turn after its first paint, and ends: the time to
+// the first frame is taken when that line arrives, and the peak memory from the system's
+// accounting of the finished process. Budget: each screen within 1.5 x the bare window's
+// time and 2 x its peak memory. The figures are the medians of the pairwise ratios, so a
+// machine whose speed drifts during the run still compares like with like. Beside them,
+// with no budget: the ratio of the times to the end of each process (which adds the
+// teardown of a larger process after its first frame), and the bare window painting a
+// line of text in each font size of a first screen.
 //
 // On shared virtual machines a start also depends on what ran just before it: one that
 // follows another program's exit at once ran as much as 40% slower than one that follows
@@ -20,11 +23,13 @@
 #include "kit/core/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -35,6 +40,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -42,10 +49,31 @@ extern char** environ;
 namespace {
 
 struct Run {
-    double seconds = 0;
+    double toFirstFrame = 0;  // seconds
+    double toEnd = 0;         // seconds
     double peakMiB = 0;
     bool ok = false;
 };
+
+// What a program started for the benchmark writes once its first frame is shown.
+constexpr std::string_view kFirstFrameLine = "first frame\n";
+
+// Reads `fd` until the first-frame line has come; false at its end without it.
+bool waitForFirstFrame(int fd)
+{
+    std::string received;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        received.append(buffer, std::size_t(n));
+        if (received.find(kFirstFrameLine) != std::string::npos)
+            return true;
+    }
+}
 
 double now()
 {
@@ -55,7 +83,8 @@ double now()
 }
 
 // One start of `program` (with `arguments`) with `home` as its home folder, timed from
-// spawn to exit. What it writes to its error output goes to `log` (when given).
+// spawn to its first frame and to its end. What it writes to its error output goes to
+// `log` (when given).
 Run start(const QString& program, const QString& home, const QString& log = {},
           const QStringList& arguments = {})
 {
@@ -86,23 +115,31 @@ Run start(const QString& program, const QString& home, const QString& log = {},
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     const std::string logPath = log.isEmpty() ? std::string("/dev/null") : log.toStdString();
     posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Run run;
     const double begin = now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    close(output[1]);
+    if (spawned) {
+        const bool framed = waitForFirstFrame(output[0]);
+        run.toFirstFrame = now() - begin;
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
-            run.seconds = now() - begin;
+            run.toEnd = now() - begin;
             run.peakMiB = usage.ru_maxrss / 1024.0;
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            run.ok = framed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
     }
+    close(output[0]);
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -204,7 +241,7 @@ void againstBare(benchmark::State& state, const QString& home, const std::functi
                  const std::function<bool()>& check, double timeBudget)
 {
     const QString bare = programPath("bench_bare_window");
-    std::vector<double> ratios, memoryRatios, bareTimes;
+    std::vector<double> ratios, endRatios, memoryRatios, bareTimes;
     const auto startBare = [&] {
         homes().fresh(home);
         return start(bare, homes().guide);
@@ -228,13 +265,15 @@ void againstBare(benchmark::State& state, const QString& home, const std::functi
             state.SkipWithError("the program did not open the screen its home was seeded for");
             break;
         }
-        state.SetIterationTime(a.seconds);
-        bareTimes.push_back(b.seconds);
-        ratios.push_back(a.seconds / b.seconds);
+        state.SetIterationTime(a.toFirstFrame);
+        bareTimes.push_back(b.toFirstFrame);
+        ratios.push_back(a.toFirstFrame / b.toFirstFrame);
+        endRatios.push_back(a.toEnd / b.toEnd);
         memoryRatios.push_back(a.peakMiB / b.peakMiB);
     }
     state.counters["bare_ms"] = median(bareTimes) * 1e3;
     state.counters["time_ratio"] = median(ratios);
+    state.counters["to_end_ratio"] = median(endRatios);
     state.counters["memory_ratio"] = median(memoryRatios);
     if (timeBudget > 0) {
         state.counters["time_ratio_budget"] = timeBudget;

@@ -1,5 +1,6 @@
-// The bare Qt Widgets window that start-up is measured against: a phone-sized window,
-// ended on the turn after its first paint, as the app is under KT_QUIT_AFTER_FIRST_FRAME.
+// The bare Qt Widgets window that start-up is measured against: a phone-sized window
+// that says so on its standard output on the turn after its first paint and ends, as the
+// app does under KT_QUIT_AFTER_FIRST_FRAME.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@ protected:
     {
         QWidget::paintEvent(event);
         QTimer::singleShot(0, [] {
+            std::fputs("first frame\n", stdout);
             std::fflush(nullptr);
             std::_Exit(0);
         });

@@ -36,6 +36,7 @@ protected:
             painter.drawText(QPointF(16, y), QString::fromUtf8(lines[i % std::size(lines)]));
         }
         QTimer::singleShot(0, [] {
+            std::fputs("first frame\n", stdout);
             std::fflush(nullptr);
             std::_Exit(0);
         });
