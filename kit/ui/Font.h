@@ -25,10 +25,11 @@ public:
     static void prepareSystemFonts();
     // Once the application object exists and the program goes on to run: the same thread,
     // its reading done, fills Qt's list of the system's fonts too (Qt guards that list
-    // with a lock of its own, which the first text laid out waits for).
+    // with a lock of its own, which the first text laid out waits for), and then opens
+    // the app font's face for the first text (kit/ui/FontFace.h).
     static void prepareFontList();
-    // Waits for that work to end: call before the first screen lays out text, and before
-    // the application object goes.
+    // Waits for the list to be filled: call before the first screen lays out text, and
+    // before the application object goes.
     static void finishPreparingSystemFonts();
     // Makes the system font's family the application's default, at Qt's default size
     // (call once the application object exists): text with no font of its own (a
