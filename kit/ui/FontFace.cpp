@@ -5,8 +5,14 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -98,6 +104,80 @@ void* reallocate(FT_Memory memory, long current, long size, void* block)
 
 FT_MemoryRec_ memory{nullptr, allocate, release, reallocate};
 
+std::uint32_t bigEndian32(const unsigned char* at)
+{
+    return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
+}
+
+// Reads in the pages of the face's tables that text reads besides the glyphs' outlines
+// (the character map, the metrics, the layout tables, the head of the outlines' table
+// with its indexes). A page of the mapping that one thread has touched is mapped for
+// every thread of the program, so the first screen's text finds them ready; here a page
+// touched the first time costs some 25 µs. The outlines themselves are read glyph by glyph.
+void readTablesIn(const unsigned char* bytes, std::size_t size, long index)
+{
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kOutlinesHead = std::size_t(256) << 10;
+    std::size_t directory = 0;  // of the face, in a collection of faces
+    if (std::memcmp(bytes, "ttcf", 4) == 0) {
+        const std::uint32_t faces = bigEndian32(bytes + 8);
+        if (index < 0 || std::uint32_t(index) >= faces || 16 + 4 * std::size_t(index) > size)
+            return;
+        directory = bigEndian32(bytes + 12 + 4 * std::size_t(index));
+    }
+    if (directory > size || size - directory < 12)
+        return;
+    const std::size_t tables = std::size_t(bytes[directory + 4]) << 8 | bytes[directory + 5];
+    volatile unsigned char sink = 0;
+    for (std::size_t i = 0; i < tables && directory + 12 + 16 * (i + 1) <= size; ++i) {
+        const unsigned char* record = bytes + directory + 12 + 16 * i;
+        const std::size_t offset = bigEndian32(record + 8);
+        if (offset >= size)
+            continue;
+        std::size_t length = std::min<std::size_t>(bigEndian32(record + 12), size - offset);
+        if (std::memcmp(record, "CFF ", 4) == 0)
+            length = std::min(length, kOutlinesHead);
+        for (std::size_t at = offset; at < offset + length; at += kPage)
+            sink = sink + bytes[at];
+    }
+}
+
+void closeMapped(FT_Stream stream)
+{
+    munmap(stream->base, stream->size);
+    delete stream;
+}
+
+// The face's file mapped as FreeType maps it, with its tables read in; FreeType closes
+// the stream when the face goes, or when the face cannot be opened.
+FT_Stream mapFile(const char* path, long index)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    void* base = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size >= 16)
+        base = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (base == MAP_FAILED)
+        return nullptr;
+    readTablesIn(static_cast<const unsigned char*>(base), std::size_t(info.st_size), index);
+    auto* stream = new FT_StreamRec{};
+    stream->base = static_cast<unsigned char*>(base);
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->close = closeMapped;
+    return stream;
+}
+
+FT_Error openMapped(FT_Library library, FT_Stream stream, FT_Long index, FT_Face* face)
+{
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    return FT_Open_Face(library, &arguments, index, face);
+}
+
 FT_Error openFile(FT_Library library, const char* path, FT_Long index, FT_Face* face)
 {
     FT_Open_Args arguments{};
@@ -177,7 +257,8 @@ void openAhead(const QString& family)
         // As FT_Init_FreeType makes a library, on our memory.
         FT_Add_Default_Modules(library);
         FT_Set_Default_Properties(library);
-        if (openFile(library, file.c_str(), index, &face) != 0)
+        FT_Stream stream = mapFile(file.c_str(), index);
+        if (stream && openMapped(library, stream, index, &face) != 0)
             face = nullptr;
     }
     pool().serving = false;

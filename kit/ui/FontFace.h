@@ -7,7 +7,8 @@
 // that first lays out text in the font, the start's own. Opened on the font thread
 // instead, the face is handed over when Qt asks FreeType for that file and face: the
 // program defines FreeType's FT_New_Face, which Qt calls, and passes every other request
-// on to FreeType.
+// on to FreeType. The font thread also reads in the pages of the face's tables that text
+// reads, so that the first screen's text does not wait for them.
 namespace kit::FontFace {
 
 // Sets memory aside for the opening, from the calling thread's heap: call on the starting
