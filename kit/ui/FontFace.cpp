@@ -111,9 +111,10 @@ std::uint32_t bigEndian32(const unsigned char* at)
 
 // Reads in the pages of the face's tables that text reads besides the glyphs' outlines
 // (the character map, the metrics, the layout tables, the head of the outlines' table
-// with its indexes). A page of the mapping that one thread has touched is mapped for
-// every thread of the program, so the first screen's text finds them ready; here a page
-// touched the first time costs some 25 µs. The outlines themselves are read glyph by glyph.
+// with its indexes), once the face is handed on: a page of the mapping that one thread
+// has touched is mapped for every thread of the program, so the first screen's text
+// finds most of them ready; here a page touched the first time costs some 25 µs. The
+// outlines themselves are read glyph by glyph.
 void readTablesIn(const unsigned char* bytes, std::size_t size, long index)
 {
     constexpr std::size_t kPage = 4096;
@@ -142,15 +143,15 @@ void readTablesIn(const unsigned char* bytes, std::size_t size, long index)
     }
 }
 
+// The mapping stays: the font thread may still be reading the tables in when the face goes.
 void closeMapped(FT_Stream stream)
 {
-    munmap(stream->base, stream->size);
     delete stream;
 }
 
-// The face's file mapped as FreeType maps it, with its tables read in; FreeType closes
-// the stream when the face goes, or when the face cannot be opened.
-FT_Stream mapFile(const char* path, long index)
+// The face's file mapped as FreeType maps it; FreeType closes the stream when the face
+// goes, or when the face cannot be opened.
+FT_Stream mapFile(const char* path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -162,7 +163,6 @@ FT_Stream mapFile(const char* path, long index)
     close(fd);
     if (base == MAP_FAILED)
         return nullptr;
-    readTablesIn(static_cast<const unsigned char*>(base), std::size_t(info.st_size), index);
     auto* stream = new FT_StreamRec{};
     stream->base = static_cast<unsigned char*>(base);
     stream->size = static_cast<unsigned long>(info.st_size);
@@ -252,12 +252,18 @@ void openAhead(const QString& family)
     a.settled.notify_all();
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    const unsigned char* mapped = nullptr;
+    std::size_t mappedSize = 0;
     pool().serving = true;
     if (found && FT_New_Library(&memory, &library) == 0) {
         // As FT_Init_FreeType makes a library, on our memory.
         FT_Add_Default_Modules(library);
         FT_Set_Default_Properties(library);
-        FT_Stream stream = mapFile(file.c_str(), index);
+        FT_Stream stream = mapFile(file.c_str());
+        if (stream) {
+            mapped = stream->base;
+            mappedSize = stream->size;
+        }
         if (stream && openMapped(library, stream, index, &face) != 0)
             face = nullptr;
     }
@@ -273,6 +279,8 @@ void openAhead(const QString& family)
         a.state = face ? Ahead::State::Open : Ahead::State::Done;
     }
     a.settled.notify_all();
+    if (face)
+        readTablesIn(mapped, mappedSize, index);
 }
 
 bool handedOver()
