@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 
 #include <poll.h>
@@ -476,9 +477,11 @@ public:
     bool isListening() const { return m_fd.get() >= 0; }
     QString errorString() const { return m_error; }
 
-    // Binds in a fresh folder of our own beside the socket's name, makes the socket
-    // owner-only and only then moves it to its name: nobody can connect before it is
-    // private, and a socket left there is replaced.
+    // Binds under a temporary name, makes the socket owner-only and only then moves it to
+    // its name: nobody can connect before it is private, and a socket left there is
+    // replaced. In a folder nobody else may enter, the temporary name lies beside the
+    // socket's; elsewhere, in a fresh folder of our own (removed after, which costs more:
+    // some disks are told at once of the freed block).
     bool listen(const QString& name)
     {
         const QByteArray path = socketFile(name);
@@ -487,21 +490,32 @@ public:
             m_error = errorText(errno);
             return false;
         }
-        QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()) + "/XXXXXX";
-        if (!::mkdtemp(folder.data())) {
-            m_error = errorText(errno);
-            return false;
+        const QString parent = QFileInfo(QFile::decodeName(path)).absolutePath();
+        QByteArray folder;
+        QByteArray temporary;
+        if (isPrivateFolder(parent)) {
+            temporary = QFile::encodeName(parent) + "/." +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 36).left(6);
+        } else {
+            folder = QFile::encodeName(parent) + "/XXXXXX";
+            if (!::mkdtemp(folder.data())) {
+                m_error = errorText(errno);
+                return false;
+            }
+            temporary = folder + "/s";
         }
-        const QByteArray temporary = folder + "/s";
         Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        const bool ok = fd.get() >= 0 && socketAddress(temporary, address) &&
-                        ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                        ::listen(fd.get(), kListenBacklog) == 0 &&
+        const bool bound = fd.get() >= 0 && socketAddress(temporary, address) &&
+                           ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool ok = bound && ::listen(fd.get(), kListenBacklog) == 0 &&
                         ::chmod(temporary.constData(), 0700) == 0 &&
                         ::rename(temporary.constData(), path.constData()) == 0;
         m_error = ok ? QString() : errorText(errno);
-        ::unlink(temporary.constData());
-        ::rmdir(folder.constData());
+        // Only a name this call bound is taken away.
+        if (bound && !ok)
+            ::unlink(temporary.constData());
+        if (!folder.isEmpty())
+            ::rmdir(folder.constData());
         if (!ok)
             return false;
         m_fd.reset(fd.release());

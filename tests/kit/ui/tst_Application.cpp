@@ -252,6 +252,10 @@ private slots:
 
         QVERIFY(app.listenForOpenURLs(path));
         QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFile::Permissions());
+        // Nothing else is left in the folder.
+        QCOMPARE(QDir(folder.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"app.socket"});
         QVERIFY(kit::Application::forwardToRunningInstance(
             path, {QUrl("kthotspot://safepay/?result=9000"), QUrl("wx1234://pay/?ret=0")}));
         QTRY_COMPARE(delegate.opened.size(), 2);
