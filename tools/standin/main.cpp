@@ -62,32 +62,42 @@ int main(int argc, char** argv)
     QCommandLineOption check("check",
                              "Install every fixture, then end without listening (the build's test).");
     parser.addOption(check);
+    QCommandLineOption freePorts("free-ports",
+                                 "Listen on free ports instead of the fixed ones (beside a running ./run).");
+    parser.addOption(freePorts);
     parser.process(app);
     quitOnSignal(app);
 
     const auto& certificates = kt::test::TestCertificates::shared();
     std::vector<std::unique_ptr<kt::test::StandinServer>> running;
     QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
+    // Each server listens before any fixture is installed: the pictures' addresses name
+    // the port the community stand-in got.
     for (const auto& info : kt::test::standinServerInfos()) {
         auto server = std::make_unique<kt::test::StandinServer>();
-        standin::installFixtures(info.role, *server);
-        if (parser.isSet(check))
-            continue;
-        const bool listening =
-            info.tls ? server->listenTls(certificates, info.fixedPort) : server->listen(info.fixedPort);
+        const quint16 port = parser.isSet(freePorts) ? 0 : info.fixedPort;
+        const bool listening = parser.isSet(check) ? true
+                               : info.tls          ? server->listenTls(certificates, port)
+                                                   : server->listen(port);
         if (!listening) {
-            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name,
-                         unsigned(info.fixedPort), info.tls ? " (TLS) " : "",
-                         info.tls ? qPrintable(certificates.error()) : "");
+            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name, unsigned(port),
+                         info.tls ? " (TLS) " : "", info.tls ? qPrintable(certificates.error()) : "");
             return 1;
         }
-        const QString url = kt::test::standinBaseUrl(info, server->port());
-        std::printf("standin: %-9s %s\n", info.name, qPrintable(url));
-        config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
+        if (info.role == kt::test::StandinRole::Community && !parser.isSet(check))
+            standin::setCommunityPort(server->port());
         running.push_back(std::move(server));
     }
+    for (size_t i = 0; i < running.size(); ++i)
+        standin::installFixtures(kt::test::standinServerInfos()[i].role, *running[i]);
     if (parser.isSet(check))
         return 0;
+    for (size_t i = 0; i < running.size(); ++i) {
+        const auto& info = kt::test::standinServerInfos()[i];
+        const QString url = kt::test::standinBaseUrl(info, running[i]->port());
+        std::printf("standin: %-9s %s\n", info.name, qPrintable(url));
+        config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
+    }
     config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";
     // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
     config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Journey.h"
+
+// Steps that several journeys share: the way to the four tabs, the tabs themselves.
+namespace kt::journeys {
+
+// The number the journeys log in with (the stand-in takes any number and password).
+inline const QString kDemoPhone = QStringLiteral("13912345678");
+// The demo peer's number (the stand-in's second account).
+inline const QString kPeerPhone = QStringLiteral("13800138010");
+
+// The first-run guide's three pages, swiped through, and its "立即体验".
+bool passGuide(App& app, App::Where where = App::Where::current());
+// The log-in screen: number, password, "登录", until the four tabs show.
+bool logIn(App& app, const QString& phone, App::Where where = App::Where::current());
+// A fresh start through guide and log-in to the four tabs.
+bool startLoggedIn(App& app, const QString& phone = kDemoPhone, App::Where where = App::Where::current());
+// One of the four tabs, by the text under its icon.
+bool openTab(App& app, const QString& title, App::Where where = App::Where::current());
+
+// A row of the fourth tab ("我的"), opened.
+bool openMineRow(App& app, const QString& row, App::Where where = App::Where::current());
+// The order form's payment methods, pictures in a row under "支付方式" (WeChat first).
+bool tapPaymentMethod(App& app, int index, App::Where where = App::Where::current());
+
+}  // namespace kt::journeys
