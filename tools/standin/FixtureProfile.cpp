@@ -5,12 +5,25 @@
 // the board's, the people lists' and the first profile form's routes, whose answers it
 // takes over, so a relation set on a page shows wherever the stand-in is asked.
 #include "StandinFixtures.h"
+#include "StandinPeople.h"
+#include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/ProfileFixtures.h"
+
+#include "kit/core/Clock.h"
 
 #include <QPointer>
 #include <algorithm>
 
 namespace {
+
+// The demo account's profile with the edits made during the run.
+QJsonObject ownProfile(const kt::test::fixtures::ProfileData& data)
+{
+    QJsonObject own = kt::test::fixtures::ownProfileReply(data.mediaBase);
+    for (auto it = data.ownEdits.begin(); it != data.ownEdits.end(); ++it)
+        own.insert(it.key(), it.value());
+    return own;
+}
 
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
 QPointer<kt::test::StandinServer> community;
@@ -30,6 +43,31 @@ const standin::FixtureRegistrar profile(
                               kt::test::Reply::text(bytes, 200, "image/jpeg"));
         };
         kt::test::fixtures::installProfileFixtures(server, data);
+        // Who is who on every screen: the demo user as their profile now stands.
+        standin::people::setOwnProfile([data] { return ownProfile(*data); });
+        // The own profile of whoever asks: the number the demo user signed in with, or the
+        // demo peer (whose other fields stay the demo's).
+        server.on("/app/wifi/user/getuserinfo", [data](const kt::test::RecordedRequest& r) {
+            QJsonObject own = ownProfile(*data);
+            own.insert("username", standin::people::demoUsername());
+            if (r.queryValue("token") == QLatin1String(standin::peer::kAccessToken)) {
+                own.insert("uuid", standin::peer::kUuid);
+                own.insert("imcloudid",
+                           kt::test::fixtures::messagingIdOf(QString::fromLatin1(standin::peer::kUuid)));
+                own.insert("username", standin::peer::kUsername);
+            }
+            return kt::test::Reply::json(own);
+        });
+        // Everyone in the demo can be written to: the tests' cases of users without a
+        // messaging account or with chat closed are not the demo's people.
+        server.on("/app/wifi/user/getuserdomain", [data](const kt::test::RecordedRequest& r) {
+            const QString uuid = r.queryValue("uuid");
+            QJsonObject reply = kt::test::fixtures::userDomainReply(uuid, *data, kit::Clock::now());
+            reply.insert("imcloudid", kt::test::fixtures::messagingIdOf(uuid));
+            if (reply.value("chat_status").toString() == QLatin1String("-1"))
+                reply.insert("chat_status", "0");
+            return kt::test::Reply::json(reply);
+        });
     },
     true);
 

@@ -34,13 +34,13 @@ void setCommunityPort(quint16 port);
 
 // The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),
 // the first person of the demo user's following list. It logs in with its own number and
-// any password; its access token makes the hotspot authorisation answer as it.
+// any password; its access token makes the hotspot authorisation answer as it. Its
+// messaging account follows the stand-ins' rule (messagingIdOf).
 namespace standin::peer {
 
 inline constexpr auto kUsername = "13800138010";
 inline constexpr auto kAccessToken = "demo-access-token-0010";
 inline constexpr auto kUuid = "20151201000000000010";
-inline constexpr auto kImcloudid = "im_20151201000000000010";
 inline constexpr auto kImPassword = "demo-peer-im-password";
 inline constexpr auto kNickname = "张三";
 
