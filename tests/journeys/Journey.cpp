@@ -464,6 +464,20 @@ bool App::tapBarButton(bool right, Where where)
         where);
 }
 
+bool App::press(QPoint point, Where where)
+{
+    QString error;
+    return request({{"do", "press"}, {"x", point.x()}, {"y", point.y()}}, &error) ||
+           fail(QStringLiteral("pressing: %1").arg(error), where);
+}
+
+bool App::release(QPoint point, Where where)
+{
+    QString error;
+    return request({{"do", "release"}, {"x", point.x()}, {"y", point.y()}}, &error) ||
+           fail(QStringLiteral("lifting the finger: %1").arg(error), where);
+}
+
 bool App::drag(QPoint from, QPoint to, Where where)
 {
     QString error;

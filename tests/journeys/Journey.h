@@ -96,11 +96,17 @@ public:
     // Taps the text once it stands still on the screen.
     bool tap(const QString& text, Where where = Where::current());
     bool tapAt(QPoint point, Where where = Where::current());
+    // Taps the middle of what `locate` finds once it stands still on the screen.
+    bool tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& locate, const QString& what,
+                      Where where = Where::current());
     // Taps the widget named so (the n-th of them in painting order).
     bool tapNamed(const QString& name, int n = 0, Where where = Where::current());
     // The navigation bar's buttons, left and right of the title.
     bool tapBarButton(bool right, Where where = Where::current());
     bool back(Where where = Where::current()) { return tapBarButton(false, where); }
+    // A finger put down and lifted, for what is held.
+    bool press(QPoint point, Where where = Where::current());
+    bool release(QPoint point, Where where = Where::current());
     // Drags from one point to another in small steps, as a finger.
     bool drag(QPoint from, QPoint to, Where where = Where::current());
     // Taps the field and types into it.
@@ -116,9 +122,6 @@ public:
 
 private:
     std::optional<QJsonObject> request(const QJsonObject& command, QString* error = nullptr);
-    // Taps the middle of what `locate` finds once it stands still on the screen.
-    bool tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& locate, const QString& what,
-                      Where where);
     bool ensureConnected();
 
     QString m_home;

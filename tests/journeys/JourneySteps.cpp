@@ -1,5 +1,12 @@
 #include "JourneySteps.h"
 
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
 #include <algorithm>
 
 namespace kt::journeys {
@@ -81,6 +88,183 @@ bool tapPaymentMethod(App& app, int index, App::Where where)
         },
         QStringLiteral("the payment methods"), where);
     return found && app.tapAt(target.center(), where);
+}
+
+namespace {
+
+// The tool bar's input field; its buttons stand beside it.
+std::optional<QRect> inputField(const Scene& s)
+{
+    const QList<int> found = s.named(QStringLiteral("inputTextView"));
+    if (found.isEmpty() || !s.widgets[found.last()].reachable)
+        return std::nullopt;
+    return s.widgets[found.last()].rect;
+}
+
+bool tapBesideInput(App& app, int dx, App::Where where)
+{
+    // 0: the field itself; less: left of it; more: right of it.
+    return app.tapWhenStill(
+        [dx](const Scene& s) -> std::optional<QRect> {
+            const auto input = inputField(s);
+            if (!input)
+                return std::nullopt;
+            const int x = dx == 0 ? input->center().x() : dx < 0 ? input->left() + dx : input->right() + dx;
+            return QRect(x, input->center().y(), 1, 1);
+        },
+        QStringLiteral("the conversation's tool bar"), where);
+}
+
+// The "more" panel's buttons, left to right: camera, album, location.
+bool tapMoreButton(App& app, int index, App::Where where)
+{
+    if (!tapBesideInput(app, 65, where))
+        return false;
+    QRect target;
+    const bool found = app.waitFor(
+        [&](const Scene& s) {
+            const QList<int> panels = s.ofClass(QStringLiteral("DXChatBarMoreView"));
+            if (panels.isEmpty())
+                return false;
+            QList<QRect> buttons;
+            for (int i = panels.first() + 1; i < s.widgets.size(); ++i)
+                if (s.widgets[i].parent == panels.first() && s.widgets[i].reachable)
+                    buttons << s.widgets[i].rect;
+            std::sort(buttons.begin(), buttons.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            if (index >= buttons.size() || buttons[index].bottom() > s.widgets.first().rect.bottom())
+                return false;
+            target = buttons[index];
+            return true;
+        },
+        QStringLiteral("the panel of more message kinds"), where);
+    return found && app.tapAt(target.center(), where);
+}
+
+}  // namespace
+
+bool openPeerConversation(App& app, App::Where where)
+{
+    return openTab(app, QStringLiteral("私聊"), where) && app.tap(QStringLiteral("关注"), where) &&
+           app.waitFor(QStringLiteral("热点官方"), where) && app.tap(QStringLiteral("Z"), where) &&
+           app.tap(QStringLiteral("张三"), where) && app.tap(QStringLiteral("私聊"), where) &&
+           app.waitFor(
+               [](const Scene& s) { return inputField(s).has_value() && s.shows(QStringLiteral("张三")); },
+               QStringLiteral("the conversation with 张三"), where);
+}
+
+bool sendText(App& app, const QString& text, App::Where where)
+{
+    return tapBesideInput(app, 0, where) && app.type(text, where) &&
+           app.key(QStringLiteral("Return"), where) && app.waitFor(text, where);
+}
+
+bool sendEmoji(App& app, App::Where where)
+{
+    // The face panel's first emoji, then its own "发送".
+    return tapBesideInput(app, 24, where) && app.tap(QStringLiteral("😊"), where) &&
+           app.tap(QStringLiteral("发送"), where) &&
+           app.waitFor(
+               [](const Scene& s) {
+                   // In a bubble: above the tool bar.
+                   const auto input = inputField(s);
+                   const auto emoji = s.find(QStringLiteral("😊"));
+                   return input && emoji && emoji->rect.bottom() < input->top();
+               },
+               QStringLiteral("the emoji in a bubble"), where);
+}
+
+bool sendPhoto(App& app, const QString& path, App::Where where)
+{
+    int before = -1;
+    const auto photos = [](const Scene& s) {
+        return int(s.ofClass(QStringLiteral("EMChatImageBubbleView")).size());
+    };
+    return app.waitFor(
+               [&](const Scene& s) {
+                   before = photos(s);
+                   return true;
+               },
+               QStringLiteral("the conversation"), where) &&
+           tapMoreButton(app, 1, where) && app.tap(QStringLiteral("选择照片"), where) &&
+           app.chooseFiles({path}, where) &&
+           app.waitFor([&](const Scene& s) { return photos(s) > before; },
+                       QStringLiteral("the photo's bubble"), where);
+}
+
+bool sendLocation(App& app, App::Where where)
+{
+    return tapMoreButton(app, 2, where) && app.waitFor(QStringLiteral("位置"), where) &&
+           app.waitFor([](const Scene& s) { return !s.shows(QStringLiteral("0.00000, 0.00000")); },
+                       QStringLiteral("a position on the map"), where) &&
+           app.tap(QStringLiteral("发送"), where) && app.waitFor(QStringLiteral("上海市黄浦区"), where);
+}
+
+bool sendVoice(App& app, App::Where where)
+{
+    // The tool bar's left button turns the field into "按住说话", and back.
+    std::optional<QRect> input;
+    if (!app.waitFor([&input](const Scene& s) { return (input = inputField(s)).has_value(); },
+                     QStringLiteral("the conversation's tool bar"), where) ||
+        !tapBesideInput(app, -22, where) || !app.waitFor(QStringLiteral("按住说话"), where))
+        return false;
+    const QPoint style(input->left() - 22, input->center().y());
+    const auto button = app.scene().find(QStringLiteral("按住说话"));
+    if (!button)
+        return app.fail(QStringLiteral("no \"按住说话\""), where);
+    if (!app.press(button->rect.center(), where) || !app.waitFor(QStringLiteral("手指上滑，取消发送"), where))
+        return false;
+    // The user speaks: a message shorter than a second is refused.
+    QTest::qWait(1500);
+    return app.release(button->rect.center(), where) &&
+           app.waitGone(QStringLiteral("手指上滑，取消发送"), where) &&
+           app.waitFor(
+               [](const Scene& s) { return !s.ofClass(QStringLiteral("EMChatAudioBubbleView")).isEmpty(); },
+               QStringLiteral("the voice message's bubble"), where) &&
+           app.tapWhenStill(
+               [style](const Scene& s) -> std::optional<QRect> {
+                   if (!s.shows(QStringLiteral("按住说话")) || s.shows(QStringLiteral("手指上滑，取消发送")))
+                       return std::nullopt;
+                   return QRect(style, QSize(1, 1));
+               },
+               QStringLiteral("the voice button at rest"), where) &&
+           app.waitFor([](const Scene& s) { return inputField(s).has_value(); },
+                       QStringLiteral("the text field again"), where);
+}
+
+QList<StoredMessage> storedMessages(const App& app)
+{
+    QList<StoredMessage> all;
+    QDirIterator files(app.dataFolder(), {QStringLiteral("messages.sqlite")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString connection = QStringLiteral("journey-") + path;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral(
+                    "SELECT chatter, sender, delivery, is_read, bodies FROM messages ORDER BY time_ms, seq"));
+                while (q.next()) {
+                    StoredMessage m;
+                    m.chatter = q.value(0).toString();
+                    m.sender = q.value(1).toString();
+                    m.delivery = q.value(2).toInt();
+                    m.read = q.value(3).toInt() != 0;
+                    const QJsonObject body =
+                        QJsonDocument::fromJson(q.value(4).toByteArray()).array().at(0).toObject();
+                    m.type = body.value(QStringLiteral("t")).toInt();
+                    m.text = body.value(QStringLiteral("text")).toString();
+                    all << m;
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return all;
 }
 
 }  // namespace kt::journeys

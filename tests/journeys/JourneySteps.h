@@ -24,4 +24,28 @@ bool openMineRow(App& app, const QString& row, App::Where where = App::Where::cu
 // The order form's payment methods, pictures in a row under "支付方式" (WeChat first).
 bool tapPaymentMethod(App& app, int index, App::Where where = App::Where::current());
 
+// From the chat tab's following list, the demo peer's page and its "私聊".
+bool openPeerConversation(App& app, App::Where where = App::Where::current());
+
+// The conversation's tool bar: a text sent with the return key, the first emoji of the
+// face panel, a photo from the album, the location screen's spot, a voice message held
+// for a while (from the recorder's stand-in input where there is no microphone).
+bool sendText(App& app, const QString& text, App::Where where = App::Where::current());
+bool sendEmoji(App& app, App::Where where = App::Where::current());
+bool sendPhoto(App& app, const QString& path, App::Where where = App::Where::current());
+bool sendLocation(App& app, App::Where where = App::Where::current());
+bool sendVoice(App& app, App::Where where = App::Where::current());
+
+// A message as the program's messaging store keeps it.
+struct StoredMessage {
+    QString chatter;
+    QString sender;
+    int delivery = -1;  // 2: delivered
+    bool read = false;
+    int type = 0;  // of its first body: 1 text, 2 picture, 4 location, 5 voice
+    QString text;
+};
+// Every message in the stores under the program's data folder, oldest first.
+QList<StoredMessage> storedMessages(const App& app);
+
 }  // namespace kt::journeys
