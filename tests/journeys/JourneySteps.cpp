@@ -246,14 +246,16 @@ QList<StoredMessage> storedMessages(const App& app)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (db.open()) {
                 QSqlQuery q(db);
-                q.exec(QStringLiteral(
-                    "SELECT chatter, sender, delivery, is_read, bodies FROM messages ORDER BY time_ms, seq"));
+                q.exec(
+                    QStringLiteral("SELECT chatter, sender, delivery, is_read, bodies, read_acked FROM "
+                                   "messages ORDER BY time_ms, seq"));
                 while (q.next()) {
                     StoredMessage m;
                     m.chatter = q.value(0).toString();
                     m.sender = q.value(1).toString();
                     m.delivery = q.value(2).toInt();
                     m.read = q.value(3).toInt() != 0;
+                    m.readAcknowledged = q.value(5).toInt() != 0;
                     const QJsonObject body =
                         QJsonDocument::fromJson(q.value(4).toByteArray()).array().at(0).toObject();
                     m.type = body.value(QStringLiteral("t")).toInt();

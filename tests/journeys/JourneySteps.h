@@ -42,7 +42,8 @@ struct StoredMessage {
     QString sender;
     int delivery = -1;  // 2: delivered
     bool read = false;
-    int type = 0;  // of its first body: 1 text, 2 picture, 4 location, 5 voice
+    bool readAcknowledged = false;  // the peer has said it read it
+    int type = 0;                   // of its first body: 1 text, 2 picture, 4 location, 5 voice
     QString text;
 };
 // Every message in the stores under the program's data folder, oldest first.

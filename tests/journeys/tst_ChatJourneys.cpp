@@ -63,4 +63,67 @@ private slots:
 };
 KT_TEST(ChatJourney)
 
+// Two instances through a private Prosody, as `KT_PROSODY=1 ./run` beside
+// `KT_PEER=1 ./run`: the demo user writes to 张三, who reads it and answers; each side sees
+// the other's messages under the right name and the read states, also after a restart.
+class TwoInstancesJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void chatBothWays()
+    {
+        Journey journey(true);
+        App& user = journey.app();
+        std::unique_ptr<App> peer = journey.secondApp(QStringLiteral("KTHotspotPeer"));
+        STEP(journey.isReady() && startLoggedIn(user));
+        STEP(startLoggedIn(*peer, kPeerPhone));
+
+        STEP(openPeerConversation(user));
+        STEP(sendText(user, QStringLiteral("张三，晚上一起吃饭吗？")));
+
+        // The peer finds it in its conversation list, unread, and opens it.
+        STEP(openTab(*peer, QStringLiteral("私聊")));
+        STEP(peer->waitForAll({QStringLiteral("热点用户"), QStringLiteral("张三，晚上一起吃饭吗？")}));
+        STEP(peer->tap(QStringLiteral("张三，晚上一起吃饭吗？")));
+        STEP(peer->waitFor(
+            [](const Scene& s) {
+                return !s.named(QStringLiteral("inputTextView")).isEmpty() &&
+                       s.shows(QStringLiteral("热点用户"));
+            },
+            QStringLiteral("the conversation with the demo user")));
+        STEP(sendText(*peer, QStringLiteral("好啊，七点见")));
+
+        // The answer reaches the user's open conversation; the user restarts and finds both.
+        STEP(user.waitFor(QStringLiteral("好啊，七点见")));
+        STEP(user.quit());
+        STEP(user.start());
+        STEP(openTab(user, QStringLiteral("私聊")));
+        STEP(user.waitForAll({QStringLiteral("张三"), QStringLiteral("好啊，七点见")}));
+        STEP(user.tap(QStringLiteral("张三")));
+        STEP(user.waitForAll({QStringLiteral("张三，晚上一起吃饭吗？"), QStringLiteral("好啊，七点见")}));
+
+        // Both stores hold both messages, delivered, and each side has read the other's.
+        STEP(user.quit());
+        STEP(peer->quit());
+        for (App* app : {&user, peer.get()}) {
+            const QList<StoredMessage> stored = storedMessages(*app);
+            QStringList texts;
+            for (const StoredMessage& m : stored)
+                texts << m.text;
+            QCOMPARE(texts,
+                     (QStringList{QStringLiteral("张三，晚上一起吃饭吗？"), QStringLiteral("好啊，七点见")}));
+            for (const StoredMessage& m : stored) {
+                QCOMPARE(m.delivery, 2);
+                QVERIFY2(m.read, qPrintable(m.text));
+            }
+            QVERIFY(stored.at(0).sender != stored.at(1).sender);
+        }
+        // The user's message was read by the peer (who opened it); the answer by the user.
+        const QList<StoredMessage> mine = storedMessages(user);
+        QVERIFY2(mine.at(0).readAcknowledged, "the peer's read state did not reach the user");
+        const QList<StoredMessage> theirs = storedMessages(*peer);
+        QVERIFY2(theirs.at(1).readAcknowledged, "the user's read state did not reach the peer");
+    }
+};
+KT_TEST(TwoInstancesJourney)
+
 #include "tst_ChatJourneys.moc"

@@ -91,8 +91,9 @@ private slots:
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(openMineRow(app, QStringLiteral("上网套餐")));
-        STEP(app.waitForAll(
-            {QStringLiteral("我的套餐"), QStringLiteral("尚未购买上网套餐"), QStringLiteral("1小时上网")}));
+        // The account the package is for is the number typed at log-in.
+        STEP(app.waitForAll({QStringLiteral("我的套餐"), QStringLiteral("尚未购买上网套餐"),
+                             QStringLiteral("1小时上网"), kDemoPhone}));
         STEP(app.tap(QStringLiteral("购买")));
         STEP(app.waitForAll(
             {QStringLiteral("填写订单"), QStringLiteral("支付方式"), QStringLiteral("实付:￥1")}));
