@@ -251,6 +251,8 @@ bool App::start(Where where)
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KT_JOURNEY_PLUGINS));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("ktjourney"));
     env.insert(QStringLiteral("KT_JOURNEY_SOCKET"), m_socketPath);
+    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(sourceFolder());
     const QString log = m_home + QStringLiteral("/program.log");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QLocalSocket>
@@ -80,6 +81,8 @@ public:
     ~App();
 
     bool start(Where where = Where::current());
+    // An environment variable for the next starts, beside ./run's.
+    void setEnvironment(const QString& name, const QString& value) { m_extraEnvironment.insert(name, value); }
     // Quits as the user would, and waits for the program to end.
     bool quit(Where where = Where::current());
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -131,6 +134,7 @@ private:
     QProcess m_process;
     QLocalSocket m_socket;
     int m_starts = 0;
+    QHash<QString, QString> m_extraEnvironment;
 };
 
 // The program and the stand-in for one test, in a fresh folder.

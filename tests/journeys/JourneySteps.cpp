@@ -143,6 +143,26 @@ bool tapMoreButton(App& app, int index, App::Where where)
 
 }  // namespace
 
+bool publishPost(App& app, const QStringList& photos, const QString& text, App::Where where)
+{
+    const auto field = [&app]() {
+        const QList<int> found = app.scene().named(QStringLiteral("wantToSay"));
+        return found.isEmpty() ? QPoint() : app.scene().widgets[found.first()].rect.center();
+    };
+    return app.tapBarButton(true, where) && app.waitFor(QStringLiteral("推荐话题:"), where) &&
+           app.typeInto(field(), text, where) && app.waitFor(text, where) &&
+           app.tapNamed(QStringLiteral("imageButton1"), 0, where) &&
+           app.tap(QStringLiteral("从相册选择"), where) && app.tap(QStringLiteral("选择照片"), where) &&
+           app.chooseFiles(photos, where) &&
+           app.waitFor(
+               [&photos](const Scene& s) {
+                   return !s.named(QStringLiteral("imageButton%1").arg(photos.size() + 1)).isEmpty();
+               },
+               QStringLiteral("the photos in the composer"), where) &&
+           app.tap(QStringLiteral("推荐话题:"), where) && app.waitFor(QStringLiteral("参与话题:#"), where) &&
+           app.tapBarButton(true, where) && app.waitGone(QStringLiteral("参与话题:#"), where);
+}
+
 bool openPeerConversation(App& app, App::Where where)
 {
     return openTab(app, QStringLiteral("私聊"), where) && app.tap(QStringLiteral("关注"), where) &&

@@ -24,6 +24,10 @@ bool openMineRow(App& app, const QString& row, App::Where where = App::Where::cu
 // The order form's payment methods, pictures in a row under "支付方式" (WeChat first).
 bool tapPaymentMethod(App& app, int index, App::Where where = App::Where::current());
 
+// The board's composer: photos from the album, a text, the first recommended topic, sent.
+bool publishPost(App& app, const QStringList& photos, const QString& text,
+                 App::Where where = App::Where::current());
+
 // From the chat tab's following list, the demo peer's page and its "私聊".
 bool openPeerConversation(App& app, App::Where where = App::Where::current());
 

@@ -5,6 +5,8 @@
 #include "JourneySteps.h"
 #include "support/TestRegistry.h"
 
+#include <unistd.h>
+
 using namespace kt::journeys;
 
 // A new user's first start: the guide, the log-in with the number typed, the four tabs
@@ -53,6 +55,32 @@ private slots:
     }
 };
 KT_TEST(BoardJourney)
+
+// The composer: two photos from the album, a text and a recommended topic; the board lists
+// the post under the user's name with its photos.
+class ComposerJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void publishWithPhotosAndTopic()
+    {
+        Journey journey;
+        App& app = journey.app();
+        // The composer's web view: until the program gives the web engine its no-sandbox
+        // switch itself when it runs as root, the test does.
+        if (::geteuid() == 0)
+            app.setEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(publishPost(app, journey.photos(2), QStringLiteral("秋天的公园真美")));
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                const auto post = s.find(QStringLiteral("秋天的公园真美"));
+                const auto name = s.find(QStringLiteral("热点用户"));
+                return post && name && name->rect.top() < post->rect.top();
+            },
+            QStringLiteral("the new post on the board")));
+    }
+};
+KT_TEST(ComposerJourney)
 
 // Topics: all of them and the followed ones; one followed on its page shows under
 // "我关注的" after going back.

@@ -301,6 +301,12 @@ QJsonObject act(const QJsonObject& request)
     if (!window || !window->windowHandle())
         return failure("no window");
     QWindow* handle = window->windowHandle();
+    // A desktop's window manager gives the focus back to the window a dialog closed over;
+    // the offscreen platform leaves that to whoever taps next.
+    if (QGuiApplication::focusWindow() != handle) {
+        handle->requestActivate();
+        QCoreApplication::processEvents();
+    }
     if (what == "tap") {
         QTest::mouseClick(handle, Qt::LeftButton, {}, pointOf(request));
     } else if (what == "press") {
