@@ -37,13 +37,8 @@ const standin::FixtureRegistrar profile(
     kt::test::StandinRole::Account,
     [](kt::test::StandinServer& server) {
         auto data = std::make_shared<kt::test::fixtures::ProfileData>();
-        // The photos come from the community stand-in's picture routes, on its fixed port.
-        const auto& infos = kt::test::standinServerInfos();
-        const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
-            return s.role == kt::test::StandinRole::Community;
-        });
-        if (info != infos.end())
-            data->mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
+        // The pictures come from the community stand-in.
+        data->mediaBase = standin::mediaBase();
         data->onUpload = [](const QString& name, const QByteArray& bytes) {
             if (community)
                 community->on(QStringLiteral("/uploads/") + name,

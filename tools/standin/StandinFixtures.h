@@ -25,6 +25,11 @@ struct FixtureRegistrar {
 // Installs every registered fixture of `role` on `server`.
 void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server);
 
+// Where the sample pictures are served: the community stand-in, at the port it listens
+// on (its fixed port until it listens).
+QString mediaBase();
+void setCommunityPort(quint16 port);
+
 }  // namespace standin
 
 // The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),

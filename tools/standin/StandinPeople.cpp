@@ -30,14 +30,6 @@ Directory& directory()
     return d;
 }
 
-QString mediaBase()
-{
-    for (const auto& info : kt::test::standinServerInfos())
-        if (info.role == StandinRole::Community)
-            return QStringLiteral("http://127.0.0.1:%1/").arg(info.fixedPort);
-    return QStringLiteral("http://127.0.0.1/");
-}
-
 // A number of the id's own, for what the lists leave open.
 uint digest(const QString& id)
 {

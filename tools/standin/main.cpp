@@ -91,6 +91,9 @@ int main(int argc, char** argv)
     QCommandLineOption check("check",
                              "Install every fixture, then end without listening (the build's test).");
     parser.addOption(check);
+    QCommandLineOption freePorts("free-ports",
+                                 "Listen on free ports instead of the fixed ones (beside a running ./run).");
+    parser.addOption(freePorts);
     parser.process(app);
     quitOnSignal(app);
 
@@ -99,25 +102,33 @@ int main(int argc, char** argv)
     std::map<kt::test::StandinRole, kt::test::StandinServer*> byRole;
     for (const auto& info : kt::test::standinServerInfos()) {
         running.push_back(std::make_unique<kt::test::StandinServer>());
-        standin::installFixtures(info.role, *running.back());
         byRole.emplace(info.role, running.back().get());
     }
+    // Each server listens before any fixture is installed: the pictures' addresses name
+    // the port the community stand-in got.
+    for (const auto& info : kt::test::standinServerInfos()) {
+        if (parser.isSet(check))
+            break;
+        kt::test::StandinServer* server = byRole.at(info.role);
+        const quint16 port = parser.isSet(freePorts) ? 0 : info.fixedPort;
+        const bool listening = info.tls ? server->listenTls(certificates, port) : server->listen(port);
+        if (!listening) {
+            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name, unsigned(port),
+                         info.tls ? " (TLS) " : "", info.tls ? qPrintable(certificates.error()) : "");
+            return 1;
+        }
+        if (info.role == kt::test::StandinRole::Community)
+            standin::setCommunityPort(server->port());
+    }
+    for (const auto& info : kt::test::standinServerInfos())
+        standin::installFixtures(info.role, *byRole.at(info.role));
     standin::people::install(byRole);
     if (parser.isSet(check))
         return standin::check(byRole) ? 0 : 1;
 
     QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
     for (const auto& info : kt::test::standinServerInfos()) {
-        kt::test::StandinServer* server = byRole.at(info.role);
-        const bool listening =
-            info.tls ? server->listenTls(certificates, info.fixedPort) : server->listen(info.fixedPort);
-        if (!listening) {
-            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name,
-                         unsigned(info.fixedPort), info.tls ? " (TLS) " : "",
-                         info.tls ? qPrintable(certificates.error()) : "");
-            return 1;
-        }
-        const QString url = kt::test::standinBaseUrl(info, server->port());
+        const QString url = kt::test::standinBaseUrl(info, byRole.at(info.role)->port());
         std::printf("standin: %-9s %s\n", info.name, qPrintable(url));
         config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
     }
