@@ -173,7 +173,6 @@ struct Hooks {
     // Connections whose server sent what is not XML, until the worker closes them.
     std::unordered_set<const void*> malformed;
     std::unordered_map<const xmpp_ctx_t*, Session*> sessions;
-    std::string passed;
 };
 thread_local Hooks hooks;
 
@@ -219,13 +218,15 @@ int __wrap_parser_feed(parser_t* parser, char* chunk, int len)
     const auto it = hooks.parsers.find(parser);
     if (it == hooks.parsers.end())
         return __real_parser_feed(parser, chunk, len);
-    std::string& passed = hooks.passed;
-    passed.clear();
+    // The parser's callbacks may make parsers of their own: nothing of `hooks` is held
+    // across the call.
+    const void* owner = it->second.owner;
+    std::string passed;
     int fed = it->second.guard.filter(chunk, std::size_t(std::max(len, 0)), passed);
     if (fed && !passed.empty())
         fed = __real_parser_feed(parser, passed.data(), int(passed.size()));
     if (!fed)
-        hooks.malformed.insert(it->second.owner);
+        hooks.malformed.insert(owner);
     return fed;
 }
 
