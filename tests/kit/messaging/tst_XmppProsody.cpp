@@ -544,6 +544,33 @@ private slots:
         QVERIFY2(stamp >= sentAt && stamp <= qint64(clock->now() * 1000), qPrintable(QString::number(stamp)));
     }
 
+    // What the server does not take waits in the process only up to a bound (a flood of
+    // stanzas from one client once grew its process to gigabytes): a link that stops
+    // reading is lost instead.
+    void unsentStanzasAreBounded()
+    {
+        auto mallory = rawClient("mallory");
+        QVERIFY(mallory);
+        bool lost = false;
+        QObject::connect(&mallory->link, &kit::XmppTransport::closed,
+                         [&](kit::XmppCloseReason reason) { lost = reason == kit::XmppCloseReason::Lost; });
+        QVERIFY(server->suspend());
+        const std::unique_ptr<ProsodyServer, bool (*)(ProsodyServer*)> resume(
+            server, [](ProsodyServer* s) { return s->resume(); });
+        const QString stanza =
+            QString("<message type=\"chat\" to=\"nobody@localhost\"><body>%1</body></message>")
+                .arg(QString(8000, 'x'));
+        qint64 queued = 0;
+        while (!lost && queued < 64 * 1024 * 1024) {
+            for (int i = 0; i < 32; ++i) {
+                mallory->link.send(stanza);
+                queued += stanza.size();
+            }
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(waitFor([&] { return lost; }));
+    }
+
     void secretsStayOutOfTheLog()
     {
         QStringList captured;
