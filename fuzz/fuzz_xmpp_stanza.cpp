@@ -1,13 +1,15 @@
 // A stanza as a peer or the server sends it: any text becomes at most one element, and
 // what the reader takes from it keeps the wire format's rules (a sender that is a user
-// name and not the reader, a text within its limit, an ext within 8 KiB, attachments on
-// the upload host only; an answer only from an iq answer). A message read this way,
-// written again as the app writes it, reads back the same. Addresses map to user names
-// both ways. The bytes as a server's stream pass the XMPP module's depth guard the same
-// however they are split, and what it lets through of well-formed XML stays well formed,
-// nests no deeper than its bound and is the input itself when that nests within it.
+// name and not the reader, a text within its limit, an ext within 8 KiB and 64 levels,
+// attachments on the upload host only, answers and errors with the sender they came
+// from). A message read this way, written again as the app writes it, reads back the
+// same. Addresses map to user names both ways. The bytes as a server's stream pass the
+// XMPP module's depth guard the same however they are split, and what it lets through of
+// well-formed XML stays well formed, nests no deeper than its bound and is the input
+// itself when that nests within it.
 #include "FuzzSupport.h"
 
+#include "kit/core/Value.h"
 #include "kit/messaging/MessageLimits.h"
 #include "kit/messaging/XmppStanza.h"
 #include "kit/xmpp/XmlDepthGuard.h"
@@ -66,9 +68,11 @@ void checkMessage(const XmppStanza::Incoming& in)
     const MessageBodyPtr body = message.firstBody();
     KT_FUZZ_CHECK(body->text().size() <= kit::MessageLimits::maxTextLength);
     KT_FUZZ_CHECK(body->displayName().size() <= kit::MessageLimits::maxTextLength);
-    if (const auto ext = message.ext())
+    if (const auto ext = message.ext()) {
         KT_FUZZ_CHECK(QJsonDocument(*ext).toJson(QJsonDocument::Compact).size() <=
                       kit::MessageLimits::maxExtBytes);
+        KT_FUZZ_CHECK(kit::withinDepth(*ext));
+    }
     if (hasAttachment(body->messageBodyType())) {
         KT_FUZZ_CHECK(XmppStanza::attachmentUrlAllowed(body->remotePath(), context().attachmentHost));
         KT_FUZZ_CHECK(body->fileLength() >= 0 &&
@@ -202,6 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         default:
             KT_FUZZ_CHECK(!in.message);
+            // Answers and errors name their sender as the stanza did, for the client to
+            // match against the address it asked.
+            KT_FUZZ_CHECK(in.from == stanza->attribute(QStringLiteral("from")));
             break;
     }
     return 0;

@@ -218,6 +218,11 @@ bool writeStanzas(const QString& folder)
     };
     for (const auto& [name, xml] : serverStanzas)
         ok &= write(folder, "fuzz_xmpp_stanza", name, xml);
+    ok &=
+        write(folder, "fuzz_xmpp_stanza", "slot",
+              QByteArrayLiteral("<iq xmlns='jabber:client' type='result' id='u0123' from='upload.localhost'>"
+                                "<slot xmlns='urn:xmpp:http:upload:0'><put url='http://127.0.0.1:5280/p'/>"
+                                "<get url='http://127.0.0.1:5280/g'/></slot></iq>"));
     ok &= write(folder, "fuzz_xmpp_stanza", "address",
                 XmppAddress::localPart(QStringLiteral("Alice张")).toUtf8());
 

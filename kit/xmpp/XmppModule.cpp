@@ -30,6 +30,12 @@ constexpr int maxStanzaDepth = 32;
 // The stream's own element is one level above its stanzas.
 constexpr int maxStreamDepth = maxStanzaDepth + 2;
 
+// Stanzas go to libstrophe a few at a time, as it writes them; the rest wait here, counted.
+// A link on which more than maxUnsentBytes wait (a server that stops reading, or a caller
+// sending faster than any link carries) is lost, not a queue that grows without end.
+constexpr int sendWindow = 256;
+constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
+
 // One stream: its own libstrophe context, so the log lines that name a failed
 // authentication belong to it alone.
 struct Session {
@@ -41,6 +47,8 @@ struct Session {
     bool closing = false;  // closed by us: nothing more is reported
     bool ended = false;
     bool authFailed = false;
+    std::deque<QByteArray> unsent;  // not handed to libstrophe yet
+    qint64 unsentBytes = 0;
     kit::XmppStreams::Report report;
     const std::function<void(const QString&)>* warn = nullptr;
 
@@ -324,9 +332,27 @@ private:
         Session* s = find(id);
         if (!s || !s->up || s->closing)
             return;
-        if (xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(s->ctx, text.constData())) {
-            xmpp_send(s->conn, stanza);
-            xmpp_stanza_release(stanza);
+        s->unsent.push_back(text);
+        s->unsentBytes += text.size();
+        if (s->unsentBytes > maxUnsentBytes) {
+            s->tell(XmppStreamEvent::Closed, {}, XmppCloseReason::Lost);
+            s->unsent.clear();
+            s->unsentBytes = 0;
+            closeSession(id);
+        }
+    }
+
+    // Hands waiting stanzas on while libstrophe's queue has room (all of them when `all`).
+    void feed(Session& s, bool all = false)
+    {
+        while (!s.unsent.empty() && (all || xmpp_conn_send_queue_len(s.conn) < sendWindow)) {
+            const QByteArray text = std::move(s.unsent.front());
+            s.unsent.pop_front();
+            s.unsentBytes -= text.size();
+            if (xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(s.ctx, text.constData())) {
+                xmpp_send(s.conn, stanza);
+                xmpp_stanza_release(stanza);
+            }
         }
     }
 
@@ -335,6 +361,8 @@ private:
         Session* s = find(id);
         if (!s || s->closing)
             return;
+        // What was sent before the close goes out before the closing stream.
+        feed(*s, true);
         s->closing = true;
         if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
             xmpp_disconnect(s->conn);
@@ -390,8 +418,10 @@ private:
             return;
         }
         const unsigned long each = std::max<unsigned long>(1, timeoutMs / m_sessions.size());
-        for (Session& s : m_sessions)
+        for (Session& s : m_sessions) {
+            feed(s);
             xmpp_run_once(s.ctx, each);
+        }
     }
 
     void run()
