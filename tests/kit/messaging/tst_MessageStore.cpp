@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -251,6 +252,37 @@ private slots:
         QCOMPARE(t.reopened()->messagesBefore("carol", 0, 5).size(), 1);
         store->removeAllConversations(true);
         QVERIFY(t.reopened()->messagesBefore("carol", 0, 5).isEmpty());
+    }
+
+    // A path that only seems to lie in the attachment folder (through a linked folder,
+    // or climbing out of it) names the user's file elsewhere, which stays.
+    void removalNeverReachesOutOfTheAttachmentFolder_data() { storeKinds(); }
+    void removalNeverReachesOutOfTheAttachmentFolder()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        const QString attachments = t.folder() + "/attachments";
+        const QString outside = t.folder() + "/documents";
+        QVERIFY(QDir().mkpath(attachments) && QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, attachments + "/linked"));
+        const QString own = attachments + "/own.amr";
+        for (const QString& path : {outside + "/a.txt", outside + "/b.txt", own}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList paths = {attachments + "/linked/a.txt", attachments + "/../documents/b.txt", own};
+        QList<MessagePtr> messages;
+        for (const QString& path : paths) {
+            messages << kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 2})});
+            messages.last()->setTimestamp(10 * messages.size());
+            QVERIFY(store->insertMessage(messages.last()));
+        }
+        for (const MessagePtr& m : messages)
+            QVERIFY(store->removeMessage("bob", m->messageId()));
+        QVERIFY(QFile::exists(outside + "/a.txt"));
+        QVERIFY(QFile::exists(outside + "/b.txt"));
+        QVERIFY(!QFile::exists(own));
     }
 
     void extAbsentEmptyAndReplaced_data() { storeKinds(); }
