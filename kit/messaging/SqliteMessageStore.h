@@ -20,8 +20,9 @@ class SqliteRows;
 // lives in the file (user_version); older files are migrated in one transaction. A file of
 // a newer version, one that fails its integrity check, or one whose tables lack what this
 // code uses, is moved aside next to itself ("<file>.unreadable-<time>") and a new store is
-// started. No statement waits for a lock another process holds: it fails at once (a
-// received message is then written again later, see ReceivedWriter).
+// started. A send left delivering by the process that had the file before opens failed:
+// nothing will ever confirm it. No statement waits for a lock another process holds: it
+// fails at once (a received message is then written again later, see ReceivedWriter).
 //
 // Safe from any thread, one operation at a time. A message read twice while someone
 // holds it is the same object. SQLite itself comes from a module loaded when the first
