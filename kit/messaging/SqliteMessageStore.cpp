@@ -250,6 +250,15 @@ bool SqliteMessageStore::start()
             exec(db,
                  "CREATE INDEX IF NOT EXISTS conversations_in_order"
                  " ON conversations(seq, chatter, kind, unread, latest_row)");
+            // A send still delivering belonged to the process that had the file before:
+            // its answer will never come, so it opens failed and the user can resend it
+            // (same id). The small index finds such rows without reading every message.
+            exec(db,
+                 "CREATE INDEX IF NOT EXISTS messages_delivering ON messages(delivery)"
+                 " WHERE delivery = 1");
+            static_assert(int(MessageDeliveryState::Delivering) == 1 &&
+                          int(MessageDeliveryState::Failed) == 3);
+            exec(db, "UPDATE messages SET delivery = 3 WHERE delivery = 1");
             bool failed = false;
             SqliteRows seq(db,
                            "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"

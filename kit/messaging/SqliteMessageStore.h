@@ -19,7 +19,8 @@ class SqliteRows;
 // from one row and a process killed mid-write leaves a consistent file. The schema version
 // lives in the file (user_version); older files are migrated in one transaction. A file of
 // a newer version, or one that fails its integrity check, is moved aside next to itself
-// ("<file>.unreadable-<time>") and a new store is started.
+// ("<file>.unreadable-<time>") and a new store is started. A send left delivering by the
+// process that had the file before opens failed: nothing will ever confirm it.
 //
 // Safe from any thread, one operation at a time. A message read twice while someone
 // holds it is the same object. SQLite itself comes from a module loaded when the first

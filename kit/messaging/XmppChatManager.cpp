@@ -145,12 +145,7 @@ void XmppChatManager::onConnected()
         m_password = m_attemptPassword;
         openStoreOfUser(m_attemptUser);
         m_readContext.ownUser = m_attemptUser;
-    } else if (m_phase == Phase::Reconnecting) {
-        // A message the old session never confirmed may or may not have reached the
-        // server: it is failed, and a resend (same id) arrives once.
-        failAwaiting(
-            error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
-    } else {
+    } else if (m_phase != Phase::Reconnecting) {
         return;
     }
     m_streamUp = true;
@@ -242,6 +237,10 @@ void XmppChatManager::lose()
     endSession();
     setUser(currentUser(), false);
     m_phase = Phase::WaitingToReconnect;
+    // What the lost session never confirmed may or may not have reached the server: it
+    // fails now rather than spinning until a new session, and a resend keeps its id, so the
+    // peer, who drops an id it has, shows it once.
+    failAwaiting(error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
     notifyDelegates(
         [](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Disconnected); });
     scheduleReconnect();
@@ -322,10 +321,13 @@ void XmppChatManager::armKeepalive()
 
 void XmppChatManager::failAwaiting(const ChatError& failure)
 {
-    const auto awaiting = m_awaiting;
-    m_awaiting.clear();
+    const auto awaiting = std::exchange(m_awaiting, {});
     for (const Outgoing& o : awaiting)
         finishSend(o.message, nullptr, failure);
+    // An upload may never end once the link is gone.
+    const auto uploading = std::exchange(m_uploading, {});
+    for (const auto& u : uploading)
+        finishSend(u.second.message, nullptr, failure);
 }
 
 // --- received stanzas -----------------------------------------------------------
@@ -466,8 +468,16 @@ void XmppChatManager::startSend(const MessagePtr& message, std::function<void(do
         return;
     }
     // Files without an address go up first (a resend uploads only what has none yet).
-    m_attachments->upload(body, [this, message, progress](const OptionalError& uploadFailure) {
+    const quint64 attempt = ++m_sendAttempts;
+    m_uploading.insert(message->messageId(), {attempt, {message, progress}});
+    m_attachments->upload(body, [this, message, progress, attempt](const OptionalError& uploadFailure) {
         store()->updateMessage(message);
+        // Failed already when the link was lost (a resend may have taken over since): the
+        // addresses of what went up stay for the resend.
+        const auto uploading = m_uploading.constFind(message->messageId());
+        if (uploading == m_uploading.constEnd() || uploading->first != attempt)
+            return;
+        m_uploading.erase(uploading);
         if (!uploadFailure && m_phase != Phase::Online) {
             finishSend(message, nullptr,
                        error(ChatError::ServerNotReachable, "connection lost during the upload"));

@@ -150,6 +150,10 @@ private:
     bool m_refusedOnce = false;  // the last reconnection attempt met a refused password
     quint64 m_nextId = 1;
 
+    // Files going up before their message goes out, under the attempt that started them.
+    QHash<QString, std::pair<quint64, Outgoing>> m_uploading;
+    quint64 m_sendAttempts = 0;
+
     bool m_autoLogin = false;
     bool m_tokenBound = false;
     PushNotificationOptions m_pushOptions;

@@ -372,6 +372,34 @@ private slots:
         QCOMPARE(store->message(m->messageId()), back);
     }
 
+    // A process that ends before the server confirms a send leaves it delivering: the next
+    // one finds it failed (so it can be resent); every other state stays.
+    void sendsLeftDeliveringOpenFailed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        QList<MessagePtr> sent;
+        for (const auto state : {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Delivering,
+                                 kit::MessageDeliveryState::Delivered, kit::MessageDeliveryState::Failed}) {
+            sent << message("bob", QString::number(int(state)), 1000 + sent.size(), true, "alice");
+            sent.last()->setDeliveryState(state);
+        }
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            for (const MessagePtr& m : sent)
+                QVERIFY(store->insertMessage(m));
+            QCOMPARE(store->message(sent[1]->messageId())->deliveryState(),
+                     kit::MessageDeliveryState::Delivering);
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        QList<kit::MessageDeliveryState> states;
+        for (const MessagePtr& m : store->messagesBefore("bob", 0, 10))
+            states << m->deliveryState();
+        QCOMPARE(states, QList<kit::MessageDeliveryState>(
+                             {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Failed,
+                              kit::MessageDeliveryState::Delivered, kit::MessageDeliveryState::Failed}));
+    }
+
     void previousSchemaVersionIsMigrated()
     {
         QTemporaryDir dir;

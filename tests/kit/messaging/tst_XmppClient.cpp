@@ -3,6 +3,7 @@
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/core/Files.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -240,27 +241,83 @@ private slots:
         settle();
         QCOMPARE(rec->take(), QStringList({"refused " + taken->messageId() + " bob 1014"}));
 
-        // The link drops before the server confirmed: failed when the new session starts;
-        // a send while disconnected fails at once; a resend keeps the id and goes out once.
+        // The link drops before the server confirmed: failed at once, not when a new
+        // session starts; a send while disconnected fails at once; a resend keeps the id
+        // and goes out once.
         auto unconfirmed = sendText("three");
         transport->end(XmppCloseReason::Lost);
         auto offlineSend = sendText("four");
         settle();
-        QCOMPARE(rec->take(), QStringList({"disconnected", "sent " + offlineSend->messageId() + " 1005"}));
-        QCOMPARE(unconfirmed->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected",
+                                           "sent " + offlineSend->messageId() + " 1005"}));
+        QCOMPARE(chat->store()->message(unconfirmed->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
         clock->advance(1);
         transport->accept();
         transport->answerPings();
         settle();
-        QCOMPARE(rec->take(), QStringList({"willReconnect", "sent " + unconfirmed->messageId() + " 1005",
-                                           "reconnected ok", "connected"}));
+        QCOMPARE(rec->take(), QStringList({"willReconnect", "reconnected ok", "connected"}));
         transport->sent.clear();
+        chat->asyncResendMessage(unconfirmed, nullptr);
         chat->asyncResendMessage(offlineSend, nullptr);
         transport->answerPings();
         settle();
-        QCOMPARE(rec->take(), QStringList({"sent " + offlineSend->messageId() + " ok"}));
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " ok",
+                                           "sent " + offlineSend->messageId() + " ok"}));
+        QCOMPARE(transport->sentMessages().size(), 2);
+        QVERIFY(transport->sentMessages()[0].contains("id=\"" + unconfirmed->messageId() + "\""));
+        QVERIFY(transport->sentMessages()[1].contains("id=\"" + offlineSend->messageId() + "\""));
+    }
+
+    // A file whose upload is under way when the link drops: the message fails with the
+    // link, even though the upload may never end; what went up is not sent again.
+    void uploadUnderWayFailsWithTheLink()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.on("/put/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(201)));
+        logInAlice();
+        const QString path = dir->path() + "/v.amr";
+        QVERIFY(kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(64, 'v')));
+        auto voice = chat->asyncSendMessage(
+            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
+        static const QRegularExpression slotId("<iq [^>]*id=\"([^\"]+)\"[^>]*><request ");
+        QString requestId;
+        for (const QString& s : transport->sent)
+            if (const auto m = slotId.match(s); m.hasMatch())
+                requestId = m.captured(1);
+        QVERIFY(!requestId.isEmpty());
+        transport->deliver(
+            QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"upload.localhost\" "
+                           "id=\"%1\"><slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%2\"/>"
+                           "<get url=\"%3\"/></slot></iq>")
+                .arg(requestId, files.url("/put/v.amr").toString(), files.url("/get/v.amr").toString()));
+        QVERIFY(!files.waitForRequest("/put/v.amr").path.isEmpty());
+        transport->end(XmppCloseReason::Lost);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " 1005", "disconnected"}));
+        QCOMPARE(chat->store()->message(voice->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
+        // The upload ending later changes nothing, and keeps the file's address.
+        files.release();
+        QTRY_COMPARE(voice->firstBody()->remotePath(), files.url("/get/v.amr").toString());
+        settle();
+        QCOMPARE(rec->take(), QStringList());
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Failed);
+
+        clock->advance(1);
+        transport->accept();
+        transport->answerPings();
+        settle();
+        rec->take();
+        transport->sent.clear();
+        chat->asyncResendMessage(voice, nullptr);
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " ok"}));
+        QCOMPARE(files.requests("/put/v.amr").size(), 1);
         QCOMPARE(transport->sentMessages().size(), 1);
-        QVERIFY(transport->sentMessages().first().contains("id=\"" + offlineSend->messageId() + "\""));
+        QVERIFY(transport->sentMessages()[0].contains("id=\"" + voice->messageId() + "\""));
     }
 
     void receivingAndReadAcks()
@@ -482,12 +539,14 @@ private slots:
         transport->answerPings();
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(chat->isConnected());
-        // An unanswered one ends it within two minutes, and reconnection follows.
+        // An unanswered one ends it within two minutes, and reconnection follows; a message
+        // the silent server never confirmed fails with it.
+        auto unconfirmed = sendText("into the silence");
         clock->advance(kit::XmppChatManager::keepaliveInterval - kit::XmppChatManager::keepaliveTimeout);
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(kit::XmppChatManager::keepaliveInterval + kit::XmppChatManager::keepaliveTimeout <= 120);
         settle();
-        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected"}));
         QVERIFY(!transport->isOpen);
         clock->advance(1);
         QVERIFY(transport->isOpen);

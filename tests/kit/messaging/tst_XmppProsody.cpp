@@ -214,6 +214,38 @@ private slots:
         QCOMPARE(reopened->message(sent->messageId())->deliveryState(), kit::MessageDeliveryState::Delivered);
     }
 
+    // The app ends after the server took a message and before its answer came: the next
+    // start shows it failed, and its resend (same id) reaches the peer, who shows it once.
+    void aSendCutOffBeforeItsAnswerIsResentAndShownOnce()
+    {
+        const QString storePath = dir->path() + "/alice-restarts.sqlite";
+        auto alice = newClient("alice", kit::SqliteMessageStore::open(storePath));
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        auto sent = alice->send(bob->user, "once only");
+        QVERIFY(waitFor([&] { return bob->rec.has("message once only"); }));
+        // What the kill leaves in the file: the message still delivering.
+        QVERIFY(waitFor([&] { return sent->deliveryState() != kit::MessageDeliveryState::Delivering; }));
+        sent->setDeliveryState(kit::MessageDeliveryState::Delivering);
+        QVERIFY(alice->chat->store()->updateMessage(sent));
+        const QString user = alice->user;
+        const QString password = alice->password;
+        alice.reset();
+
+        alice = client(user, password, kit::SqliteMessageStore::open(storePath));
+        const auto stored = alice->chat->store()->message(sent->messageId());
+        QCOMPARE(stored->deliveryState(), kit::MessageDeliveryState::Failed);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        alice->chat->asyncResendMessage(stored, nullptr);
+        QVERIFY(alice->delivered(stored));
+        QVERIFY(alice->delivered(alice->send(bob->user, "after it")));
+        QVERIFY(waitFor([&] { return bob->rec.has("message after it"); }));
+        QCOMPARE(bob->rec.lines.count("message once only"), 1);
+        QCOMPARE(bob->chat->store()->messagesBefore(alice->user, 0, 10).size(), 2);
+    }
+
     void attachmentsReachThePeerByteForByte()
     {
         auto alice = newClient("alice");

@@ -269,6 +269,25 @@ private slots:
         QVERIFY(listed(screen, b->messageId()));
     }
 
+    // The device clock ten minutes slow: messages the server stamped with its own time
+    // show, on opening and when they come offline.
+    void messagesAheadOfASlowClockShow()
+    {
+        const double server = Env::kNow + 600;
+        const auto before = env->store("早些", Env::kNow - 60);
+        const auto whileAway = env->store("离开时", server - 30);
+        ChatViewController* screen = env->open();
+        QVERIFY(listed(screen, before->messageId()));
+        QVERIFY(listed(screen, whileAway->messageId()));
+        auto offline = incomingText("离线");
+        offline->setTimestamp(qint64(server) * 1000);
+        env->chat().receiveOfflineMessages({offline});
+        env->settle();
+        QVERIFY(listed(screen, offline->messageId()));
+        QCOMPARE(screen->messages().size(), 3);
+        QCOMPARE(screen->messages().last()->messageId(), offline->messageId());
+    }
+
     void readReceiptsMarkTheirRowOnly()
     {
         env->store("早", Env::kNow - 600, true);
