@@ -14,6 +14,7 @@
 #include "kit/media/StillCamera.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/DesktopSession.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
 #include "kit/web/WebEngineSetup.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
     // The picker's camera source takes pictures with this machine's camera, when it has one.
     kit::StillCamera::installPickerCameraSource();
     KTRegisterScreens();
+    // Notifications show on the desktop, and a locked screen counts as the background.
+    kit::DesktopSession::start();
 
     AppDelegate delegate;
     auto& application = kit::Application::sharedApplication();
