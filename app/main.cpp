@@ -6,6 +6,7 @@
 #include "Common/KTArtworkCatalogue.h"
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTBuiltInSettings.h"
+#include "Common/KTStringsTable.h"
 #include "KTScreens.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("KTHotspot"));
     kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
+    KTInstallStringsTable();
 
     // A second start hands its URLs to the running instance and ends.
     const QList<QUrl> urls = urlsFromArguments(QApplication::arguments());
