@@ -271,6 +271,8 @@ void XmppChatManager::reconnectNow()
 // the server kept for us.
 void XmppChatManager::beginSession()
 {
+    ++m_session;
+    m_batchOpen = true;
     m_batch.clear();
     m_batchCommands.clear();
     m_transport->send(XmppStanza::presence());
@@ -284,6 +286,8 @@ void XmppChatManager::endSession()
     const auto unanswered = std::exchange(m_iqCallbacks, {});
     for (const PendingIq& pending : unanswered)
         pending.answered(XmlElement(), true);
+    ++m_session;
+    m_batchOpen = false;
     m_batchPing.clear();
     m_batch.clear();
     m_batchCommands.clear();
@@ -392,28 +396,36 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
             notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
         return;
     }
-    if (!keepIncoming(message))
-        return;
-    fetchAtOnce(message);
-    if (!m_batchPing.isEmpty())
-        m_batch << message;
-    else
-        announceKept(message);
+    // Written off the GUI thread together with what comes meanwhile; told once stored.
+    keepIncomingLater(message, [this, message, session = m_session] {
+        fetchAtOnce(message);
+        if (m_batchOpen && session == m_session)
+            m_batch << message;
+        else
+            announceKept(message);
+    });
 }
 
 void XmppChatManager::onIqResult(const QString& id, bool)
 {
     if (id == m_batchPing) {
         m_batchPing.clear();
-        announceKeptOffline(m_batch);
-        if (!m_batchCommands.isEmpty()) {
-            const auto commands = m_batchCommands;
-            notifyDelegates(
-                [commands](ChatManagerDelegate* d) { d->didFinishedReceiveOfflineCmdMessages(commands); });
-        }
-        m_batch.clear();
-        m_batchCommands.clear();
-        onSessionReady();
+        // The batch is over once what came before the answer is stored.
+        whenIncomingKept([this, session = m_session] {
+            if (session != m_session)
+                return;
+            m_batchOpen = false;
+            announceKeptOffline(m_batch);
+            if (!m_batchCommands.isEmpty()) {
+                const auto commands = m_batchCommands;
+                notifyDelegates([commands](ChatManagerDelegate* d) {
+                    d->didFinishedReceiveOfflineCmdMessages(commands);
+                });
+            }
+            m_batch.clear();
+            m_batchCommands.clear();
+            onSessionReady();
+        });
     }
     if (id == m_keepalivePing) {
         m_keepalivePing.clear();

@@ -145,6 +145,8 @@ private:
     QHash<QString, Outgoing> m_awaiting;        // sent, not yet confirmed by the server
     QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
     QString m_batchPing;                        // the offline batch ends with its answer
+    bool m_batchOpen = false;                   // received messages join the batch
+    quint64 m_session = 0;                      // counts sessions begun and ended
     QList<MessagePtr> m_batch;
     QList<MessagePtr> m_batchCommands;
     QString m_keepalivePing;

@@ -2,12 +2,20 @@
 #include "kit/core/Clock.h"
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/ReceivedWriter.h"
+#include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/XmppChatManager.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -110,6 +118,43 @@ QString textFromBob(const QString& id, const QString& text = QStringLiteral("hi"
     return peerMessage("bob@localhost/kthotspot", id, "<body>" + text + "</body>");
 }
 
+using Received = kit::MessageStore::Received;
+
+// A store that notes in what batches and on which thread received messages are written.
+// It can hold its first write until the test lets it go, and find itself locked by
+// another process a number of times.
+class WatchedStore : public kit::MemoryMessageStore {
+public:
+    QMutex lock;
+    QList<int> batches;
+    bool onGuiThread = false;
+    bool holdFirst = false;
+    int lockedWrites = 0;
+    QSemaphore entered;
+    QSemaphore release;
+
+    QList<Received> insertReceivedMessages(const QList<kit::MessagePtr>& messages) override
+    {
+        bool hold = false;
+        bool locked = false;
+        {
+            QMutexLocker guard(&lock);
+            batches << int(messages.size());
+            onGuiThread = onGuiThread || QThread::currentThread() == qApp->thread();
+            hold = std::exchange(holdFirst, false);
+            locked = lockedWrites > 0;
+            lockedWrites -= locked ? 1 : 0;
+        }
+        if (hold) {
+            entered.release();
+            release.acquire();
+        }
+        if (locked)
+            return QList<Received>(messages.size(), Received::Locked);
+        return MemoryMessageStore::insertReceivedMessages(messages);
+    }
+};
+
 }  // namespace
 
 class TestXmppClient : public QObject {
@@ -121,13 +166,21 @@ class TestXmppClient : public QObject {
     std::unique_ptr<kit::XmppChatManager> chat;
     std::unique_ptr<Recorder> rec;
 
-    void makeChat()
+    // Received messages are written off the GUI thread: they are there once settled.
+    void settle()
+    {
+        if (chat)
+            chat->waitForReceivedWrites();
+        ::settle();
+    }
+    void makeChat(std::shared_ptr<kit::MessageStore> store = nullptr)
     {
         chat.reset();
         auto t = std::make_unique<ScriptedTransport>();
         transport = t.get();
         chat = std::make_unique<kit::XmppChatManager>(
-            kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path());
+            kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path(),
+            std::move(store));
         rec = std::make_unique<Recorder>();
         chat->addDelegate(rec.get());
     }
@@ -533,6 +586,106 @@ private slots:
         settle();
         QCOMPARE(chat->store()->message("d1")->timestamp(),
                  expected ? expected : qint64(clock->now() * 1000));
+
+    // What comes while a batch is written goes into the next, never more than a batch's
+    // worth at a time, and the GUI thread writes none of it; each is told once stored.
+    void aFloodIsWrittenInBatchesOffTheGuiThread()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        makeChat(store);
+        logInAlice();
+        store->holdFirst = true;
+        transport->deliver(textFromBob("m0"));
+        QVERIFY(store->entered.tryAcquire(1, 60000));
+        const int more = 2 * kit::ReceivedWriter::maxBatch + 50;
+        for (int i = 1; i <= more; ++i)
+            transport->deliver(textFromBob(QString("m%1").arg(i)));
+        ::settle();
+        QCOMPARE(rec->take(), QStringList());  // nothing is told before it is stored
+        store->release.release();
+        settle();
+
+        QVERIFY(!store->onGuiThread);
+        QCOMPARE(store->batches,
+                 QList<int>({1, kit::ReceivedWriter::maxBatch, kit::ReceivedWriter::maxBatch, 50}));
+        QStringList expected;
+        for (int i = 0; i <= more; ++i)
+            expected << QString("message m%1").arg(i) << "unread";
+        QCOMPARE(rec->take(), expected);
+        QCOMPARE(store->unreadCount("bob"), more + 1);
+    }
+
+    // A store another process holds keeps the messages waiting and is tried again on the
+    // clock; the log-in does not wait for it.
+    void aLockedStoreIsTriedAgainLater()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        store->lockedWrites = 2;
+        makeChat(store);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->deliver(textFromBob("o1"));
+        settle();
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        QVERIFY(!store->message("o1"));
+        QCOMPARE(rec->take(), QStringList());
+
+        transport->deliver(textFromBob("m1"));  // waits behind it
+        settle();
+        clock->advance(1);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2}));  // locked again
+        QVERIFY(!store->message("o1"));
+        clock->advance(2);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2, 2}));
+        QCOMPARE(rec->take(), QStringList({"message o1", "unread", "message m1", "unread"}));
+        QVERIFY(store->message("o1") && store->message("m1"));
+    }
+
+    // A write the store fails is an error the log names, never a message "already stored".
+    void aFailedWriteIsLoggedAsAnError_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("table gone") << true << "error: a received message was lost";
+        QTest::newRow("id taken") << false << "whose id is already stored";
+    }
+    void aFailedWriteIsLoggedAsAnError()
+    {
+        QFETCH(bool, broken);
+        QFETCH(QString, logged);
+        const QString path = dir->filePath("messages.sqlite");
+        makeChat(kit::SqliteMessageStore::open(path));
+        logInAlice();
+        transport->deliver(textFromBob("m1"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"message m1", "unread"}));
+        if (broken) {
+            // Someone takes the table away under the open store.
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("DROP TABLE messages"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("breaker");
+        }
+        QStringList lines;
+        QMutex linesLock;  // the store logs from the writer's thread
+        kit::Log::setSink([&](const QString& line) {
+            QMutexLocker guard(&linesLock);
+            lines << line;
+        });
+        transport->deliver(textFromBob(broken ? "m2" : "m1"));
+        settle();
+        kit::Log::setSink(nullptr);
+        QCOMPARE(rec->take(), QStringList());
+        const QString all = lines.join('\n');
+        QVERIFY2(all.contains(logged), qPrintable(all));
+        QCOMPARE(all.contains("already stored"), !broken);
     }
 
     void badStanzasAreDropped_data()
