@@ -106,6 +106,13 @@ QString peerMessage(const QString& from, const QString& id, const QString& inner
         .arg(type, from, id, inner);
 }
 
+QString iqAnswer(const QString& type, const QString& id, const QString& from, const QString& inner = {})
+{
+    const QString sender = from.isNull() ? QString() : " from=\"" + from + "\"";
+    return QStringLiteral("<iq xmlns=\"jabber:client\" type=\"%1\" id=\"%2\"%3>%4</iq>")
+        .arg(type, id, sender, inner);
+}
+
 QString textFromBob(const QString& id, const QString& text = QStringLiteral("hi"))
 {
     return peerMessage("bob@localhost/kthotspot", id, "<body>" + text + "</body>");
@@ -272,7 +279,7 @@ private slots:
         auto refused = sendText("two");
         transport->deliver(
             QStringLiteral("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\" "
-                           "from=\"nobody@localhost\"><error type=\"cancel\"><service-unavailable "
+                           "from=\"bob@localhost\"><error type=\"cancel\"><service-unavailable "
                            "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
                 .arg(refused->messageId()));
         transport->answerPings();
@@ -517,6 +524,171 @@ private slots:
         QCOMPARE(all.contains("already stored"), !broken);
     }
 
+    // Only the server answers a ping, and with it confirms the messages sent before it;
+    // the ids of requests cannot be guessed.
+    void pingAnswersOnlyFromTheServer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the domain") << "localhost" << true;
+        QTest::newRow("the domain, other case") << "LocalHost" << true;
+        QTest::newRow("no sender: the server") << QString() << true;
+        QTest::newRow("the user's own account") << "alice@localhost" << true;
+        QTest::newRow("another user") << "mallory@localhost/raw" << false;
+        QTest::newRow("another user, bare") << "mallory@localhost" << false;
+        QTest::newRow("the user's own resource") << "alice@localhost/kthotspot" << false;
+        QTest::newRow("the domain with a resource") << "localhost/x" << false;
+        QTest::newRow("the upload service") << "upload.localhost" << false;
+        QTest::newRow("another server") << "evil.example" << false;
+    }
+    void pingAnswersOnlyFromTheServer()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, accepted);
+        logInAlice();
+        auto m = sendText("one");
+        const QStringList pings = transport->openPings();
+        QCOMPARE(pings.size(), 1);
+        transport->deliver(iqAnswer("error", pings.first(), from));
+        transport->deliver(iqAnswer("result", pings.first(), from));
+        settle();
+        QCOMPARE(rec->take(), accepted ? QStringList({"sent " + m->messageId() + " ok"}) : QStringList());
+        QCOMPARE(m->deliveryState(),
+                 accepted ? kit::MessageDeliveryState::Delivered : kit::MessageDeliveryState::Delivering);
+        // The server's own answer still counts.
+        transport->answerPings();
+        settle();
+        QCOMPARE(m->deliveryState(), kit::MessageDeliveryState::Delivered);
+
+        // Request ids are random: no two alike, none a counter's.
+        auto next = sendText("two");
+        const QString nextPing = transport->openPings().last();
+        QVERIFY(nextPing != pings.first());
+        QVERIFY(nextPing.size() >= 32);
+        QVERIFY(next);
+    }
+
+    // An upload slot comes from the upload service alone: a slot from anyone else never
+    // gets the file's bytes.
+    void uploadSlotOnlyFromTheUploadService()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.setFallback([](const kt::test::RecordedRequest&) { return kt::test::Reply::withStatus(201); });
+        logInAlice();
+        const QString path = dir->path() + "/v.amr";
+        QVERIFY(kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(100, 'v')));
+        transport->sent.clear();
+        auto voice = chat->asyncSendMessage(
+            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
+        static const QRegularExpression request("<iq [^>]*id=\"([^\"]+)\"[^>]*to=\"upload.localhost\"");
+        QCOMPARE(transport->sent.size(), 1);
+        const QString id = request.match(transport->sent.first()).captured(1);
+        QVERIFY(!id.isEmpty());
+        auto slot = [&](const QString& name) {
+            return QString("<slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%1\"/><get url=\"%2\"/></slot>")
+                .arg(files.url("/put/" + name).toString(), files.url("/get/" + name).toString());
+        };
+        for (const char* from : {"mallory@localhost/raw", "localhost", "", "upload.localhost/x"})
+            transport->deliver(iqAnswer("result", id, from, slot("stolen")));
+        transport->deliver(iqAnswer("result", id, "upload.localhost", slot("ours")));
+        QCOMPARE(files.waitForRequest().path, QString("/put/ours"));
+        QTRY_COMPARE(transport->sentMessages().size(), 1);
+        transport->answerPings();
+        settle();
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(files.requests().size(), 1);
+        QCOMPARE(voice->firstBody()->remotePath(), files.url("/get/ours").toString());
+    }
+
+    // A refusal of a sent message counts from the peer it went to (any resource) or from
+    // the server; anyone else's error with its id changes nothing.
+    void messageErrorsOnlyFromThePeerOrTheServer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the peer") << "bob@localhost" << true;
+        QTest::newRow("the peer's resource") << "bob@localhost/kthotspot" << true;
+        QTest::newRow("the server") << "localhost" << true;
+        QTest::newRow("no sender: the server") << QString() << true;
+        QTest::newRow("a third user") << "carol@localhost/kthotspot" << false;
+        QTest::newRow("a third user, bare") << "carol@localhost" << false;
+        QTest::newRow("the peer's name elsewhere") << "bob@elsewhere.example" << false;
+        QTest::newRow("the upload service") << "upload.localhost" << false;
+    }
+    void messageErrorsOnlyFromThePeerOrTheServer()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, accepted);
+        logInAlice();
+        auto delivered = sendText("one");
+        transport->answerPings();
+        settle();
+        rec->take();
+        auto awaiting = sendText("two");
+        for (const auto& m : {delivered, awaiting}) {
+            const QString sender = from.isNull() ? QString() : " from=\"" + from + "\"";
+            transport->deliver(QString("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\"%2><error "
+                                       "type=\"cancel\"><service-unavailable "
+                                       "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
+                                   .arg(m->messageId(), sender));
+        }
+        transport->answerPings();
+        settle();
+        if (accepted) {
+            QCOMPARE(rec->take(), QStringList({"refused " + delivered->messageId() + " bob 1008",
+                                               "sent " + awaiting->messageId() + " 1008"}));
+        } else {
+            QCOMPARE(rec->take(), QStringList({"sent " + awaiting->messageId() + " ok"}));
+        }
+        const auto state =
+            accepted ? kit::MessageDeliveryState::Failed : kit::MessageDeliveryState::Delivered;
+        QCOMPARE(chat->store()->message(delivered->messageId())->deliveryState(), state);
+        QCOMPARE(chat->store()->message(awaiting->messageId())->deliveryState(), state);
+    }
+
+    // A message's time is the server's delay stamp only in the offline batch (the server
+    // adds its stamp after anything the peer wrote), and never later than now; elsewhere
+    // it is the time it came.
+    void delayStampsOnlyFromTheServerOffline_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QStringList>("stamps");  // "from stamp" of each delay, in order
+        QTest::addColumn<qint64>("expected");     // 0: the time it came
+        const QString past = "localhost 2023-11-14T22:13:20.250Z";
+        QTest::newRow("offline, the server's") << true << QStringList{past} << qint64(1'700'000'000'250);
+        QTest::newRow("offline, the peer's, then the server's")
+            << true << QStringList{"localhost 2099-01-01T00:00:00Z", past} << qint64(1'700'000'000'250);
+        QTest::newRow("offline, the peer's own address")
+            << true << QStringList{"bob@localhost 2001-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("offline, later than now")
+            << true << QStringList{"localhost 2099-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("offline, not a time") << true << QStringList{"localhost tomorrow"} << qint64(0);
+        QTest::newRow("live, the server's name")
+            << false << QStringList{"localhost 2099-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("live, in the past") << false << QStringList{past} << qint64(0);
+    }
+    void delayStampsOnlyFromTheServerOffline()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QStringList, stamps);
+        QFETCH(qint64, expected);
+        clock->setNow(1'700'000'100);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        if (!offline)
+            transport->answerPings();
+        QString delays;
+        for (const QString& s : stamps)
+            delays += QString("<delay xmlns=\"urn:xmpp:delay\" from=\"%1\" stamp=\"%2\"/>")
+                          .arg(s.section(' ', 0, 0), s.section(' ', 1));
+        transport->deliver(peerMessage("bob@localhost/kthotspot", "d1", "<body>x</body>" + delays));
+        transport->answerPings();
+        settle();
+        QCOMPARE(chat->store()->message("d1")->timestamp(),
+                 expected ? expected : qint64(clock->now() * 1000));
+    }
+
     void badStanzasAreDropped_data()
     {
         QTest::addColumn<QString>("stanza");
@@ -536,6 +708,9 @@ private slots:
             bob, "b1", payload("kind=\"voice\" url=\"http://127.0.0.1/v.amr\" bytes=\"1\" seconds=\"-3\""));
         QTest::newRow("ext not an object")
             << peerMessage(bob, "b1", payload("kind=\"text\"", "<ext>[1,2]</ext>"));
+        QTest::newRow("ext nested past 64 levels") << peerMessage(
+            bob, "b1",
+            payload("kind=\"text\"", "<ext>{\"a\":" + QString(64, '[') + QString(64, ']') + "}</ext>"));
         QTest::newRow("text over the limit") << textFromBob("b1", QString(4097, 'a'));
         QTest::newRow("attachment too large")
             << peerMessage(bob, "b1", payload("kind=\"file\" url=\"http://127.0.0.1/f\" bytes=\"10485761\""));
@@ -597,7 +772,7 @@ private slots:
         chat->asyncLogin("alice", "pw-a", nullptr);
         transport->accept();
         const QString delay =
-            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:20.250Z\"/>";
+            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:19.750Z\"/>";
         transport->deliver(peerMessage("bob@localhost/kthotspot", "o1", "<body>first</body>" + delay));
         transport->deliver(peerMessage("carol@localhost/kthotspot", "o2", "<body>second</body>"));
         transport->deliver(peerMessage(
@@ -611,7 +786,7 @@ private slots:
         QCOMPARE(rec->take(),
                  QStringList({"willOffline", "offline o1,o2", "offlineDone", "unread", "offlineCmds 1"}));
         // The time the server stored it, else the time it came.
-        QCOMPARE(chat->store()->message("o1")->timestamp(), qint64(1'700'000'000'250));
+        QCOMPARE(chat->store()->message("o1")->timestamp(), qint64(1'699'999'999'750));
         QCOMPARE(chat->store()->message("o2")->timestamp(), qint64(clock->now() * 1000));
 
         // After the batch, messages come one by one; an empty batch is not announced.
