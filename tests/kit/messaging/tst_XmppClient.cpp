@@ -423,107 +423,6 @@ private slots:
         QVERIFY(transport->sent.first().contains("type=\"result\""));
     }
 
-    // What comes while a batch is written goes into the next, never more than a batch's
-    // worth at a time, and the GUI thread writes none of it; each is told once stored.
-    void aFloodIsWrittenInBatchesOffTheGuiThread()
-    {
-        const auto store = std::make_shared<WatchedStore>();
-        makeChat(store);
-        logInAlice();
-        store->holdFirst = true;
-        transport->deliver(textFromBob("m0"));
-        QVERIFY(store->entered.tryAcquire(1, 60000));
-        const int more = 2 * kit::ReceivedWriter::maxBatch + 50;
-        for (int i = 1; i <= more; ++i)
-            transport->deliver(textFromBob(QString("m%1").arg(i)));
-        ::settle();
-        QCOMPARE(rec->take(), QStringList());  // nothing is told before it is stored
-        store->release.release();
-        settle();
-
-        QVERIFY(!store->onGuiThread);
-        QCOMPARE(store->batches,
-                 QList<int>({1, kit::ReceivedWriter::maxBatch, kit::ReceivedWriter::maxBatch, 50}));
-        QStringList expected;
-        for (int i = 0; i <= more; ++i)
-            expected << QString("message m%1").arg(i) << "unread";
-        QCOMPARE(rec->take(), expected);
-        QCOMPARE(store->unreadCount("bob"), more + 1);
-    }
-
-    // A store another process holds keeps the messages waiting and is tried again on the
-    // clock; the log-in does not wait for it.
-    void aLockedStoreIsTriedAgainLater()
-    {
-        const auto store = std::make_shared<WatchedStore>();
-        store->lockedWrites = 2;
-        makeChat(store);
-        chat->asyncLogin("alice", "pw-a", nullptr);
-        transport->accept();
-        transport->deliver(textFromBob("o1"));
-        settle();
-        transport->answerPings();
-        settle();
-        QVERIFY(chat->isConnected());
-        QVERIFY(!store->message("o1"));
-        QCOMPARE(rec->take(), QStringList());
-
-        transport->deliver(textFromBob("m1"));  // waits behind it
-        settle();
-        clock->advance(1);
-        settle();
-        QCOMPARE(store->batches, QList<int>({1, 2}));  // locked again
-        QVERIFY(!store->message("o1"));
-        clock->advance(2);
-        settle();
-        QCOMPARE(store->batches, QList<int>({1, 2, 2}));
-        QCOMPARE(rec->take(), QStringList({"message o1", "unread", "message m1", "unread"}));
-        QVERIFY(store->message("o1") && store->message("m1"));
-    }
-
-    // A write the store fails is an error the log names, never a message "already stored".
-    void aFailedWriteIsLoggedAsAnError_data()
-    {
-        QTest::addColumn<bool>("broken");
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("table gone") << true << "error: a received message was lost";
-        QTest::newRow("id taken") << false << "whose id is already stored";
-    }
-    void aFailedWriteIsLoggedAsAnError()
-    {
-        QFETCH(bool, broken);
-        QFETCH(QString, logged);
-        const QString path = dir->filePath("messages.sqlite");
-        makeChat(kit::SqliteMessageStore::open(path));
-        logInAlice();
-        transport->deliver(textFromBob("m1"));
-        settle();
-        QCOMPARE(rec->take(), QStringList({"message m1", "unread"}));
-        if (broken) {
-            // Someone takes the table away under the open store.
-            auto db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec("DROP TABLE messages"));
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase("breaker");
-        }
-        QStringList lines;
-        QMutex linesLock;  // the store logs from the writer's thread
-        kit::Log::setSink([&](const QString& line) {
-            QMutexLocker guard(&linesLock);
-            lines << line;
-        });
-        transport->deliver(textFromBob(broken ? "m2" : "m1"));
-        settle();
-        kit::Log::setSink(nullptr);
-        QCOMPARE(rec->take(), QStringList());
-        const QString all = lines.join('\n');
-        QVERIFY2(all.contains(logged), qPrintable(all));
-        QCOMPARE(all.contains("already stored"), !broken);
-    }
-
     // Only the server answers a ping, and with it confirms the messages sent before it;
     // the ids of requests cannot be guessed.
     void pingAnswersOnlyFromTheServer_data()
@@ -687,6 +586,106 @@ private slots:
         settle();
         QCOMPARE(chat->store()->message("d1")->timestamp(),
                  expected ? expected : qint64(clock->now() * 1000));
+
+    // What comes while a batch is written goes into the next, never more than a batch's
+    // worth at a time, and the GUI thread writes none of it; each is told once stored.
+    void aFloodIsWrittenInBatchesOffTheGuiThread()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        makeChat(store);
+        logInAlice();
+        store->holdFirst = true;
+        transport->deliver(textFromBob("m0"));
+        QVERIFY(store->entered.tryAcquire(1, 60000));
+        const int more = 2 * kit::ReceivedWriter::maxBatch + 50;
+        for (int i = 1; i <= more; ++i)
+            transport->deliver(textFromBob(QString("m%1").arg(i)));
+        ::settle();
+        QCOMPARE(rec->take(), QStringList());  // nothing is told before it is stored
+        store->release.release();
+        settle();
+
+        QVERIFY(!store->onGuiThread);
+        QCOMPARE(store->batches,
+                 QList<int>({1, kit::ReceivedWriter::maxBatch, kit::ReceivedWriter::maxBatch, 50}));
+        QStringList expected;
+        for (int i = 0; i <= more; ++i)
+            expected << QString("message m%1").arg(i) << "unread";
+        QCOMPARE(rec->take(), expected);
+        QCOMPARE(store->unreadCount("bob"), more + 1);
+    }
+
+    // A store another process holds keeps the messages waiting and is tried again on the
+    // clock; the log-in does not wait for it.
+    void aLockedStoreIsTriedAgainLater()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        store->lockedWrites = 2;
+        makeChat(store);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->deliver(textFromBob("o1"));
+        settle();
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        QVERIFY(!store->message("o1"));
+        QCOMPARE(rec->take(), QStringList());
+
+        transport->deliver(textFromBob("m1"));  // waits behind it
+        settle();
+        clock->advance(1);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2}));  // locked again
+        QVERIFY(!store->message("o1"));
+        clock->advance(2);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2, 2}));
+        QCOMPARE(rec->take(), QStringList({"message o1", "unread", "message m1", "unread"}));
+        QVERIFY(store->message("o1") && store->message("m1"));
+    }
+
+    // A write the store fails is an error the log names, never a message "already stored".
+    void aFailedWriteIsLoggedAsAnError_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("table gone") << true << "error: a received message was lost";
+        QTest::newRow("id taken") << false << "whose id is already stored";
+    }
+    void aFailedWriteIsLoggedAsAnError()
+    {
+        QFETCH(bool, broken);
+        QFETCH(QString, logged);
+        const QString path = dir->filePath("messages.sqlite");
+        makeChat(kit::SqliteMessageStore::open(path));
+        logInAlice();
+        transport->deliver(textFromBob("m1"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"message m1", "unread"}));
+        if (broken) {
+            // Someone takes the table away under the open store.
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("DROP TABLE messages"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("breaker");
+        }
+        QStringList lines;
+        QMutex linesLock;  // the store logs from the writer's thread
+        kit::Log::setSink([&](const QString& line) {
+            QMutexLocker guard(&linesLock);
+            lines << line;
+        });
+        transport->deliver(textFromBob(broken ? "m2" : "m1"));
+        settle();
+        kit::Log::setSink(nullptr);
+        QCOMPARE(rec->take(), QStringList());
+        const QString all = lines.join('\n');
+        QVERIFY2(all.contains(logged), qPrintable(all));
+        QCOMPARE(all.contains("already stored"), !broken);
     }
 
     void badStanzasAreDropped_data()
