@@ -7,9 +7,11 @@
 #include "StandinFixtures.h"
 #include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
+#include "support/fixtures/PeopleFixtures.h"
 #include "support/fixtures/ProfileFixtures.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Value.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -42,6 +44,15 @@ const standin::FixtureRegistrar profile(
                 community->on(QStringLiteral("/uploads/") + name,
                               kt::test::Reply::text(bytes, 200, "image/jpeg"));
         };
+        // The relations start as the people lists give them, so a page agrees with the list
+        // it was opened from.
+        const QJsonObject lists[] = {kt::test::fixtures::fansListReply(),
+                                     kt::test::fixtures::followListReply()};
+        for (const QJsonObject& list : lists)
+            for (const QJsonValue& person : list.value("userlist").toArray())
+                data->follow.insert(person["uuid"].toString(), kit::describe(person["follow_status"]));
+        for (const QJsonValue& person : kt::test::fixtures::defriendListReply().value("userlist").toArray())
+            data->defriend.insert(person["uuid"].toString(), "1");
         kt::test::fixtures::installProfileFixtures(server, data);
         // Who is who on every screen: the demo user as their profile now stands.
         standin::people::setOwnProfile([data] { return ownProfile(*data); });

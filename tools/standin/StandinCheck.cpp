@@ -60,7 +60,7 @@ struct Checker {
 
 // What a screen shows of a person.
 struct Face {
-    QString nickname, sex, age, avatar;
+    QString nickname, sex, age, avatar, sign;
     QString where;
 };
 
@@ -94,8 +94,12 @@ void collectFaces(const QJsonValue& value, const QString& where, QHash<QString, 
     QString avatar = kit::textOrEmpty(o.value("avatar"));
     if (avatar.isEmpty() && !o.value("avatars").toArray().isEmpty())
         avatar = kit::textOrEmpty(o.value("avatars").toArray().first());
-    const Face face{kit::textOrEmpty(o.value("nickname")), kit::textOrEmpty(o.value("sex")), ageText(o),
-                    avatar, where};
+    const Face face{kit::textOrEmpty(o.value("nickname")),
+                    kit::textOrEmpty(o.value("sex")),
+                    ageText(o),
+                    avatar,
+                    kit::textOrEmpty(o.value("sign")),
+                    where};
     const auto known = seen.constFind(id);
     if (known == seen.constEnd()) {
         seen.insert(id, face);
@@ -110,6 +114,7 @@ void collectFaces(const QJsonValue& value, const QString& where, QHash<QString, 
     differs("sex", known->sex, face.sex);
     differs("age", known->age, face.age);
     differs("picture", known->avatar, face.avatar);
+    differs("signature", known->sign, face.sign);
 }
 
 void checkPeople(Checker& c)
@@ -172,6 +177,8 @@ void checkChat(Checker& c)
             c.fault(QStringLiteral("%1's messaging account is not %2 everywhere").arg(uuid, account));
         if (kit::intValue(chat["chat_status"]) != 1 || kit::intValue(chat["isdefriend"]) != 0)
             c.fault(QStringLiteral("a conversation with %1 may not send").arg(uuid));
+        if (kit::describe(page["follow_status"]) != kit::describe(person["follow_status"]))
+            c.fault(QStringLiteral("%1's page and the following list tell two relations").arg(uuid));
         if (page["chat_status"].toString() == u"-1")
             c.fault(QStringLiteral("%1's page offers no chat").arg(uuid));
     }

@@ -46,7 +46,7 @@ Person madeUp(const QString& id)
 {
     const uint d = digest(id);
     return {QStringLiteral("用户%1").arg(id.right(4)), QString::number(d % 2 + 1),
-            birthdayFor(id, 20 + int(d % 16)), QString()};
+            birthdayFor(id, 20 + int(d % 16)), QString(), QStringLiteral("你好")};
 }
 
 bool isDemo(const QString& id)
@@ -60,7 +60,8 @@ Person demoPerson()
     const QJsonArray photos = own.value("avatars").toArray();
     Person p{kit::textOrEmpty(own.value("nickname")), kit::textOrEmpty(own.value("sex")),
              QDate::fromString(kit::textOrEmpty(own.value("birthday")), Qt::ISODate),
-             photos.isEmpty() ? QString() : kit::textOrEmpty(photos.first())};
+             photos.isEmpty() ? QString() : kit::textOrEmpty(photos.first()),
+             kit::textOrEmpty(own.value("sign"))};
     const Person made = madeUp(QString::fromLatin1(kt::test::fixtures::kDemoUuid));
     if (p.nickname.isEmpty())
         p.nickname = made.nickname;
@@ -110,6 +111,8 @@ void learn(const QJsonValue& value)
     const QString avatar = kit::textOrEmpty(o.value("avatar"));
     if (!avatar.isEmpty())
         p.avatar = avatar;
+    if (o.contains("sign"))
+        p.sign = kit::textOrEmpty(o.value("sign"));
     directory().known.insert(id, p);
 }
 
@@ -145,6 +148,7 @@ void dress(QJsonObject& o)
         put(o, "age", QString::number(ageOf(p)), insert);
         put(o, "avatar", p.avatar, insert);
         put(o, "birthday", p.birthday.toString(Qt::ISODate), false);
+        put(o, "sign", p.sign, false);
         put(o, "constellation",
             KTMyInforModel::calculateConstellationWithMonth(p.birthday.month(), p.birthday.day()), false);
         QJsonArray photos = o.value("avatars").toArray();

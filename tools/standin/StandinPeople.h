@@ -10,7 +10,7 @@
 #include <map>
 
 // The demo data's people. Each user id stands for one person with one nickname, sex,
-// birthday (so one age) and picture, whichever answer names them: the people lists, the
+// birthday (so one age), picture and signature, whichever answer names them: the people lists, the
 // board, the comments, the topics and the favourites say who is who (the first that names
 // a person wins), the demo user is their own profile as edited during the run, and an id
 // that no list names is a person made up from the id. Every answer of the stand-ins then
@@ -22,6 +22,7 @@ struct Person {
     QString sex;  // "0" not said, "1" a man, "2" a woman
     QDate birthday;
     QString avatar;  // the picture
+    QString sign;
 };
 
 // The demo user's own profile as it stands, and the number they signed in with.
