@@ -366,6 +366,34 @@ bool App::waitFor(const std::function<bool(const Scene&)>& condition, const QStr
     return fail(QStringLiteral("waited in vain for %1").arg(what), where);
 }
 
+bool App::holdsWithin(const std::function<bool(const Scene&)>& condition, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const auto reply = request({{"do", "scene"}});
+        if (!reply)
+            return false;
+        if (condition(sceneFrom(*reply)))
+            return true;
+        QTest::qWait(kLookMs);
+    } while (waited.elapsed() < ms);
+    return false;
+}
+
+bool App::tapUntil(const std::function<bool()>& tap, const std::function<bool(const Scene&)>& condition,
+                   const QString& what, Where where)
+{
+    constexpr int kTries = 3;
+    for (int i = 0; i < kTries; ++i) {
+        if (!tap())
+            return false;
+        if (holdsWithin(condition, kt::test::kWaitMs / 6))
+            return true;
+    }
+    return fail(QStringLiteral("tapped in vain for %1").arg(what), where);
+}
+
 bool App::waitFor(const QString& text, Where where)
 {
     return waitFor([&text](const Scene& s) { return s.shows(text); }, u'"' + text + u'"', where);

@@ -94,6 +94,12 @@ public:
     bool waitFor(const std::function<bool(const Scene&)>& condition, const QString& what,
                  Where where = Where::current());
     bool waitFor(const QString& text, Where where = Where::current());
+    // Whether `condition` comes to hold within `ms`, without failing.
+    bool holdsWithin(const std::function<bool(const Scene&)>& condition, int ms);
+    // Taps (with `tap`) until `condition` holds: a tap the program swallows while a screen
+    // settles is tapped again, as a user would; three in vain fail.
+    bool tapUntil(const std::function<bool()>& tap, const std::function<bool(const Scene&)>& condition,
+                  const QString& what, Where where = Where::current());
     bool waitForAll(const QStringList& texts, Where where = Where::current());
     bool waitGone(const QString& text, Where where = Where::current());
     // Taps the text once it stands still on the screen.

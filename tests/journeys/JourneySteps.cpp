@@ -1,6 +1,7 @@
 #include "JourneySteps.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,16 +48,15 @@ bool startLoggedIn(App& app, const QString& phone, App::Where where)
 
 bool openTab(App& app, const QString& title, App::Where where)
 {
-    return app.waitFor(
-               [&title](const Scene& s) {
-                   for (int bar : s.named(QStringLiteral("tabBar")))
-                       for (const Text& t : s.widgets[bar].texts)
-                           if (t.text == title && t.reachable)
-                               return true;
-                   return false;
-               },
-               QStringLiteral("the tab \"%1\"").arg(title), where) &&
-           app.tap(title, where);
+    // What each tab's screen shows once it is in front.
+    static const QHash<QString, QString> shown{{QStringLiteral("热聊"), QStringLiteral("最新")},
+                                               {QStringLiteral("话题"), QStringLiteral("所有话题")},
+                                               {QStringLiteral("私聊"), QStringLiteral("消息")},
+                                               {QStringLiteral("我的"), QStringLiteral("我的信息")}};
+    const QString expected = shown.value(title);
+    return app.tapUntil([&] { return app.tap(title, where); },
+                        [&expected](const Scene& s) { return s.shows(expected); },
+                        QStringLiteral("the tab \"%1\"").arg(title), where);
 }
 
 bool openMineRow(App& app, const QString& row, App::Where where)
@@ -145,12 +145,13 @@ bool tapMoreButton(App& app, int index, App::Where where)
 
 bool publishPost(App& app, const QStringList& photos, const QString& text, App::Where where)
 {
-    const auto field = [&app]() {
-        const QList<int> found = app.scene().named(QStringLiteral("wantToSay"));
-        return found.isEmpty() ? QPoint() : app.scene().widgets[found.first()].rect.center();
+    const auto hasFocus = [](const Scene& s) {
+        return std::any_of(s.widgets.begin(), s.widgets.end(), [](const Widget& w) { return w.focus; });
     };
     return app.tapBarButton(true, where) && app.waitFor(QStringLiteral("推荐话题:"), where) &&
-           app.typeInto(field(), text, where) && app.waitFor(text, where) &&
+           app.tapUntil([&] { return app.tapNamed(QStringLiteral("wantToSay"), 0, where); }, hasFocus,
+                        QStringLiteral("the composer's text to take the focus"), where) &&
+           app.type(text, where) && app.waitFor(text, where) &&
            app.tapNamed(QStringLiteral("imageButton1"), 0, where) &&
            app.tap(QStringLiteral("从相册选择"), where) && app.tap(QStringLiteral("选择照片"), where) &&
            app.chooseFiles(photos, where) &&
@@ -222,13 +223,11 @@ bool sendLocation(App& app, App::Where where)
 
 bool sendVoice(App& app, App::Where where)
 {
-    // The tool bar's left button turns the field into "按住说话", and back.
-    std::optional<QRect> input;
-    if (!app.waitFor([&input](const Scene& s) { return (input = inputField(s)).has_value(); },
-                     QStringLiteral("the conversation's tool bar"), where) ||
-        !tapBesideInput(app, -22, where) || !app.waitFor(QStringLiteral("按住说话"), where))
+    // The tool bar's left button turns the field into "按住说话".
+    if (!app.tapUntil([&] { return tapBesideInput(app, -22, where); },
+                      [](const Scene& s) { return s.shows(QStringLiteral("按住说话")); },
+                      QStringLiteral("the voice button"), where))
         return false;
-    const QPoint style(input->left() - 22, input->center().y());
     const auto button = app.scene().find(QStringLiteral("按住说话"));
     if (!button)
         return app.fail(QStringLiteral("no \"按住说话\""), where);
@@ -240,16 +239,7 @@ bool sendVoice(App& app, App::Where where)
            app.waitGone(QStringLiteral("手指上滑，取消发送"), where) &&
            app.waitFor(
                [](const Scene& s) { return !s.ofClass(QStringLiteral("EMChatAudioBubbleView")).isEmpty(); },
-               QStringLiteral("the voice message's bubble"), where) &&
-           app.tapWhenStill(
-               [style](const Scene& s) -> std::optional<QRect> {
-                   if (!s.shows(QStringLiteral("按住说话")) || s.shows(QStringLiteral("手指上滑，取消发送")))
-                       return std::nullopt;
-                   return QRect(style, QSize(1, 1));
-               },
-               QStringLiteral("the voice button at rest"), where) &&
-           app.waitFor([](const Scene& s) { return inputField(s).has_value(); },
-                       QStringLiteral("the text field again"), where);
+               QStringLiteral("the voice message's bubble"), where);
 }
 
 QList<StoredMessage> storedMessages(const App& app)

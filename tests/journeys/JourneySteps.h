@@ -16,7 +16,7 @@ bool passGuide(App& app, App::Where where = App::Where::current());
 bool logIn(App& app, const QString& phone, App::Where where = App::Where::current());
 // A fresh start through guide and log-in to the four tabs.
 bool startLoggedIn(App& app, const QString& phone = kDemoPhone, App::Where where = App::Where::current());
-// One of the four tabs, by the text under its icon.
+// One of the four tabs, by the text under its icon, until its screen shows.
 bool openTab(App& app, const QString& title, App::Where where = App::Where::current());
 
 // A row of the fourth tab ("我的"), opened.

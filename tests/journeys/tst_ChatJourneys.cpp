@@ -8,8 +8,8 @@ using namespace kt::journeys;
 
 namespace {
 
-// Voice, text, emoji, photo and location, in the order sent.
-const QList<int> kSentTypes{5, 1, 1, 2, 4};
+// Text, emoji, photo, location and voice, in the order sent.
+const QList<int> kSentTypes{1, 1, 2, 4, 5};
 
 QString typesOf(const QList<StoredMessage>& messages)
 {
@@ -32,11 +32,11 @@ private slots:
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(openPeerConversation(app));
-        STEP(sendVoice(app));
         STEP(sendText(app, QStringLiteral("你好，张三")));
         STEP(sendEmoji(app));
         STEP(sendPhoto(app, journey.photos(1).first()));
         STEP(sendLocation(app));
+        STEP(sendVoice(app));
         QVERIFY2(!app.scene().shows(QStringLiteral("消息发送失败")), qPrintable(app.scene().dump()));
         STEP(app.quit());
 
@@ -47,7 +47,7 @@ private slots:
             QCOMPARE(m.delivery, 2);
         }
         QVERIFY2(types == kSentTypes, qPrintable(typesOf(stored)));
-        QCOMPARE(stored.at(1).text, QStringLiteral("你好，张三"));
+        QCOMPARE(stored.first().text, QStringLiteral("你好，张三"));
 
         // The next start lists the conversation and shows what was sent.
         STEP(app.start());

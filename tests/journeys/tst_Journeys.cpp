@@ -5,8 +5,6 @@
 #include "JourneySteps.h"
 #include "support/TestRegistry.h"
 
-#include <unistd.h>
-
 using namespace kt::journeys;
 
 // A new user's first start: the guide, the log-in with the number typed, the four tabs
@@ -65,10 +63,6 @@ private slots:
     {
         Journey journey;
         App& app = journey.app();
-        // The composer's web view: until the program gives the web engine its no-sandbox
-        // switch itself when it runs as root, the test does.
-        if (::geteuid() == 0)
-            app.setEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(publishPost(app, journey.photos(2), QStringLiteral("秋天的公园真美")));
         STEP(app.waitFor(

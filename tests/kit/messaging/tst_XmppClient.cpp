@@ -586,6 +586,7 @@ private slots:
         settle();
         QCOMPARE(chat->store()->message("d1")->timestamp(),
                  expected ? expected : qint64(clock->now() * 1000));
+    }
 
     // What comes while a batch is written goes into the next, never more than a batch's
     // worth at a time, and the GUI thread writes none of it; each is told once stored.
