@@ -213,6 +213,31 @@ private slots:
         app.setApplicationState(kit::Application::StateActive);
     }
 
+    // A message that comes while the window is minimised is nobody's read: it is neither
+    // acknowledged nor marked until the window is back in front.
+    void minimisedWindowHoldsTheReadStateBack()
+    {
+        ChatViewController* screen = env->open();
+        auto& app = kit::Application::sharedApplication();
+        app.followSystemState();
+        env->window->showMinimized();
+        const kit::MessagePtr message = incomingText("你在吗");
+        env->chat().receiveMessage(message);
+        env->settle();
+        QVERIFY(listed(screen, message->messageId()));
+        QVERIFY(!env->chat().readAcksSent().contains(message->messageId()));
+        const auto conversation = env->chat().conversationForChatter(Env::kPeer, kit::MessageType::Chat);
+        QCOMPARE(conversation->unreadMessagesCount(), 1);
+
+        env->window->showNormal();
+        env->window->activateWindow();
+        QTRY_COMPARE(app.applicationState(), kit::Application::StateActive);
+        env->settle();
+        QVERIFY(env->chat().readAcksSent().contains(message->messageId()));
+        QCOMPARE(conversation->unreadMessagesCount(), 0);
+        app.setApplicationState(kit::Application::StateActive);
+    }
+
     void commandMessagesOnlyHint()
     {
         ChatViewController* screen = env->open();
