@@ -4,6 +4,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
@@ -13,6 +14,7 @@ namespace kit {
 namespace {
 constexpr double kWidth = 270;
 constexpr double kButtonHeight = 44;
+constexpr double kKeyboardGap = 10;  // between the box and a keyboard shown below it
 }  // namespace
 
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
@@ -37,6 +39,11 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     if (!cancelTitle.isNull())
         titles << cancelTitle;
     titles << otherTitles;
+    // As on the phone, the box moves up above a keyboard that comes up, and back down.
+    connect(&Keyboard::shared(), &Keyboard::visibilityChanged, this, [this] {
+        setNeedsLayout();
+        layoutIfNeeded();
+    });
     for (int i = 0; i < titles.size(); ++i) {
         auto* button = new Button(m_box);
         button->setTitle(titles.at(i));
@@ -132,7 +139,18 @@ void AlertView::layoutSubviews()
     }
     const double height = y + (count == 2 ? 1 : count) * kButtonHeight;
     const QRectF bounds = this->bounds();
-    m_box->setFrame(QRectF((bounds.width() - kWidth) / 2, (bounds.height() - height) / 2, kWidth, height));
+    // Centred in what the keyboard leaves of the alert, but never above the alert's top.
+    double free = bounds.height();
+    QWidget* shown = window();
+    if (Keyboard::shared().isVisible() && Keyboard::shared().firstResponder() && shown) {
+        const QWidget* input = Keyboard::shared().firstResponder()->inputWidget();
+        if (input && input->window() == shown) {
+            const double keyboardTop = Keyboard::shared().frameInWindow(shown).top();
+            free = std::min(free, mapFrom(shown, QPointF(0, keyboardTop)).y() - kKeyboardGap);
+        }
+    }
+    const double top = std::max(0.0, (free - height) / 2);
+    m_box->setFrame(QRectF((bounds.width() - kWidth) / 2, top, kWidth, height));
 }
 
 }  // namespace kit

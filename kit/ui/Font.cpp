@@ -18,9 +18,21 @@ QString Font::familyName()
     return QStringLiteral("Noto Sans CJK SC");
 }
 
+namespace {
+// The colour emoji face, which stands for the phone's.
+QString emojiFamilyName()
+{
+    return QStringLiteral("Noto Color Emoji");
+}
+}  // namespace
+
 QFont Font::systemFontOfSize(double size)
 {
     QFont f(familyName());
+    // The phone's system font draws emoji from its colour face. Named here, the colour
+    // face comes before the system's fallbacks, which would give an outline face's
+    // black-and-white emoji.
+    f.setFamilies({familyName(), emojiFamilyName()});
     f.setPixelSize(std::max(1, int(std::lround(size))));
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
@@ -38,7 +50,7 @@ QFont Font::fontWithName(const QString& name, double size)
     QFont f = systemFontOfSize(size);
     // The phone's colour emoji face; Noto Color Emoji draws the same characters in colour.
     if (name == QLatin1String("AppleColorEmoji")) {
-        f.setFamilies({QStringLiteral("Noto Color Emoji"), familyName()});
+        f.setFamilies({emojiFamilyName(), familyName()});
         return f;
     }
     f.setBold(name.endsWith(QLatin1String("-Bold"), Qt::CaseInsensitive));

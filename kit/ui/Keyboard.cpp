@@ -4,10 +4,16 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/KeyboardKeys.h"
+
 #include <QApplication>
 #include <QInputMethod>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace kit {
 
@@ -30,7 +36,79 @@ double heightOf(const QWidget* w)
 }
 
 QString g_inputLanguage;
+
+// The phone keyboard's face. The keys are only drawn: typing goes on at the desktop's own
+// keyboard.
+class KeyboardPanel : public View {
+public:
+    explicit KeyboardPanel(QWidget* parent) : View(parent)
+    {
+        setObjectName(QStringLiteral("kitSimulatedKeyboard"));
+        setBackgroundColor(Color::rgb(0xd1, 0xd5, 0xdb));
+    }
+
+protected:
+    void drawRect(QPainter& painter, const QRectF& rect) override
+    {
+        View::drawRect(painter, rect);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const KeyboardKey& key : keyboardKeys(bounds().size()))
+            drawKey(painter, key);
+    }
+
+private:
+    static void drawKey(QPainter& painter, const KeyboardKey& key)
+    {
+        const QColor face = key.function ? Color::rgb(0xab, 0xb0, 0xba) : Color::whiteColor();
+        QPainterPath shape;
+        shape.addRoundedRect(key.frame, 5, 5);
+        painter.fillPath(shape.translated(0, 1), Color::rgb(0x89, 0x8a, 0x8d));  // the key's shadow
+        painter.fillPath(shape, face);
+        QFont font = Font::systemFontOfSize(key.function ? 15 : std::min(22.0, key.frame.height() * 0.55));
+        painter.setFont(font);
+        painter.setPen(Color::black());
+        painter.drawText(key.frame, Qt::AlignCenter, key.label);
+    }
+};
+
 }  // namespace
+
+QList<KeyboardKey> keyboardKeys(const QSizeF& size)
+{
+    static const QString kRows[] = {QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
+                                    QStringLiteral("zxcvbnm")};
+    constexpr double kGap = 6;
+    constexpr double kTop = 10;
+    QList<KeyboardKey> out;
+    if (size.width() <= 0 || size.height() <= 0)
+        return out;
+    const double rowHeight = (size.height() - kTop) / 4;
+    const double keyHeight = std::max(1.0, rowHeight - 12);
+    const double keyWidth = (size.width() - kGap * 11) / 10;  // ten keys and their gaps
+    auto row = [&](int r) { return kTop + r * rowHeight; };
+    auto letters = [&](const QString& keys, int r, double left) {
+        for (int i = 0; i < keys.size(); ++i)
+            out.append({QString(keys.at(i)),
+                        QRectF(left + i * (keyWidth + kGap), row(r), keyWidth, keyHeight), false});
+    };
+    letters(kRows[0], 0, kGap);
+    letters(kRows[1], 1, kGap + (keyWidth + kGap) / 2);
+    // Shift and delete fill what the seven letters, centred, leave at either end.
+    const double lettersLeft = kGap + 1.5 * (keyWidth + kGap);
+    const double sideWidth = lettersLeft - 2 * kGap - kGap / 2;
+    out.append({QStringLiteral("⇧"), QRectF(kGap, row(2), sideWidth, keyHeight), true});
+    letters(kRows[2], 2, lettersLeft);
+    out.append(
+        {QStringLiteral("⌫"), QRectF(size.width() - kGap - sideWidth, row(2), sideWidth, keyHeight), true});
+    // The bottom row: numbers, space, return.
+    const double sideKey = 2.5 * keyWidth + 1.5 * kGap;
+    out.append({QStringLiteral("123"), QRectF(kGap, row(3), sideKey, keyHeight), true});
+    out.append({QStringLiteral("space"),
+                QRectF(2 * kGap + sideKey, row(3), size.width() - 4 * kGap - 2 * sideKey, keyHeight), false});
+    out.append(
+        {QStringLiteral("return"), QRectF(size.width() - kGap - sideKey, row(3), sideKey, keyHeight), true});
+    return out;
+}
 
 QString primaryInputLanguage()
 {
@@ -216,10 +294,7 @@ void Keyboard::showPanel(QWidget* window, bool show)
     }
     if (!m_panel || m_panel->window() != window) {
         delete m_panel;
-        auto* panel = new View(window);
-        panel->setObjectName(QStringLiteral("kitSimulatedKeyboard"));
-        panel->setBackgroundColor(QColor(0xd1, 0xd5, 0xdb));
-        m_panel = panel;
+        m_panel = new KeyboardPanel(window);
     }
     placeWidget(m_panel, frameInWindow(window));
     m_panel->raise();

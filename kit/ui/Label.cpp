@@ -147,13 +147,19 @@ void Label::drawRect(QPainter& painter, const QRectF& rect)
 {
     if (m_text.isEmpty())
         return;
-    if (!m_layout || m_layoutSize != rect.size()) {
+    // The widget is the frame rounded to whole points. Text measured to fit the frame is
+    // laid out in the frame itself: a point less would wrap its last character away.
+    QSizeF size = rect.size();
+    const QSizeF frame = bounds().size();
+    if (std::abs(frame.width() - size.width()) < 1 && std::abs(frame.height() - size.height()) < 1)
+        size = frame;
+    if (!m_layout || m_layoutSize != size) {
         m_layout =
-            std::make_unique<TextLayout>(m_text, shownFont(), layoutOptions(rect.width(), rect.height()));
-        m_layoutSize = rect.size();
+            std::make_unique<TextLayout>(m_text, shownFont(), layoutOptions(size.width(), size.height()));
+        m_layoutSize = size;
     }
     // The text block is centred vertically, as the platform's labels do.
-    const double y = (rect.height() - m_layout->size().height()) / 2.0;
+    const double y = (size.height() - m_layout->size().height()) / 2.0;
     const QColor color = m_highlighted && m_highlightedColor.isValid() ? m_highlightedColor : m_color;
     m_layout->draw(painter, QPointF(rect.left(), rect.top() + y), color);
 }

@@ -187,6 +187,25 @@ TextLayout::TextLayout(const AttributedText& text, const QFont& font, const Text
         m_parts.push_back(std::move(head));
         m_parts.push_back(std::move(tail));
     } else {
+        if (cutAt >= 0) {
+            // The line that did not fit would stay in the layout without a place of its
+            // own, and be drawn over the first: only the lines before it are kept.
+            auto kept =
+                makeLayout(shown.left(cutAt), font, sliceFormats(formats, 0, cutAt), wrap, options.alignment);
+            kept->beginLayout();
+            double ky = 0;
+            for (int i = 0; i < lines; ++i) {
+                QTextLine line = kept->createLine();
+                if (!line.isValid())
+                    break;
+                line.setLeadingIncluded(true);
+                line.setLineWidth(wraps ? lineWidth : kUnbounded);
+                line.setPosition(QPointF(0, ky));
+                ky += line.height();
+            }
+            kept->endLayout();
+            main = std::move(kept);
+        }
         m_parts.push_back(std::move(main));
     }
     if (options.width > 0)

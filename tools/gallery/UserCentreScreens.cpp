@@ -84,11 +84,15 @@ void signIn(bool paid)
 
 using Step = std::function<void(kit::ViewController*)>;
 
+// What the last step leaves on screen: a notice box is taken while it is fully up, before
+// the clock reaches its fading out (1.5 s after it shows).
+enum class Shot { Settled, NoticeUp };
+
 // One user-centre screen in a tab, or at the root of its navigation stack, over the
 // stand-ins; `before` runs before the screen is made, each step once the answers are in.
 QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make, bool paid,
               const std::function<void(Servers&)>& before = {}, const QList<Step>& steps = {},
-              bool inTab = false)
+              bool inTab = false, Shot shot = Shot::Settled)
 {
     kt::test::AppFixture fixture;
     Servers servers;
@@ -149,7 +153,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
             QEventLoop loop;
             QTimer::singleShot(250, &loop, &QEventLoop::quit);
             loop.exec();
-            settle(clock, 4);
+            settle(clock, shot == Shot::NoticeUp ? 0 : 4);
         }
         answered();
         image = renderWindow(window);
@@ -246,9 +250,9 @@ const PageRegistrar registrar([] {
          [](kit::VirtualClock& c) { return render(c, make<KTSettingViewController>, true, fillImageCache); }},
         {QStringLiteral("settings-clear-notice"),
          [](kit::VirtualClock& c) {
-             return render(
-                 c, make<KTSettingViewController>, true, fillImageCache,
-                 {[](kit::ViewController* s) { as<KTSettingViewController>(s)->clearUserCache(); }});
+             return render(c, make<KTSettingViewController>, true, fillImageCache,
+                           {[](kit::ViewController* s) { as<KTSettingViewController>(s)->clearUserCache(); }},
+                           false, Shot::NoticeUp);
          }},
         {QStringLiteral("favourites"),
          [](kit::VirtualClock& c) { return render(c, make<KTMyCollection>, true); }},
@@ -290,7 +294,8 @@ const PageRegistrar registrar([] {
          [](kit::VirtualClock& c) {
              return render(c, make<KTAdviceFeedback>, true, {}, {[](kit::ViewController* s) {
                                as<KTAdviceFeedback>(s)->sendSugetstionFeedback();
-                           }});
+                           }},
+                           false, Shot::NoticeUp);
          }},
         {QStringLiteral("agreement-top"),
          [](kit::VirtualClock& c) { return render(c, make<KTExceptions>, true); }},

@@ -17,6 +17,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
@@ -252,6 +253,32 @@ private slots:
         env->clock.advance(0.15);
         QCOMPARE(env->notices(), QStringList{"手机号码位数不正确"});
         QVERIFY(env->accountServer.requests(checkuser).isEmpty());
+    }
+
+    // As on a phone, the dialog moves up above the keyboard its field brings up, and
+    // comes back to the middle when the keyboard goes.
+    void theAccountDialogSitsAboveTheKeyboard()
+    {
+        open();
+        screen->onClickChangeAccount();
+        kit::AlertView* dialog = accountDialog();
+        QVERIFY(dialog && kit::Keyboard::shared().isVisible());
+        const auto bottomOf = [this](const QWidget* w) {
+            return w->mapTo(env->window.get(), QPoint(0, w->height())).y();
+        };
+        QList<kit::Button*> buttons;
+        for (kit::Button* b : dialog->findChildren<kit::Button*>())
+            if (b->currentTitle() == "取消" || b->currentTitle() == "确定")
+                buttons << b;
+        QCOMPARE(buttons.size(), 2);
+        const double keyboardTop = kit::Keyboard::shared().frameInWindow(env->window.get()).top();
+        for (const kit::Button* b : buttons)
+            QVERIFY2(bottomOf(b) <= keyboardTop, qPrintable(QString::number(bottomOf(b))));
+
+        const int raised = bottomOf(buttons.first());
+        dialog->textFieldAtIndex(0)->resignFirstResponder();
+        QVERIFY(bottomOf(buttons.first()) > raised);
+        QVERIFY(bottomOf(buttons.first()) <= env->window->height());
     }
 
     void accountChecks_data()

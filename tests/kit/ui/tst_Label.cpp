@@ -86,6 +86,63 @@ private slots:
         QCOMPARE(label.sizeThatFits(QSizeF(100, 0)).height(), std::ceil(2 * line));
     }
 
+    // A label sized to its measured text draws all of it, though its widget is the frame
+    // rounded to whole points; and a text cut for height draws only the lines that fit,
+    // never the line that did not on top of the first.
+    void textFittedToItsFrameIsDrawnWhole()
+    {
+        auto ink = [](const QImage& image, int fromX, int toX) {
+            int dark = 0;
+            for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        auto shot = [](QWidget& widget) {
+            QImage image(widget.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            widget.render(&image);
+            return image;
+        };
+        const QString text = QString::fromUtf8("🌟你好在吗你");
+        int rounded = 0;
+        for (int size = 12; size <= 20; ++size) {
+            // Sizes whose measured width the widget rounds down.
+            const QFont font = kit::Font::systemFontOfSize(size);
+            const QSizeF measured = kit::TextMetrics::boundingRect(text, font, 0).size();
+            const double fraction = measured.width() - std::floor(measured.width());
+            if (fraction <= 0.01 || fraction >= 0.45)
+                continue;
+            ++rounded;
+            kit::Label label(QRectF(QPointF(0, 0), measured));
+            label.setNumberOfLines(0);
+            label.setLineBreakMode(kit::LineBreakMode::CharWrapping);
+            label.setFont(font);
+            label.setText(text);
+            const QImage image = shot(label);
+            QVERIFY2(ink(image, image.width() - 6, image.width()) > 0, qPrintable(QString::number(size)));
+        }
+        QVERIFY(rounded > 0);
+
+        const QFont font = kit::Font::systemFontOfSize(14);
+        const QSizeF measured = kit::TextMetrics::boundingRect(text, font, 0).size();
+        // Cut to one line: the first line is drawn as it is alone.
+        const QString oneLine = QString::fromUtf8("你好");
+        const double lineWidth = kit::TextMetrics::singleLineWidth(oneLine, font) + 1;
+        kit::Label cut(QRectF(0, 0, std::ceil(lineWidth), std::ceil(measured.height())));
+        cut.setNumberOfLines(0);
+        cut.setLineBreakMode(kit::LineBreakMode::CharWrapping);
+        cut.setFont(font);
+        cut.setText(QString::fromUtf8("你好吗"));
+        QVERIFY(cut.isTruncated());
+        kit::Label alone(cut.frame());
+        alone.setNumberOfLines(0);
+        alone.setLineBreakMode(kit::LineBreakMode::CharWrapping);
+        alone.setFont(font);
+        alone.setText(oneLine);
+        QCOMPARE(shot(cut), shot(alone));
+    }
+
     void characterIndexAtPoint()
     {
         const QFont f = kit::Font::systemFontOfSize(15);

@@ -1,6 +1,7 @@
 #include "ScrollTestUtil.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/KeyboardKeys.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "support/TestRegistry.h"
@@ -396,6 +397,44 @@ private slots:
         QVERIFY(!panel->isVisibleTo(&window));
         delete field;  // takes its accessory with it
         QVERIFY(window.findChildren<kit::View*>().size() <= 1);
+    }
+
+    // The panel looks like the phone's keyboard: its keys drawn in rows on the grey,
+    // each inside the panel and clear of the others, on the narrow and the wider phone.
+    void thePanelDrawsThePhonesKeys_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void thePanelDrawsThePhonesKeys()
+    {
+        QFETCH(int, width);
+        kit::View window(QRectF(0, 0, width, 568));
+        auto* field = new kit::TextField(QRectF(10, 10, 200, 30), &window);
+        field->becomeFirstResponder();
+        auto* panel = window.findChild<QWidget*>("kitSimulatedKeyboard");
+        QVERIFY(panel);
+        const QList<kit::KeyboardKey> keys = kit::keyboardKeys(panel->size());
+        QString labels;
+        for (const kit::KeyboardKey& key : keys)
+            labels += key.label + ' ';
+        QCOMPARE(labels,
+                 QString("q w e r t y u i o p a s d f g h j k l ⇧ z x c v b n m ⌫ 123 space return "));
+        const QRectF area(QPointF(0, 0), panel->size());
+        for (int i = 0; i < keys.size(); ++i) {
+            QVERIFY2(area.contains(keys.at(i).frame), qPrintable(keys.at(i).label));
+            QVERIFY(keys.at(i).frame.width() >= 20);
+            for (int j = i + 1; j < keys.size(); ++j)
+                QVERIFY2(!keys.at(i).frame.intersects(keys.at(j).frame), qPrintable(keys.at(i).label));
+        }
+        // Drawn: inside each key's corner the key's face, not the panel's grey.
+        const QImage shot = window.grab(panel->geometry()).toImage();
+        const QColor grey = shot.pixelColor(1, 1);
+        for (const kit::KeyboardKey& key : keys)
+            QVERIFY2(shot.pixelColor((key.frame.topLeft() + QPointF(6, 6)).toPoint()) != grey,
+                     qPrintable(key.label));
+        field->resignFirstResponder();
     }
 
     void aTapOutsideTheInputsEndsEditing()

@@ -1,5 +1,6 @@
 #include "ChatViewsSupport.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTStyle.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatAudioBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatImageBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatLocationBubbleView.h"
@@ -20,7 +21,10 @@
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace kt::test;
 
@@ -184,6 +188,24 @@ private slots:
         QVERIFY(bubble.frame().width() > 200);
         QVERIFY(bubble.frame().height() > 60);  // wrapped into several lines
         QCOMPARE(bubble.frame().height(), EMChatTextBubbleView::heightForBubbleWithObject(longText));
+    }
+
+    // The bubble's text takes its emoji from the colour face the emoji panel draws with,
+    // not from a black-and-white fallback face; the Chinese stays in the app font.
+    void textBubbleDrawsEmojiInThePanelsFace()
+    {
+        const QString text = QString::fromUtf8("在吗😊好👍🌟");
+        QTextLayout layout(text, EMChatTextBubbleView::textLabelFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QString panelFace = KTStyle::chatEmojiFont().families().first();
+        for (const int at : {2, 5, 7}) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(at, 2);
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(runs.first().rawFont().familyName(), panelFace);
+        }
+        QCOMPARE(layout.glyphRuns(0, 2).first().rawFont().familyName(), kit::Font::familyName());
     }
 
     void textBubbleTapsOnLinks()
