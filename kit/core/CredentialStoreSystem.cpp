@@ -29,7 +29,7 @@ void CredentialStoreSystem::whenDecided(std::function<void(CredentialStore&)> ca
             m_backend = Backend::Keychain;
             m_chosen = std::move(m_prober);
         } else {
-            KT_LOG(QStringLiteral("no keychain reachable: secrets go to the owner-only file"));
+            KT_WARN(QStringLiteral("no keychain reachable: secrets go to the owner-only file"));
             m_backend = Backend::File;
             m_chosen = std::make_unique<CredentialStoreFile>(m_filePath);
             m_prober.reset();
@@ -77,7 +77,7 @@ void CredentialStoreSystem::storeValue(const QString& key, const QString& value,
             }
             if (!m_fallbackLogged) {
                 m_fallbackLogged = true;
-                KT_LOG(QStringLiteral("the keychain refused a write: secrets go to the owner-only file"));
+                KT_WARN(QStringLiteral("the keychain refused a write: secrets go to the owner-only file"));
             }
             file().store(key, value, nullptr, done);
         });

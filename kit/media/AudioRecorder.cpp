@@ -136,7 +136,7 @@ std::unique_ptr<AudioRecorder> AudioRecorder::create(const QString& path, const 
                                                      MediaError* error)
 {
     auto fail = [error](const QString& why) {
-        KT_LOG(QStringLiteral("recorder not made: %1").arg(why));
+        KT_WARN(QStringLiteral("recorder not made: %1").arg(why));
         if (error)
             *error = {QStringLiteral("NSOSStatusErrorDomain"), kFormatNotSupported};
         return nullptr;
@@ -151,7 +151,8 @@ std::unique_ptr<AudioRecorder> AudioRecorder::create(const QString& path, const 
     } else {
         AudioRecorder* self = recorder.get();
         MediaEngine* engine = MediaEngine::shared();
-        auto microphone = engine ? engine->microphone(int(settings.sampleRate), [self] { self->pull(); }) : nullptr;
+        auto microphone =
+            engine ? engine->microphone(int(settings.sampleRate), [self] { self->pull(); }) : nullptr;
         if (!microphone || microphone->sampleRate() <= 0)
             return fail(QStringLiteral("no microphone"));
         recorder->m_source = std::make_unique<MicrophoneSource>(std::move(microphone), settings.sampleRate);

@@ -187,7 +187,7 @@ SqliteConnection* SqliteMessageStore::connection() const
     QString error;
     m_db.reset(open(m_path, 5000, &error));
     if (!m_db) {
-        KT_LOG(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
+        KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
         return nullptr;
     }
     exec(*m_db, "PRAGMA synchronous = NORMAL");
@@ -263,10 +263,10 @@ bool SqliteMessageStore::start()
         if (attempt > 0 || !QFileInfo::exists(m_path) || !OnDemand::isLoaded(kSqliteModule))
             break;
         m_movedAside = moveAside(m_path);
-        KT_LOG(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
-                   .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
+        KT_WARN(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
+                    .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
     }
-    KT_LOG(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
+    KT_WARN(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
     return false;
 }
 

@@ -46,13 +46,13 @@ Application::Application()
 Application::State Application::stateFromQt(Qt::ApplicationState state)
 {
     switch (state) {
-    case Qt::ApplicationActive:
-        return StateActive;
-    case Qt::ApplicationInactive:
-        return StateInactive;
-    case Qt::ApplicationHidden:
-    case Qt::ApplicationSuspended:
-        return StateBackground;
+        case Qt::ApplicationActive:
+            return StateActive;
+        case Qt::ApplicationInactive:
+            return StateInactive;
+        case Qt::ApplicationHidden:
+        case Qt::ApplicationSuspended:
+            return StateBackground;
     }
     return StateInactive;
 }
@@ -214,7 +214,8 @@ void Application::terminate()
 
 void Application::setProtectedDataAvailable(bool available)
 {
-    post(available ? UIApplicationProtectedDataDidBecomeAvailable : UIApplicationProtectedDataWillBecomeUnavailable);
+    post(available ? UIApplicationProtectedDataDidBecomeAvailable
+                   : UIApplicationProtectedDataWillBecomeUnavailable);
 }
 
 void Application::setApplicationIconBadgeNumber(int number)
@@ -538,7 +539,7 @@ private:
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Out of descriptors or memory: the listener gives up rather than spin.
-                KT_LOG(QStringLiteral("Cannot accept forwarded URLs: %1").arg(errorText(errno)));
+                KT_WARN(QStringLiteral("Cannot accept forwarded URLs: %1").arg(errorText(errno)));
                 close();
             }
             return;
@@ -573,7 +574,7 @@ QString Application::instanceSocketPath(const QString& name)
         if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
             ::chmod(native.constData(), 0700);
         if (!isPrivateFolder(folder)) {
-            KT_LOG(QStringLiteral("no private folder for the instance socket: ") + folder);
+            KT_WARN(QStringLiteral("no private folder for the instance socket: ") + folder);
             return {};
         }
     }
@@ -592,7 +593,7 @@ bool Application::forwardToRunningInstance(const QString& socketPath, const QLis
         return false;
     if (!peerIsThisUser(socket.get())) {
         // Someone else's listener: it gets nothing, and this start goes on by itself.
-        KT_LOG(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
+        KT_WARN(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
         return false;
     }
     QByteArray payload;
@@ -614,7 +615,7 @@ bool Application::listenForOpenURLs(const QString& socketPath)
         // our private folder: forwardToRunningInstance found nobody of ours on it.
         ::unlink(socketFile(socketPath).constData());
         if (!m_listener->listen(socketPath)) {
-            KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_listener->errorString()));
+            KT_WARN(QStringLiteral("Cannot listen for URLs: %1").arg(m_listener->errorString()));
             return false;
         }
     }
