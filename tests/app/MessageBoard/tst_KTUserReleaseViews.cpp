@@ -275,12 +275,14 @@ private slots:
         cell.setMessageItem(item);
         auto* fake = qobject_cast<kit::FakeWebView*>(cell.webView()->webView());
         QVERIFY(fake);
-        QCOMPARE(fake->loadedRequests().size(), 1);
+        // The web view may come from the pool with loads of its own.
+        const qsizetype loads = fake->loadedRequests().size();
+        const QUrl form = fake->loadedRequests().last();
         fake->failLoad();
         // Shown again with the same post (a reload, a scroll back): the form is asked again.
         cell.setMessageItem(item);
-        QCOMPARE(fake->loadedRequests().size(), 2);
-        QCOMPARE(fake->loadedRequests().at(1), fake->loadedRequests().at(0));
+        QCOMPARE(fake->loadedRequests().size(), loads + 1);
+        QCOMPARE(fake->loadedRequests().last(), form);
     }
 
     void countTitlesAndImages_data()
