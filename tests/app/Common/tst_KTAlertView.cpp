@@ -8,6 +8,7 @@
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QPointer>
 #include <QTest>
@@ -320,8 +321,7 @@ private slots:
         QCOMPARE(ran, 0);  // never inside the caller
         if (viewGoes)
             screen.reset();
-        clock.advance(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kt::test::runPostedTurns();
         QCOMPARE(ran, viewGoes ? 0 : 1);
         QVERIFY(notice.isNull());
         clock.advance(2);

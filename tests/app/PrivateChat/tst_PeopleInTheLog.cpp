@@ -7,6 +7,7 @@
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
 #include "kit/core/Log.h"
 #include "kit/location/PushedPositionSource.h"
+#include "kit/ui/Button.h"
 #include "support/TestRegistry.h"
 #include "support/TestTurns.h"
 
