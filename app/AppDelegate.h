@@ -65,7 +65,7 @@ public:
     void onResp(const kit::WeChatResponse& response);
     // A push or a local notification while running reaches no screen.
     void application_didReceiveRemoteNotification(kit::Application*, const QVariantMap&) {}
-    void application_didReceiveLocalNotification(kit::Application*, const QVariantMap&) {}
+    void application_didReceiveLocalNotification(kit::Application*, const QVariantMap&) override {}
     void initParse();
     void clearParse();
 

@@ -6,6 +6,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTArtworkCatalogue.h"
 #include "Common/KTBuiltInSettings.h"
+#include "Common/KTStringsTable.h"
 #include "KTScreens.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
@@ -15,6 +16,7 @@
 #include "kit/media/StillCamera.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/DesktopSession.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
 #include "kit/web/WebEngineSetup.h"
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("KTHotspot"));
     kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
+    KTInstallStringsTable();
 
     // A second start hands its URLs to the running instance and ends.
     const QList<QUrl> urls = urlsFromArguments(QApplication::arguments());
@@ -105,6 +108,8 @@ int main(int argc, char** argv)
     // The picker's camera source takes pictures with this machine's camera, when it has one.
     kit::StillCamera::installPickerCameraSource();
     KTRegisterScreens();
+    // Notifications show on the desktop, and a locked screen counts as the background.
+    kit::DesktopSession::start();
 
     AppDelegate delegate;
     auto& application = kit::Application::sharedApplication();

@@ -1,14 +1,22 @@
 // A stanza as a peer or the server sends it: any text becomes at most one element, and
 // what the reader takes from it keeps the wire format's rules (a sender that is a user
-// name and not the reader, a text within its limit, an ext within 8 KiB, attachments on
-// the upload host only). A message read this way, written again as the app writes it,
-// reads back the same. Addresses map to user names both ways.
+// name and not the reader, a text within its limit, an ext within 8 KiB and 64 levels,
+// attachments on the upload host only, answers and errors with the sender they came
+// from). A message read this way, written again as the app writes it, reads back the
+// same. Addresses map to user names both ways. The bytes as a server's stream pass the
+// XMPP module's depth guard the same however they are split, and what it lets through of
+// well-formed XML stays well formed, nests no deeper than its bound and is the input
+// itself when that nests within it.
 #include "FuzzSupport.h"
 
+#include "kit/core/Value.h"
 #include "kit/messaging/MessageLimits.h"
 #include "kit/messaging/XmppStanza.h"
+#include "kit/xmpp/XmlDepthGuard.h"
 
 #include <QJsonDocument>
+#include <QXmlStreamReader>
+#include <string>
 
 namespace {
 
@@ -60,9 +68,11 @@ void checkMessage(const XmppStanza::Incoming& in)
     const MessageBodyPtr body = message.firstBody();
     KT_FUZZ_CHECK(body->text().size() <= kit::MessageLimits::maxTextLength);
     KT_FUZZ_CHECK(body->displayName().size() <= kit::MessageLimits::maxTextLength);
-    if (const auto ext = message.ext())
+    if (const auto ext = message.ext()) {
         KT_FUZZ_CHECK(QJsonDocument(*ext).toJson(QJsonDocument::Compact).size() <=
                       kit::MessageLimits::maxExtBytes);
+        KT_FUZZ_CHECK(kit::withinDepth(*ext));
+    }
     if (hasAttachment(body->messageBodyType())) {
         KT_FUZZ_CHECK(XmppStanza::attachmentUrlAllowed(body->remotePath(), context().attachmentHost));
         KT_FUZZ_CHECK(body->fileLength() >= 0 &&
@@ -85,11 +95,83 @@ void checkMessage(const XmppStanza::Incoming& in)
     KT_FUZZ_CHECK(back.message->ext() == message.ext());
 }
 
+// How deep an element tree nests (the element itself is 1), walked without recursion.
+int depthOf(const XmlElement& root)
+{
+    int deepest = 0;
+    QList<QPair<const XmlElement*, int>> todo{{&root, 1}};
+    while (!todo.isEmpty()) {
+        const auto [e, depth] = todo.takeLast();
+        deepest = std::max(deepest, depth);
+        for (const XmlElement& c : e->children)
+            todo.append({&c, depth + 1});
+    }
+    return deepest;
+}
+
+// How deep well-formed XML nests; nothing when it is not well formed.
+std::optional<int> xmlDepth(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    int deepest = 0;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            deepest = std::max(deepest, ++depth);
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::DTD)
+            return std::nullopt;  // the guard refuses these, and the reader knows them
+    }
+    if (r.hasError())
+        return std::nullopt;
+    return deepest;
+}
+
+void checkDepthGuard(const QByteArray& bytes)
+{
+    constexpr int bound = 4;
+    std::string whole;
+    kit::XmlDepthGuard once(bound);
+    const bool taken = once.filter(bytes.constData(), std::size_t(bytes.size()), whole);
+
+    // Split where the input says, and again byte by byte: the same bytes pass.
+    std::string split;
+    kit::XmlDepthGuard twice(bound);
+    const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(uchar(bytes[0])) % (bytes.size() + 1);
+    bool splitTaken = twice.filter(bytes.constData(), std::size_t(at), split);
+    splitTaken = twice.filter(bytes.constData() + at, std::size_t(bytes.size() - at), split) && splitTaken;
+    KT_FUZZ_CHECK(splitTaken == taken);
+    if (taken)
+        KT_FUZZ_CHECK(split == whole);
+    std::string bytewise;
+    kit::XmlDepthGuard single(bound);
+    bool singleTaken = true;
+    for (const char c : bytes)
+        singleTaken = single.filter(&c, 1, bytewise) && singleTaken;
+    KT_FUZZ_CHECK(singleTaken == taken);
+    if (taken)
+        KT_FUZZ_CHECK(bytewise == whole);
+
+    const std::optional<int> inputDepth = xmlDepth(bytes);
+    if (!taken || !inputDepth)
+        return;
+    const QByteArray passed = QByteArray::fromStdString(whole);
+    const std::optional<int> passedDepth = xmlDepth(passed);
+    KT_FUZZ_CHECK(passedDepth.has_value());
+    KT_FUZZ_CHECK(*passedDepth == std::min(*inputDepth, bound));
+    if (*inputDepth <= bound)
+        KT_FUZZ_CHECK(passed == bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(kt::fuzz::bytes(data, size));
+    const QByteArray bytes = kt::fuzz::bytes(data, size);
+    checkDepthGuard(bytes);
+    const QString text = QString::fromUtf8(bytes);
 
     // Addresses: a user name's local part reads back as that name, and a local part that
     // reads as a name is the one the name writes.
@@ -103,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<XmlElement> stanza = XmlElement::parse(text);
     if (!stanza)
         return 0;
+    KT_FUZZ_CHECK(depthOf(*stanza) <= 12);
     const XmppStanza::Incoming in = XmppStanza::read(*stanza, context());
     switch (in.kind) {
         case XmppStanza::Incoming::ChatMessage:
@@ -111,11 +194,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case XmppStanza::Incoming::Displayed:
             KT_FUZZ_CHECK(!in.id.isEmpty() && !in.from.isEmpty() && in.from != context().ownUser);
             break;
+        case XmppStanza::Incoming::IqResult:
+        case XmppStanza::Incoming::IqError:
+            KT_FUZZ_CHECK(stanza->name == QLatin1String("iq") && !in.message);
+            KT_FUZZ_CHECK(stanza->attribute(QStringLiteral("type")) ==
+                          QLatin1String(in.kind == XmppStanza::Incoming::IqResult ? "result" : "error"));
+            KT_FUZZ_CHECK(in.id == stanza->attribute(QStringLiteral("id")));
+            break;
         case XmppStanza::Incoming::Dropped:
             KT_FUZZ_CHECK(!in.reason.isEmpty() && !in.message);
             break;
         default:
             KT_FUZZ_CHECK(!in.message);
+            // Answers and errors name their sender as the stanza did, for the client to
+            // match against the address it asked.
+            KT_FUZZ_CHECK(in.from == stanza->attribute(QStringLiteral("from")));
             break;
     }
     return 0;

@@ -45,8 +45,12 @@ Values read(const QJsonValue& reply, const QStringList& keys)
     const QJsonObject object = reply.toObject();
     for (const QString& key : keys) {
         const auto field = fieldsByName().constFind(key);
-        const QString text = kit::textField(object.value(key));
-        if (field != fieldsByName().constEnd() && !text.isNull())
+        if (field == fieldsByName().constEnd())
+            continue;
+        // A secret is text only: a number or a flag is no password or token a server meant.
+        const bool secret = *field == Field::access_token || *field == Field::imcloudpwd;
+        const QString text = kit::textField(object.value(key), kit::kMaxTextFieldLength, !secret);
+        if (!text.isNull())
             values.append({*field, text});
     }
     return values;

@@ -8,7 +8,8 @@
 #include <QStringList>
 
 // What the servers' replies give the session, read apart from the session itself. Each
-// value is a text field (a string, or a number's text) of a sane length; a missing key,
+// value is a text field (a string, or a number's text) of a sane length; the secrets (the
+// access token and the messaging password) are strings only. A missing key,
 // a JSON null, a list, a dictionary or an over-long text gives nothing, so the session
 // keeps what it had.
 namespace KTSessionFields {

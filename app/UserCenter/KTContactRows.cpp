@@ -10,6 +10,8 @@
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/UrlOpener.h"
 
+#include <algorithm>
+
 namespace KTContactRows {
 
 namespace {
@@ -61,7 +63,12 @@ kit::Button* serviceTimeButton(const QFont& font)
 
 double rowWidth()
 {
-    return kit::TextMetrics::boundingRect(phoneText(), KTShop::font(16), 200).width() + 20;
+    // The widest of the three texts, so that none is cut (the official account's name is
+    // longer than the hot-line row that the block was first measured by).
+    double widest = 0;
+    for (const QString& text : {phoneText(), kWeChatText, kServiceTimeText})
+        widest = std::max(widest, kit::TextMetrics::boundingRect(text, KTShop::font(16), 200).width());
+    return widest + 20;
 }
 
 Rows placeRows(QWidget* parent, double x, double y, double height)

@@ -186,6 +186,43 @@ bool writeStanzas(const QString& folder)
                 QByteArrayLiteral(
                     "<message xmlns='jabber:client' type='error' id='msg-text'><error type='modify'>"
                     "<policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>"));
+    // Deep nesting, within what a stanza may hold and far past it, closed and not.
+    auto nested = [](int levels, bool closed) {
+        QByteArray deep = QByteArray("<a>").repeated(levels);
+        if (closed)
+            deep += QByteArray("</a>").repeated(levels);
+        return "<message xmlns='jabber:client' type='chat' id='deep'><body>x</body>" + deep +
+               (closed ? QByteArray("</message>") : QByteArray());
+    };
+    const QList<QPair<const char*, QByteArray>> serverStanzas = {
+        // Answers to our requests, from the server and from elsewhere.
+        {"ping-answer", "<iq xmlns='jabber:client' type='result' id='p1' from='localhost' "
+                        "to='me@localhost/kthotspot'/>"},
+        {"slot-answer", "<iq xmlns='jabber:client' type='result' id='u1' from='upload.localhost' "
+                        "to='me@localhost/kthotspot'><slot xmlns='urn:xmpp:http:upload:0'>"
+                        "<put url='http://127.0.0.1:5280/upload/a.jpg'/>"
+                        "<get url='http://127.0.0.1:5280/upload/a.jpg'/></slot></iq>"},
+        {"forged-answer", "<iq xmlns='jabber:client' type='result' id='u1' from='other@localhost/kthotspot'>"
+                          "<slot xmlns='urn:xmpp:http:upload:0'><put url='http://evil.example/a'/></slot></iq>"},
+        {"iq-error", "<iq xmlns='jabber:client' type='error' id='u2' from='upload.localhost'>"
+                     "<error type='modify'><not-acceptable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/>"
+                     "</error></iq>"},
+        {"deep-10", nested(10, true)},
+        {"deep-4000", nested(4000, true)},
+        {"deep-open", nested(8000, false)},
+        // A stream's start as a server sends it, with what hides tags from a depth count.
+        {"stream", "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+                   "xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>"
+                   "<!-- a comment <a> --><message a='x>y' b=\"/\"><![CDATA[<b><c>]]>"
+                   "<c/><d><e><f>x</f></e></d></message></stream:stream>"},
+    };
+    for (const auto& [name, xml] : serverStanzas)
+        ok &= write(folder, "fuzz_xmpp_stanza", name, xml);
+    ok &=
+        write(folder, "fuzz_xmpp_stanza", "slot",
+              QByteArrayLiteral("<iq xmlns='jabber:client' type='result' id='u0123' from='upload.localhost'>"
+                                "<slot xmlns='urn:xmpp:http:upload:0'><put url='http://127.0.0.1:5280/p'/>"
+                                "<get url='http://127.0.0.1:5280/g'/></slot></iq>"));
     ok &= write(folder, "fuzz_xmpp_stanza", "address",
                 XmppAddress::localPart(QStringLiteral("Alice张")).toUtf8());
 

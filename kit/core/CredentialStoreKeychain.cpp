@@ -58,7 +58,7 @@ void CredentialStoreKeychain::setDefaultService(const QString& service)
     defaultService() = service;
 }
 
-void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> done)
+void CredentialStoreKeychain::probe(QObject* context, std::function<void(Probe)> done)
 {
     // Without a session bus address, the user bus socket or a display to start one from,
     // no Secret Service can answer: say so on the next turn without asking D-Bus (which
@@ -67,7 +67,7 @@ void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> 
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus")))) {
         KT_LOG(QStringLiteral("keychain probe: no session bus"));
-        onNextTurn(context, [done = std::move(done)] { done(false); });
+        onNextTurn(context, [done = std::move(done)] { done(Probe::Unreachable); });
         return;
     }
     QPointer<QObject> guard(context);
@@ -75,15 +75,27 @@ void CredentialStoreKeychain::probe(QObject* context, std::function<void(bool)> 
     Keychain::Done answered = [done = std::move(done), guard, bound](const Keychain::Answer& answer) {
         if (bound && !guard)
             return;
-        // A user who refused access keeps the keychain: falling back would put the
-        // secrets into a file against their choice.
-        const bool reachable = answer.outcome != Keychain::Outcome::Failed;
-        if (!reachable)
-            logFailure("probe", QLatin1String(kProbeKey), answer);
-        done(reachable);
+        if (answer.outcome == Keychain::Outcome::Done || answer.outcome == Keychain::Outcome::NotFound)
+            return done(Probe::Reachable);
+        logFailure("probe", QLatin1String(kProbeKey), answer);
+        done(answer.outcome == Keychain::Outcome::DeniedByUser ? Probe::Refused : Probe::Unreachable);
     };
     if (Keychain* keychain = keychainOr(answered))
         keychain->read(m_service, QLatin1String(kProbeKey), std::move(answered));
+}
+
+Keychain::Done CredentialStoreKeychain::answering(const char* what, const QString& key,
+                                                  std::function<void(const Keychain::Answer&)> done)
+{
+    return [what, key, done = std::move(done), refused = m_onRefusal](const Keychain::Answer& answer) {
+        const bool failed =
+            answer.outcome == Keychain::Outcome::DeniedByUser || answer.outcome == Keychain::Outcome::Failed;
+        if (failed)
+            logFailure(what, key, answer);
+        done(answer);
+        if (failed && refused)
+            refused();
+    };
 }
 
 void CredentialStoreKeychain::loadValues(const QStringList& keys, LoadDone done)
@@ -99,14 +111,12 @@ void CredentialStoreKeychain::loadValues(const QStringList& keys, LoadDone done)
     if (keys.isEmpty())
         return pending->done({});
     for (const QString& key : keys) {
-        Keychain::Done answered = [pending, key](const Keychain::Answer& answer) {
+        Keychain::Done answered = answering("read", key, [pending, key](const Keychain::Answer& answer) {
             if (answer.outcome == Keychain::Outcome::Done)
                 pending->found.insert(key, answer.text);
-            else if (answer.outcome != Keychain::Outcome::NotFound)
-                logFailure("read", key, answer);
             if (--pending->left == 0)
                 pending->done(pending->found);
-        };
+        });
         if (Keychain* keychain = keychainOr(answered))
             keychain->read(m_service, key, std::move(answered));
     }
@@ -114,25 +124,20 @@ void CredentialStoreKeychain::loadValues(const QStringList& keys, LoadDone done)
 
 void CredentialStoreKeychain::storeValue(const QString& key, const QString& value, Done done)
 {
-    Keychain::Done answered = [done = std::move(done), key](const Keychain::Answer& answer) {
-        const bool ok = answer.outcome == Keychain::Outcome::Done;
-        if (!ok)
-            logFailure("write", key, answer);
-        done(ok);
-    };
+    Keychain::Done answered =
+        answering("write", key, [done = std::move(done)](const Keychain::Answer& answer) {
+            done(answer.outcome == Keychain::Outcome::Done);
+        });
     if (Keychain* keychain = keychainOr(answered))
         keychain->write(m_service, key, value, std::move(answered));
 }
 
 void CredentialStoreKeychain::removeValue(const QString& key, Done done)
 {
-    Keychain::Done answered = [done = std::move(done), key](const Keychain::Answer& answer) {
-        const bool ok =
-            answer.outcome == Keychain::Outcome::Done || answer.outcome == Keychain::Outcome::NotFound;
-        if (!ok)
-            logFailure("delete", key, answer);
-        done(ok);
-    };
+    Keychain::Done answered =
+        answering("delete", key, [done = std::move(done)](const Keychain::Answer& answer) {
+            done(answer.outcome == Keychain::Outcome::Done || answer.outcome == Keychain::Outcome::NotFound);
+        });
     if (Keychain* keychain = keychainOr(answered))
         keychain->remove(m_service, key, std::move(answered));
 }

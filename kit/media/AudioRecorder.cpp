@@ -2,7 +2,9 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
+#include "kit/core/Settings.h"
 #include "kit/media/MediaEngine.h"
+#include "kit/media/WavFile.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -12,32 +14,11 @@ namespace kit {
 
 namespace {
 
-constexpr int kWavHeaderSize = 44;
 // The platform's code for a recorder it cannot make ('fmt?': format not supported).
 constexpr int kFormatNotSupported = 1718449215;
 
 std::optional<AudioRecorder::TestInput> g_testInput;
 bool g_nextFails = false;
-
-QByteArray wavHeader(int rate, qint64 dataBytes)
-{
-    QByteArray h(kWavHeaderSize, '\0');
-    char* p = h.data();
-    const quint32 data = quint32(std::min<qint64>(dataBytes, 0xFFFFFFFFLL - 36));
-    memcpy(p, "RIFF", 4);
-    qToLittleEndian<quint32>(36 + data, p + 4);
-    memcpy(p + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, p + 16);
-    qToLittleEndian<quint16>(1, p + 20);  // PCM
-    qToLittleEndian<quint16>(1, p + 22);  // mono
-    qToLittleEndian<quint32>(quint32(rate), p + 24);
-    qToLittleEndian<quint32>(quint32(rate * 2), p + 28);
-    qToLittleEndian<quint16>(2, p + 32);
-    qToLittleEndian<quint16>(16, p + 34);
-    memcpy(p + 36, "data", 4);
-    qToLittleEndian<quint32>(data, p + 40);
-    return h;
-}
 
 }  // namespace
 
@@ -52,10 +33,10 @@ public:
 
 namespace {
 
-// A tone, silence or nothing, as much of it as the kit clock says has passed.
-class TestSource : public AudioRecorder::Source {
+// Samples made as they are due: as many as the kit clock says have passed since the start.
+class ClockedSource : public AudioRecorder::Source {
 public:
-    TestSource(const AudioRecorder::TestInput& input, double rate) : m_input(input), m_rate(rate) {}
+    explicit ClockedSource(double rate) : m_rate(rate) {}
     bool start() override
     {
         m_start = Clock::now();
@@ -65,14 +46,11 @@ public:
     QVector<qint16> take() override
     {
         QVector<qint16> out;
-        if (!m_running || m_input.kind == AudioRecorder::TestInput::Kind::NoSamples)
+        if (!m_running || !hasSamples())
             return out;
         const qint64 due = qint64(std::floor((Clock::now() - m_start) * m_rate + 1e-6));
-        const double amplitude = m_input.kind == AudioRecorder::TestInput::Kind::Tone
-                                     ? std::clamp(m_input.level, 0.0, 1.0) * 32767
-                                     : 0;
         for (; m_made < due; ++m_made)
-            out << qint16(std::lround(amplitude * std::sin(2 * M_PI * m_input.hz * double(m_made) / m_rate)));
+            out << sample(m_made);
         return out;
     }
     void stop() override
@@ -81,12 +59,76 @@ public:
         m_running = false;
     }
 
-private:
-    AudioRecorder::TestInput m_input;
+protected:
+    virtual bool hasSamples() const { return true; }
+    virtual qint16 sample(qint64 index) const = 0;
     double m_rate;
+
+private:
     double m_start = 0;
     qint64 m_made = 0;
     bool m_running = false;
+};
+
+// A tone, silence or nothing.
+class TestSource : public ClockedSource {
+public:
+    TestSource(const AudioRecorder::TestInput& input, double rate) : ClockedSource(rate), m_input(input) {}
+
+protected:
+    bool hasSamples() const override { return m_input.kind != AudioRecorder::TestInput::Kind::NoSamples; }
+    qint16 sample(qint64 index) const override
+    {
+        const double amplitude = m_input.kind == AudioRecorder::TestInput::Kind::Tone
+                                     ? std::clamp(m_input.level, 0.0, 1.0) * 32767
+                                     : 0;
+        return qint16(std::lround(amplitude * std::sin(2 * M_PI * m_input.hz * double(index) / m_rate)));
+    }
+
+private:
+    AudioRecorder::TestInput m_input;
+};
+
+// A WAV file's first channel at the recorder's rate, played in a loop.
+class WavFileSource : public ClockedSource {
+public:
+    // Nothing when the file is not a PCM WAV with samples, or is larger than a sample
+    // input has any need to be.
+    static std::unique_ptr<WavFileSource> open(const QString& path, double rate)
+    {
+        constexpr qint64 kMaxBytes = 64 << 20;
+        const std::optional<WavInfo> info = readWavInfo(path);
+        QFile file(path);
+        if (!info || info->dataBytes > kMaxBytes || info->bytesPerFrame() <= 0 ||
+            !file.open(QIODevice::ReadOnly) || !file.seek(info->dataOffset))
+            return nullptr;
+        const QByteArray data = file.read(info->dataBytes);
+        const int frame = info->bytesPerFrame();
+        QVector<double> first;
+        for (qsizetype at = 0; at + frame <= data.size(); at += frame) {
+            const char* p = data.constData() + at;
+            first << (info->bitsPerSample == 8 ? (double(quint8(*p)) - 128) * 256
+                                               : double(qFromLittleEndian<qint16>(p)));
+        }
+        if (first.isEmpty())
+            return nullptr;
+        // Linear interpolation onto the recorder's rate.
+        auto source = std::unique_ptr<WavFileSource>(new WavFileSource(rate));
+        const double step = double(info->sampleRate) / rate;
+        for (double at = 0; at <= double(first.size() - 1); at += step) {
+            const qsizetype i = qsizetype(at);
+            const double next = i + 1 < first.size() ? first[i + 1] : first[i];
+            source->m_samples << qint16(std::lround(first[i] + (next - first[i]) * (at - double(i))));
+        }
+        return source;
+    }
+
+protected:
+    qint16 sample(qint64 index) const override { return m_samples[index % m_samples.size()]; }
+
+private:
+    explicit WavFileSource(double rate) : ClockedSource(rate) {}
+    QVector<qint16> m_samples;
 };
 
 // The default microphone (Qt Multimedia, through the media module). Its samples come
@@ -146,21 +188,30 @@ std::unique_ptr<AudioRecorder> AudioRecorder::create(const QString& path, const 
         return fail(QStringLiteral("unsupported format"));
     std::unique_ptr<AudioRecorder> recorder(new AudioRecorder);
     recorder->m_rate = settings.sampleRate;
-    if (g_testInput) {
+    if (g_testInput && g_testInput->kind == TestInput::Kind::WavFile) {
+        recorder->m_source = WavFileSource::open(g_testInput->wavPath, settings.sampleRate);
+        if (!recorder->m_source)
+            return fail(QStringLiteral("the test input is not a WAV file"));
+    } else if (g_testInput) {
         recorder->m_source = std::make_unique<TestSource>(*g_testInput, settings.sampleRate);
     } else {
         AudioRecorder* self = recorder.get();
         MediaEngine* engine = MediaEngine::shared();
         auto microphone =
             engine ? engine->microphone(int(settings.sampleRate), [self] { self->pull(); }) : nullptr;
-        if (!microphone || microphone->sampleRate() <= 0)
-            return fail(QStringLiteral("no microphone"));
-        recorder->m_source = std::make_unique<MicrophoneSource>(std::move(microphone), settings.sampleRate);
+        if (microphone && microphone->sampleRate() > 0) {
+            recorder->m_source =
+                std::make_unique<MicrophoneSource>(std::move(microphone), settings.sampleRate);
+        } else {
+            const QString input = kit::Settings::value(QStringLiteral("kitVoiceInput"));
+            if (input.isEmpty() || !(recorder->m_source = WavFileSource::open(input, settings.sampleRate)))
+                return fail(QStringLiteral("no microphone"));
+        }
     }
     recorder->m_file.setFileName(path);
     if (!recorder->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(QStringLiteral("cannot write the file"));
-    recorder->m_file.write(wavHeader(int(settings.sampleRate), 0));
+    recorder->m_file.write(wavHeader(int(settings.sampleRate), 1, 0));
     return recorder;
 }
 
@@ -241,7 +292,7 @@ void AudioRecorder::stop()
 void AudioRecorder::finishFile()
 {
     m_file.seek(0);
-    m_file.write(wavHeader(int(m_rate), m_samples * 2));
+    m_file.write(wavHeader(int(m_rate), 1, m_samples * 2));
     m_file.close();
 }
 

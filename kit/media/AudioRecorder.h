@@ -13,7 +13,9 @@
 
 // Records linear PCM into a standard WAV file (44-byte header, 16-byte format chunk).
 // Samples come from the microphone, or from an input that tests install (a tone,
-// silence, or nothing at all) paced by the kit clock. The end of a stopped recording is
+// silence, nothing at all, or a WAV file) paced by the kit clock. Where no microphone is
+// found, the WAV file that the setting "kitVoiceInput" names stands in for it, played
+// in a loop, so voice messages can be tried on a machine without one. The end of a stopped recording is
 // reported to the delegate on the GUI thread, on a later turn.
 namespace kit {
 
@@ -62,10 +64,11 @@ public:
 
     // --- for tests ---
     struct TestInput {
-        enum class Kind { Tone, Silence, NoSamples };
+        enum class Kind { Tone, Silence, NoSamples, WavFile };
         Kind kind = Kind::Tone;
         double level = 1.0;  // of full scale
         double hz = 1000;
+        QString wavPath;  // for WavFile: its first channel, in a loop
     };
     // Replaces the microphone for every recorder created afterwards; nullopt restores it.
     static void setTestInput(std::optional<TestInput> input);

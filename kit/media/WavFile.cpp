@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace kit {
 
@@ -9,6 +11,26 @@ double WavInfo::seconds() const
 {
     const int frame = bytesPerFrame();
     return frame > 0 && sampleRate > 0 ? double(dataBytes / frame) / sampleRate : 0.0;
+}
+
+QByteArray wavHeader(int sampleRate, int channels, qint64 dataBytes)
+{
+    QByteArray h(44, '\0');
+    char* p = h.data();
+    const quint32 data = quint32(std::min<qint64>(dataBytes, 0xFFFFFFFFLL - 36));
+    memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(36 + data, p + 4);
+    memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(16, p + 16);
+    qToLittleEndian<quint16>(1, p + 20);  // PCM
+    qToLittleEndian<quint16>(quint16(channels), p + 22);
+    qToLittleEndian<quint32>(quint32(sampleRate), p + 24);
+    qToLittleEndian<quint32>(quint32(sampleRate * channels * 2), p + 28);
+    qToLittleEndian<quint16>(quint16(channels * 2), p + 32);
+    qToLittleEndian<quint16>(16, p + 34);
+    memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(data, p + 40);
+    return h;
 }
 
 std::optional<WavInfo> readWavInfo(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,9 @@ struct WavInfo {
     int bytesPerFrame() const { return channels * bitsPerSample / 8; }
     double seconds() const;
 };
+
+// The 44-byte header of a 16-bit PCM WAV file whose samples follow it.
+QByteArray wavHeader(int sampleRate, int channels, qint64 dataBytes);
 
 // Nothing when the file is missing or is not an 8- or 16-bit PCM WAV.
 std::optional<WavInfo> readWavInfo(const QString& path);

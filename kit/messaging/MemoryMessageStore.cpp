@@ -107,16 +107,22 @@ bool MemoryMessageStore::insertMessage(const MessagePtr& message)
     return true;
 }
 
-bool MemoryMessageStore::insertReceivedMessage(const MessagePtr& message)
+QList<MessageStore::Received> MemoryMessageStore::insertReceivedMessages(const QList<MessagePtr>& messages)
 {
-    if (!message)
-        return false;
+    QList<Received> out;
     QMutexLocker lock(&m_lock);
-    if (m_byId.contains(message->messageId()))
-        return false;
-    message->attachStore(weak_from_this());
-    insertLocked(message);
-    return true;
+    for (const MessagePtr& message : messages) {
+        if (!message) {
+            out << Received::Failed;
+        } else if (m_byId.contains(message->messageId())) {
+            out << Received::IdTaken;
+        } else {
+            message->attachStore(weak_from_this());
+            insertLocked(message);
+            out << Received::Stored;
+        }
+    }
+    return out;
 }
 
 bool MemoryMessageStore::updateMessage(const MessagePtr& message)

@@ -18,7 +18,7 @@ public:
     void removeAllConversations(bool deleteMessages) override;
 
     bool insertMessage(const MessagePtr& message) override;
-    bool insertReceivedMessage(const MessagePtr& message) override;
+    QList<Received> insertReceivedMessages(const QList<MessagePtr>& messages) override;
     bool updateMessage(const MessagePtr& message) override;
     bool removeMessage(const QString& chatter, const QString& messageId) override;
     void removeAllMessages(const QString& chatter) override;

@@ -1,5 +1,7 @@
 #include "kit/messaging/MessageLimits.h"
 
+#include "kit/core/Value.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -25,6 +27,8 @@ OptionalError MessageLimits::check(const Message& message)
     if (const auto ext = message.ext()) {
         if (QJsonDocument(*ext).toJson(QJsonDocument::Compact).size() > maxExtBytes)
             return tooBig("message ext is too large");
+        if (!withinDepth(*ext))
+            return tooBig("message ext is nested too deep");
     }
     for (const MessageBodyPtr& body : message.messageBodies()) {
         if (body->text().size() > maxTextLength || body->displayName().size() > maxTextLength)

@@ -14,6 +14,7 @@ struct MessageLimits {
 
     // Nothing when the message keeps to the limits; else 1001 saying which one it broke.
     // Attachment files are measured on disk when they are there, else by their stated size.
+    // The ext nests no deeper than kMaxJsonDepth, as every stored value.
     static OptionalError check(const Message& message);
 };
 

@@ -1,6 +1,5 @@
 #include "kit/messaging/MessageStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,14 +9,21 @@ void MessageStore::removeOwnFiles(const Message& message) const
 {
     if (m_attachmentFolder.isEmpty())
         return;
-    const QString folder = QFileInfo(m_attachmentFolder).absoluteFilePath() + QLatin1Char('/');
+    // The whole path is resolved: a link anywhere in it (a linked folder inside the
+    // attachment folder) could otherwise lead out of it.
+    const QString folder = QFileInfo(m_attachmentFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        return;
     for (const MessageBodyPtr& body : message.messageBodies()) {
         for (const QString& path : {body->localPath(), body->thumbnailLocalPath()}) {
+            if (path.isEmpty())
+                continue;
             // Only what the library wrote itself: a voice recording or a picked file
             // elsewhere stays where the user keeps it.
-            if (!path.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(folder) &&
-                !QFileInfo(path).isSymLink())
-                QFile::remove(path);
+            const QFileInfo info(path);
+            const QString real = info.canonicalFilePath();
+            if (!real.isEmpty() && !info.isSymLink() && real.startsWith(folder + QLatin1Char('/')))
+                QFile::remove(real);
         }
     }
 }

@@ -44,9 +44,22 @@ public:
     // Keeps the message under its conversation chatter, replacing one with the same id
     // (one's own sends, resends and state changes). False when it could not be written.
     virtual bool insertMessage(const MessagePtr& message) = 0;
-    // Keeps a received message only when no message with its id is stored, whoever sent
-    // that one: false when the id is taken (the library drops the message) or on failure.
-    virtual bool insertReceivedMessage(const MessagePtr& message) = 0;
+    // What became of a received message handed to the store.
+    enum class Received {
+        Stored,
+        IdTaken,  // a message with its id is stored, whoever sent that one
+        Failed,   // the write failed (the store logs why)
+        Locked,   // another process holds the store: nothing was written, it may pass
+    };
+    // Keeps received messages, each only when no message with its id is stored (one
+    // earlier in the list counts), in one change where they can be. What became of each,
+    // in order.
+    virtual QList<Received> insertReceivedMessages(const QList<MessagePtr>& messages) = 0;
+    // One received message; false when it was not stored.
+    bool insertReceivedMessage(const MessagePtr& message)
+    {
+        return insertReceivedMessages({message}).value(0, Received::Failed) == Received::Stored;
+    }
     // Writes a stored message's changing fields again (read marks, delivery state,
     // attachment paths and download states). False when the message is not stored.
     virtual bool updateMessage(const MessagePtr& message) = 0;

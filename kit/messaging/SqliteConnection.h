@@ -36,13 +36,15 @@ public:
     virtual std::unique_ptr<SqliteStatement> prepare(const QByteArray& sql) = 0;
     // The last error of the connection.
     virtual QString error() const = 0;
+    // Whether the last error was a lock another connection holds (it may pass).
+    virtual bool busy() const = 0;
     // Rows changed by the last statement that changed rows.
     virtual qint64 changes() const = 0;
     virtual qint64 lastInsertRowId() const = 0;
 };
 
-// The module's entry: opens (or makes) the file at `path`, waiting up to `busyTimeoutMs`
-// for a lock another connection holds. Nullptr, and `error` set, when it cannot.
+// The module's entry: opens (or makes) the file at `path`; a statement waits up to
+// `busyTimeoutMs` for a lock another connection holds. Nullptr, and `error` set, when it cannot.
 using SqliteOpen = SqliteConnection* (*)(const QString& path, int busyTimeoutMs, QString* error);
 inline constexpr const char* kSqliteModule = "kit_sqlite";
 inline constexpr const char* kSqliteEntry = "kt_sqlite_open";

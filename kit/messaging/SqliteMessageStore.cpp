@@ -162,6 +162,19 @@ QString moveAside(const QString& path)
     return aside;
 }
 
+// Whether the tables hold every column this code reads and writes: a file that lost one
+// would take no message at all.
+bool hasSchema(SqliteConnection& db)
+{
+    return SqliteRows(db,
+                      "SELECT row, id, chatter, sender, receiver, kind, time_ms, seq, group_sender, bodies,"
+                      " ext, is_read, read_acked, delivery FROM messages LIMIT 0")
+               .run() &&
+           SqliteRows(db,
+                      "SELECT chatter, kind, seq, latest_row, latest_time, unread FROM conversations LIMIT 0")
+               .run();
+}
+
 }  // namespace
 
 SqliteMessageStore::SqliteMessageStore(const QString& path) : m_path(path) {}
@@ -172,12 +185,19 @@ std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path
 {
     Files::makePath(QFileInfo(path).absolutePath());
     auto store = std::shared_ptr<SqliteMessageStore>(new SqliteMessageStore(path));
-    if (store->start())
-        return store;
-    return nullptr;
+    QMutexLocker lock(&store->m_lock);
+    if (store->start() == Opening::Failed)
+        return nullptr;
+    return store;
 }
 
-SqliteConnection* SqliteMessageStore::connection() const
+bool SqliteMessageStore::isWaitingForLock() const
+{
+    QMutexLocker lock(&m_lock);
+    return !m_started && m_locked;
+}
+
+SqliteConnection* SqliteMessageStore::file() const
 {
     if (m_db)
         return m_db.get();
@@ -185,7 +205,9 @@ SqliteConnection* SqliteMessageStore::connection() const
     if (!open)
         return nullptr;
     QString error;
-    m_db.reset(open(m_path, 5000, &error));
+    // Never waits for another process's lock: the caller may be the GUI thread, and a
+    // store held elsewhere is tried again later.
+    m_db.reset(open(m_path, 0, &error));
     if (!m_db) {
         KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
         return nullptr;
@@ -198,66 +220,105 @@ SqliteConnection* SqliteMessageStore::connection() const
     return m_db.get();
 }
 
-bool SqliteMessageStore::start()
+SqliteConnection* SqliteMessageStore::connection() const
 {
-    QMutexLocker lock(&m_lock);
-    const auto check = [this]() -> std::optional<int> {
-        SqliteConnection* db = connection();
-        if (!db)
-            return std::nullopt;
-        bool failed = false;
-        SqliteRows integrity(*db, "PRAGMA quick_check");
-        if (!hasRow(integrity, failed) || integrity.text(0) != QLatin1String("ok"))
-            return std::nullopt;
-        SqliteRows version(*db, "PRAGMA user_version");
-        if (!hasRow(version, failed))
-            return std::nullopt;
-        return int(version.integer(0));
-    };
-    const auto migrate = [this](int version) {
-        return transaction([version](SqliteConnection& db) {
-            if (version == 0) {
-                for (const char* sql : kSchema)
-                    if (!exec(db, sql))
-                        return false;
-            } else if (version == 1) {
-                for (const char* sql : kMigrateFrom1)
-                    if (!exec(db, sql))
-                        return false;
-            }
-            return exec(db, "PRAGMA user_version = " + QByteArray::number(schemaVersion));
-        });
-    };
+    if (!m_started && start() != Opening::Ready)
+        return nullptr;
+    return m_db.get();
+}
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<int> version = check();
-        QString why;
-        if (!version)
-            why = QStringLiteral("it fails its integrity check");
-        else if (*version > schemaVersion)
-            why = QStringLiteral("its version %1 is newer than this code's %2")
-                      .arg(*version)
-                      .arg(schemaVersion);
-        else if (*version < schemaVersion && !migrate(*version))
-            why = QStringLiteral("its migration from version %1 failed").arg(*version);
-        if (why.isEmpty()) {
-            SqliteConnection& db = *connection();
-            if (!exec(db, "PRAGMA journal_mode = WAL"))
-                return false;
-            // The conversation list reads every conversation in order of its first message:
-            // in the index's order, without sorting whole rows each time. Made here, not in
-            // the schema, so that files made before have it too (a failure is logged).
-            exec(db,
-                 "CREATE INDEX IF NOT EXISTS conversations_in_order"
-                 " ON conversations(seq, chatter, kind, unread, latest_row)");
-            bool failed = false;
-            SqliteRows seq(db,
-                           "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
-                           " UNION ALL SELECT max(seq) FROM conversations)");
-            if (hasRow(seq, failed))
-                m_nextSeq = seq.integer(0) + 1;
-            return true;
+SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
+{
+    SqliteConnection* db = file();
+    if (!db) {
+        *why = QStringLiteral("it cannot be opened");
+        return Opening::Damaged;
+    }
+    // A lock held by another process says nothing of the file: it waits, never moved aside.
+    const auto failed = [db, why](const QString& reason) {
+        if (db->busy())
+            return Opening::Locked;
+        *why = reason;
+        return Opening::Damaged;
+    };
+    bool stepFailed = false;
+    int version = 0;
+    {
+        SqliteRows integrity(*db, "PRAGMA quick_check");
+        if (!hasRow(integrity, stepFailed) || integrity.text(0) != QLatin1String("ok"))
+            return failed(QStringLiteral("it fails its integrity check"));
+        SqliteRows rows(*db, "PRAGMA user_version");
+        if (!hasRow(rows, stepFailed))
+            return failed(QStringLiteral("it fails its integrity check"));
+        version = int(rows.integer(0));
+    }
+    if (version > schemaVersion) {
+        *why = QStringLiteral("its version %1 is newer than this code's %2").arg(version).arg(schemaVersion);
+        return Opening::Damaged;
+    }
+    if (version < schemaVersion) {
+        bool busy = false;
+        const bool migrated = transaction(
+            db,
+            [version](SqliteConnection& db) {
+                if (version == 0) {
+                    for (const char* sql : kSchema)
+                        if (!exec(db, sql))
+                            return false;
+                } else if (version == 1) {
+                    for (const char* sql : kMigrateFrom1)
+                        if (!exec(db, sql))
+                            return false;
+                }
+                return exec(db, "PRAGMA user_version = " + QByteArray::number(schemaVersion));
+            },
+            &busy);
+        if (!migrated) {
+            if (busy)
+                return Opening::Locked;
+            *why = QStringLiteral("its migration from version %1 failed").arg(version);
+            return Opening::Damaged;
         }
+    }
+    if (!hasSchema(*db))
+        return failed(QStringLiteral("its tables lack what this code uses"));
+    if (!exec(*db, "PRAGMA journal_mode = WAL"))
+        return db->busy() ? Opening::Locked : Opening::Failed;
+    // The conversation list reads every conversation in order of its first message:
+    // in the index's order, without sorting whole rows each time. Made here, not in
+    // the schema, so that files made before have it too (a failure is logged).
+    exec(*db,
+         "CREATE INDEX IF NOT EXISTS conversations_in_order"
+         " ON conversations(seq, chatter, kind, unread, latest_row)");
+    // A send still delivering belonged to the process that had the file before:
+    // its answer will never come, so it opens failed and the user can resend it
+    // (same id). The small index finds such rows without reading every message.
+    exec(*db,
+         "CREATE INDEX IF NOT EXISTS messages_delivering ON messages(delivery)"
+         " WHERE delivery = 1");
+    static_assert(int(MessageDeliveryState::Delivering) == 1 && int(MessageDeliveryState::Failed) == 3);
+    exec(*db, "UPDATE messages SET delivery = 3 WHERE delivery = 1");
+    SqliteRows seq(*db,
+                   "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
+                   " UNION ALL SELECT max(seq) FROM conversations)");
+    if (hasRow(seq, stepFailed))
+        m_nextSeq = seq.integer(0) + 1;
+    return Opening::Ready;
+}
+
+SqliteMessageStore::Opening SqliteMessageStore::start() const
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString why;
+        const Opening opening = check(&why);
+        m_started = opening == Opening::Ready;
+        if (opening == Opening::Locked && !m_locked)
+            KT_WARN(QStringLiteral("message store: %1 is locked by another process; it is tried again at "
+                                   "each use")
+                        .arg(QFileInfo(m_path).fileName()));
+        m_locked = opening == Opening::Locked;
+        if (opening != Opening::Damaged)
+            return opening;
         m_db.reset();
         // Without SQLite there is nothing to move aside for.
         if (attempt > 0 || !QFileInfo::exists(m_path) || !OnDemand::isLoaded(kSqliteModule))
@@ -267,18 +328,33 @@ bool SqliteMessageStore::start()
                     .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
     }
     KT_WARN(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
-    return false;
+    return Opening::Failed;
 }
 
-bool SqliteMessageStore::transaction(const std::function<bool(SqliteConnection&)>& fn) const
+bool SqliteMessageStore::transaction(const std::function<bool(SqliteConnection&)>& fn, bool* busy) const
 {
-    SqliteConnection* db = connection();
-    if (!db || !exec(*db, "BEGIN IMMEDIATE"))
+    return transaction(connection(), fn, busy);
+}
+
+bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<bool(SqliteConnection&)>& fn,
+                                     bool* busy) const
+{
+    if (busy)
+        *busy = !db && m_locked;
+    if (!db)
         return false;
+    if (!exec(*db, "BEGIN IMMEDIATE")) {
+        if (busy)
+            *busy = db->busy();
+        return false;
+    }
     if (fn(*db) && exec(*db, "COMMIT")) {
         changed();
         return true;
     }
+    // Read before the rollback, which sets the connection's error again.
+    if (busy)
+        *busy = db->busy();
     exec(*db, "ROLLBACK");
     return false;
 }
@@ -330,7 +406,8 @@ bool SqliteMessageStore::refreshConversation(SqliteConnection& db, const QString
            recount(db, chatter);
 }
 
-bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m, bool onlyIfNew)
+SqliteMessageStore::Write SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m,
+                                                           bool onlyIfNew)
 {
     const QString id = m->messageId();
     const QString chatter = m->conversationChatter();
@@ -340,12 +417,12 @@ bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m,
         SqliteRows q(db, "SELECT chatter FROM messages WHERE id = ?", {id});
         if (hasRow(q, failed)) {
             if (onlyIfNew)
-                return false;
+                return Write::Taken;
             oldChatter = q.text(0);
             if (!exec(db, "DELETE FROM messages WHERE id = ?", {id}))
-                return false;
+                return Write::Failed;
         } else if (failed) {
-            return false;
+            return Write::Failed;
         }
     }
     // Pages end before a time, so two messages of a conversation never share one: a
@@ -356,7 +433,7 @@ bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m,
         SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, time});
         if (!hasRow(taken, failed)) {
             if (failed)
-                return false;
+                return Write::Failed;
             break;
         }
     }
@@ -370,13 +447,14 @@ bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m,
               {id, chatter, notNull(m->from()), notNull(m->to()), int(m->messageType()), m->timestamp(), seq,
                notNull(m->groupSenderName()), encodeBodies(*m), encodeExt(m->ext()), m->isRead(),
                m->isReadAcked(), int(m->deliveryState())}))
-        return false;
+        return Write::Failed;
     const qint64 row = db.lastInsertRowId();
 
     if (!oldChatter.isEmpty()) {
         // A replaced message may have been the latest or unread anywhere: count again.
-        return refreshConversation(db, oldChatter, m->messageType()) &&
-               (oldChatter == chatter || refreshConversation(db, chatter, m->messageType()));
+        const bool counted = refreshConversation(db, oldChatter, m->messageType()) &&
+                             (oldChatter == chatter || refreshConversation(db, chatter, m->messageType()));
+        return counted ? Write::Written : Write::Failed;
     }
     // A new message is the newest of its conversation unless it is dated before that.
     if (!exec(db,
@@ -384,8 +462,9 @@ bool SqliteMessageStore::writeMessage(SqliteConnection& db, const MessagePtr& m,
               " latest_row = CASE WHEN ? >= latest_time THEN ? ELSE latest_row END,"
               " latest_time = max(latest_time, ?) WHERE chatter = ?",
               {m->isRead() ? 0 : 1, m->timestamp(), row, m->timestamp(), chatter}))
-        return false;
-    return db.changes() > 0 || refreshConversation(db, chatter, m->messageType());
+        return Write::Failed;
+    const bool listed = db.changes() > 0 || refreshConversation(db, chatter, m->messageType());
+    return listed ? Write::Written : Write::Failed;
 }
 
 // --- conversations ---
@@ -478,35 +557,67 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
 
 bool SqliteMessageStore::insertMessage(const MessagePtr& message)
 {
-    return message && insert({message}, false);
-}
-
-bool SqliteMessageStore::insertReceivedMessage(const MessagePtr& message)
-{
-    return message && insert({message}, true);
+    return message && insertMessages({message});
 }
 
 bool SqliteMessageStore::insertMessages(const QList<MessagePtr>& messages)
 {
-    return insert(messages, false);
-}
-
-bool SqliteMessageStore::insert(const QList<MessagePtr>& messages, bool onlyIfNew)
-{
     QMutexLocker lock(&m_lock);
     if (!transaction([&](SqliteConnection& db) {
             for (const MessagePtr& m : messages)
-                if (m && !writeMessage(db, m, onlyIfNew))
+                if (m && writeMessage(db, m, false) != Write::Written)
                     return false;
             return true;
         }))
         return false;
     for (const MessagePtr& m : messages) {
-        if (!m)
-            continue;
-        remember(m);
+        if (m)
+            remember(m);
     }
     return true;
+}
+
+QList<MessageStore::Received> SqliteMessageStore::insertReceivedMessages(const QList<MessagePtr>& messages)
+{
+    QMutexLocker lock(&m_lock);
+    QList<Received> out;
+    bool busy = false;
+    const auto write = [&](const QList<MessagePtr>& batch) {
+        out.clear();
+        return transaction(
+            [&](SqliteConnection& db) {
+                for (const MessagePtr& m : batch) {
+                    const Write written = m ? writeMessage(db, m, true) : Write::Failed;
+                    if (written == Write::Failed)
+                        return false;
+                    out << (written == Write::Written ? Received::Stored : Received::IdTaken);
+                }
+                return true;
+            },
+            &busy);
+    };
+    const auto keep = [&](const QList<MessagePtr>& batch) {
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            if (out.value(i) == Received::Stored)
+                remember(batch[i]);
+    };
+    if (write(messages)) {
+        keep(messages);
+        return out;
+    }
+    if (busy || messages.size() == 1)
+        return QList<Received>(messages.size(), busy ? Received::Locked : Received::Failed);
+    // One message the file cannot take must not cost the others theirs: each on its own.
+    QList<Received> each;
+    for (const MessagePtr& m : messages) {
+        if (write({m})) {
+            keep({m});
+            each << out.value(0);
+        } else {
+            each << (busy ? Received::Locked : Received::Failed);
+        }
+    }
+    return each;
 }
 
 bool SqliteMessageStore::updateMessage(const MessagePtr& message)

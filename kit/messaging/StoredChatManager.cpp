@@ -3,6 +3,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/MessageLimits.h"
+#include "kit/messaging/ReceivedWriter.h"
 
 #include <QMutexLocker>
 #include <cmath>
@@ -152,7 +153,11 @@ bool StoredChatManager::insertMessageToDB(const MessagePtr& message, bool append
     return true;
 }
 
-bool StoredChatManager::keepIncoming(const MessagePtr& message)
+StoredChatManager::StoredChatManager() = default;
+
+StoredChatManager::~StoredChatManager() = default;
+
+bool StoredChatManager::withinLimits(const MessagePtr& message)
 {
     if (!message->timestamp())
         message->setTimestamp(nowMs());
@@ -160,11 +165,58 @@ bool StoredChatManager::keepIncoming(const MessagePtr& message)
         KT_LOG(QStringLiteral("messaging: dropped a received message: ") + tooBig->description);
         return false;
     }
-    // A received message never takes the place of a stored one, whoever sent that.
-    if (store()->insertReceivedMessage(message))
-        return true;
-    KT_LOG(QStringLiteral("messaging: dropped a received message whose id is already stored"));
+    return true;
+}
+
+bool StoredChatManager::stored(MessageStore::Received outcome)
+{
+    switch (outcome) {
+        case MessageStore::Received::Stored:
+            return true;
+        case MessageStore::Received::IdTaken:
+            // A received message never takes the place of a stored one, whoever sent that.
+            KT_LOG(QStringLiteral("messaging: dropped a received message whose id is already stored"));
+            return false;
+        case MessageStore::Received::Failed:
+        case MessageStore::Received::Locked:
+            break;
+    }
+    KT_LOG(
+        QStringLiteral("messaging: error: a received message was lost: the message store failed to "
+                       "write it"));
     return false;
+}
+
+bool StoredChatManager::keepIncoming(const MessagePtr& message)
+{
+    return withinLimits(message) &&
+           stored(store()->insertReceivedMessages({message}).value(0, MessageStore::Received::Failed));
+}
+
+void StoredChatManager::keepIncomingLater(const MessagePtr& message, std::function<void()> kept)
+{
+    if (!withinLimits(message))
+        return;
+    if (!m_received)
+        m_received = std::make_unique<ReceivedWriter>();
+    m_received->add(store(), message, [kept = std::move(kept)](MessageStore::Received outcome) {
+        if (stored(outcome))
+            kept();
+    });
+}
+
+void StoredChatManager::whenIncomingKept(std::function<void()> fn)
+{
+    if (m_received)
+        m_received->whenWritten(std::move(fn));
+    else
+        fn();
+}
+
+void StoredChatManager::waitForReceivedWrites()
+{
+    if (m_received)
+        m_received->flush();
 }
 
 MessagePtr StoredChatManager::asyncSendMessage(const MessagePtr& message,

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <memory>
 
 namespace kit {
 
@@ -13,6 +14,9 @@ namespace kit {
 // in-process service and the XMPP client differ only in how they reach peers.
 class StoredChatManager : public ChatManager {
 public:
+    StoredChatManager();
+    ~StoredChatManager() override;
+
     std::optional<QJsonObject> loginInfo() const override;
     bool isLoggedIn() const override;
     bool isConnected() const override;
@@ -34,6 +38,10 @@ public:
 
     MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
     MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
+
+    // Blocks until the received messages handed to the store are written and reported,
+    // unless the store is locked by another process (tests).
+    void waitForReceivedWrites();
 
     // Remembers whether a caller gave a context, and whether that context still lives.
     class ContextGuard {
@@ -74,9 +82,16 @@ protected:
     QString currentUser() const;
     void setUser(const std::optional<QString>& user, bool connected);
 
-    // Stores a received message; false when it was dropped (over a limit, or its id is
-    // stored already, whoever sent that one).
+    // Stores a received message; false when it was dropped (over a limit, its id stored
+    // already, whoever sent that one, or the store failed to write it; each logged).
     bool keepIncoming(const MessagePtr& message);
+    // The same off the GUI thread, in one transaction with the messages that come
+    // meanwhile: kept() runs on the GUI thread once the message is stored, never when it
+    // was dropped.
+    void keepIncomingLater(const MessagePtr& message, std::function<void()> kept);
+    // Runs fn on the GUI thread once every received message handed over before is
+    // written (at once when none waits, or all wait for a locked store).
+    void whenIncomingKept(std::function<void()> fn);
     // Stores a received message and tells the delegates of it.
     void announceReceived(const MessagePtr& message);
     // Tells the delegates of a received message kept already.
@@ -90,6 +105,12 @@ protected:
     void applyReadAck(const QString& messageId, const QString& from);
 
 private:
+    // Over a limit, a received message never reaches the store (logged).
+    static bool withinLimits(const MessagePtr& message);
+    // Logs what dropped a received message; true when it was stored.
+    static bool stored(MessageStore::Received outcome);
+
+    std::unique_ptr<class ReceivedWriter> m_received;  // made at the first message that comes
     mutable QMutex m_conversationLock;
     mutable QHash<QString, ConversationPtr> m_conversationObjects;
     // The log-in record is read from the chat screen's queue too.

@@ -14,7 +14,8 @@ namespace kit {
 // GUI thread are queued to it, and what it learns comes back to the GUI thread as
 // signals. Without the module a stream closes at once as unreachable.
 //
-// TLS is required and verified for every server but a loopback one. A refused password
+// TLS is required and verified for every server but a loopback one, which may go without
+// it; the password never goes out as PLAIN on a stream without TLS. A refused password
 // and a refused connection look alike to libstrophe (a disconnect before the stream is
 // up, with no error): only an actual SASL failure, which libstrophe names in its log,
 // counts as a refused password.

@@ -91,7 +91,7 @@ void XmppAttachments::uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Do
     const QByteArray bytes = file.readAll();
     const QString name = AttachmentFiles::generatedName(job.localPath);
     const QString contentType = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
-    const QString id = QStringLiteral("u%1").arg(m_nextId++);
+    const QString id = XmppStanza::requestId(QLatin1Char('u'));
     XmlElement request{QStringLiteral("request"),
                        uploadNs,
                        {{QStringLiteral("filename"), name},
@@ -107,7 +107,7 @@ void XmppAttachments::uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Do
                   {},
                   {request}};
     QPointer<XmppAttachments> self(this);
-    m_sendIq(id, iq.toXml(), [=, this](const XmlElement& answer, bool isError) {
+    m_sendIq(id, m_uploadJid, iq.toXml(), [=, this](const XmlElement& answer, bool isError) {
         if (!self)
             return;
         const XmlElement* slot = answer.child(QStringLiteral("slot"), uploadNs);

@@ -23,8 +23,9 @@ struct NetworkResult;
 // the library's folder under generated names.
 class XmppAttachments : public QObject {
 public:
-    // Sends a request and hands its answer (or its error answer) to the callback.
-    using SendIq = std::function<void(const QString& id, const QString& xml,
+    // Sends a request to `to` and hands its answer from there (or its error answer) to the
+    // callback.
+    using SendIq = std::function<void(const QString& id, const QString& to, const QString& xml,
                                       std::function<void(const XmlElement& answer, bool isError)>)>;
     using Done = std::function<void(const OptionalError& failure)>;
     using Fetched = std::function<void(const QString& path, const OptionalError& failure)>;
@@ -56,7 +57,6 @@ private:
     QString m_allowedHost;
     // Made with the first transfer (the network module loads then).
     std::unique_ptr<NetworkSession> m_session;
-    quint64 m_nextId = 1;
 };
 
 }  // namespace kit

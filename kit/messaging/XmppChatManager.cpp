@@ -33,8 +33,9 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
     const QString uploadJid =
         m_settings.uploadJid.isEmpty() ? QStringLiteral("upload.") + m_settings.domain : m_settings.uploadJid;
     m_attachments = std::make_unique<XmppAttachments>(
-        [this](const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered) {
-            sendIq(id, xml, std::move(answered));
+        [this](const QString& id, const QString& to, const QString& xml,
+               std::function<void(const XmlElement&, bool)> answered) {
+            sendIq(id, to, xml, std::move(answered));
         },
         uploadJid, m_readContext.attachmentHost);
 }
@@ -145,12 +146,7 @@ void XmppChatManager::onConnected()
         m_password = m_attemptPassword;
         openStoreOfUser(m_attemptUser);
         m_readContext.ownUser = m_attemptUser;
-    } else if (m_phase == Phase::Reconnecting) {
-        // A message the old session never confirmed may or may not have reached the
-        // server: it is failed, and a resend (same id) arrives once.
-        failAwaiting(
-            error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
-    } else {
+    } else if (m_phase != Phase::Reconnecting) {
         return;
     }
     m_streamUp = true;
@@ -242,6 +238,10 @@ void XmppChatManager::lose()
     endSession();
     setUser(currentUser(), false);
     m_phase = Phase::WaitingToReconnect;
+    // What the lost session never confirmed may or may not have reached the server: it
+    // fails now rather than spinning until a new session, and a resend keeps its id, so the
+    // peer, who drops an id it has, shows it once.
+    failAwaiting(error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
     notifyDelegates(
         [](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Disconnected); });
     scheduleReconnect();
@@ -271,6 +271,8 @@ void XmppChatManager::reconnectNow()
 // the server kept for us.
 void XmppChatManager::beginSession()
 {
+    ++m_session;
+    m_batchOpen = true;
     m_batch.clear();
     m_batchCommands.clear();
     m_transport->send(XmppStanza::presence());
@@ -282,8 +284,10 @@ void XmppChatManager::endSession()
 {
     // Requests the session will never answer fail now (an upload waiting for its slot).
     const auto unanswered = std::exchange(m_iqCallbacks, {});
-    for (const auto& answered : unanswered)
-        answered(XmlElement(), true);
+    for (const PendingIq& pending : unanswered)
+        pending.answered(XmlElement(), true);
+    ++m_session;
+    m_batchOpen = false;
     m_batchPing.clear();
     m_batch.clear();
     m_batchCommands.clear();
@@ -296,7 +300,7 @@ void XmppChatManager::endSession()
 
 QString XmppChatManager::sendPing()
 {
-    const QString id = QStringLiteral("p%1").arg(m_nextId++);
+    const QString id = XmppStanza::requestId(QLatin1Char('p'));
     m_transport->send(XmppStanza::ping(id, m_settings.domain));
     return id;
 }
@@ -322,10 +326,13 @@ void XmppChatManager::armKeepalive()
 
 void XmppChatManager::failAwaiting(const ChatError& failure)
 {
-    const auto awaiting = m_awaiting;
-    m_awaiting.clear();
+    const auto awaiting = std::exchange(m_awaiting, {});
     for (const Outgoing& o : awaiting)
         finishSend(o.message, nullptr, failure);
+    // An upload may never end once the link is gone.
+    const auto uploading = std::exchange(m_uploading, {});
+    for (const auto& u : uploading)
+        finishSend(u.second.message, nullptr, failure);
 }
 
 // --- received stanzas -----------------------------------------------------------
@@ -340,6 +347,8 @@ void XmppChatManager::onStanza(const QString& xml)
         KT_LOG_PRIVATE(QStringLiteral("messaging: dropped: ") + xml.left(2000));
         return;
     }
+    m_readContext.offlineBatch = !m_batchPing.isEmpty();
+    m_readContext.nowMs = nowMs();
     const XmppStanza::Incoming in = XmppStanza::read(*stanza, m_readContext);
     switch (in.kind) {
         case XmppStanza::Incoming::Dropped:
@@ -355,14 +364,22 @@ void XmppChatManager::onStanza(const QString& xml)
             applyReadAck(in.id, in.from);
             break;
         case XmppStanza::Incoming::MessageError:
-            onMessageError(in.id, in.errorCode);
+            onMessageError(in.id, in.from, in.errorCode);
             break;
         case XmppStanza::Incoming::IqResult:
-        case XmppStanza::Incoming::IqError:
-            if (auto answered = m_iqCallbacks.take(in.id))
-                answered(*stanza, in.kind == XmppStanza::Incoming::IqError);
+        case XmppStanza::Incoming::IqError: {
+            // Only the address a request went to answers it (pings go to the server).
+            const auto pending = m_iqCallbacks.constFind(in.id);
+            const QString to = pending == m_iqCallbacks.cend() ? m_settings.domain : pending->to;
+            if (!XmppStanza::answersFrom(in.from, to, m_readContext)) {
+                KT_LOG(QStringLiteral("messaging: dropped an answer from another address than asked"));
+                break;
+            }
+            if (const PendingIq request = m_iqCallbacks.take(in.id); request.answered)
+                request.answered(*stanza, in.kind == XmppStanza::Incoming::IqError);
             onIqResult(in.id, false);
             break;
+        }
         case XmppStanza::Incoming::Ping:
             m_transport->send(XmppStanza::pong(in.id, in.from));
             break;
@@ -379,28 +396,36 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
             notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
         return;
     }
-    if (!keepIncoming(message))
-        return;
-    fetchAtOnce(message);
-    if (!m_batchPing.isEmpty())
-        m_batch << message;
-    else
-        announceKept(message);
+    // Written off the GUI thread together with what comes meanwhile; told once stored.
+    keepIncomingLater(message, [this, message, session = m_session] {
+        fetchAtOnce(message);
+        if (m_batchOpen && session == m_session)
+            m_batch << message;
+        else
+            announceKept(message);
+    });
 }
 
 void XmppChatManager::onIqResult(const QString& id, bool)
 {
     if (id == m_batchPing) {
         m_batchPing.clear();
-        announceKeptOffline(m_batch);
-        if (!m_batchCommands.isEmpty()) {
-            const auto commands = m_batchCommands;
-            notifyDelegates(
-                [commands](ChatManagerDelegate* d) { d->didFinishedReceiveOfflineCmdMessages(commands); });
-        }
-        m_batch.clear();
-        m_batchCommands.clear();
-        onSessionReady();
+        // The batch is over once what came before the answer is stored.
+        whenIncomingKept([this, session = m_session] {
+            if (session != m_session)
+                return;
+            m_batchOpen = false;
+            announceKeptOffline(m_batch);
+            if (!m_batchCommands.isEmpty()) {
+                const auto commands = m_batchCommands;
+                notifyDelegates([commands](ChatManagerDelegate* d) {
+                    d->didFinishedReceiveOfflineCmdMessages(commands);
+                });
+            }
+            m_batch.clear();
+            m_batchCommands.clear();
+            onSessionReady();
+        });
     }
     if (id == m_keepalivePing) {
         m_keepalivePing.clear();
@@ -420,18 +445,28 @@ void XmppChatManager::onIqResult(const QString& id, bool)
     }
 }
 
-void XmppChatManager::onMessageError(const QString& id, int code)
+void XmppChatManager::onMessageError(const QString& id, const QString& from, int code)
 {
     const ChatError refused{code, code == ChatError::MessageContainsInappropriateContent
                                       ? QStringLiteral("the message was refused for its content")
                                       : QStringLiteral("the server refused the message")};
-    if (m_awaiting.contains(id)) {
+    // Only the server, or the peer the message went to, can refuse it.
+    const auto fromItsPeer = [&](const MessagePtr& m) {
+        if (XmppStanza::fromPeerOrServer(from, m->conversationChatter(), m_readContext))
+            return true;
+        KT_LOG(QStringLiteral("messaging: dropped an error for a message from another address"));
+        return false;
+    };
+    if (const auto it = m_awaiting.constFind(id); it != m_awaiting.cend()) {
+        if (!fromItsPeer(it->message))
+            return;
         const Outgoing o = m_awaiting.take(id);
         finishSend(o.message, o.progress, refused);
         return;
     }
     const MessagePtr m = store()->message(id);
-    if (!m || m->from() != currentUser() || m->deliveryState() != MessageDeliveryState::Delivered)
+    if (!m || m->from() != currentUser() || m->deliveryState() != MessageDeliveryState::Delivered ||
+        !fromItsPeer(m))
         return;
     m->setDeliveryState(MessageDeliveryState::Failed);
     store()->updateMessage(m);
@@ -466,8 +501,16 @@ void XmppChatManager::startSend(const MessagePtr& message, std::function<void(do
         return;
     }
     // Files without an address go up first (a resend uploads only what has none yet).
-    m_attachments->upload(body, [this, message, progress](const OptionalError& uploadFailure) {
+    const quint64 attempt = ++m_sendAttempts;
+    m_uploading.insert(message->messageId(), {attempt, {message, progress}});
+    m_attachments->upload(body, [this, message, progress, attempt](const OptionalError& uploadFailure) {
         store()->updateMessage(message);
+        // Failed already when the link was lost (a resend may have taken over since): the
+        // addresses of what went up stay for the resend.
+        const auto uploading = m_uploading.constFind(message->messageId());
+        if (uploading == m_uploading.constEnd() || uploading->first != attempt)
+            return;
+        m_uploading.erase(uploading);
         if (!uploadFailure && m_phase != Phase::Online) {
             finishSend(message, nullptr,
                        error(ChatError::ServerNotReachable, "connection lost during the upload"));
@@ -489,14 +532,14 @@ void XmppChatManager::transmit(const MessagePtr& message, const std::function<vo
     m_confirmedBy[sendPing()] << message->messageId();
 }
 
-void XmppChatManager::sendIq(const QString& id, const QString& xml,
+void XmppChatManager::sendIq(const QString& id, const QString& to, const QString& xml,
                              std::function<void(const XmlElement&, bool)> answered)
 {
     if (!m_streamUp) {
         answered(XmlElement(), true);
         return;
     }
-    m_iqCallbacks.insert(id, std::move(answered));
+    m_iqCallbacks.insert(id, {to, std::move(answered)});
     m_transport->send(xml);
 }
 

@@ -88,6 +88,10 @@ private:
         MessagePtr message;
         std::function<void(double)> progress;
     };
+    struct PendingIq {
+        QString to;  // the one address that may answer
+        std::function<void(const XmlElement&, bool)> answered;
+    };
 
     void pump();
     void answer(const Request& request, const QJsonObject& info, const OptionalError& failure);
@@ -99,7 +103,7 @@ private:
     void onStanza(const QString& xml);
     void onChatMessage(const MessagePtr& message);
     void onIqResult(const QString& id, bool error);
-    void onMessageError(const QString& id, int code);
+    void onMessageError(const QString& id, const QString& from, int code);
     void beginSession();
     void endSession();
     void scheduleReconnect();
@@ -110,7 +114,8 @@ private:
 
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
     void transmit(const MessagePtr& message, const std::function<void(double)>& progress);
-    void sendIq(const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered);
+    void sendIq(const QString& id, const QString& to, const QString& xml,
+                std::function<void(const XmlElement&, bool)> answered);
     QString attachmentFolder() const;
     void downloadAttachment(const QString& remote, Downloaded done) override;
     void fetchAtOnce(const MessagePtr& message);
@@ -136,10 +141,12 @@ private:
     QString m_password;
 
     std::unique_ptr<class XmppAttachments> m_attachments;
-    QHash<QString, std::function<void(const XmlElement&, bool)>> m_iqCallbacks;
+    QHash<QString, PendingIq> m_iqCallbacks;
     QHash<QString, Outgoing> m_awaiting;        // sent, not yet confirmed by the server
     QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
     QString m_batchPing;                        // the offline batch ends with its answer
+    bool m_batchOpen = false;                   // received messages join the batch
+    quint64 m_session = 0;                      // counts sessions begun and ended
     QList<MessagePtr> m_batch;
     QList<MessagePtr> m_batchCommands;
     QString m_keepalivePing;
@@ -148,7 +155,10 @@ private:
     Scheduler::Id m_reconnectTimer = 0;
     double m_reconnectInterval = 1;
     bool m_refusedOnce = false;  // the last reconnection attempt met a refused password
-    quint64 m_nextId = 1;
+
+    // Files going up before their message goes out, under the attempt that started them.
+    QHash<QString, std::pair<quint64, Outgoing>> m_uploading;
+    quint64 m_sendAttempts = 0;
 
     bool m_autoLogin = false;
     bool m_tokenBound = false;

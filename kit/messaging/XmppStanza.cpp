@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -226,16 +227,20 @@ MessageBodyPtr readBody(MessageBodyType kind, const XmlElement& payload, const Q
     return failure.isEmpty() ? body : nullptr;
 }
 
-std::optional<qint64> serverStamp(const XmlElement& stanza, const QString& domain)
+// The time the server kept a message of the offline batch: its delay stamp, which it adds
+// after whatever the peer wrote (so the last one from the domain), never later than now.
+std::optional<qint64> serverStamp(const XmlElement& stanza, const XmppStanza::ReadContext& context)
 {
+    if (!context.offlineBatch)
+        return std::nullopt;
     std::optional<qint64> stamp;
     for (const XmlElement& c : stanza.children) {
         if (c.name != QLatin1String("delay") || c.ns != delayNs ||
-            c.attribute(QStringLiteral("from")) != domain)
+            !XmppAddress::same(c.attribute(QStringLiteral("from")), context.domain))
             continue;
         const QDateTime t = QDateTime::fromString(c.attribute(QStringLiteral("stamp")), Qt::ISODateWithMs);
-        if (t.isValid())
-            stamp = t.toMSecsSinceEpoch();
+        stamp = t.isValid() ? std::optional<qint64>(std::min(t.toMSecsSinceEpoch(), context.nowMs))
+                            : std::nullopt;
     }
     return stamp;
 }
@@ -433,6 +438,14 @@ std::optional<Jid> parse(const QString& jid)
     return out;
 }
 
+bool same(const QString& a, const QString& b)
+{
+    const auto x = parse(a);
+    const auto y = parse(b);
+    return x && y && x->local == y->local && x->resource == y->resource &&
+           x->domain.compare(y->domain, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace XmppAddress
 
 namespace XmppStanza {
@@ -573,6 +586,35 @@ QString presence()
     return element(QStringLiteral("presence"), jabberClient).toXml();
 }
 
+QString requestId(QChar prefix)
+{
+    QRandomGenerator* random = QRandomGenerator::system();
+    return prefix + QString::number(random->generate64(), 16).rightJustified(16, QLatin1Char('0')) +
+           QString::number(random->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+}
+
+bool fromServer(const QString& from, const ReadContext& context)
+{
+    return from.isEmpty() || XmppAddress::same(from, context.domain) ||
+           XmppAddress::same(from, XmppAddress::bareJid(context.ownUser, context.domain));
+}
+
+bool answersFrom(const QString& from, const QString& to, const ReadContext& context)
+{
+    if (fromServer(to, context))
+        return fromServer(from, context);
+    return XmppAddress::same(from, to);
+}
+
+bool fromPeerOrServer(const QString& from, const QString& peer, const ReadContext& context)
+{
+    if (fromServer(from, context))
+        return true;
+    const auto jid = XmppAddress::parse(from);
+    return jid && !peer.isEmpty() && jid->local == XmppAddress::localPart(peer) &&
+           jid->domain.compare(context.domain, Qt::CaseInsensitive) == 0;
+}
+
 Incoming read(const XmlElement& stanza, const ReadContext& context)
 {
     const QString type = stanza.attribute(QStringLiteral("type"));
@@ -598,6 +640,7 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
         Incoming in;
         in.kind = Incoming::MessageError;
         in.id = id;
+        in.from = fromText;
         in.errorCode = errorCodeOf(stanza);
         return in;
     }
@@ -672,7 +715,7 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
         message->setExt(*ext);
     message->setIsRead(false);
     message->setDeliveryState(MessageDeliveryState::Delivered);
-    message->setTimestamp(serverStamp(stanza, context.domain).value_or(0));
+    message->setTimestamp(serverStamp(stanza, context).value_or(0));
     if (const OptionalError over = MessageLimits::check(*message))
         return dropped(over->description);
     Incoming in;

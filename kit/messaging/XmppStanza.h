@@ -48,6 +48,9 @@ struct Jid {
     QString resource;
 };
 std::optional<Jid> parse(const QString& jid);
+// Whether two addresses are the same: local part and resource as written, the domain in
+// any case.
+bool same(const QString& a, const QString& b);
 
 }  // namespace XmppAddress
 
@@ -67,6 +70,8 @@ QString displayed(const QString& messageId, const QString& toJid);
 QString ping(const QString& id, const QString& domain);
 QString pong(const QString& id, const QString& toJid);
 QString presence();
+// A request id no one else can guess (an answer is matched to its request by it).
+QString requestId(QChar prefix);
 
 // What to accept from a peer.
 struct ReadContext {
@@ -75,16 +80,31 @@ struct ReadContext {
     // Attachment addresses must be on this host (plain http only when it is a loopback
     // address).
     QString attachmentHost;
+    // Only in the offline batch does a message carry the server's delay stamp (the time
+    // it kept the message); elsewhere a stamp is the peer's own and is ignored.
+    bool offlineBatch = false;
+    // The time now (ms since the epoch): no stamp is taken as later than this.
+    qint64 nowMs = 0;
 };
+
+// Whether `from` (a stanza's sender, empty when it had none) is the user's own server:
+// no sender, the service's domain, or the user's own bare address.
+bool fromServer(const QString& from, const ReadContext& context);
+// Whether `from` may answer a request sent to `to`: that address, or the server for a
+// request to the server.
+bool answersFrom(const QString& from, const QString& to, const ReadContext& context);
+// Whether `from` may report an error for a message sent to `peer` (a user name): the
+// peer's account, whatever its resource, or the server.
+bool fromPeerOrServer(const QString& from, const QString& peer, const ReadContext& context);
 
 struct Incoming {
     enum Kind {
         Dropped,       // not ours, or bad: `reason` says why
         ChatMessage,   // `message`, from `from`
         Displayed,     // `id` was read by `from`
-        MessageError,  // the server refused our message `id`, with `errorCode`
-        IqResult,      // answer to our request `id`
-        IqError,       // error answer to our request `id`
+        MessageError,  // our message `id` was refused by `from`, with `errorCode`
+        IqResult,      // answer to our request `id`, from `from` (the stanza's text)
+        IqError,       // error answer to our request `id`, from `from`
         Ping,          // the server's ping `id`, to be answered to `from`
     };
     Kind kind = Dropped;

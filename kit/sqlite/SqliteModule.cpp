@@ -2,14 +2,55 @@
 #include "kit/messaging/SqliteConnection.h"
 
 #include <sqlite3.h>
+#include <QHash>
+#include <QList>
 #include <QVariant>
+#include <memory>
 
 namespace {
 
+// Prepared statements kept for another use: the store runs the same few statements for
+// every message, and preparing one costs about as much as running it.
+struct StatementPool {
+    static constexpr int maxTexts = 64;   // statements of other texts are not kept
+    static constexpr int maxPerText = 2;  // one runs inside another's rows at the most
+    QHash<QByteArray, QList<sqlite3_stmt*>> idle;
+    bool closed = false;
+
+    sqlite3_stmt* take(const QByteArray& sql)
+    {
+        const auto it = idle.find(sql);
+        return it == idle.end() || it->isEmpty() ? nullptr : it->takeLast();
+    }
+    // Resetting, like finalizing, leaves the connection's error at the statement's last
+    // (a lock another process holds is told that way). Bindings are all made again.
+    void give(const QByteArray& sql, sqlite3_stmt* statement)
+    {
+        const auto it = idle.find(sql);
+        if (closed || (it == idle.end() ? idle.size() >= maxTexts : it->size() >= maxPerText)) {
+            sqlite3_finalize(statement);
+            return;
+        }
+        sqlite3_reset(statement);
+        idle[sql].append(statement);
+    }
+    void close()
+    {
+        closed = true;
+        for (const QList<sqlite3_stmt*>& list : std::as_const(idle))
+            for (sqlite3_stmt* statement : list)
+                sqlite3_finalize(statement);
+        idle.clear();
+    }
+};
+
 class Statement : public kit::SqliteStatement {
 public:
-    Statement(sqlite3* handle, sqlite3_stmt* statement) : m_handle(handle), m_statement(statement) {}
-    ~Statement() override { sqlite3_finalize(m_statement); }
+    Statement(std::shared_ptr<StatementPool> pool, const QByteArray& sql, sqlite3_stmt* statement)
+        : m_pool(std::move(pool)), m_sql(sql), m_statement(statement)
+    {
+    }
+    ~Statement() override { m_pool->give(m_sql, m_statement); }
 
     bool bind(const QVariantList& values) override
     {
@@ -65,7 +106,8 @@ public:
     }
 
 private:
-    sqlite3* m_handle;
+    std::shared_ptr<StatementPool> m_pool;
+    QByteArray m_sql;
     sqlite3_stmt* m_statement;
     bool m_failed = false;
 };
@@ -73,24 +115,34 @@ private:
 class Connection : public kit::SqliteConnection {
 public:
     explicit Connection(sqlite3* handle) : m_handle(handle) {}
-    ~Connection() override { sqlite3_close_v2(m_handle); }
+    ~Connection() override
+    {
+        m_pool->close();
+        sqlite3_close_v2(m_handle);
+    }
 
     std::unique_ptr<kit::SqliteStatement> prepare(const QByteArray& sql) override
     {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
-            SQLITE_OK) {
+        sqlite3_stmt* statement = m_pool->take(sql);
+        if (!statement && sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &statement,
+                                             nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
             return nullptr;
         }
-        return std::make_unique<Statement>(m_handle, statement);
+        return std::make_unique<Statement>(m_pool, sql, statement);
     }
     QString error() const override { return QString::fromUtf8(sqlite3_errmsg(m_handle)); }
+    bool busy() const override
+    {
+        const int rc = sqlite3_errcode(m_handle) & 0xff;
+        return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    }
     qint64 changes() const override { return sqlite3_changes64(m_handle); }
     qint64 lastInsertRowId() const override { return sqlite3_last_insert_rowid(m_handle); }
 
 private:
     sqlite3* m_handle;
+    std::shared_ptr<StatementPool> m_pool = std::make_shared<StatementPool>();
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ Application::Application()
 {
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         m_state = stateFromQt(gui->applicationState());
-        connect(gui, &QGuiApplication::applicationStateChanged, this, &Application::followSystem);
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this] { followSystem(); });
     }
 }
 
@@ -90,11 +90,30 @@ void Application::addWindow(Window* window)
         m_windows.append(window);
     if (FirstFrame::isHeld())
         window->installEventFilter(new FirstPaintWatch(window));
+    // Minimising, hiding and showing the main window move the state.
+    window->installEventFilter(this);
+}
+
+void Application::removeWindow(Window* window)
+{
+    window->removeEventFilter(this);
+    m_windows.removeAll(window);
+    m_windows.removeAll(nullptr);
 }
 
 void Application::setKeyWindow(Window* window)
 {
     m_keyWindow = window;
+    followSystem();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide) &&
+        watched == delegateWindow())
+        followSystem();
+    return false;
 }
 
 Window* Application::delegateWindow() const
@@ -147,16 +166,52 @@ void Application::post(const QString& name)
     NotificationCenter::defaultCenter().post(name, this);
 }
 
-void Application::followSystem(Qt::ApplicationState state)
+Application::State Application::systemState() const
+{
+    const Window* main = delegateWindow();
+    // A window never shown yet is being set up, not put away.
+    const bool away = main && (main->isMinimized() ||
+                               (main->isHidden() && main->testAttribute(Qt::WA_WState_ExplicitShowHide)));
+    if (away || m_screenLocked)
+        return StateBackground;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return gui ? stateFromQt(gui->applicationState()) : StateInactive;
+}
+
+void Application::followSystem()
 {
     if (!m_driven)
-        moveTo(stateFromQt(state));
+        moveTo(systemState());
 }
 
 void Application::setApplicationState(State state)
 {
     m_driven = true;
     moveTo(state);
+}
+
+void Application::followSystemState()
+{
+    m_driven = false;
+    followSystem();
+}
+
+void Application::setScreenLocked(bool locked)
+{
+    m_screenLocked = locked;
+    followSystem();
+}
+
+void Application::openFromLocalNotification(const QVariantMap& userInfo)
+{
+    if (Window* main = delegateWindow()) {
+        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        main->show();
+        main->raise();
+        main->activateWindow();
+    }
+    if (auto* d = delegate())
+        d->application_didReceiveLocalNotification(this, userInfo);
 }
 
 void Application::moveTo(State target)

@@ -12,6 +12,9 @@
 // The application object: its windows, its state with the nine life-cycle
 // notifications, the icon badge and the status bar (recorded state, since a desktop has
 // neither), orientation, and the entry point for URLs opened from outside.
+// A desktop reports a minimised or hidden window only as an inactive application: the
+// state counts the main window out of sight (minimised, or hidden after it was shown)
+// and a locked screen as the background, and their end as the way back to the front.
 namespace kit {
 
 class Application;
@@ -39,6 +42,10 @@ public:
     virtual void applicationWillEnterForeground(Application*) {}
     virtual void applicationDidBecomeActive(Application*) {}
     virtual void applicationWillTerminate(Application*) {}
+    virtual void application_didReceiveLocalNotification(Application*, const QVariantMap& userInfo)
+    {
+        Q_UNUSED(userInfo);
+    }
     virtual void applicationDidReceiveMemoryWarning(Application*) {}
 };
 
@@ -75,6 +82,13 @@ public:
     // telling the delegate and posting the notifications of each step. From the first
     // call on, the system's own state changes are no longer followed.
     void setApplicationState(State state);
+    // The driver lets go: from here the state follows the system again.
+    void followSystemState();
+    // The desktop locked (or unlocked) the screen.
+    void setScreenLocked(bool locked);
+    // Brings the main window to the front, restored when minimised (a tap on one of the
+    // app's notifications), and hands the notification's user info to the delegate.
+    void openFromLocalNotification(const QVariantMap& userInfo);
     // Start-up: asks the delegate, then posts did-finish-launching.
     bool finishLaunching(const QVariantMap& options = {});
     void simulateMemoryWarning();
@@ -139,6 +153,7 @@ public:
 
     // Windows register themselves.
     void addWindow(Window* window);
+    void removeWindow(Window* window);
     void setKeyWindow(Window* window);
 
 signals:
@@ -148,9 +163,13 @@ signals:
     void networkActivityIndicatorChanged(bool visible);
     void openURLReceived(const QUrl& url);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Application();
-    void followSystem(Qt::ApplicationState state);
+    State systemState() const;
+    void followSystem();
     void moveTo(State state);
     void post(const QString& name);
 
@@ -159,6 +178,7 @@ private:
     QPointer<Window> m_keyWindow;
     State m_state = StateInactive;
     bool m_driven = false;
+    bool m_screenLocked = false;
     int m_badge = 0;
     bool m_statusBarHidden = false;
     StatusBarStyle m_statusBarStyle = StatusBarStyleDefault;

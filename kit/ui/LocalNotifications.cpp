@@ -1,5 +1,11 @@
 #include "kit/ui/LocalNotifications.h"
 
+#include "kit/core/Clock.h"
+#include "kit/ui/DesktopSession.h"
+
+#include <QObject>
+#include <memory>
+
 namespace kit {
 
 namespace {
@@ -7,6 +13,8 @@ namespace {
 struct Record {
     QList<LocalNotification> scheduled;
     QList<LocalNotification> delivered;
+    // The context of the ones still to fall due: cancelling drops it.
+    std::unique_ptr<QObject> pending = std::make_unique<QObject>();
 };
 
 Record& record()
@@ -20,11 +28,21 @@ Record& record()
 void LocalNotifications::scheduleLocalNotification(const LocalNotification& notification)
 {
     record().scheduled.append(notification);
+    if (!DesktopSession::isStarted())
+        return;
+    const double due = notification.fireDate.isValid()
+                           ? double(Clock::currentDateTime().msecsTo(notification.fireDate)) / 1000.0
+                           : 0.0;
+    if (due <= 0)
+        DesktopSession::show(notification);
+    else
+        after(record().pending.get(), due, [notification] { DesktopSession::show(notification); });
 }
 
 void LocalNotifications::presentLocalNotificationNow(const LocalNotification& notification)
 {
     record().delivered.append(notification);
+    DesktopSession::show(notification);
 }
 
 QList<LocalNotification> LocalNotifications::scheduledLocalNotifications()
@@ -40,6 +58,7 @@ QList<LocalNotification> LocalNotifications::delivered()
 void LocalNotifications::cancelAllLocalNotifications()
 {
     record().scheduled.clear();
+    record().pending = std::make_unique<QObject>();
 }
 
 void LocalNotifications::reset()

@@ -6,8 +6,9 @@
 #include <QTimeZone>
 #include <QVariantMap>
 
-// Local notifications have no desktop meaning here: what the app schedules is recorded,
-// for tests and a debug view to read.
+// What the app schedules is recorded, for tests and a debug view to read; once the
+// program has started the desktop session (kit/ui/DesktopSession.h), each also shows on
+// the desktop when it falls due.
 namespace kit {
 
 struct LocalNotification {

@@ -301,7 +301,9 @@ void TableViewCell::layoutSubviews()
         m_imageView->setFrame(QRectF(kMargin, (h - s.height()) / 2.0, s.width(), s.height()));
         x += s.width() + kMargin;
     }
-    const double textWidth = std::max(0.0, cw - x - kMargin);
+    // Beside an accessory the text runs up to it: the accessory keeps its own gap.
+    const double trailing = accessoryWidth() > 0 ? 0 : kMargin;
+    const double textWidth = std::max(0.0, cw - x - trailing);
     const bool hasDetail = m_detailLabel && !m_detailLabel->text().isEmpty();
     if (m_style == StyleSubtitle && hasDetail) {
         const double th = m_textLabel ? m_textLabel->sizeThatFits(QSizeF(textWidth, 0)).height() : 0;

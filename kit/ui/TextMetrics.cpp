@@ -65,6 +65,35 @@ QList<QTextLayout::FormatRange> sliceFormats(const QList<QTextLayout::FormatRang
     return out;
 }
 
+// The formats of rest carried over to its elided form: the kept head and tail keep
+// theirs, and the ellipsis takes the format of the first character it stands for, so a
+// text cut at its start or in its middle keeps its colours as one cut at its end does.
+QList<QTextLayout::FormatRange> elidedFormats(const QList<QTextLayout::FormatRange>& formats,
+                                              const QString& rest, const QString& elided)
+{
+    const int n = int(elided.size());
+    const int m = int(rest.size());
+    int head = 0;
+    while (head < n && head < m && elided[head] == rest[head])
+        ++head;
+    int tail = 0;
+    while (tail < n - head && tail < m - head && elided[n - 1 - tail] == rest[m - 1 - tail])
+        ++tail;
+    QList<QTextLayout::FormatRange> out = sliceFormats(formats, 0, head);
+    if (const int ellipsis = n - head - tail; ellipsis > 0 && head < m) {
+        for (auto f : sliceFormats(formats, head, 1)) {
+            f.start = head;
+            f.length = ellipsis;
+            out.append(f);
+        }
+    }
+    for (auto f : sliceFormats(formats, m - tail, tail)) {
+        f.start += n - tail;
+        out.append(f);
+    }
+    return out;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const AttributedText& text, const QFont& font, const TextLayoutOptions& options)
@@ -127,9 +156,7 @@ TextLayout::TextLayout(const AttributedText& text, const QFont& font, const Text
                                            : Qt::ElideRight;
         const double width = options.width > 0 ? options.width : kUnbounded;
         const QString elided = QFontMetricsF(font).elidedText(rest, mode, width);
-        QList<QTextLayout::FormatRange> lastFormats;
-        if (mode == Qt::ElideRight)
-            lastFormats = sliceFormats(formats, from, int(elided.size()) - 1);
+        const auto lastFormats = elidedFormats(sliceFormats(formats, from, to - from), rest, elided);
         auto tail = makeLayout(elided, font, lastFormats, QTextOption::NoWrap, options.alignment);
         // Keep the lines before the last, then the elided one in its place.
         auto head =

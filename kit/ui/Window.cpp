@@ -19,6 +19,7 @@ Window::Window(const QRectF& frame) : View(frame)
 
 Window::~Window()
 {
+    Application::sharedApplication().removeWindow(this);
     if (m_root) {
         ViewController* root = m_root;
         m_root = nullptr;

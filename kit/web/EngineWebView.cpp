@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/FirstFrame.h"
+#include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 #include "kit/net/HttpClient.h"
 #include "kit/web/WebEngineBridge.h"
@@ -9,14 +10,64 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+
 namespace kit {
 
 namespace {
 
+bool sandboxSwitchedOff()
+{
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+               .split(u' ')
+               .contains(QStringLiteral("--no-sandbox"));
+}
+
+// The engine's sandbox, for a user other than root, needs namespaces of its own (the
+// engine brings no setuid helper). Asked in a child process: one with threads cannot
+// enter a new user namespace.
+bool sandboxNamespacesAvailable()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET) == 0 ? 0 : 1);
+    if (child < 0)
+        return true;  // cannot tell: the engine decides
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The engine ends the whole program when its sandbox cannot be had: as root it refuses
+// to run with one, so there it runs without; for another user without the namespaces
+// it needs, it is not started and pages fail as without the engine.
+bool engineCanStart()
+{
+    if (::geteuid() == 0) {
+        if (!sandboxSwitchedOff())
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        KT_WARN(QStringLiteral("running as root: the web engine runs without its sandbox"));
+        return true;
+    }
+    if (sandboxSwitchedOff() || sandboxNamespacesAvailable())
+        return true;
+    KT_LOG(
+        QStringLiteral("the web engine cannot start: its sandbox needs user namespaces, which this "
+                       "system refuses; web pages show their failure view"));
+    return false;
+}
+
 WebEngineBridgeCreate engineEntry()
 {
     static const auto entry =
-        reinterpret_cast<WebEngineBridgeCreate>(OnDemand::resolve(kWebEngineModule, kWebEngineEntry));
+        engineCanStart()
+            ? reinterpret_cast<WebEngineBridgeCreate>(OnDemand::resolve(kWebEngineModule, kWebEngineEntry))
+            : nullptr;
     return entry;
 }
 

@@ -1,6 +1,7 @@
 // The module that carries libstrophe: the XMPP streams. libstrophe is not thread-safe,
 // so every call into it happens on one thread of the module's own.
 #include "kit/messaging/XmppStreams.h"
+#include "kit/xmpp/XmlDepthGuard.h"
 
 #include <strophe.h>
 #include <QHostAddress>
@@ -9,12 +10,31 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 using kit::XmppCloseReason;
 using kit::XmppStreamEvent;
+
+// How deep a stanza may nest (the stanza itself is 1): more than any stanza the kit reads
+// needs. libstrophe builds, renders and frees a stanza's tree by recursion, so the bytes of
+// an element nested deeper never reach its parser (XmlDepthGuard keeps one level more than
+// this, so that a stanza cut there shows as too deep), and what does reach it is dropped
+// here before anything renders it.
+constexpr int maxStanzaDepth = 32;
+// The stream's own element is one level above its stanzas.
+constexpr int maxStreamDepth = maxStanzaDepth + 2;
+
+// Stanzas go to libstrophe a few at a time, as it writes them; the rest wait here, counted.
+// A link on which more than maxUnsentBytes wait (a server that stops reading, or a caller
+// sending faster than any link carries) is lost, not a queue that grows without end.
+constexpr int sendWindow = 256;
+constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
 
 // One stream: its own libstrophe context, so the log lines that name a failed
 // authentication belong to it alone.
@@ -27,9 +47,16 @@ struct Session {
     bool closing = false;  // closed by us: nothing more is reported
     bool ended = false;
     bool authFailed = false;
+    std::deque<QByteArray> unsent;  // not handed to libstrophe yet
+    qint64 unsentBytes = 0;
     kit::XmppStreams::Report report;
     const std::function<void(const QString&)>* warn = nullptr;
 
+    void warnLine(const QString& line) const
+    {
+        if (warn && *warn)
+            (*warn)(line);
+    }
     void tell(XmppStreamEvent::Kind kind, const QString& stanza = {},
               XmppCloseReason reason = XmppCloseReason::Unreachable) const
     {
@@ -51,8 +78,8 @@ void logHandler(void* userdata, xmpp_log_level_t level, const char*, const char*
     if (isSaslFailure(msg))
         session->authFailed = true;
     // Debug lines carry whole stanzas (chat text, authentication data): never logged.
-    if (level >= XMPP_LEVEL_WARN && session->warn && *session->warn)
-        (*session->warn)(QString::fromUtf8(msg).left(300));
+    if (level >= XMPP_LEVEL_WARN)
+        session->warnLine(QString::fromUtf8(msg).left(300));
 }
 
 XmppCloseReason reasonOf(const Session& s, xmpp_stream_error_t* streamError)
@@ -80,18 +107,153 @@ void connHandler(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t
         s->tell(XmppStreamEvent::Closed, {}, reasonOf(*s, streamError));
 }
 
+// Whether no element of `stanza` nests deeper than `limit`, walked with a path of its own
+// (libstrophe's tree has no way up), which stops growing past the limit.
+bool nestsWithin(xmpp_stanza_t* stanza, int limit)
+{
+    std::vector<xmpp_stanza_t*> path{stanza};  // path[i] nests i + 1 deep
+    for (;;) {
+        if (xmpp_stanza_t* child = xmpp_stanza_get_children(path.back())) {
+            // A text node is a leaf and no level of its own.
+            if (xmpp_stanza_is_tag(child) && int(path.size()) >= limit)
+                return false;
+            path.push_back(child);
+            continue;
+        }
+        // On to the next sibling here or further up; the stanza's own are not its.
+        for (;;) {
+            if (path.size() == 1)
+                return true;
+            xmpp_stanza_t* next = xmpp_stanza_get_next(path.back());
+            path.pop_back();
+            if (next) {
+                path.push_back(next);
+                break;
+            }
+        }
+    }
+}
+
 int stanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
 {
     auto* s = static_cast<Session*>(userdata);
+    if (s->closing)
+        return 1;
+    if (!nestsWithin(stanza, maxStanzaDepth)) {
+        s->warnLine(QStringLiteral("a stanza nested deeper than %1 levels was dropped").arg(maxStanzaDepth));
+        return 1;
+    }
     char* buffer = nullptr;
     size_t length = 0;
-    if (!s->closing && xmpp_stanza_to_text(stanza, &buffer, &length) == XMPP_EOK) {
+    if (xmpp_stanza_to_text(stanza, &buffer, &length) == XMPP_EOK) {
         const QString xml = QString::fromUtf8(buffer, qsizetype(length));
         xmpp_free(s->ctx, buffer);
         s->tell(XmppStreamEvent::Stanza, xml);
     }
     return 1;
 }
+
+}  // namespace
+
+// What the module puts between libstrophe and the server. libstrophe is linked from its
+// static library with the linker's --wrap on four functions of its parser and on its PLAIN
+// mechanism (kit/xmpp/CMakeLists.txt): every byte a server sends passes an XmlDepthGuard
+// before the parser builds a tree of it, a stream whose XML broke is closed at once, and
+// the password never goes out as PLAIN on a stream without TLS. All of it runs on the
+// module's thread, as every call into libstrophe does.
+//
+// libstrophe's parser, as its own parser.h declares it:
+extern "C" {
+struct parser_t;
+using parser_start_callback = void (*)(char* name, char** attrs, void* userdata);
+using parser_end_callback = void (*)(char* name, void* userdata);
+using parser_stanza_callback = void (*)(xmpp_stanza_t* stanza, void* userdata);
+}
+
+namespace {
+
+struct Hooks {
+    struct Parser {
+        kit::XmlDepthGuard guard{maxStreamDepth};
+        const void* owner;  // the connection the parser reads for
+    };
+    std::unordered_map<const parser_t*, Parser> parsers;
+    // Connections whose server sent what is not XML, until the worker closes them.
+    std::unordered_set<const void*> malformed;
+    std::unordered_map<const xmpp_ctx_t*, Session*> sessions;
+};
+thread_local Hooks hooks;
+
+}  // namespace
+
+// Resolved inside the module only.
+#pragma GCC visibility push(hidden)
+extern "C" {
+
+parser_t* __real_parser_new(xmpp_ctx_t* ctx, parser_start_callback startcb, parser_end_callback endcb,
+                            parser_stanza_callback stanzacb, void* userdata);
+void __real_parser_free(parser_t* parser);
+int __real_parser_reset(parser_t* parser);
+int __real_parser_feed(parser_t* parser, char* chunk, int len);
+char* __real_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* password);
+
+parser_t* __wrap_parser_new(xmpp_ctx_t* ctx, parser_start_callback startcb, parser_end_callback endcb,
+                            parser_stanza_callback stanzacb, void* userdata)
+{
+    parser_t* parser = __real_parser_new(ctx, startcb, endcb, stanzacb, userdata);
+    if (parser)
+        hooks.parsers.insert_or_assign(parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth), userdata});
+    return parser;
+}
+
+void __wrap_parser_free(parser_t* parser)
+{
+    hooks.parsers.erase(parser);
+    __real_parser_free(parser);
+}
+
+int __wrap_parser_reset(parser_t* parser)
+{
+    if (const auto it = hooks.parsers.find(parser); it != hooks.parsers.end())
+        it->second.guard.reset();
+    return __real_parser_reset(parser);
+}
+
+// 1 when the chunk was taken, 0 when the stream is not XML (libstrophe then sends its
+// stream error).
+int __wrap_parser_feed(parser_t* parser, char* chunk, int len)
+{
+    const auto it = hooks.parsers.find(parser);
+    if (it == hooks.parsers.end())
+        return __real_parser_feed(parser, chunk, len);
+    // The parser's callbacks may make parsers of their own: nothing of `hooks` is held
+    // across the call.
+    const void* owner = it->second.owner;
+    std::string passed;
+    int fed = it->second.guard.filter(chunk, std::size_t(std::max(len, 0)), passed);
+    if (fed && !passed.empty())
+        fed = __real_parser_feed(parser, passed.data(), int(passed.size()));
+    if (!fed)
+        hooks.malformed.insert(owner);
+    return fed;
+}
+
+char* __wrap_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* password)
+{
+    const auto it = hooks.sessions.find(ctx);
+    if (it != hooks.sessions.end() && xmpp_conn_is_secured(it->second->conn))
+        return __real_sasl_plain(ctx, authid, password);
+    // libstrophe takes this as a failure and closes the stream before anything is sent.
+    if (it != hooks.sessions.end())
+        it->second->warnLine(QStringLiteral(
+            "the server offers no mechanism but PLAIN on a stream without TLS: the password is not sent"));
+    return nullptr;
+}
+
+}  // extern "C"
+#pragma GCC visibility pop
+
+namespace {
 
 class Worker : public kit::XmppStreams {
 public:
@@ -149,10 +311,12 @@ private:
         s.log = {logHandler, &s};
         s.ctx = xmpp_ctx_new(nullptr, &s.log);
         s.conn = xmpp_conn_new(s.ctx);
+        hooks.sessions[s.ctx] = &s;
         const bool loopback =
             QHostAddress(account.host).isLoopback() || account.host == QLatin1String("localhost");
-        // Loopback servers (tests, the demo) speak plain XMPP; every other one TLS, verified.
-        xmpp_conn_set_flags(s.conn, loopback ? XMPP_CONN_FLAG_DISABLE_TLS : XMPP_CONN_FLAG_MANDATORY_TLS);
+        // TLS, verified, with every server; a loopback one (tests, the demo) may go without,
+        // and then only a mechanism that keeps the password (SCRAM) logs in.
+        xmpp_conn_set_flags(s.conn, loopback ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
         xmpp_conn_set_jid(s.conn, account.jid.toUtf8().constData());
         xmpp_conn_set_pass(s.conn, account.password.toUtf8().constData());
         xmpp_handler_add(s.conn, stanzaHandler, nullptr, nullptr, nullptr, &s);
@@ -168,17 +332,37 @@ private:
         Session* s = find(id);
         if (!s || !s->up || s->closing)
             return;
-        if (xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(s->ctx, text.constData())) {
-            xmpp_send(s->conn, stanza);
-            xmpp_stanza_release(stanza);
+        s->unsent.push_back(text);
+        s->unsentBytes += text.size();
+        if (s->unsentBytes > maxUnsentBytes) {
+            s->tell(XmppStreamEvent::Closed, {}, XmppCloseReason::Lost);
+            s->unsent.clear();
+            s->unsentBytes = 0;
+            closeSession(id);
+        }
+    }
+
+    // Hands waiting stanzas on while libstrophe's queue has room (all of them when `all`).
+    void feed(Session& s, bool all = false)
+    {
+        while (!s.unsent.empty() && (all || xmpp_conn_send_queue_len(s.conn) < sendWindow)) {
+            const QByteArray text = std::move(s.unsent.front());
+            s.unsent.pop_front();
+            s.unsentBytes -= text.size();
+            if (xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(s.ctx, text.constData())) {
+                xmpp_send(s.conn, stanza);
+                xmpp_stanza_release(stanza);
+            }
         }
     }
 
     void closeSession(quint64 id)
     {
         Session* s = find(id);
-        if (!s)
+        if (!s || s->closing)
             return;
+        // What was sent before the close goes out before the closing stream.
+        feed(*s, true);
         s->closing = true;
         if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
             xmpp_disconnect(s->conn);
@@ -197,13 +381,34 @@ private:
                     it->tell(XmppStreamEvent::Closed, {}, reasonOf(*it, nullptr));
             }
             if (it->ended) {
-                xmpp_conn_release(it->conn);
-                xmpp_ctx_free(it->ctx);
+                drop(*it);
                 it = m_sessions.erase(it);
             } else {
                 ++it;
             }
         }
+    }
+
+    static void drop(Session& s)
+    {
+        hooks.sessions.erase(s.ctx);
+        xmpp_conn_release(s.conn);
+        xmpp_ctx_free(s.ctx);
+    }
+
+    // libstrophe answers XML it cannot parse with a stream error and leaves the stream
+    // open, deaf to all that follows until the keepalive finds it: it is closed here at
+    // once, and the client reconnects.
+    void closeBroken()
+    {
+        for (Session& s : m_sessions) {
+            if (!hooks.malformed.count(s.conn) || s.ended || s.closing)
+                continue;
+            s.warnLine(QStringLiteral("the server sent malformed XML; the stream is closed"));
+            s.tell(XmppStreamEvent::Closed, {}, reasonOf(s, nullptr));
+            closeSession(s.id);
+        }
+        hooks.malformed.clear();
     }
 
     void runOnce(unsigned long timeoutMs)
@@ -213,8 +418,10 @@ private:
             return;
         }
         const unsigned long each = std::max<unsigned long>(1, timeoutMs / m_sessions.size());
-        for (Session& s : m_sessions)
+        for (Session& s : m_sessions) {
+            feed(s);
             xmpp_run_once(s.ctx, each);
+        }
     }
 
     void run()
@@ -239,6 +446,7 @@ private:
                 }
             }
             runOnce(10);
+            closeBroken();
             releaseEnded();
         }
         // Closing streams, so the server ends the sessions at once (it keeps messages
@@ -249,10 +457,8 @@ private:
             runOnce(10);
             releaseEnded();
         }
-        for (Session& s : m_sessions) {
-            xmpp_conn_release(s.conn);
-            xmpp_ctx_free(s.ctx);
-        }
+        for (Session& s : m_sessions)
+            drop(s);
         m_sessions.clear();
     }
 

@@ -185,6 +185,16 @@ bool ProsodyServer::stop()
     return true;
 }
 
+bool ProsodyServer::suspend()
+{
+    return isRunning() && ::kill(pid_t(m_process->processId()), SIGSTOP) == 0;
+}
+
+bool ProsodyServer::resume()
+{
+    return isRunning() && ::kill(pid_t(m_process->processId()), SIGCONT) == 0;
+}
+
 bool ProsodyServer::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running;

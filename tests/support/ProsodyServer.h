@@ -35,6 +35,10 @@ public:
     bool stop();
     bool start(QString* error = nullptr);
     bool isRunning() const;
+    // Freezes the server (SIGSTOP): it reads and answers nothing, its connections stay
+    // open. resume() (SIGCONT) lets it go on.
+    bool suspend();
+    bool resume();
 
     // The server's log so far (for a failing test's output).
     QString log() const;

@@ -370,7 +370,7 @@ void StandinServer::process(QTcpSocket* socket)
         m_requests.append(request);
         emit requestRecorded(request);
 
-        const Reply reply = replyFor(request);
+        const Reply reply = answer(request);
         switch (reply.kind) {
             case Reply::Kind::Drop:
                 socket->abort();
@@ -402,6 +402,19 @@ Reply StandinServer::replyFor(const RecordedRequest& request)
     if (standing != m_standing.end())
         return (*standing)(request);
     return m_fallback(request);
+}
+
+void StandinServer::setReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter)
+{
+    m_filter = std::move(filter);
+}
+
+Reply StandinServer::answer(const RecordedRequest& request)
+{
+    Reply reply = replyFor(request);
+    if (m_filter && reply.kind == Reply::Kind::Respond)
+        m_filter(request, reply);
+    return reply;
 }
 
 void StandinServer::send(QTcpSocket* socket, const Reply& reply)

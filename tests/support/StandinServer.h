@@ -91,6 +91,10 @@ public:
     void once(const QString& path, const Reply& reply);
     // For paths with no script; the default answers a JSON 404.
     void setFallback(Handler handler);
+    // Rewrites every reply before it goes out (the stand-in program's people).
+    void setReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter);
+    // The reply to `request` as it would go out, asked in-process (no request recorded).
+    Reply answer(const RecordedRequest& request);
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requests(const QString& path) const;
@@ -132,6 +136,7 @@ private:
     QHash<QString, Handler> m_standing;
     QHash<QString, std::deque<Reply>> m_once;
     Handler m_fallback;
+    std::function<void(const RecordedRequest&, Reply&)> m_filter;
     QList<RecordedRequest> m_requests;
     std::deque<Held> m_held;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> m_connections;

@@ -1,12 +1,13 @@
 // The call screen: incoming, outgoing, connected with its time and controls, and a video
-// call with the camera's preview (the test source) and the statistics panel.
+// call with the camera's preview (the test source). The statistics panel is a developer's
+// view that no setting the user reaches turns on, so it is left out.
 #include "Pages.h"
 
+#include "Common/KTStringsTable.h"
 #include "PrivateChat/SubClass/Call/CallViewController.h"
 #include "support/AppFixture.h"
 
 #include "kit/core/Clock.h"
-#include "kit/core/UserDefaults.h"
 #include "kit/messaging/InProcessCallManager.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Window.h"
@@ -20,14 +21,13 @@ enum class Shown { Incoming, Outgoing, Connected, Video };
 QImage callScreen(kit::VirtualClock& clock, Shown shown)
 {
     kt::test::AppFixture fixture;
+    // The fixture starts from no strings table; the program has its own.
+    KTInstallStringsTable();
     kit::Messaging::sharedInstance().reset();
     auto& calls = static_cast<kit::InProcessCallManager&>(*kit::Messaging::sharedInstance().callManager());
     const bool video = shown == Shown::Video;
-    if (video) {
+    if (video)
         kit::CaptureDevice::setTestSource(kit::TestCameraSource());
-        kit::UserDefaults::standard().set(true, kShowCallInfoKey);
-        calls.setVideoStats({352, 288, 86, 15, 0, 320, 296});
-    }
     QImage image;
     {
         kit::Window window;

@@ -148,7 +148,8 @@ QImage locationScreen(kit::VirtualClock& clock, bool send)
     QPointer<kit::PushedPositionSource> source;
     kit::LocationManager::setSourceFactory([&source](QObject* parent) {
         auto* s = new kit::PushedPositionSource(parent);
-        source = s;
+        if (parent->parent())  // the map's own tracking, not the availability probe
+            source = s;
         return s;
     });
     kit::Geocoder::setResolver([](const kit::Location&, kit::Geocoder::Completion done) {
@@ -162,12 +163,13 @@ QImage locationScreen(kit::VirtualClock& clock, bool send)
         auto* nav = new kit::NavigationController(new kit::ViewController);
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
-        auto* screen = send ? new LocationViewController
-                            : new LocationViewController(kit::Coordinate{31.2304, 121.4737});
+        // The first fix of the demo track (data/people-track.nmea), by People's Square.
+        const kit::Coordinate trackStart{31.2304, 121.4737};
+        auto* screen = send ? new LocationViewController : new LocationViewController(trackStart);
         nav->pushViewController(screen, false);
         settle(clock, 4);
         if (send && source) {
-            source->push(31.2351, 121.4805);
+            source->push(trackStart.latitude, trackStart.longitude);
             settle(clock, 4);
         }
         image = grab(window, clock, 1);

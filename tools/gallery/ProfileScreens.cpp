@@ -11,6 +11,7 @@
 #include "UserCenter/KTUserInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/TableView.h"
 
 namespace gallery {
@@ -36,8 +37,10 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
             stage.push(new KTAlterCoverController);
             settle(clock, 4);
         } else if (shot == Shot::Interests) {
+            // The interests as the profile editor shows them, on its white page.
             auto* screen = new kit::ViewController;
             stage.push(screen);
+            screen->view()->setBackgroundColor(kit::Color::whiteColor());
             auto* view = new KTMyInfoInterestsView(QRectF(), 1);
             view->setMyInterestsArray({QStringLiteral("旅行"), QStringLiteral("摄影"), QStringLiteral("美食"),
                                        QStringLiteral("电影"), QStringLiteral("爬山")});

@@ -26,13 +26,8 @@ void installCommunity(kt::test::StandinServer& server)
 {
     auto board = std::make_shared<kt::test::fixtures::BoardData>(demoBoard());
     kt::test::fixtures::BoardData& data = *board;
-    // The sample posts' pictures come from this stand-in, on its fixed port.
-    const auto& infos = kt::test::standinServerInfos();
-    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
-        return s.role == kt::test::StandinRole::Community;
-    });
-    if (info != infos.end())
-        data.mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
+    // The pictures come from the community stand-in.
+    data.mediaBase = standin::mediaBase();
     kt::test::fixtures::installBoardFixtures(server, board);
     kt::test::fixtures::installBoardPictures(server);
     // New posts join the newest list; the composer's topics carry a template form.

@@ -11,13 +11,8 @@ namespace {
 void installPosts(kt::test::StandinServer& server)
 {
     auto data = kt::test::fixtures::postsFixtureData(kit::Clock::now());
-    // The sample posts' pictures come from this stand-in, on its fixed port.
-    const auto& infos = kt::test::standinServerInfos();
-    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
-        return s.role == kt::test::StandinRole::Community;
-    });
-    if (info != infos.end())
-        data->mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
+    // The pictures come from the community stand-in.
+    data->mediaBase = standin::mediaBase();
     kt::test::fixtures::installPostsFixtures(server, data);
 }
 

@@ -2,6 +2,7 @@
 // board offers "购买"; an order paid through the stand-in wallet becomes bought time, which
 // the authorisation and the account server report from then on, and lists as paid.
 #include "StandinFixtures.h"
+#include "StandinPeople.h"
 #include "support/fixtures/AppCoreFixtures.h"
 #include "support/fixtures/CommerceFixtures.h"
 
@@ -138,8 +139,16 @@ const standin::FixtureRegistrar order(kt::test::StandinRole::Order, [](kt::test:
         return Reply::json(QJsonObject{{"Result", 0}, {"msg", "成功"}});
     });
     server.on("/api/getlist", [](const RecordedRequest&) {
-        return Reply::json(QJsonObject{
-            {"Result", 0}, {"count", QString::number(shop().orders.size())}, {"orderList", shop().orders}});
+        // The sample orders were bought for the demo user's own number: the one signed in with.
+        QJsonArray orders = shop().orders;
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            QJsonObject order = orders.at(i).toObject();
+            if (order.value("ord_target").toString() == QLatin1String(fixtures::kShopOwnNumber))
+                order.insert("ord_target", standin::people::demoUsername());
+            orders.replace(i, order);
+        }
+        return Reply::json(
+            QJsonObject{{"Result", 0}, {"count", QString::number(orders.size())}, {"orderList", orders}});
     });
 });
 

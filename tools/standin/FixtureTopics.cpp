@@ -16,12 +16,8 @@ void installTopics(kt::test::StandinServer& server)
     auto data = kt::test::fixtures::topicFixtureData(kit::Clock::now());
     data->topicsByOrder.insert(QStringLiteral("2"),
                                kt::test::fixtures::composerFixtureData()->recommendedTopics);
-    const auto& infos = kt::test::standinServerInfos();
-    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
-        return s.role == kt::test::StandinRole::Community;
-    });
-    if (info != infos.end())
-        data->mediaBase = QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort);
+    // The pictures come from the community stand-in.
+    data->mediaBase = standin::mediaBase();
     kt::test::fixtures::installTopicFixtures(server, data);
 }
 

@@ -25,13 +25,7 @@ namespace fixtures = kt::test::fixtures;
 StandinServer::Handler ownPosts()
 {
     auto data = fixtures::postsFixtureData(kit::Clock::now());
-    const auto& infos = kt::test::standinServerInfos();
-    const auto info = std::find_if(infos.begin(), infos.end(), [](const kt::test::StandinServerInfo& s) {
-        return s.role == StandinRole::Community;
-    });
-    const QByteArray media = info != infos.end()
-                                 ? QStringLiteral("http://127.0.0.1:%1/").arg(info->fixedPort).toUtf8()
-                                 : QByteArray();
+    const QByteArray media = standin::mediaBase().toUtf8();
     return [data, media](const RecordedRequest& r) {
         QByteArray text = kit::toJson(fixtures::privatePostListReply(*data, r.queryValue("userid"),
                                                                      r.queryValue("currentid"),

@@ -6,6 +6,8 @@ namespace standin {
 
 namespace {
 
+quint16 communityPort = 0;
+
 std::multimap<kt::test::StandinRole, Fixture>& registry(bool late)
 {
     static std::multimap<kt::test::StandinRole, Fixture> fixtures[2];
@@ -26,6 +28,20 @@ void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server
         for (auto it = begin; it != end; ++it)
             it->second(server);
     }
+}
+
+QString mediaBase()
+{
+    quint16 port = communityPort;
+    for (const auto& info : kt::test::standinServerInfos())
+        if (port == 0 && info.role == kt::test::StandinRole::Community)
+            port = info.fixedPort;
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+void setCommunityPort(quint16 port)
+{
+    communityPort = port;
 }
 
 }  // namespace standin

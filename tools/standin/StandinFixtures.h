@@ -25,17 +25,22 @@ struct FixtureRegistrar {
 // Installs every registered fixture of `role` on `server`.
 void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server);
 
+// Where the sample pictures are served: the community stand-in, at the port it listens
+// on (its fixed port until it listens).
+QString mediaBase();
+void setCommunityPort(quint16 port);
+
 }  // namespace standin
 
 // The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),
 // the first person of the demo user's following list. It logs in with its own number and
-// any password; its access token makes the hotspot authorisation answer as it.
+// any password; its access token makes the hotspot authorisation answer as it. Its
+// messaging account follows the stand-ins' rule (messagingIdOf).
 namespace standin::peer {
 
 inline constexpr auto kUsername = "13800138010";
 inline constexpr auto kAccessToken = "demo-access-token-0010";
 inline constexpr auto kUuid = "20151201000000000010";
-inline constexpr auto kImcloudid = "im_20151201000000000010";
 inline constexpr auto kImPassword = "demo-peer-im-password";
 inline constexpr auto kNickname = "张三";
 

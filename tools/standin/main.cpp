@@ -1,7 +1,10 @@
 // The stand-in servers as a program: each server the app talks to, on loopback at a
 // fixed port, answering with fixture data. `--config-out FILE` writes a settings file
 // (for KT_CONFIG) that points the app at them.
+#include "StandinCheck.h"
 #include "StandinFixtures.h"
+#include "StandinPeople.h"
+#include "kit/media/WavFile.h"
 #include "kit/messaging/XmppStanza.h"
 #include "support/ProsodyServer.h"
 #include "support/StandinCertificates.h"
@@ -11,12 +14,16 @@
 #include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QtEndian>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,6 +44,28 @@ void quitOnSignal(QCoreApplication& app)
     };
     std::signal(SIGTERM, handler);
     std::signal(SIGINT, handler);
+}
+
+// Two seconds of something like speech (syllables of a voiced tone) as a 16-bit mono WAV
+// at 8 kHz: the voice recorder's input on a machine without a microphone.
+QByteArray sampleVoice()
+{
+    constexpr int kRate = 8000;
+    constexpr int kSamples = 2 * kRate;
+    QByteArray wav = kit::wavHeader(kRate, 1, 2 * kSamples);
+    wav.resize(44 + 2 * kSamples);
+    char* p = wav.data();
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = double(i) / kRate;
+        const double syllable = std::fmod(t, 0.4);  // 0.3 s voiced, 0.1 s pause
+        const double envelope = syllable < 0.3 ? std::sin(M_PI * syllable / 0.3) : 0;
+        const double pitch = 180 + 60 * std::sin(2 * M_PI * 0.7 * t);
+        double value = 0;
+        for (int harmonic = 1; harmonic <= 4; ++harmonic)
+            value += std::sin(2 * M_PI * pitch * harmonic * t) / harmonic;
+        qToLittleEndian<qint16>(qint16(std::lround(9000 * envelope * value)), p + 44 + 2 * i);
+    }
+    return wav;
 }
 
 }  // namespace
@@ -62,32 +91,47 @@ int main(int argc, char** argv)
     QCommandLineOption check("check",
                              "Install every fixture, then end without listening (the build's test).");
     parser.addOption(check);
+    QCommandLineOption freePorts("free-ports",
+                                 "Listen on free ports instead of the fixed ones (beside a running ./run).");
+    parser.addOption(freePorts);
     parser.process(app);
     quitOnSignal(app);
 
     const auto& certificates = kt::test::TestCertificates::shared();
     std::vector<std::unique_ptr<kt::test::StandinServer>> running;
-    QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
+    std::map<kt::test::StandinRole, kt::test::StandinServer*> byRole;
     for (const auto& info : kt::test::standinServerInfos()) {
-        auto server = std::make_unique<kt::test::StandinServer>();
-        standin::installFixtures(info.role, *server);
+        running.push_back(std::make_unique<kt::test::StandinServer>());
+        byRole.emplace(info.role, running.back().get());
+    }
+    // Each server listens before any fixture is installed: the pictures' addresses name
+    // the port the community stand-in got.
+    for (const auto& info : kt::test::standinServerInfos()) {
         if (parser.isSet(check))
-            continue;
-        const bool listening =
-            info.tls ? server->listenTls(certificates, info.fixedPort) : server->listen(info.fixedPort);
+            break;
+        kt::test::StandinServer* server = byRole.at(info.role);
+        const quint16 port = parser.isSet(freePorts) ? 0 : info.fixedPort;
+        const bool listening = info.tls ? server->listenTls(certificates, port) : server->listen(port);
         if (!listening) {
-            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name,
-                         unsigned(info.fixedPort), info.tls ? " (TLS) " : "",
-                         info.tls ? qPrintable(certificates.error()) : "");
+            std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name, unsigned(port),
+                         info.tls ? " (TLS) " : "", info.tls ? qPrintable(certificates.error()) : "");
             return 1;
         }
-        const QString url = kt::test::standinBaseUrl(info, server->port());
+        if (info.role == kt::test::StandinRole::Community)
+            standin::setCommunityPort(server->port());
+    }
+    for (const auto& info : kt::test::standinServerInfos())
+        standin::installFixtures(info.role, *byRole.at(info.role));
+    standin::people::install(byRole);
+    if (parser.isSet(check))
+        return standin::check(byRole) ? 0 : 1;
+
+    QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
+    for (const auto& info : kt::test::standinServerInfos()) {
+        const QString url = kt::test::standinBaseUrl(info, byRole.at(info.role)->port());
         std::printf("standin: %-9s %s\n", info.name, qPrintable(url));
         config += QByteArray(info.settingKey) + " = " + url.toUtf8() + "\n";
-        running.push_back(std::move(server));
     }
-    if (parser.isSet(check))
-        return 0;
     config += "kKTReachabilityHost = 127.0.0.1:" + QByteArray::number(running.front()->port()) + "\n";
     // The HTTPS stand-ins' test CA: the app trusts it in addition to the system store.
     config += "kKTExtraCaFile = " + certificates.caPath().toUtf8() + "\n";
@@ -102,16 +146,25 @@ int main(int argc, char** argv)
     const QFileInfo places(QStringLiteral("data/places.txt"));
     if (places.isReadable())
         config += "kitPlaceTable = " + places.absoluteFilePath().toUtf8() + "\n";
+    // The voice recorder's input where the machine has no microphone, beside the settings.
+    if (parser.isSet(configOut)) {
+        const QString voice =
+            QFileInfo(parser.value(configOut)).dir().filePath(QStringLiteral("voice-input.wav"));
+        QSaveFile file(voice);
+        const QByteArray bytes = sampleVoice();
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            config += "kitVoiceInput = " + QFileInfo(voice).absoluteFilePath().toUtf8() + "\n";
+    }
     if (parser.isSet(prosody)) {
         QString error;
         auto* server = kt::test::ProsodyServer::shared(&error);
         // The demo user and the demo peer, whom a second instance logs in as.
-        const auto registered = [server](const char* imcloudid, const char* password) {
-            return server->registerUser(kit::XmppAddress::localPart(QString::fromLatin1(imcloudid)),
-                                        QString::fromLatin1(password));
+        const auto registered = [server](const char* uuid, const char* password) {
+            const QString account = kt::test::fixtures::messagingIdOf(QString::fromLatin1(uuid));
+            return server->registerUser(kit::XmppAddress::localPart(account), QString::fromLatin1(password));
         };
-        if (!server || !registered(kt::test::fixtures::kDemoImcloudid, kt::test::fixtures::kDemoImPassword) ||
-            !registered(standin::peer::kImcloudid, standin::peer::kImPassword)) {
+        if (!server || !registered(kt::test::fixtures::kDemoUuid, kt::test::fixtures::kDemoImPassword) ||
+            !registered(standin::peer::kUuid, standin::peer::kImPassword)) {
             std::fprintf(stderr, "standin: Prosody cannot start: %s\n", qPrintable(error));
             return 1;
         }

@@ -57,15 +57,16 @@ public:
     bool isRecording() const;
     static double recordMinDuration() { return 1.0; }
 
-    // Plays the file's WAV twin, made from the AMR file on a worker when missing.
-    void asyncPlayingWithPath(const QString& aFilePath, PlayCompletion completion);
+    // Plays the file's WAV twin, made from the AMR file on a worker when missing: no
+    // longer than the message's `seconds` say (0: unknown), see EMVoiceConverter.
+    void asyncPlayingWithPath(const QString& aFilePath, PlayCompletion completion, int seconds = 0);
     void stopPlaying();
     void stopPlayingWithChangeCategory(bool isChange);
     bool isPlaying() const;
 
     EMError setupAudioSessionCategory(int session, bool isActive);
     // YES when the destination exists afterwards; NO without a source.
-    bool convertAMR(const QString& amrFilePath, const QString& wavFilePath);
+    bool convertAMR(const QString& amrFilePath, const QString& wavFilePath, int seconds = 0);
     bool convertWAV(const QString& wavFilePath, const QString& amrFilePath);
 
     // --- ProximitySensor ---

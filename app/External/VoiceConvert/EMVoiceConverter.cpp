@@ -2,14 +2,21 @@
 
 #include "amrFileCodec.h"
 
+#include "kit/messaging/MessageLimits.h"
+
 #include <QFile>
 
 // Paths go to the file system in its own encoding, so a home folder with Chinese
 // characters converts like any other.
-int EMVoiceConverter::amrToWav(const QString& _amrPath, const QString& savePath)
+int EMVoiceConverter::amrToWav(const QString& _amrPath, const QString& savePath, int seconds)
 {
+    constexpr int framesPerSecond = 8000 / kAMRFrameSamples;
+    int maxFrames =
+        int((kit::MessageLimits::maxAttachmentBytes - kAMRWaveHeaderSize) / (kAMRFrameSamples * 2));
+    if (seconds > 0 && seconds < maxFrames / framesPerSecond)
+        maxFrames = (seconds + 1) * framesPerSecond;
     const int frames = EM_DecodeAMRFileToWAVEFile(QFile::encodeName(_amrPath).constData(),
-                                                  QFile::encodeName(savePath).constData());
+                                                  QFile::encodeName(savePath).constData(), maxFrames);
     return frames > 0 ? 0 : 1;
 }
 

@@ -78,17 +78,30 @@ int caclAMRFrameSize(unsigned char frameHeader)
     return myround(bytes + 0.5);
 }
 
-int SkipToPCMAudioData(FILE* fp, std::uint64_t* dataBytes)
+int SkipToPCMAudioData(FILE* fp, std::uint64_t* dataBytes, WAVEFormat* format)
 {
+    *format = WAVEFormat();
     const std::uint64_t size = fileSize(fp);
     unsigned char riff[12];
     if (fread(riff, 1, sizeof riff, fp) != sizeof riff)
         return 0;
-    // The first chunk is the format chunk; its fields are not used (the caller says how
-    // samples are laid out), so it is skipped by its declared size, as every other chunk.
+    // Chunks are skipped by their declared sizes; of the format chunk the fields that say
+    // how the samples are laid out are read first.
     unsigned char header[8];
     while (fread(header, 1, sizeof header, fp) == sizeof header) {
-        const std::uint32_t chunkSize = readLE32(header + 4);
+        std::uint32_t chunkSize = readLE32(header + 4);
+        if (memcmp(header, "fmt ", 4) == 0 && chunkSize >= 16) {
+            unsigned char fmt[16];
+            if (fread(fmt, 1, sizeof fmt, fp) != sizeof fmt)
+                return 0;
+            format->formatTag = fmt[0] | fmt[1] << 8;
+            format->channels = fmt[2] | fmt[3] << 8;
+            format->sampleRate = readLE32(fmt + 4);
+            format->bitsPerSample = fmt[14] | fmt[15] << 8;
+            if (!skipBytes(fp, std::uint64_t(chunkSize - 16) + (chunkSize & 1)))
+                return 0;
+            continue;
+        }
         if (memcmp(header, "data", 4) == 0) {
             const off_t at = ftello(fp);
             const std::uint64_t left = at < 0 || std::uint64_t(at) > size ? 0 : size - std::uint64_t(at);
@@ -185,8 +198,12 @@ int EM_EncodeWAVEFileToAMRFile(const char* pchWAVEFilename, const char* pchAMRFi
 
     int frames = 0;
     std::uint64_t remaining = 0;
+    WAVEFormat format;
     const kit::AmrCodec* codec = kit::AmrCodec::shared();
-    if (codec && SkipToPCMAudioData(fpwave, &remaining)) {
+    // The coder takes 8 kHz samples as they are: any other layout or rate would come out
+    // as noise or at another pitch.
+    if (codec && SkipToPCMAudioData(fpwave, &remaining, &format) && format.formatTag == 1 &&
+        format.channels == nChannels && format.sampleRate == 8000 && format.bitsPerSample == nBitsPerSample) {
         void* encoder = codec->newEncoder();
         short speech[kAMRFrameSamples];
         unsigned char frame[64];
@@ -203,7 +220,7 @@ int EM_EncodeWAVEFileToAMRFile(const char* pchWAVEFilename, const char* pchAMRFi
     return frames;
 }
 
-int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFilename)
+int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFilename, int maxFrames)
 {
     const kit::AmrCodec* codec = kit::AmrCodec::shared();
     if (!codec)
@@ -237,9 +254,9 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
         fwrite(samples, 1, sizeof samples, fpwave);
         ++frames;
     };
-    if (ReadAMRFrameFirst(fpamr, frame, &stdFrameSize, &stdFrameHeader)) {
+    if (maxFrames > 0 && ReadAMRFrameFirst(fpamr, frame, &stdFrameSize, &stdFrameHeader)) {
         decodeOne();
-        while (ReadAMRFrame(fpamr, frame, stdFrameSize, stdFrameHeader))
+        while (frames < maxFrames && ReadAMRFrame(fpamr, frame, stdFrameSize, stdFrameHeader))
             decodeOne();
     }
     codec->freeDecoder(decoder);

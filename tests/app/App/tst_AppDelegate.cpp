@@ -389,7 +389,7 @@ private slots:
         QString error;
         auto* server = ProsodyServer::shared(&error);
         QVERIFY2(server, qPrintable(error));
-        const QString demo = QString::fromLatin1(fixtures::kDemoImcloudid);
+        const QString demo = fixtures::kDemoImcloudid;
         QVERIFY(server->registerUser(kit::XmppAddress::localPart(demo), fixtures::kDemoImPassword));
         const QString peerName = server->freshUser("peer");
         QVERIFY(server->registerUser(kit::XmppAddress::localPart(peerName), "pw-peer"));

@@ -234,6 +234,32 @@ private slots:
         QCOMPARE(tabs->selectedIndex(), 2);
     }
 
+    // On a desktop the background is a minimised window: a message then gets the notice
+    // (once) and the chat tab; back in front, a message only rings.
+    void minimisedWindowGetsTheNoticeAndTheChatTab()
+    {
+        auto* tabs = installAndAuthorise();
+        auto& app = kit::Application::sharedApplication();
+        app.followSystemState();
+        env->window->showMinimized();
+        QCOMPARE(app.applicationState(), kit::Application::StateBackground);
+        env->chat().receiveMessage(message("bob"));
+        env->settle();
+        QCOMPARE(tabs->selectedIndex(), 2);
+        const auto notes = kit::LocalNotifications::scheduledLocalNotifications();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().alertBody, QStringLiteral("您有一条新消息"));
+
+        env->window->showNormal();
+        env->window->activateWindow();
+        QVERIFY(app.applicationState() != kit::Application::StateBackground);
+        env->clock.advance(5);
+        env->chat().receiveMessage(message("bob"));
+        env->settle();
+        QCOMPARE(kit::LocalNotifications::scheduledLocalNotifications().size(), 1);
+        app.setApplicationState(kit::Application::StateActive);
+    }
+
     void summaryNotification_data()
     {
         QTest::addColumn<int>("bodyType");

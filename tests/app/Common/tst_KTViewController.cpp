@@ -284,8 +284,16 @@ private slots:
                  QStringLiteral("KTUserTopic"));
     }
 
+    // On a desktop the background is a minimised window as well.
+    void dwellExcludesBackground_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("background") << false;
+        QTest::newRow("minimised window") << true;
+    }
     void dwellExcludesBackground()
     {
+        QFETCH(bool, minimise);
         auto* tabs = installTabs();
         // The first report is answered before the clock jumps ten minutes, so the jump
         // does not time the request out.
@@ -295,15 +303,26 @@ private slots:
         kit::Log::setSink({});
         auto& app = kit::Application::sharedApplication();
         env->clock.advance(20);
-        app.setApplicationState(kit::Application::StateBackground);
+        if (minimise) {
+            app.followSystemState();
+            env->window->showMinimized();
+        } else {
+            app.setApplicationState(kit::Application::StateBackground);
+        }
+        QCOMPARE(app.applicationState(), kit::Application::StateBackground);
         env->clock.advance(600);
-        app.setApplicationState(kit::Application::StateActive);
+        if (minimise)
+            env->window->showNormal();
+        else
+            app.setApplicationState(kit::Application::StateActive);
+        QCOMPARE(app.applicationState(), kit::Application::StateActive);
         env->clock.advance(10);
         tabs->setSelectedIndex(3);
         env->settle();
         const auto views = env->pageViews(2);
         QCOMPARE(views.size(), 2);
         QVERIFY(views.contains(QStringList{"ChatNewestFragment", "MyselfFragment", "30"}));
+        app.setApplicationState(kit::Application::StateActive);
     }
 };
 

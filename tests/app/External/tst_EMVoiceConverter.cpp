@@ -1,9 +1,11 @@
 #include "External/VoiceConvert/EMVoiceConverter.h"
 #include "External/VoiceConvert/amrFileCodec.h"
+#include "kit/messaging/MessageLimits.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -44,6 +46,11 @@ QByteArray tone(int samples, double hz = 1000, double level = 0.5)
 
 struct WavShape {
     int fmtSize = 16;
+    quint16 formatTag = 1;
+    quint16 channels = 1;
+    quint32 rate = 8000;
+    quint16 bits = 16;
+    bool withFormat = true;
     QByteArray before;     // chunks between the format chunk and "data"
     QByteArray after;      // chunks after "data"
     qint64 dataSize = -1;  // the declared size; -1: the samples' size
@@ -53,9 +60,13 @@ struct WavShape {
 // A WAV as the recorder writes it (44-byte header) unless `shape` says otherwise.
 QByteArray wav(const QByteArray& pcm, const WavShape& shape = {})
 {
-    QByteArray fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    fmt += QByteArray(shape.fmtSize - fmt.size(), '\0');
-    QByteArray body = "WAVE" + chunk("fmt ", fmt, quint32(shape.fmtSize)) + shape.before;
+    const quint16 align = quint16(shape.channels * shape.bits / 8);
+    QByteArray fmt = le16(shape.formatTag) + le16(shape.channels) + le32(shape.rate) +
+                     le32(quint32(shape.rate * align)) + le16(align) + le16(shape.bits);
+    fmt = fmt.left(shape.fmtSize) + QByteArray(std::max<qsizetype>(0, shape.fmtSize - fmt.size()), '\0');
+    QByteArray body = "WAVE" +
+                      (shape.withFormat ? chunk("fmt ", fmt, quint32(shape.fmtSize)) : QByteArray()) +
+                      shape.before;
     if (shape.withData)
         body += "data" + le32(quint32(shape.dataSize < 0 ? pcm.size() : shape.dataSize)) + pcm;
     body += shape.after;
@@ -122,6 +133,18 @@ private slots:
         QTest::newRow("data size past the end reads to the end")
             << wav(second, {.dataSize = 0xFFFFFFF8u}) << 50;
         QTest::newRow("data size of 10 frames") << wav(second, {.dataSize = 3200}) << 10;
+        // Only what the coder takes as it is: 16-bit integer PCM, one channel, 8 kHz.
+        QTest::newRow("no format chunk") << wav(second, {.withFormat = false}) << 0;
+        QTest::newRow("0 channels") << wav(second, {.channels = 0}) << 0;
+        QTest::newRow("2 channels") << wav(second, {.channels = 2}) << 0;
+        QTest::newRow("65,535 channels") << wav(second, {.channels = 65535}) << 0;
+        QTest::newRow("0 Hz") << wav(second, {.rate = 0}) << 0;
+        QTest::newRow("16 kHz") << wav(second, {.rate = 16000}) << 0;
+        QTest::newRow("2^31 Hz") << wav(second, {.rate = 0x80000000u}) << 0;
+        QTest::newRow("8-bit") << wav(second, {.bits = 8}) << 0;
+        QTest::newRow("24-bit") << wav(second, {.bits = 24}) << 0;
+        QTest::newRow("32-bit float") << wav(second, {.formatTag = 3, .bits = 32}) << 0;
+        QTest::newRow("format chunk cut short") << wav(second, {.fmtSize = 14}) << 0;
     }
     void encodesWholeFrames()
     {
@@ -151,6 +174,36 @@ private slots:
                                   le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16) + le32(0) + "data" +
                                   le32(frames * 320);
         QCOMPARE(out.left(48).toHex(' '), header.toHex(' '));
+    }
+
+    // A voice message's file decodes to no more than the message says it holds (a second
+    // more, as the seconds are rounded down), and never to a WAV over the attachment limit.
+    void decodesNoMoreThanTheMessageHolds_data()
+    {
+        QTest::addColumn<int>("frames");   // in the AMR file
+        QTest::addColumn<int>("seconds");  // the message's
+        QTest::addColumn<int>("decoded");
+        const int limit = int((kit::MessageLimits::maxAttachmentBytes - 48) / 320);
+        QTest::newRow("3 s, said to be 3 s") << 150 << 3 << 150;
+        QTest::newRow("3 s, unknown") << 150 << 0 << 150;
+        QTest::newRow("3 s, said to be 2 s") << 150 << 2 << 150;
+        QTest::newRow("3 s, said to be 1 s") << 150 << 1 << 100;
+        QTest::newRow("12 minutes, unknown") << 36000 << 0 << limit;
+        QTest::newRow("12 minutes, said to be a day") << 36000 << 86400 << limit;
+    }
+    void decodesNoMoreThanTheMessageHolds()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, seconds);
+        QFETCH(int, decoded);
+        QVERIFY(write(path("in.wav"), wav(tone(160))));
+        QCOMPARE(EMVoiceConverter::wavToAmr(path("in.wav"), path("one.amr")), 0);
+        const QByteArray frame = read(path("one.amr")).mid(6);
+        QCOMPARE(frame.size(), 32);
+        QVERIFY(write(path("in.amr"), "#!AMR\n" + frame.repeated(frames)));
+        QCOMPARE(EMVoiceConverter::amrToWav(path("in.amr"), path("out.wav"), seconds), 0);
+        QCOMPARE(QFileInfo(path("out.wav")).size(), 48 + qint64(decoded) * 320);
+        QVERIFY(QFileInfo(path("out.wav")).size() <= kit::MessageLimits::maxAttachmentBytes);
     }
 
     // AMR files that give no speech, and what each leaves behind.

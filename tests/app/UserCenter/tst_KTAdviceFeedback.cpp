@@ -243,6 +243,11 @@ private slots:
         QCOMPARE(about->weChatButton()->frame(), phone.translated(0, phone.height()));
         QCOMPARE(about->severTimeButton()->frame(), phone.translated(0, 2 * phone.height()));
         QVERIFY(qAbs(phone.center().x() - 160) < 0.01);
+        // Every row shows its whole text.
+        for (kit::Button* row : {about->phoneButtn(), about->weChatButton(), about->severTimeButton()}) {
+            row->layoutIfNeeded();
+            QVERIFY2(!row->titleLabel()->isTruncated(), qPrintable(row->titleLabel()->text()));
+        }
         about->exceptionsButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         QVERIFY(env->waitForTop("KTExceptions"));
         auto* agreement = qobject_cast<KTExceptions*>(env->top());

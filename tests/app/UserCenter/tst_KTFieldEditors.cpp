@@ -549,6 +549,12 @@ private slots:
         };
         // Whatever is stored: 北京市 and 东城区.
         QCOMPARE(provinces->numberOfRowsInSection(0), 34);
+        // A province's name shows whole in its narrow list.
+        env->settle();
+        kit::TableViewCell* first = provinces->cellForRowAtIndexPath({0, 0});
+        QVERIFY(first);
+        first->layoutIfNeeded();
+        QVERIFY(!first->textLabel()->isTruncated());
         QVERIFY(provinces->indexPathForSelectedRow() == kit::IndexPath({0, 0}));
         QCOMPARE(checked(), QStringList{"东城区"});
         const int guangdong = int(KTCityToID::privinceArray().indexOf("广东省"));

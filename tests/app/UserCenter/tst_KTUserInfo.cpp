@@ -269,6 +269,12 @@ private slots:
             page->cellForRowAtIndexPath(page->userInfoTableView(), {0, 0}));
         QCOMPARE(cell->textLabel()->text(), QString("个人动态\n12"));
         QCOMPARE(cell->imglist().size(), 6);
+        // The places show as the server wrote them.
+        auto detail = [page](int row) {
+            return page->cellForRowAtIndexPath(page->userInfoTableView(), {1, row})->detailTextLabel()->text();
+        };
+        QCOMPARE(detail(3), QString("广东省   深圳市"));
+        QCOMPARE(detail(4), QString("上海市   黄浦区"));
         QVERIFY(!page->myInfoHeaderView()->GPSView()->isHidden());
         QCOMPARE(page->myInfoHeaderView()->distanceLabel()->text(), QString("1.2km"));
         QCOMPARE(page->myInfoHeaderView()->timeLabel()->text(), QString("30分钟前"));

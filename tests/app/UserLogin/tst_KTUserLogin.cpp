@@ -446,6 +446,32 @@ private slots:
         QCOMPARE(session().access_token() == fixtures::kDemoAccessToken, !malformed);
     }
 
+    // The messaging password is a secret: text only. A number or a flag in its place
+    // leaves the stored one (other fields take numbers as their text).
+    void logInKeepsTheMessagingPasswordOnlyAsText_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text") << QJsonValue("im-new-pw") << "im-new-pw";
+        QTest::newRow("digits as text") << QJsonValue("200") << "200";
+        QTest::newRow("real") << QJsonValue(200.5) << "im-old-pw";
+        QTest::newRow("whole number") << QJsonValue(1) << "im-old-pw";
+        QTest::newRow("true") << QJsonValue(true) << "im-old-pw";
+    }
+    void logInKeepsTheMessagingPasswordOnlyAsText()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, stored);
+        session().setImcloudpwd(QStringLiteral("im-old-pw"));
+        QJsonObject reply = fixtures::demoLogin();
+        reply.insert("imcloudpwd", value);
+        reply.insert("channel_expires", 200.5);
+        logInAnswered(reply);
+        QCOMPARE(session().imcloudpwd(), stored);
+        QCOMPARE(session().channel_expires(), QStringLiteral("200.5"));
+        QCOMPARE(session().access_token(), QString(fixtures::kDemoAccessToken));
+    }
+
     // The MAC is asked for only while none is stored, and kept only when the reply gives
     // one as text with status 200.
     void phoneMacIsKeptOnlyFromAUsableReply_data()

@@ -1,3 +1,4 @@
+#include "Common/KTAccessNetInfo.h"
 #include "kit/core/CredentialStoreFile.h"
 #include "kit/core/CredentialStoreKeychain.h"
 #include "kit/core/CredentialStoreMemory.h"
@@ -244,27 +245,73 @@ private slots:
 // a keyring, as when the user cancels the prompt for a new one.
 class TestCredentialStoreNoCollection : public QObject {
     Q_OBJECT
-private slots:
-    void refusedWritesGoToTheFileUntilTheKeychainTakesThem()
+    static constexpr auto kService = "KTHotspotTests-nocollection";
+
+    // A start of the app: a fresh session whose secrets come from a fresh system store.
+    static void start(kit::CredentialStoreSystem& store)
     {
+        kit::CredentialStore::setCurrent(&store);
+        KTAccessNetInfo::resetShared();
+        bool loaded = false;
+        KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
+        QTRY_VERIFY(loaded);
+    }
+
+private slots:
+    void cleanup()
+    {
+        KTAccessNetInfo::resetShared();
+        kit::CredentialStore::setCurrent(nullptr);
+    }
+
+    // The session writes both secrets at log-in: the keyring is asked once, both go to
+    // the owner-only file, and the next start keeps to the file without asking, with the
+    // session whole.
+    void aRefusingKeyringIsAskedOnceAndTheRefusalRemembered()
+    {
+        kt::test::AppFixture app;
         LogCapture log;
+        const QString sentinel = "SENTINEL-" + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            kit::CredentialStoreSystem system(kService);
+            start(system);
+            auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+            session.setAccess_token(sentinel);
+            session.setImcloudpwd("pw-first-1234");
+            QVERIFY(system.waitForPendingWrites(kt::test::kWaitMs));
+            QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::File);
+            QCOMPARE(log.lines.filter("keychain write").size(), 1);
+            QCOMPARE(log.lines.filter("remove " + system.refusalNote() + " to use the keyring again").size(),
+                     1);
+            QVERIFY(QFile::exists(system.refusalNote()));
+            QCOMPARE(modeOf(app.home() + "/credentials.json"), 0600);
+        }
+        log.lines.clear();
+        kit::CredentialStoreSystem restarted(kService);
+        start(restarted);
+        QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(), sentinel);
+        QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().imcloudpwd(), QString("pw-first-1234"));
+        QCOMPARE(restarted.backend(), kit::CredentialStoreSystem::Backend::File);
+        QVERIFY2(log.lines.filter("keychain").isEmpty(), qPrintable(log.lines.join('\n')));
+        QCOMPARE(log.lines.filter("to use the keyring again").size(), 1);
+        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
+    }
+
+    // The user makes a keyring and removes the note: the keychain takes the secrets again.
+    void removingTheNoteReturnsToTheKeychain()
+    {
         QTemporaryDir dir;
         const QString file = dir.path() + "/credentials.json";
         const QString sentinel = "SENTINEL-" + QUuid::createUuid().toString(QUuid::Id128);
-        const QString service = QStringLiteral("KTHotspotTests-nocollection");
-        kit::CredentialStoreSystem system(service, file);
-        QVERIFY(storeNow(system, "access_token", sentinel));
-        QVERIFY(storeNow(system, "imcloudpwd", "pw-first-1234"));
-        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::Keychain);
-        QCOMPARE(modeOf(file), 0600);
-        QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),
-                 Values({{"access_token", sentinel}, {"imcloudpwd", "pw-first-1234"}}));
-        QCOMPARE(log.lines.filter("owner-only file").size(), 1);
-        QVERIFY2(!log.contains(sentinel), qPrintable(log.lines.join('\n')));
-
-        // The user makes a keyring. The Secret Service library keeps its session with the
-        // daemon it first met, so the rest runs in a process of its own, as the app's next
-        // start would.
+        {
+            kit::CredentialStoreSystem system(kService, file);
+            QVERIFY(storeNow(system, "access_token", sentinel));
+            QVERIFY(storeNow(system, "imcloudpwd", "pw-first-1234"));
+            QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::File);
+            QVERIFY(QFile::remove(system.refusalNote()));
+        }
+        // The Secret Service library keeps its session with the daemon it first met, so
+        // the rest runs in a process of its own, as the app's next start would.
         QCOMPARE(QProcess::execute("sh", {"-c",
                                           "printf pw | gnome-keyring-daemon --replace --unlock "
                                           "--components=secrets >/dev/null 2>&1"}),
@@ -287,8 +334,8 @@ private slots:
         const QString file = qEnvironmentVariable("KT_TEST_FALLBACK_FILE");
         const QString sentinel = qEnvironmentVariable("KT_TEST_SENTINEL");
         if (file.isEmpty())
-            QSKIP("run by refusedWritesGoToTheFileUntilTheKeychainTakesThem");
-        const QString service = QStringLiteral("KTHotspotTests-nocollection");
+            QSKIP("run by removingTheNoteReturnsToTheKeychain");
+        const QString service = QLatin1String(kService);
         kit::CredentialStoreKeychain direct(service);
         QTRY_VERIFY(storeNow(direct, "ready", "keyring-ready"));
         LogCapture log;
@@ -296,6 +343,7 @@ private slots:
         QCOMPARE(loadNow(system, {"access_token", "imcloudpwd"}),
                  Values({{"access_token", sentinel}, {"imcloudpwd", "pw-first-1234"}}));
         QVERIFY(storeNow(system, "access_token", sentinel + "-2"));
+        QCOMPARE(system.backend(), kit::CredentialStoreSystem::Backend::Keychain);
         QCOMPARE(loadNow(direct, {"access_token"}), Values({{"access_token", sentinel + "-2"}}));
         kit::CredentialStoreFile fileStore(file);
         QCOMPARE(loadNow(fileStore, {"access_token", "imcloudpwd"}),

@@ -1,8 +1,10 @@
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/core/Settings.h"
 #include "kit/media/AudioPlayer.h"
 #include "kit/media/AudioRecorder.h"
 #include "kit/media/AudioSession.h"
+#include "kit/media/MediaEngine.h"
 #include "kit/media/ProximitySensor.h"
 #include "kit/media/WavFile.h"
 #include "support/TestRegistry.h"
@@ -56,6 +58,32 @@ QByteArray wavBytes(int fmtSize, quint16 format, const QByteArray& extra, int sa
     out += size + QByteArray(samples * 2, '\1');
     qToLittleEndian<quint32>(quint32(out.size()), size.data());
     return "RIFF" + size + out;
+}
+
+// A 16 kHz stereo WAV of `frames` frames: a ramp (4 per frame) on the first channel, -1
+// on the second.
+QByteArray rampWav(int frames)
+{
+    QByteArray bytes = kit::wavHeader(16000, 2, frames * 4);
+    bytes.resize(44 + frames * 4);
+    char* p = bytes.data();
+    for (int i = 0; i < frames; ++i) {
+        qToLittleEndian<qint16>(qint16(4 * i), p + 44 + 4 * i);
+        qToLittleEndian<qint16>(-1, p + 46 + 4 * i);
+    }
+    return bytes;
+}
+
+QVector<qint16> recordedSamples(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll().mid(44);
+    QVector<qint16> samples;
+    for (qsizetype at = 0; at + 2 <= data.size(); at += 2)
+        samples << qFromLittleEndian<qint16>(data.constData() + at);
+    return samples;
 }
 
 }  // namespace
@@ -131,6 +159,60 @@ private slots:
         recorder->updateMeters();
         QCOMPARE(recorder->peakPowerForChannel(0), -160.f);
         recorder->stop();
+    }
+
+    // A WAV input: its first channel at the recorder's rate, again from the start when it
+    // ends, for as long as the clock runs; a file that is not a WAV makes no recorder.
+    void recordsFromAWavFileInALoop()
+    {
+        kit::VirtualClock clock;
+        const QString input = m_dir.filePath("ramp.wav");
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(rampWav(8000));  // half a second
+        file.close();
+        kit::AudioRecorder::TestInput wav;
+        wav.kind = kit::AudioRecorder::TestInput::Kind::WavFile;
+        wav.wavPath = input;
+        kit::AudioRecorder::setTestInput(wav);
+        const QString path = m_dir.filePath("from-wav.wav");
+        auto recorder = kit::AudioRecorder::create(path, {});
+        QVERIFY(recorder);
+        QVERIFY(recorder->record());
+        clock.advance(1.5);
+        recorder->stop();
+        const QVector<qint16> samples = recordedSamples(path);
+        QCOMPARE(samples.size(), 12000);
+        for (int k : {0, 1, 2000, 3999, 4000, 4001, 11999})
+            QCOMPARE(samples[k], qint16(8 * (k % 4000)));
+
+        wav.wavPath = m_dir.filePath("missing.wav");
+        kit::AudioRecorder::setTestInput(wav);
+        QVERIFY(!kit::AudioRecorder::create(m_dir.filePath("none.wav"), {}));
+    }
+
+    // Without a microphone the setting's WAV is the input (with one, the microphone is).
+    void theSettingsWavStandsInForAMissingMicrophone()
+    {
+        kit::MediaEngine* engine = kit::MediaEngine::shared();
+        if (engine && engine->microphone(8000, [] {}))
+            QSKIP("this machine has a microphone");
+        kit::VirtualClock clock;
+        kit::AudioRecorder::setTestInput(std::nullopt);
+        QVERIFY(!kit::AudioRecorder::create(m_dir.filePath("no-input.wav"), {}));
+        const QString input = m_dir.filePath("setting.wav");
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(rampWav(800));
+        file.close();
+        kit::Settings::override(QStringLiteral("kitVoiceInput"), input);
+        auto recorder = kit::AudioRecorder::create(m_dir.filePath("from-setting.wav"), {});
+        kit::Settings::clearOverrides();
+        QVERIFY(recorder);
+        QVERIFY(recorder->record());
+        clock.advance(0.01);
+        recorder->stop();
+        QCOMPARE(recordedSamples(m_dir.filePath("from-setting.wav")).mid(0, 3), (QVector<qint16>{0, 8, 16}));
     }
 
     void recorderRefusals()

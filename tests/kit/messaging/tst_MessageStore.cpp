@@ -4,12 +4,14 @@
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,17 +69,13 @@ private:
     std::shared_ptr<kit::MessageStore> m_store;
 };
 
-// The writer child of the kill test: writes until it is killed.
-void runWriterIfAsked()
+// The children of the tests below: another process on the store at $KT_STORE_CHILD, as
+// $KT_STORE_ROLE says. "writer" writes until it is killed; "lock-file" and "lock-write"
+// hold the whole file (exclusive locking mode) or a write transaction until killed. Each
+// says so on its output once it is at it.
+void writeUntilKilled(const QString& path)
 {
-    const QByteArray path = qgetenv("KT_STORE_WRITER");
-    if (path.isEmpty())
-        return;
-    int argc = 1;
-    char name[] = "writer";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    const auto store = kit::SqliteMessageStore::open(QString::fromUtf8(path));
+    const auto store = kit::SqliteMessageStore::open(path);
     for (qint64 i = 0;; ++i) {
         store->insertMessage(message(QString("peer%1").arg(i % 7), QString::number(i), 1000 + i));
         if (i % 3 == 0)
@@ -88,7 +86,62 @@ void runWriterIfAsked()
         }
     }
 }
-const bool writerChecked = (runWriterIfAsked(), true);
+
+void holdUntilKilled(const QString& path, bool wholeFile)
+{
+    auto db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+    db.setDatabaseName(path);
+    QSqlQuery q(db);
+    if (!db.open() || (wholeFile && !q.exec("PRAGMA locking_mode = EXCLUSIVE")) ||
+        !q.exec(wholeFile ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE") ||
+        !q.exec("UPDATE conversations SET kind = kind") || (wholeFile && !q.exec("COMMIT")))
+        std::exit(1);
+    std::printf("holding\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+void runChildIfAsked()
+{
+    const QString path = qEnvironmentVariable("KT_STORE_CHILD");
+    if (path.isEmpty())
+        return;
+    int argc = 1;
+    char name[] = "child";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString role = qEnvironmentVariable("KT_STORE_ROLE");
+    if (role == "writer")
+        writeUntilKilled(path);
+    holdUntilKilled(path, role == "lock-file");
+}
+const bool childChecked = (runChildIfAsked(), true);
+
+// Another process on the store at `path` while it lives (see runChildIfAsked).
+class Child {
+public:
+    Child(const QString& path, const char* role)
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("KT_STORE_CHILD", path);
+        env.insert("KT_STORE_ROLE", role);
+        m_process.setProcessEnvironment(env);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~Child() { kill(); }
+    // Whether it is at its work.
+    bool atWork() { return m_process.waitForReadyRead(60000) && !m_process.readAll().isEmpty(); }
+    // SIGKILL, whatever it is doing.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
 
 }  // namespace
 
@@ -253,6 +306,37 @@ private slots:
         QVERIFY(t.reopened()->messagesBefore("carol", 0, 5).isEmpty());
     }
 
+    // A path that only seems to lie in the attachment folder (through a linked folder,
+    // or climbing out of it) names the user's file elsewhere, which stays.
+    void removalNeverReachesOutOfTheAttachmentFolder_data() { storeKinds(); }
+    void removalNeverReachesOutOfTheAttachmentFolder()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const auto store = t.store();
+        const QString attachments = t.folder() + "/attachments";
+        const QString outside = t.folder() + "/documents";
+        QVERIFY(QDir().mkpath(attachments) && QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, attachments + "/linked"));
+        const QString own = attachments + "/own.amr";
+        for (const QString& path : {outside + "/a.txt", outside + "/b.txt", own}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList paths = {attachments + "/linked/a.txt", attachments + "/../documents/b.txt", own};
+        QList<MessagePtr> messages;
+        for (const QString& path : paths) {
+            messages << kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 2})});
+            messages.last()->setTimestamp(10 * messages.size());
+            QVERIFY(store->insertMessage(messages.last()));
+        }
+        for (const MessagePtr& m : messages)
+            QVERIFY(store->removeMessage("bob", m->messageId()));
+        QVERIFY(QFile::exists(outside + "/a.txt"));
+        QVERIFY(QFile::exists(outside + "/b.txt"));
+        QVERIFY(!QFile::exists(own));
+    }
+
     void extAbsentEmptyAndReplaced_data() { storeKinds(); }
     void extAbsentEmptyAndReplaced()
     {
@@ -312,6 +396,17 @@ private slots:
         QCOMPARE(again->latestMessage("bob")->deliveryState(), kit::MessageDeliveryState::Delivered);
         QVERIFY(store->insertReceivedMessage(message("bob", "new", 400)));
         QCOMPARE(t.reopened()->unreadCount("bob"), 1);
+
+        // In one go, an id taken earlier in the same list drops only that message.
+        using R = kit::MessageStore::Received;
+        const auto first = message("bob", "first", 500);
+        const auto sameId = message("bob", "same id", 600);
+        sameId->setMessageId(first->messageId());
+        QCOMPARE(store->insertReceivedMessages({first, sameId, forged, message("carol", "c", 700)}),
+                 QList<R>({R::Stored, R::IdTaken, R::IdTaken, R::Stored}));
+        QCOMPARE(texts(t.reopened()->messagesBefore("bob", 0, 5)), QStringList({"mine", "new", "first"}));
+        QCOMPARE(t.reopened()->unreadCount("bob"), 2);
+        QCOMPARE(t.reopened()->unreadCount("carol"), 1);
     }
 
     // --- the SQLite file itself ---
@@ -372,6 +467,34 @@ private slots:
         QCOMPARE(store->message(m->messageId()), back);
     }
 
+    // A process that ends before the server confirms a send leaves it delivering: the next
+    // one finds it failed (so it can be resent); every other state stays.
+    void sendsLeftDeliveringOpenFailed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        QList<MessagePtr> sent;
+        for (const auto state : {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Delivering,
+                                 kit::MessageDeliveryState::Delivered, kit::MessageDeliveryState::Failed}) {
+            sent << message("bob", QString::number(int(state)), 1000 + sent.size(), true, "alice");
+            sent.last()->setDeliveryState(state);
+        }
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            for (const MessagePtr& m : sent)
+                QVERIFY(store->insertMessage(m));
+            QCOMPARE(store->message(sent[1]->messageId())->deliveryState(),
+                     kit::MessageDeliveryState::Delivering);
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        QList<kit::MessageDeliveryState> states;
+        for (const MessagePtr& m : store->messagesBefore("bob", 0, 10))
+            states << m->deliveryState();
+        QCOMPARE(states, QList<kit::MessageDeliveryState>(
+                             {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Failed,
+                              kit::MessageDeliveryState::Delivered, kit::MessageDeliveryState::Failed}));
+    }
+
     void previousSchemaVersionIsMigrated()
     {
         QTemporaryDir dir;
@@ -421,6 +544,10 @@ private slots:
         QTest::newRow("newer schema") << QByteArray() << kit::SqliteMessageStore::schemaVersion + 1;
         QTest::newRow("not a database") << QByteArray(4096, 'x') << 0;
         QTest::newRow("damaged pages") << QByteArray("damage") << 0;
+        // A file that lost a table or a column takes no message at all.
+        QTest::newRow("messages table gone") << QByteArray("DROP TABLE messages") << -1;
+        QTest::newRow("conversations table gone") << QByteArray("DROP TABLE conversations") << -1;
+        QTest::newRow("a column gone") << QByteArray("ALTER TABLE messages DROP COLUMN read_acked") << -1;
     }
     void unusableFilesAreMovedAside()
     {
@@ -433,11 +560,12 @@ private slots:
             for (int i = 0; i < 200; ++i)
                 store->insertMessage(message(QString("peer%1").arg(i % 10), QString(200, QChar('x')), i));
         }
-        if (version > 0) {
+        if (version != 0) {
             auto db = QSqlDatabase::addDatabase("QSQLITE", "newer");
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QSqlQuery(db).exec(QString("PRAGMA user_version = %1").arg(version));
+            const QString sql = version > 0 ? QString("PRAGMA user_version = %1").arg(version) : content;
+            QVERIFY2(QSqlQuery(db).exec(sql), qPrintable(sql));
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase("newer");
@@ -466,22 +594,54 @@ private slots:
         QCOMPARE(aside.readAll(), before);  // kept whole, never half-migrated
         QVERIFY(store->conversations().isEmpty());
         QVERIFY(store->insertMessage(message("bob", "fresh start", 1)));
-        QCOMPARE(kit::SqliteMessageStore::open(path)->conversations().size(), 1);
+        QVERIFY(store->insertReceivedMessage(message("carol", "received", 2)));
+        QCOMPARE(kit::SqliteMessageStore::open(path)->conversations().size(), 2);
+    }
+
+    // Another process holding the file is no damage: opening neither waits for it nor
+    // moves the file aside, and the store takes up its messages once the lock is gone. A
+    // write it holds fails a write at once, told as the lock it is.
+    void aStoreLockedByAnotherProcessIsOpenedWhenFree()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        kit::SqliteMessageStore::open(path)->insertMessage(message("bob", "kept", 100));
+
+        Child locker(path, "lock-file");
+        QVERIFY(locker.atWork());
+        const auto store = kit::SqliteMessageStore::open(path);
+        QVERIFY(store);
+        QVERIFY(store->movedAsidePath().isEmpty());
+        QVERIFY(store->isWaitingForLock());
+        QVERIFY(store->conversations().isEmpty());
+        QCOMPARE(store->insertReceivedMessages({message("carol", "waits", 200)}),
+                 QList<kit::MessageStore::Received>{kit::MessageStore::Received::Locked});
+
+        locker.kill();
+        QCOMPARE(texts(store->messagesBefore("bob", 0, 5)), QStringList({"kept"}));
+        QVERIFY(!store->isWaitingForLock());
+        QVERIFY(store->insertReceivedMessage(message("carol", "written", 300)));
+        QCOMPARE(store->conversations().size(), 2);
+        QCOMPARE(QDir(dir.path()).entryList({"*unreadable*"}), QStringList());
+
+        // A write transaction held elsewhere: none of a batch is written, and it says so.
+        using R = kit::MessageStore::Received;
+        Child writer(path, "lock-write");
+        QVERIFY(writer.atWork());
+        QCOMPARE(store->insertReceivedMessages({message("dave", "d1", 400), message("dave", "d2", 500)}),
+                 QList<R>({R::Locked, R::Locked}));
+        writer.kill();
+        QVERIFY(store->messagesBefore("dave", 0, 5).isEmpty());
+        QCOMPARE(store->insertReceivedMessages({message("dave", "d1", 400)}), QList<R>({R::Stored}));
     }
 
     void killedWriterLeavesAConsistentStore()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("messages.sqlite");
-        QProcess writer;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("KT_STORE_WRITER", path);
-        writer.setProcessEnvironment(env);
-        writer.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(60000));
-        writer.kill();  // SIGKILL, mid-write
-        QVERIFY(writer.waitForFinished());
+        Child writer(path, "writer");
+        QVERIFY(writer.atWork());
+        writer.kill();  // mid-write
 
         const auto store = kit::SqliteMessageStore::open(path);
         QVERIFY(store && store->movedAsidePath().isEmpty());

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,6 +404,15 @@ private slots:
             m->setExt({{"k", QString(bytes - 8, QChar('e'))}});
             return m;
         };
+        // The ext and `levels - 1` lists inside it.
+        const auto nestedExt = [](int levels) {
+            auto m = kit::Message::text("bob", "x");
+            QJsonValue inner = QJsonArray();
+            for (int i = 2; i < levels; ++i)
+                inner = QJsonArray{inner};
+            m->setExt({{"k", inner}});
+            return m;
+        };
 
         struct Row {
             const char* name;
@@ -414,6 +424,8 @@ private slots:
             {"text over the limit", kit::Message::text("bob", QString(4097, QChar('a'))), true},
             {"ext at the limit", withExt(8192), false},
             {"ext over the limit", withExt(8193), true},
+            {"ext 64 levels deep", nestedExt(64), false},
+            {"ext 65 levels deep", nestedExt(65), true},
             {"voice file at the limit",
              kit::Message::create("bob", {kit::MessageBody::voice({fits.fileName(), "audio", 3})}), false},
             {"voice file over the limit",

@@ -2,11 +2,20 @@
 #include "kit/core/Clock.h"
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/core/Files.h"
+#include "kit/core/Log.h"
+#include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/ReceivedWriter.h"
+#include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -97,10 +106,54 @@ QString peerMessage(const QString& from, const QString& id, const QString& inner
         .arg(type, from, id, inner);
 }
 
+QString iqAnswer(const QString& type, const QString& id, const QString& from, const QString& inner = {})
+{
+    const QString sender = from.isNull() ? QString() : " from=\"" + from + "\"";
+    return QStringLiteral("<iq xmlns=\"jabber:client\" type=\"%1\" id=\"%2\"%3>%4</iq>")
+        .arg(type, id, sender, inner);
+}
+
 QString textFromBob(const QString& id, const QString& text = QStringLiteral("hi"))
 {
     return peerMessage("bob@localhost/kthotspot", id, "<body>" + text + "</body>");
 }
+
+using Received = kit::MessageStore::Received;
+
+// A store that notes in what batches and on which thread received messages are written.
+// It can hold its first write until the test lets it go, and find itself locked by
+// another process a number of times.
+class WatchedStore : public kit::MemoryMessageStore {
+public:
+    QMutex lock;
+    QList<int> batches;
+    bool onGuiThread = false;
+    bool holdFirst = false;
+    int lockedWrites = 0;
+    QSemaphore entered;
+    QSemaphore release;
+
+    QList<Received> insertReceivedMessages(const QList<kit::MessagePtr>& messages) override
+    {
+        bool hold = false;
+        bool locked = false;
+        {
+            QMutexLocker guard(&lock);
+            batches << int(messages.size());
+            onGuiThread = onGuiThread || QThread::currentThread() == qApp->thread();
+            hold = std::exchange(holdFirst, false);
+            locked = lockedWrites > 0;
+            lockedWrites -= locked ? 1 : 0;
+        }
+        if (hold) {
+            entered.release();
+            release.acquire();
+        }
+        if (locked)
+            return QList<Received>(messages.size(), Received::Locked);
+        return MemoryMessageStore::insertReceivedMessages(messages);
+    }
+};
 
 }  // namespace
 
@@ -113,13 +166,21 @@ class TestXmppClient : public QObject {
     std::unique_ptr<kit::XmppChatManager> chat;
     std::unique_ptr<Recorder> rec;
 
-    void makeChat()
+    // Received messages are written off the GUI thread: they are there once settled.
+    void settle()
+    {
+        if (chat)
+            chat->waitForReceivedWrites();
+        ::settle();
+    }
+    void makeChat(std::shared_ptr<kit::MessageStore> store = nullptr)
     {
         chat.reset();
         auto t = std::make_unique<ScriptedTransport>();
         transport = t.get();
         chat = std::make_unique<kit::XmppChatManager>(
-            kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path());
+            kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path(),
+            std::move(store));
         rec = std::make_unique<Recorder>();
         chat->addDelegate(rec.get());
     }
@@ -218,7 +279,7 @@ private slots:
         auto refused = sendText("two");
         transport->deliver(
             QStringLiteral("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\" "
-                           "from=\"nobody@localhost\"><error type=\"cancel\"><service-unavailable "
+                           "from=\"bob@localhost\"><error type=\"cancel\"><service-unavailable "
                            "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
                 .arg(refused->messageId()));
         transport->answerPings();
@@ -240,27 +301,83 @@ private slots:
         settle();
         QCOMPARE(rec->take(), QStringList({"refused " + taken->messageId() + " bob 1014"}));
 
-        // The link drops before the server confirmed: failed when the new session starts;
-        // a send while disconnected fails at once; a resend keeps the id and goes out once.
+        // The link drops before the server confirmed: failed at once, not when a new
+        // session starts; a send while disconnected fails at once; a resend keeps the id
+        // and goes out once.
         auto unconfirmed = sendText("three");
         transport->end(XmppCloseReason::Lost);
         auto offlineSend = sendText("four");
         settle();
-        QCOMPARE(rec->take(), QStringList({"disconnected", "sent " + offlineSend->messageId() + " 1005"}));
-        QCOMPARE(unconfirmed->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected",
+                                           "sent " + offlineSend->messageId() + " 1005"}));
+        QCOMPARE(chat->store()->message(unconfirmed->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
         clock->advance(1);
         transport->accept();
         transport->answerPings();
         settle();
-        QCOMPARE(rec->take(), QStringList({"willReconnect", "sent " + unconfirmed->messageId() + " 1005",
-                                           "reconnected ok", "connected"}));
+        QCOMPARE(rec->take(), QStringList({"willReconnect", "reconnected ok", "connected"}));
         transport->sent.clear();
+        chat->asyncResendMessage(unconfirmed, nullptr);
         chat->asyncResendMessage(offlineSend, nullptr);
         transport->answerPings();
         settle();
-        QCOMPARE(rec->take(), QStringList({"sent " + offlineSend->messageId() + " ok"}));
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " ok",
+                                           "sent " + offlineSend->messageId() + " ok"}));
+        QCOMPARE(transport->sentMessages().size(), 2);
+        QVERIFY(transport->sentMessages()[0].contains("id=\"" + unconfirmed->messageId() + "\""));
+        QVERIFY(transport->sentMessages()[1].contains("id=\"" + offlineSend->messageId() + "\""));
+    }
+
+    // A file whose upload is under way when the link drops: the message fails with the
+    // link, even though the upload may never end; what went up is not sent again.
+    void uploadUnderWayFailsWithTheLink()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.on("/put/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(201)));
+        logInAlice();
+        const QString path = dir->path() + "/v.amr";
+        QVERIFY(kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(64, 'v')));
+        auto voice = chat->asyncSendMessage(
+            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
+        static const QRegularExpression slotId("<iq [^>]*id=\"([^\"]+)\"[^>]*><request ");
+        QString requestId;
+        for (const QString& s : transport->sent)
+            if (const auto m = slotId.match(s); m.hasMatch())
+                requestId = m.captured(1);
+        QVERIFY(!requestId.isEmpty());
+        transport->deliver(
+            QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"upload.localhost\" "
+                           "id=\"%1\"><slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%2\"/>"
+                           "<get url=\"%3\"/></slot></iq>")
+                .arg(requestId, files.url("/put/v.amr").toString(), files.url("/get/v.amr").toString()));
+        QVERIFY(!files.waitForRequest("/put/v.amr").path.isEmpty());
+        transport->end(XmppCloseReason::Lost);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " 1005", "disconnected"}));
+        QCOMPARE(chat->store()->message(voice->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
+        // The upload ending later changes nothing, and keeps the file's address.
+        files.release();
+        QTRY_COMPARE(voice->firstBody()->remotePath(), files.url("/get/v.amr").toString());
+        settle();
+        QCOMPARE(rec->take(), QStringList());
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Failed);
+
+        clock->advance(1);
+        transport->accept();
+        transport->answerPings();
+        settle();
+        rec->take();
+        transport->sent.clear();
+        chat->asyncResendMessage(voice, nullptr);
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " ok"}));
+        QCOMPARE(files.requests("/put/v.amr").size(), 1);
         QCOMPARE(transport->sentMessages().size(), 1);
-        QVERIFY(transport->sentMessages().first().contains("id=\"" + offlineSend->messageId() + "\""));
+        QVERIFY(transport->sentMessages()[0].contains("id=\"" + voice->messageId() + "\""));
     }
 
     void receivingAndReadAcks()
@@ -306,6 +423,272 @@ private slots:
         QVERIFY(transport->sent.first().contains("type=\"result\""));
     }
 
+    // Only the server answers a ping, and with it confirms the messages sent before it;
+    // the ids of requests cannot be guessed.
+    void pingAnswersOnlyFromTheServer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the domain") << "localhost" << true;
+        QTest::newRow("the domain, other case") << "LocalHost" << true;
+        QTest::newRow("no sender: the server") << QString() << true;
+        QTest::newRow("the user's own account") << "alice@localhost" << true;
+        QTest::newRow("another user") << "mallory@localhost/raw" << false;
+        QTest::newRow("another user, bare") << "mallory@localhost" << false;
+        QTest::newRow("the user's own resource") << "alice@localhost/kthotspot" << false;
+        QTest::newRow("the domain with a resource") << "localhost/x" << false;
+        QTest::newRow("the upload service") << "upload.localhost" << false;
+        QTest::newRow("another server") << "evil.example" << false;
+    }
+    void pingAnswersOnlyFromTheServer()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, accepted);
+        logInAlice();
+        auto m = sendText("one");
+        const QStringList pings = transport->openPings();
+        QCOMPARE(pings.size(), 1);
+        transport->deliver(iqAnswer("error", pings.first(), from));
+        transport->deliver(iqAnswer("result", pings.first(), from));
+        settle();
+        QCOMPARE(rec->take(), accepted ? QStringList({"sent " + m->messageId() + " ok"}) : QStringList());
+        QCOMPARE(m->deliveryState(),
+                 accepted ? kit::MessageDeliveryState::Delivered : kit::MessageDeliveryState::Delivering);
+        // The server's own answer still counts.
+        transport->answerPings();
+        settle();
+        QCOMPARE(m->deliveryState(), kit::MessageDeliveryState::Delivered);
+
+        // Request ids are random: no two alike, none a counter's.
+        auto next = sendText("two");
+        const QString nextPing = transport->openPings().last();
+        QVERIFY(nextPing != pings.first());
+        QVERIFY(nextPing.size() >= 32);
+        QVERIFY(next);
+    }
+
+    // An upload slot comes from the upload service alone: a slot from anyone else never
+    // gets the file's bytes.
+    void uploadSlotOnlyFromTheUploadService()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.setFallback([](const kt::test::RecordedRequest&) { return kt::test::Reply::withStatus(201); });
+        logInAlice();
+        const QString path = dir->path() + "/v.amr";
+        QVERIFY(kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(100, 'v')));
+        transport->sent.clear();
+        auto voice = chat->asyncSendMessage(
+            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
+        static const QRegularExpression request("<iq [^>]*id=\"([^\"]+)\"[^>]*to=\"upload.localhost\"");
+        QCOMPARE(transport->sent.size(), 1);
+        const QString id = request.match(transport->sent.first()).captured(1);
+        QVERIFY(!id.isEmpty());
+        auto slot = [&](const QString& name) {
+            return QString("<slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%1\"/><get url=\"%2\"/></slot>")
+                .arg(files.url("/put/" + name).toString(), files.url("/get/" + name).toString());
+        };
+        for (const char* from : {"mallory@localhost/raw", "localhost", "", "upload.localhost/x"})
+            transport->deliver(iqAnswer("result", id, from, slot("stolen")));
+        transport->deliver(iqAnswer("result", id, "upload.localhost", slot("ours")));
+        QCOMPARE(files.waitForRequest().path, QString("/put/ours"));
+        QTRY_COMPARE(transport->sentMessages().size(), 1);
+        transport->answerPings();
+        settle();
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(files.requests().size(), 1);
+        QCOMPARE(voice->firstBody()->remotePath(), files.url("/get/ours").toString());
+    }
+
+    // A refusal of a sent message counts from the peer it went to (any resource) or from
+    // the server; anyone else's error with its id changes nothing.
+    void messageErrorsOnlyFromThePeerOrTheServer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the peer") << "bob@localhost" << true;
+        QTest::newRow("the peer's resource") << "bob@localhost/kthotspot" << true;
+        QTest::newRow("the server") << "localhost" << true;
+        QTest::newRow("no sender: the server") << QString() << true;
+        QTest::newRow("a third user") << "carol@localhost/kthotspot" << false;
+        QTest::newRow("a third user, bare") << "carol@localhost" << false;
+        QTest::newRow("the peer's name elsewhere") << "bob@elsewhere.example" << false;
+        QTest::newRow("the upload service") << "upload.localhost" << false;
+    }
+    void messageErrorsOnlyFromThePeerOrTheServer()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, accepted);
+        logInAlice();
+        auto delivered = sendText("one");
+        transport->answerPings();
+        settle();
+        rec->take();
+        auto awaiting = sendText("two");
+        for (const auto& m : {delivered, awaiting}) {
+            const QString sender = from.isNull() ? QString() : " from=\"" + from + "\"";
+            transport->deliver(QString("<message xmlns=\"jabber:client\" type=\"error\" id=\"%1\"%2><error "
+                                       "type=\"cancel\"><service-unavailable "
+                                       "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error></message>")
+                                   .arg(m->messageId(), sender));
+        }
+        transport->answerPings();
+        settle();
+        if (accepted) {
+            QCOMPARE(rec->take(), QStringList({"refused " + delivered->messageId() + " bob 1008",
+                                               "sent " + awaiting->messageId() + " 1008"}));
+        } else {
+            QCOMPARE(rec->take(), QStringList({"sent " + awaiting->messageId() + " ok"}));
+        }
+        const auto state =
+            accepted ? kit::MessageDeliveryState::Failed : kit::MessageDeliveryState::Delivered;
+        QCOMPARE(chat->store()->message(delivered->messageId())->deliveryState(), state);
+        QCOMPARE(chat->store()->message(awaiting->messageId())->deliveryState(), state);
+    }
+
+    // A message's time is the server's delay stamp only in the offline batch (the server
+    // adds its stamp after anything the peer wrote), and never later than now; elsewhere
+    // it is the time it came.
+    void delayStampsOnlyFromTheServerOffline_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QStringList>("stamps");  // "from stamp" of each delay, in order
+        QTest::addColumn<qint64>("expected");     // 0: the time it came
+        const QString past = "localhost 2023-11-14T22:13:20.250Z";
+        QTest::newRow("offline, the server's") << true << QStringList{past} << qint64(1'700'000'000'250);
+        QTest::newRow("offline, the peer's, then the server's")
+            << true << QStringList{"localhost 2099-01-01T00:00:00Z", past} << qint64(1'700'000'000'250);
+        QTest::newRow("offline, the peer's own address")
+            << true << QStringList{"bob@localhost 2001-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("offline, later than now")
+            << true << QStringList{"localhost 2099-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("offline, not a time") << true << QStringList{"localhost tomorrow"} << qint64(0);
+        QTest::newRow("live, the server's name")
+            << false << QStringList{"localhost 2099-01-01T00:00:00Z"} << qint64(0);
+        QTest::newRow("live, in the past") << false << QStringList{past} << qint64(0);
+    }
+    void delayStampsOnlyFromTheServerOffline()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QStringList, stamps);
+        QFETCH(qint64, expected);
+        clock->setNow(1'700'000'100);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        if (!offline)
+            transport->answerPings();
+        QString delays;
+        for (const QString& s : stamps)
+            delays += QString("<delay xmlns=\"urn:xmpp:delay\" from=\"%1\" stamp=\"%2\"/>")
+                          .arg(s.section(' ', 0, 0), s.section(' ', 1));
+        transport->deliver(peerMessage("bob@localhost/kthotspot", "d1", "<body>x</body>" + delays));
+        transport->answerPings();
+        settle();
+        QCOMPARE(chat->store()->message("d1")->timestamp(),
+                 expected ? expected : qint64(clock->now() * 1000));
+    }
+
+    // What comes while a batch is written goes into the next, never more than a batch's
+    // worth at a time, and the GUI thread writes none of it; each is told once stored.
+    void aFloodIsWrittenInBatchesOffTheGuiThread()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        makeChat(store);
+        logInAlice();
+        store->holdFirst = true;
+        transport->deliver(textFromBob("m0"));
+        QVERIFY(store->entered.tryAcquire(1, 60000));
+        const int more = 2 * kit::ReceivedWriter::maxBatch + 50;
+        for (int i = 1; i <= more; ++i)
+            transport->deliver(textFromBob(QString("m%1").arg(i)));
+        ::settle();
+        QCOMPARE(rec->take(), QStringList());  // nothing is told before it is stored
+        store->release.release();
+        settle();
+
+        QVERIFY(!store->onGuiThread);
+        QCOMPARE(store->batches,
+                 QList<int>({1, kit::ReceivedWriter::maxBatch, kit::ReceivedWriter::maxBatch, 50}));
+        QStringList expected;
+        for (int i = 0; i <= more; ++i)
+            expected << QString("message m%1").arg(i) << "unread";
+        QCOMPARE(rec->take(), expected);
+        QCOMPARE(store->unreadCount("bob"), more + 1);
+    }
+
+    // A store another process holds keeps the messages waiting and is tried again on the
+    // clock; the log-in does not wait for it.
+    void aLockedStoreIsTriedAgainLater()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        store->lockedWrites = 2;
+        makeChat(store);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->deliver(textFromBob("o1"));
+        settle();
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        QVERIFY(!store->message("o1"));
+        QCOMPARE(rec->take(), QStringList());
+
+        transport->deliver(textFromBob("m1"));  // waits behind it
+        settle();
+        clock->advance(1);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2}));  // locked again
+        QVERIFY(!store->message("o1"));
+        clock->advance(2);
+        settle();
+        QCOMPARE(store->batches, QList<int>({1, 2, 2}));
+        QCOMPARE(rec->take(), QStringList({"message o1", "unread", "message m1", "unread"}));
+        QVERIFY(store->message("o1") && store->message("m1"));
+    }
+
+    // A write the store fails is an error the log names, never a message "already stored".
+    void aFailedWriteIsLoggedAsAnError_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("table gone") << true << "error: a received message was lost";
+        QTest::newRow("id taken") << false << "whose id is already stored";
+    }
+    void aFailedWriteIsLoggedAsAnError()
+    {
+        QFETCH(bool, broken);
+        QFETCH(QString, logged);
+        const QString path = dir->filePath("messages.sqlite");
+        makeChat(kit::SqliteMessageStore::open(path));
+        logInAlice();
+        transport->deliver(textFromBob("m1"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"message m1", "unread"}));
+        if (broken) {
+            // Someone takes the table away under the open store.
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("DROP TABLE messages"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("breaker");
+        }
+        QStringList lines;
+        QMutex linesLock;  // the store logs from the writer's thread
+        kit::Log::setSink([&](const QString& line) {
+            QMutexLocker guard(&linesLock);
+            lines << line;
+        });
+        transport->deliver(textFromBob(broken ? "m2" : "m1"));
+        settle();
+        kit::Log::setSink(nullptr);
+        QCOMPARE(rec->take(), QStringList());
+        const QString all = lines.join('\n');
+        QVERIFY2(all.contains(logged), qPrintable(all));
+        QCOMPARE(all.contains("already stored"), !broken);
+    }
+
     void badStanzasAreDropped_data()
     {
         QTest::addColumn<QString>("stanza");
@@ -325,6 +708,9 @@ private slots:
             bob, "b1", payload("kind=\"voice\" url=\"http://127.0.0.1/v.amr\" bytes=\"1\" seconds=\"-3\""));
         QTest::newRow("ext not an object")
             << peerMessage(bob, "b1", payload("kind=\"text\"", "<ext>[1,2]</ext>"));
+        QTest::newRow("ext nested past 64 levels") << peerMessage(
+            bob, "b1",
+            payload("kind=\"text\"", "<ext>{\"a\":" + QString(64, '[') + QString(64, ']') + "}</ext>"));
         QTest::newRow("text over the limit") << textFromBob("b1", QString(4097, 'a'));
         QTest::newRow("attachment too large")
             << peerMessage(bob, "b1", payload("kind=\"file\" url=\"http://127.0.0.1/f\" bytes=\"10485761\""));
@@ -386,7 +772,7 @@ private slots:
         chat->asyncLogin("alice", "pw-a", nullptr);
         transport->accept();
         const QString delay =
-            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:20.250Z\"/>";
+            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:19.750Z\"/>";
         transport->deliver(peerMessage("bob@localhost/kthotspot", "o1", "<body>first</body>" + delay));
         transport->deliver(peerMessage("carol@localhost/kthotspot", "o2", "<body>second</body>"));
         transport->deliver(peerMessage(
@@ -400,7 +786,7 @@ private slots:
         QCOMPARE(rec->take(),
                  QStringList({"willOffline", "offline o1,o2", "offlineDone", "unread", "offlineCmds 1"}));
         // The time the server stored it, else the time it came.
-        QCOMPARE(chat->store()->message("o1")->timestamp(), qint64(1'700'000'000'250));
+        QCOMPARE(chat->store()->message("o1")->timestamp(), qint64(1'699'999'999'750));
         QCOMPARE(chat->store()->message("o2")->timestamp(), qint64(clock->now() * 1000));
 
         // After the batch, messages come one by one; an empty batch is not announced.
@@ -482,12 +868,14 @@ private slots:
         transport->answerPings();
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(chat->isConnected());
-        // An unanswered one ends it within two minutes, and reconnection follows.
+        // An unanswered one ends it within two minutes, and reconnection follows; a message
+        // the silent server never confirmed fails with it.
+        auto unconfirmed = sendText("into the silence");
         clock->advance(kit::XmppChatManager::keepaliveInterval - kit::XmppChatManager::keepaliveTimeout);
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(kit::XmppChatManager::keepaliveInterval + kit::XmppChatManager::keepaliveTimeout <= 120);
         settle();
-        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected"}));
         QVERIFY(!transport->isOpen);
         clock->advance(1);
         QVERIFY(transport->isOpen);

@@ -8,6 +8,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QTcpServer>
@@ -70,6 +71,68 @@ public:
     void didAutoReconnectFinished(const kit::OptionalError& e) override { lines << "reconnected " + code(e); }
 };
 
+// A link whose incoming stanzas the test can hold back, as a busy GUI thread leaves them
+// waiting, and then hand on in the order they came.
+class HeldTransport : public kit::XmppTransport {
+public:
+    bool holding = false;
+    QStringList held;
+
+    HeldTransport()
+    {
+        connect(&inner, &XmppTransport::connected, this, &XmppTransport::connected);
+        connect(&inner, &XmppTransport::closed, this, &XmppTransport::closed);
+        connect(&inner, &XmppTransport::stanzaReceived, this, [this](const QString& xml) {
+            if (holding)
+                held << xml;
+            else
+                emit stanzaReceived(xml);
+        });
+    }
+    void open(const kit::XmppAccount& account) override { inner.open(account); }
+    void send(const QString& stanza) override { inner.send(stanza); }
+    void close() override { inner.close(); }
+    void release()
+    {
+        holding = false;
+        for (const QString& xml : std::exchange(held, {}))
+            emit stanzaReceived(xml);
+    }
+
+private:
+    kit::StropheTransport inner;
+};
+
+// A raw session of another account, which writes whatever stanzas it likes.
+struct RawClient {
+    kit::StropheTransport link;
+    QStringList received;
+    bool up = false;
+
+    RawClient(ProsodyServer& server, const QString& localPart, const QString& password)
+    {
+        QObject::connect(&link, &kit::XmppTransport::connected, [this] { up = true; });
+        QObject::connect(&link, &kit::XmppTransport::stanzaReceived,
+                         [this](const QString& xml) { received << xml; });
+        link.open({localPart + "@localhost/raw", password, server.host(), server.port()});
+    }
+    // Waits until the server has handled everything sent before: it answers a ping last.
+    bool sync()
+    {
+        const QString id = "sync" + QString::number(++syncs);
+        link.send("<iq type=\"get\" id=\"" + id + "\" to=\"localhost\"><ping xmlns=\"urn:xmpp:ping\"/></iq>");
+        return waitFor([&] {
+            for (const QString& xml : received)
+                if (xml.contains("id=\"" + id + "\""))
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    int syncs = 0;
+};
+
 // One app's chat side: a client on the test server with its own store and delegate.
 struct Client {
     QString user;
@@ -78,12 +141,13 @@ struct Client {
     Recorder rec;
 
     Client(ProsodyServer& server, const QString& dataFolder, const QString& name, const QString& pw,
-           std::shared_ptr<kit::MessageStore> store = nullptr)
+           std::shared_ptr<kit::MessageStore> store = nullptr,
+           std::unique_ptr<kit::XmppTransport> link = nullptr)
         : user(name), password(pw)
     {
         chat = std::make_unique<kit::XmppChatManager>(
             kit::XmppSettings{server.host(), server.port(), ProsodyServer::domain, "kthotspot", {}},
-            std::make_unique<kit::StropheTransport>(), dataFolder, std::move(store));
+            link ? std::move(link) : std::make_unique<kit::StropheTransport>(), dataFolder, std::move(store));
         chat->addDelegate(&rec);
     }
     kit::OptionalError login()
@@ -123,19 +187,30 @@ class TestXmppProsody : public QObject {
 
     // A fresh account on the server and a client for it.
     std::unique_ptr<Client> newClient(const QString& prefix,
-                                      std::shared_ptr<kit::MessageStore> store = nullptr)
+                                      std::shared_ptr<kit::MessageStore> store = nullptr,
+                                      std::unique_ptr<kit::XmppTransport> link = nullptr)
     {
         const QString user = server->freshUser(prefix);
         const QString password = "pw-" + user;
         if (!server->registerUser(kit::XmppAddress::localPart(user), password))
             return nullptr;
-        return client(user, password, std::move(store));
+        return client(user, password, std::move(store), std::move(link));
     }
     std::unique_ptr<Client> client(const QString& user, const QString& password,
-                                   std::shared_ptr<kit::MessageStore> store = nullptr)
+                                   std::shared_ptr<kit::MessageStore> store = nullptr,
+                                   std::unique_ptr<kit::XmppTransport> link = nullptr)
     {
         return std::make_unique<Client>(*server, dir->path() + "/c" + QString::number(++folders), user,
-                                        password, std::move(store));
+                                        password, std::move(store), std::move(link));
+    }
+    // A raw session of a fresh account.
+    std::unique_ptr<RawClient> rawClient(const QString& prefix)
+    {
+        const QString local = kit::XmppAddress::localPart(server->freshUser(prefix));
+        if (!server->registerUser(local, "pw-" + local))
+            return nullptr;
+        auto raw = std::make_unique<RawClient>(*server, local, "pw-" + local);
+        return waitFor([&] { return raw->up; }) ? std::move(raw) : nullptr;
     }
     // Moves the kit clock on, a second at a time while an attempt waits on it, until
     // `done`: the clients reconnect by themselves.
@@ -212,6 +287,38 @@ private slots:
         const auto reopened = kit::SqliteMessageStore::open(storePath);
         QVERIFY(reopened->message(sent->messageId())->isReadAcked());
         QCOMPARE(reopened->message(sent->messageId())->deliveryState(), kit::MessageDeliveryState::Delivered);
+    }
+
+    // The app ends after the server took a message and before its answer came: the next
+    // start shows it failed, and its resend (same id) reaches the peer, who shows it once.
+    void aSendCutOffBeforeItsAnswerIsResentAndShownOnce()
+    {
+        const QString storePath = dir->path() + "/alice-restarts.sqlite";
+        auto alice = newClient("alice", kit::SqliteMessageStore::open(storePath));
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        auto sent = alice->send(bob->user, "once only");
+        QVERIFY(waitFor([&] { return bob->rec.has("message once only"); }));
+        // What the kill leaves in the file: the message still delivering.
+        QVERIFY(waitFor([&] { return sent->deliveryState() != kit::MessageDeliveryState::Delivering; }));
+        sent->setDeliveryState(kit::MessageDeliveryState::Delivering);
+        QVERIFY(alice->chat->store()->updateMessage(sent));
+        const QString user = alice->user;
+        const QString password = alice->password;
+        alice.reset();
+
+        alice = client(user, password, kit::SqliteMessageStore::open(storePath));
+        const auto stored = alice->chat->store()->message(sent->messageId());
+        QCOMPARE(stored->deliveryState(), kit::MessageDeliveryState::Failed);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        alice->chat->asyncResendMessage(stored, nullptr);
+        QVERIFY(alice->delivered(stored));
+        QVERIFY(alice->delivered(alice->send(bob->user, "after it")));
+        QVERIFY(waitFor([&] { return bob->rec.has("message after it"); }));
+        QCOMPARE(bob->rec.lines.count("message once only"), 1);
+        QCOMPARE(bob->chat->store()->messagesBefore(alice->user, 0, 10).size(), 2);
     }
 
     void attachmentsReachThePeerByteForByte()
@@ -406,6 +513,94 @@ private slots:
             QVERIFY(!alice->chat->store()->message(id));
         // The sender is the account the server stamped.
         QCOMPARE(alice->rec.received.first()->from(), mallory);
+    }
+
+    // Another user's answers with the ids our requests would have (a counter's) reach us
+    // through the server while the app is busy; none confirms a message that the server
+    // refuses.
+    void forgedPingAnswersConfirmNothing()
+    {
+        auto link = std::make_unique<HeldTransport>();
+        HeldTransport* gate = link.get();
+        auto alice = newClient("alice", nullptr, std::move(link));
+        auto mallory = rawClient("mallory");
+        QVERIFY(alice && mallory);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        const QString to = kit::XmppAddress::bareJid(alice->user, ProsodyServer::domain) + "/kthotspot";
+        gate->holding = true;
+        constexpr int forged = 40;
+        for (int i = 1; i <= forged; ++i)
+            for (const char* prefix : {"p", "u"})
+                mallory->link.send(
+                    QString("<iq type=\"result\" id=\"%1%2\" to=\"%3\"/>").arg(prefix).arg(i).arg(to));
+        QVERIFY(waitFor([&] { return gate->held.filter("type=\"result\"").size() >= 2 * forged; }));
+        auto lost = alice->send("nobody-" + alice->user, "anyone?");
+        gate->release();
+        QVERIFY(waitFor([&] { return lost->deliveryState() == kit::MessageDeliveryState::Failed; }));
+        QVERIFY(!alice->rec.has("sent anyone? ok"));
+        // The session goes on: a message to a real account is confirmed.
+        auto bob = newClient("bob");
+        QVERIFY(bob);
+        QVERIFY(alice->delivered(alice->send(bob->user, "still here")));
+    }
+
+    // A peer's delay stamp never sets its message's time; the server's, on a message kept
+    // while the user was away, does (and is never later than now).
+    void peersCannotSetTheirMessagesTime()
+    {
+        clock->setNow(double(QDateTime::currentSecsSinceEpoch()));
+        auto bob = newClient("bob");
+        auto mallory = rawClient("mallory");
+        QVERIFY(bob && mallory);
+        QCOMPARE(code(bob->login()), QString("ok"));
+        const QString to = kit::XmppAddress::bareJid(bob->user, ProsodyServer::domain);
+        auto message = [&](const QString& id, const QString& text) {
+            return QString(
+                       "<message type=\"chat\" to=\"%1\" id=\"%2\"><body>%3</body>"
+                       "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2099-01-01T00:00:00Z\"/>"
+                       "</message>")
+                .arg(to, id, text);
+        };
+        mallory->link.send(message("t1", "live"));
+        QVERIFY(waitFor([&] { return bob->rec.has("message live"); }));
+        QCOMPARE(bob->rec.received.first()->timestamp(), qint64(clock->now() * 1000));
+
+        bob->logoff();
+        const qint64 sentAt = QDateTime::currentSecsSinceEpoch() * 1000;
+        mallory->link.send(message("t2", "kept"));
+        QVERIFY(mallory->sync());
+        clock->setNow(double(QDateTime::currentSecsSinceEpoch() + 1));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        QVERIFY(waitFor([&] { return bob->rec.offlineBatches == 1; }));
+        const qint64 stamp = bob->rec.offline.first()->timestamp();
+        QVERIFY2(stamp >= sentAt && stamp <= qint64(clock->now() * 1000), qPrintable(QString::number(stamp)));
+    }
+
+    // What the server does not take waits in the process only up to a bound (a flood of
+    // stanzas from one client once grew its process to gigabytes): a link that stops
+    // reading is lost instead.
+    void unsentStanzasAreBounded()
+    {
+        auto mallory = rawClient("mallory");
+        QVERIFY(mallory);
+        bool lost = false;
+        QObject::connect(&mallory->link, &kit::XmppTransport::closed,
+                         [&](kit::XmppCloseReason reason) { lost = reason == kit::XmppCloseReason::Lost; });
+        QVERIFY(server->suspend());
+        const std::unique_ptr<ProsodyServer, bool (*)(ProsodyServer*)> resume(
+            server, [](ProsodyServer* s) { return s->resume(); });
+        const QString stanza =
+            QString("<message type=\"chat\" to=\"nobody@localhost\"><body>%1</body></message>")
+                .arg(QString(8000, 'x'));
+        qint64 queued = 0;
+        while (!lost && queued < 64 * 1024 * 1024) {
+            for (int i = 0; i < 32; ++i) {
+                mallory->link.send(stanza);
+                queued += stanza.size();
+            }
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(waitFor([&] { return lost; }));
     }
 
     void secretsStayOutOfTheLog()

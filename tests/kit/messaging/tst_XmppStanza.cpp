@@ -1,6 +1,7 @@
 #include "kit/messaging/XmppStanza.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using kit::MessageBody;
@@ -43,6 +44,11 @@ private slots:
         QTest::newRow("text, ext") << MessageBody::text("x")
                                    << std::optional<QJsonObject>(QJsonObject{
                                           {"nick", hard}, {"n", 3}, {"deep", QJsonObject{{"a", true}}}});
+        QJsonValue deep = QJsonArray();
+        for (int level = 3; level <= 64; ++level)
+            deep = QJsonArray{deep};
+        QTest::newRow("text, ext 64 levels deep")
+            << MessageBody::text("x") << std::optional<QJsonObject>(QJsonObject{{"deep", deep}});
         auto image = MessageBody::empty(kit::MessageBodyType::Image);
         image->setRemotePath("http://127.0.0.1:5280/file_share/a/i.jpg");
         image->setFileLength(12345);

@@ -193,6 +193,60 @@ private slots:
         QCOMPARE(kit::Application::stateFromQt(Qt::ApplicationInactive), kit::Application::StateInactive);
     }
 
+    // A desktop tells a minimised or hidden window only as an inactive application: the
+    // main window out of sight, or a locked screen, is the background, and its return
+    // the way back to the front.
+    void mainWindowOutOfSightIsTheBackground_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("minimised") << "minimise";
+        QTest::newRow("hidden") << "hide";
+        QTest::newRow("screen locked") << "lock";
+    }
+    void mainWindowOutOfSightIsTheBackground()
+    {
+        QFETCH(QString, away);
+        using A = kit::Application;
+        auto& app = A::sharedApplication();
+        app.setApplicationState(A::StateActive);
+        // A main window that was never shown is still being set up, not away.
+        auto unshown = std::make_unique<kit::Window>();
+        unshown->makeKeyWindow();
+        app.followSystemState();
+        QVERIFY(app.applicationState() != A::StateBackground);
+        unshown.reset();
+
+        kit::Window window;
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(app.applicationState() != A::StateBackground);
+        QObject observer;
+        QStringList seen;
+        for (const QString& name : {kit::UIApplicationDidEnterBackgroundNotification,
+                                    kit::UIApplicationWillEnterForegroundNotification})
+            kit::NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [&](const kit::Notification& n) { seen << n.name; });
+        if (away == "minimise")
+            window.showMinimized();
+        else if (away == "hide")
+            window.hide();
+        else
+            app.setScreenLocked(true);
+        QCOMPARE(app.applicationState(), A::StateBackground);
+        QCOMPARE(seen, QStringList{kit::UIApplicationDidEnterBackgroundNotification});
+
+        if (away == "minimise")
+            window.showNormal();
+        else if (away == "hide")
+            window.show();
+        else
+            app.setScreenLocked(false);
+        QCOMPARE(seen, QStringList({kit::UIApplicationDidEnterBackgroundNotification,
+                                    kit::UIApplicationWillEnterForegroundNotification}));
+        QCOMPARE(app.applicationState(), A::stateFromQt(qApp->applicationState()));
+        app.setApplicationState(A::StateActive);
+    }
+
     void instanceSocketLivesInAPrivateFolder_data()
     {
         QTest::addColumn<QString>("runtime");  // what XDG_RUNTIME_DIR holds

@@ -146,6 +146,41 @@ private slots:
         QVERIFY(label.attributedText().ranges().isEmpty());
     }
 
+    // A text cut short keeps its colours wherever it is cut: the characters left and the
+    // ellipsis are drawn in their range's colour, never in the label's own.
+    void coloursSurviveTruncation_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("head") << int(kit::LineBreakMode::TruncatingHead);
+        QTest::newRow("middle") << int(kit::LineBreakMode::TruncatingMiddle);
+        QTest::newRow("tail") << int(kit::LineBreakMode::TruncatingTail);
+    }
+
+    void coloursSurviveTruncation()
+    {
+        QFETCH(int, mode);
+        kit::AttributedText text("联系电话: 400-820-1234 转 8");
+        QVERIFY(text.addColor(0, text.length(), Qt::red));
+        kit::Label label(QRectF(0, 0, 90, 30));
+        label.setBackgroundColor(Qt::white);
+        label.setTextColor(Qt::blue);
+        label.setLineBreakMode(kit::LineBreakMode(mode));
+        label.setAttributedText(text);
+        QVERIFY(label.isTruncated());
+        const QImage image = label.grab().toImage();
+        int red = 0;
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.blue() < 120 && c.green() < 120;
+                blue += c.blue() > 200 && c.red() < 120 && c.green() < 120;
+            }
+        }
+        QVERIFY(red > 0);
+        QCOMPARE(blue, 0);
+    }
+
     // A label keeps its laid-out text between paints: whatever changes the layout after a
     // paint shows on the next one, as on a label that never painted before.
     void changesAfterAPaintShow_data()

@@ -2,6 +2,7 @@
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
+#include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 #include "kit/net/HttpClient.h"
 #include "kit/web/WebEngineBridge.h"
@@ -11,6 +12,8 @@
 
 #include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace kit;
 using kt::test::StandinServer;
@@ -132,6 +135,44 @@ private slots:
         QCOMPARE(server.requests("/p2p").size(), loads ? 1 : 0);
     }
 };
+// As root the engine refuses to run with its sandbox, and would end the whole program
+// over it: the kit switches it off by itself, says so once, and pages load.
+class EngineAsRootTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesLoadAsRootWithoutTheSwitchGiven()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root");
+        // What the offscreen platform needs, and no sandbox switch.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QStringList log;
+        Log::setSink([&log](const QString& line) { log << line; });
+        auto restore = qScopeGuard([] {
+            Log::setSink(nullptr);
+            WebViewFactory::setCreator({});
+        });
+        useWebEngine();
+        StandinServer server;
+        QVERIFY(server.listen());
+        server.on("/a",
+                  kt::test::Reply::text("<html><head><title>Root page</title></head><body>hi</body></html>"));
+        Recorder rec;
+        std::unique_ptr<WebView> web(WebViewFactory::create());
+        web->setFrame(QRectF(0, 0, 320, 480));
+        web->setDelegate(&rec);
+        web->show();
+        web->loadRequest(server.url("/a"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.finished, 1, 60000);
+        QCOMPARE(web->title(), QString("Root page"));
+        std::unique_ptr<WebView> second(WebViewFactory::create());
+        second->loadRequest(server.url("/a"));
+        QCOMPARE(log.filter("without its sandbox").size(), 1);
+    }
+};
+
 KT_TEST(EngineWebViewSmokeTest)
+KT_TEST(EngineAsRootTest)
 
 #include "tst_EngineWebView.moc"

@@ -100,7 +100,7 @@ bool EMCDDeviceManager::isRecording() const
     return EMAudioRecorderUtil::isRecording();
 }
 
-void EMCDDeviceManager::asyncPlayingWithPath(const QString& aFilePath, PlayCompletion completion)
+void EMCDDeviceManager::asyncPlayingWithPath(const QString& aFilePath, PlayCompletion completion, int seconds)
 {
     const quint64 request = ++m_playRequest;
     if (EMAudioPlayerUtil::isPlaying())
@@ -114,7 +114,7 @@ void EMCDDeviceManager::asyncPlayingWithPath(const QString& aFilePath, PlayCompl
         return;
     }
     m_voiceQueue.run(
-        [this, aFilePath, wavFilePath] { return convertAMR(aFilePath, wavFilePath); }, this,
+        [this, aFilePath, wavFilePath, seconds] { return convertAMR(aFilePath, wavFilePath, seconds); }, this,
         [this, request, wavFilePath, completion](bool converted) {
             // A later play or a stop came while this one was converting.
             if (request != m_playRequest)
@@ -183,11 +183,11 @@ EMError EMCDDeviceManager::setupAudioSessionCategory(int session, bool isActive)
     return std::nullopt;
 }
 
-bool EMCDDeviceManager::convertAMR(const QString& amrFilePath, const QString& wavFilePath)
+bool EMCDDeviceManager::convertAMR(const QString& amrFilePath, const QString& wavFilePath, int seconds)
 {
     if (!QFile::exists(amrFilePath))
         return false;
-    EMVoiceConverter::amrToWav(amrFilePath, wavFilePath);
+    EMVoiceConverter::amrToWav(amrFilePath, wavFilePath, seconds);
     return QFile::exists(wavFilePath);
 }
 

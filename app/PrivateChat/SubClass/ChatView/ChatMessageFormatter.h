@@ -47,7 +47,7 @@ public:
         qint64 tagDate = 0;               // the reference afterwards
     };
 
-    // The newest `count` messages before `beforeMs`, replacing the list.
+    // The newest `count` messages before `beforeMs` (of all when it is 0), replacing the list.
     Page loadPage(const kit::ConversationPtr& conversation, qint64 beforeMs, int count,
                   const ChatIdentity& identity);
     // Up to `count` messages before the oldest listed one, put in front. Their rows start

@@ -3,7 +3,6 @@
 #include "Common/KTUtility.h"
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
-#include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -115,8 +114,8 @@ void ChatViewController::didReceiveOfflineMessages(const QList<kit::MessagePtr>&
         auto formatter = m_formatter;
         m_messageQueue->run([formatter] { formatter->clearTagDate(); });
     }
-    const qint64 now = qint64(kit::Clock::now() * 1000 + 1);
-    loadMoreMessagesFrom(now, m_messages.size() + offlineMessages.size(), false);
+    // Offline messages carry the server's times, which may lie ahead of the device clock.
+    loadMoreMessagesFrom(kNewestPage, m_messages.size() + offlineMessages.size(), false);
 }
 
 void ChatViewController::didMessageAttachmentsStatusChanged(const kit::MessagePtr& message,

@@ -143,14 +143,17 @@ void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model
     m_isPlayingAudio = true;
     auto& device = EMCDDeviceManager::sharedInstance();
     device.enableProximitySensor();
-    device.asyncPlayingWithPath(model->chatVoice.localPath, [self](const EMError&) {
-        MessageReadManager::defaultManager().stopMessageAudioModel();
-        if (!self)
-            return;
-        self->tableView()->reloadData();
-        self->m_isPlayingAudio = false;
-        EMCDDeviceManager::sharedInstance().disableProximitySensor();
-    });
+    device.asyncPlayingWithPath(
+        model->chatVoice.localPath,
+        [self](const EMError&) {
+            MessageReadManager::defaultManager().stopMessageAudioModel();
+            if (!self)
+                return;
+            self->tableView()->reloadData();
+            self->m_isPlayingAudio = false;
+            EMCDDeviceManager::sharedInstance().disableProximitySensor();
+        },
+        model->chatVoice.duration);
 }
 
 void ChatViewController::proximitySensorChanged(bool isCloseToUser)

@@ -8,7 +8,6 @@
 #include "KTChatMemento.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
 #include "PrivateChat/Common/Custom/XHMessageTextView.h"
-#include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -133,7 +132,7 @@ void ChatViewController::viewDidLoad()
     tap->addTarget(this, &ChatViewController::keyBoardHidden);
     kit::addGestureRecognizer(view(), tap);
 
-    loadMoreMessagesFrom(qint64(kit::Clock::now() * 1000) + 1, kPageSize, false);
+    loadMoreMessagesFrom(kNewestPage, kPageSize, false);
 
     center.addObserver(this, QStringLiteral("callOutWithChatter"),
                        [this](const kit::Notification& n) { handleCallNotification(n); });

@@ -122,6 +122,9 @@ public:
     void handleCallNotification(const kit::Notification& notification);
 
     // --- list (ChatViewController+List.cpp) ---
+    // A time stamp of kNewestPage reads the newest messages, whatever the device clock says
+    // (a server's times may lie ahead of a slow one).
+    static constexpr qint64 kNewestPage = 0;
     void loadMoreMessagesFrom(qint64 timestamp, qint64 count, bool append);
     void addMessage(const kit::MessagePtr& message);
     void reloadData();

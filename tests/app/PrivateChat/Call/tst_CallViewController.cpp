@@ -1,4 +1,6 @@
+#include "Common/KTStringsTable.h"
 #include "PrivateChat/SubClass/Call/CallViewController.h"
+#include "kit/core/Localization.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
@@ -389,6 +391,21 @@ private slots:
         tap("speakerOutButton");
         QVERIFY(!button("speakerOutButton")->isSelected());
         QCOMPARE(audio.outputOverride(), kit::AudioSession::PortOverride::None);
+    }
+
+    // The program installs its strings table: a user reads Chinese, never a key.
+    void textsFromTheStringsTable()
+    {
+        KTInstallStringsTable();
+        open(false);
+        change(Status::Connected);
+        const QString state = screen->statusLabel()->text();
+        const QString hangup = button("hangupButton")->currentTitle();
+        const QString silence = label("silenceLabel");
+        kit::Localization::clear();
+        QCOMPARE(state, QStringLiteral("通话中"));
+        QCOMPARE(hangup, QStringLiteral("挂断"));
+        QCOMPARE(silence, QStringLiteral("静音"));
     }
 
     void aPhoneCallEndsTheCall()

@@ -34,7 +34,7 @@ const QString kLookup = QStringLiteral("/app/wifi/user/getchatuserinfo");
 
 }  // namespace
 
-ConversationEnvironment::ConversationEnvironment()
+ConversationEnvironment::ConversationEnvironment(const QString& dataFolder)
 {
     const auto& certificates = TestCertificates::shared();
     kit::HttpClient::setExtraCaCertificates(certificates.ca().toPem());
@@ -58,6 +58,10 @@ ConversationEnvironment::ConversationEnvironment()
     session.setImcloudid(kOwn);
     session.setAccess_token("token-0123456789");
     session.setChan_id("45");
+    if (!dataFolder.isEmpty()) {
+        kit::Messaging::sharedInstance().setDataFolder(dataFolder);
+        kit::Messaging::sharedInstance().setPersistentStores(true);
+    }
     chat().addAccount(kOwn, "pw");
     bool loggedIn = false;
     chat().asyncLogin(kOwn, "pw",

@@ -27,7 +27,9 @@ public:
     static constexpr auto kPeer = "peer_im";
     static constexpr auto kPeerUUID = "peer";
 
-    ConversationEnvironment();
+    // With a data folder, the library keeps the user's messages in a file there, as the app
+    // does, so a second environment on the same folder is the app's next start.
+    explicit ConversationEnvironment(const QString& dataFolder = QString());
     ~ConversationEnvironment();
 
     kit::InProcessChatManager& chat();

@@ -213,6 +213,31 @@ private slots:
         app.setApplicationState(kit::Application::StateActive);
     }
 
+    // A message that comes while the window is minimised is nobody's read: it is neither
+    // acknowledged nor marked until the window is back in front.
+    void minimisedWindowHoldsTheReadStateBack()
+    {
+        ChatViewController* screen = env->open();
+        auto& app = kit::Application::sharedApplication();
+        app.followSystemState();
+        env->window->showMinimized();
+        const kit::MessagePtr message = incomingText("你在吗");
+        env->chat().receiveMessage(message);
+        env->settle();
+        QVERIFY(listed(screen, message->messageId()));
+        QVERIFY(!env->chat().readAcksSent().contains(message->messageId()));
+        const auto conversation = env->chat().conversationForChatter(Env::kPeer, kit::MessageType::Chat);
+        QCOMPARE(conversation->unreadMessagesCount(), 1);
+
+        env->window->showNormal();
+        env->window->activateWindow();
+        QTRY_COMPARE(app.applicationState(), kit::Application::StateActive);
+        env->settle();
+        QVERIFY(env->chat().readAcksSent().contains(message->messageId()));
+        QCOMPARE(conversation->unreadMessagesCount(), 0);
+        app.setApplicationState(kit::Application::StateActive);
+    }
+
     void commandMessagesOnlyHint()
     {
         ChatViewController* screen = env->open();
@@ -242,6 +267,25 @@ private slots:
         QCOMPARE(screen->messages().size(), 23);
         QVERIFY(listed(screen, a->messageId()));
         QVERIFY(listed(screen, b->messageId()));
+    }
+
+    // The device clock ten minutes slow: messages the server stamped with its own time
+    // show, on opening and when they come offline.
+    void messagesAheadOfASlowClockShow()
+    {
+        const double server = Env::kNow + 600;
+        const auto before = env->store("早些", Env::kNow - 60);
+        const auto whileAway = env->store("离开时", server - 30);
+        ChatViewController* screen = env->open();
+        QVERIFY(listed(screen, before->messageId()));
+        QVERIFY(listed(screen, whileAway->messageId()));
+        auto offline = incomingText("离线");
+        offline->setTimestamp(qint64(server) * 1000);
+        env->chat().receiveOfflineMessages({offline});
+        env->settle();
+        QVERIFY(listed(screen, offline->messageId()));
+        QCOMPARE(screen->messages().size(), 3);
+        QCOMPARE(screen->messages().last()->messageId(), offline->messageId());
     }
 
     void readReceiptsMarkTheirRowOnly()

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kt::test;
@@ -431,6 +432,35 @@ private slots:
                             {{kShouldResendCell, QVariant::fromValue<QObject*>(cell)}});
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), resent ? 1 : 0);
+    }
+
+    // The app ended before a send was confirmed: the next start offers it for resending,
+    // and the resend keeps its id (the peer drops an id it has).
+    void aSendLeftDeliveringIsResendableAfterARestart()
+    {
+        QTemporaryDir data;
+        env.reset();
+        env = std::make_unique<Env>(data.path());
+        const auto left = env->store("没发完", Env::kNow - 60, true);
+        left->setDeliveryState(kit::MessageDeliveryState::Delivering);
+        QVERIFY(env->chat().store()->updateMessage(left));
+        env.reset();
+
+        env = std::make_unique<Env>(data.path());
+        ChatViewController* screen = env->open();
+        const auto row = screen->rowOfMessage(left->messageId());
+        QVERIFY(row);
+        auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
+        QVERIFY(cell);
+        QVERIFY(!cell->retryButton()->isHidden());
+        screen->routerEvent(kResendButtonTapEventName,
+                            {{kShouldResendCell, QVariant::fromValue<QObject*>(cell)}});
+        env->settle();
+        QCOMPARE(env->chat().sentMessages().size(), 1);
+        QCOMPARE(env->chat().sentMessages().first()->messageId(), left->messageId());
+        QCOMPARE(env->chat().store()->message(left->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Delivered);
+        env.reset();
     }
 };
 

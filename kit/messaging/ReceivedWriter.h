@@ -1,0 +1,75 @@
+#pragma once
+
+#include "kit/core/SerialQueue.h"
+#include "kit/messaging/MessageStore.h"
+
+#include <QList>
+#include <QMutex>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace kit {
+
+// Received messages on their way into the store, written off the GUI thread: a server's
+// flood must not cost the GUI thread a transaction per message. The writer takes what
+// has come in batches (what comes while one batch is written goes into the next) and
+// reports each message back on the GUI thread, in the order they came. A store that
+// another process holds is tried again later on the kit clock; the messages wait in
+// memory meanwhile. Use it from the GUI thread.
+class ReceivedWriter {
+public:
+    // At most this many messages go into one transaction, so that the GUI thread never
+    // waits long for the store while a batch is written.
+    static constexpr int maxBatch = 200;
+    // Waits between tries of a locked store: 1, 2, 4 … seconds, never more than this.
+    static constexpr double maxRetryInterval = 30;
+
+    using Reported = std::function<void(MessageStore::Received outcome)>;
+
+    ReceivedWriter();
+    // Writes what is waiting, unless the store is locked (logged).
+    ~ReceivedWriter();
+    ReceivedWriter(const ReceivedWriter&) = delete;
+    ReceivedWriter& operator=(const ReceivedWriter&) = delete;
+
+    // Queues `message` for `store`; reported(outcome) runs on the GUI thread once it is
+    // written, or could not be (never Locked: that one waits and is tried again).
+    void add(const std::shared_ptr<MessageStore>& store, const MessagePtr& message, Reported reported);
+    // Runs fn on the GUI thread once every message added before is reported: at once
+    // when none is waiting.
+    void whenWritten(std::function<void()> fn);
+    // Blocks until every message added is written and reported, unless the store is
+    // locked (tests, shutdown).
+    void flush();
+
+private:
+    struct Entry {
+        std::shared_ptr<MessageStore> store;
+        MessagePtr message;
+        Reported reported;
+        std::function<void()> barrier;  // set on a mark that whenWritten() queues
+    };
+
+    void startDrain();
+    // On the worker: writes batches until none is left or the store is locked.
+    void drain();
+    void post(std::function<void()> fn);
+    void onLocked();
+
+    // Shared with the worker.
+    QMutex m_lock;
+    std::deque<Entry> m_inbox;    // a flood's backlog grows it without moving what is in it
+    bool m_draining = false;      // a drain is queued or running
+    bool m_retryPending = false;  // a locked store waits for its next try
+    // The GUI thread's own.
+    int m_waiting = 0;
+    double m_retryInterval = 1;
+    QObject* m_receiver;  // reports are posted to it; gone with the writer
+    // Last, so that it goes first: its end waits for the drain that runs.
+    std::unique_ptr<SerialQueue> m_queue;
+};
+
+}  // namespace kit

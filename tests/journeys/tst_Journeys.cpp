@@ -1,0 +1,161 @@
+// The README's flows, driven through the real program against the real stand-in program.
+// Each class is a journey of its own (a fresh home, its own stand-in), so ctest runs them
+// side by side.
+#include "Journey.h"
+#include "JourneySteps.h"
+#include "support/TestRegistry.h"
+
+using namespace kt::journeys;
+
+// A new user's first start: the guide, the log-in with the number typed, the four tabs
+// and the board's sample posts; the session survives a restart.
+class FirstStartJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void guideLogInAndRestart()
+    {
+        Journey journey;
+        QVERIFY(journey.isReady());
+        App& app = journey.app();
+        STEP(app.start());
+        STEP(passGuide(app));
+        STEP(logIn(app, kDemoPhone));
+        STEP(app.waitForAll({QStringLiteral("热聊"), QStringLiteral("话题"), QStringLiteral("私聊"),
+                             QStringLiteral("我的"), QStringLiteral("今天的热点网速很快")}));
+        STEP(app.quit());
+        // Logged in already: straight to the tabs, no guide, no log-in.
+        STEP(app.start());
+        STEP(app.waitFor(QStringLiteral("今天的热点网速很快")));
+        QVERIFY(!app.scene().shows(QStringLiteral("用户登录")));
+    }
+};
+KT_TEST(FirstStartJourney)
+
+// The board: a post's page with its comments, a comment sent and shown.
+class BoardJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void postPageWithComment()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(app.tap(QStringLiteral("今天的热点网速很快")));
+        STEP(app.waitForAll(
+            {QStringLiteral("详情"), QStringLiteral("共25条评论"), QStringLiteral("写评论...")}));
+        STEP(app.tap(QStringLiteral("写评论...")));
+        STEP(app.type(QStringLiteral("旅途愉快，一路顺风")));
+        STEP(app.tap(QStringLiteral("发送")));
+        // The stand-in keeps it: the page, loaded again, lists it as the user's own.
+        STEP(app.waitForAll({QStringLiteral("旅途愉快，一路顺风"), QStringLiteral("共26条评论")}));
+        STEP(app.back());
+        STEP(app.waitFor(QStringLiteral("最新")));
+    }
+};
+KT_TEST(BoardJourney)
+
+// The composer: two photos from the album, a text and a recommended topic; the board lists
+// the post under the user's name with its photos.
+class ComposerJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void publishWithPhotosAndTopic()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(publishPost(app, journey.photos(2), QStringLiteral("秋天的公园真美")));
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                const auto post = s.find(QStringLiteral("秋天的公园真美"));
+                const auto name = s.find(QStringLiteral("热点用户"));
+                return post && name && name->rect.top() < post->rect.top();
+            },
+            QStringLiteral("the new post on the board")));
+    }
+};
+KT_TEST(ComposerJourney)
+
+// Topics: all of them and the followed ones; one followed on its page shows under
+// "我关注的" after going back.
+class TopicsJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void followATopic()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(openTab(app, QStringLiteral("话题")));
+        STEP(app.waitForAll({QStringLiteral("共13个话题"), QStringLiteral("周末去哪儿")}));
+        STEP(app.tap(QStringLiteral("我关注的")));
+        STEP(app.waitFor(QStringLiteral("共3个话题")));
+        STEP(app.tap(QStringLiteral("所有话题")));
+        STEP(app.tap(QStringLiteral("随手拍")));
+        STEP(app.waitForAll({QStringLiteral("话题详情"), QStringLiteral("#随手拍#")}));
+        STEP(app.tap(QStringLiteral("关注话题")));
+        STEP(app.waitGone(QStringLiteral("关注话题")));
+        STEP(app.back());
+        STEP(app.tap(QStringLiteral("我关注的")));
+        STEP(app.waitForAll({QStringLiteral("共4个话题"), QStringLiteral("随手拍")}));
+    }
+};
+KT_TEST(TopicsJourney)
+
+// The shop: a package bought through the stand-in wallet, the new expiry, the paid order
+// under "我的订单".
+class ShopJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void purchaseAndOrders()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(openMineRow(app, QStringLiteral("上网套餐")));
+        // The account the package is for is the number typed at log-in.
+        STEP(app.waitForAll({QStringLiteral("我的套餐"), QStringLiteral("尚未购买上网套餐"),
+                             QStringLiteral("1小时上网"), kDemoPhone}));
+        STEP(app.tap(QStringLiteral("购买")));
+        STEP(app.waitForAll(
+            {QStringLiteral("填写订单"), QStringLiteral("支付方式"), QStringLiteral("实付:￥1")}));
+        STEP(tapPaymentMethod(app, 0));
+        STEP(app.tap(QStringLiteral("支付")));
+        // Paid: back on the packages, with an expiry date in place of "none bought".
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                return s.shows(QStringLiteral("我的套餐")) && !s.shows(QStringLiteral("尚未购买上网套餐"));
+            },
+            QStringLiteral("the package's expiry")));
+        STEP(app.tap(QStringLiteral("我的订单")));
+        STEP(app.waitForAll({QStringLiteral("购买完成"), QStringLiteral("实付:￥1元")}));
+    }
+};
+KT_TEST(ShopJourney)
+
+// Settings: the image cache cleared, then log-out to the log-in screen, which a restart
+// keeps.
+class SettingsJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void clearCacheAndLogOut()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(openMineRow(app, QStringLiteral("设置")));
+        STEP(app.waitForAll({QStringLiteral("清空缓存"), QStringLiteral("退出登录")}));
+        STEP(app.tap(QStringLiteral("清空缓存")));
+        STEP(app.waitFor(QStringLiteral("缓存已经清空完毕！")));
+        STEP(app.waitGone(QStringLiteral("缓存已经清空完毕！")));
+        STEP(app.tap(QStringLiteral("退出登录")));
+        STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));
+        STEP(app.quit());
+        STEP(app.start());
+        STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));
+        QVERIFY(!app.scene().shows(QStringLiteral("热聊")));
+    }
+};
+KT_TEST(SettingsJourney)
+
+#include "tst_Journeys.moc"

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "kit/messaging/XmppStanza.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+
+namespace kt::test {
+
+// A stand-in XMPP server on a free 127.0.0.1 port, in the test's own thread (it works
+// while the test processes events), that behaves until the test makes it hostile. It
+// opens the stream, offers its SASL mechanisms (SCRAM-SHA-1 unless told otherwise; SCRAM
+// and PLAIN are checked against its one password), binds the resource and answers the
+// client's pings from the address they went to. Then the test has it send what a hostile
+// server would: malformed XML, deep nesting, forged answers, floods. Only the latest
+// client connection is spoken to; everything clients sent is recorded. No TLS.
+class HostileXmppServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HostileXmppServer(QObject* parent = nullptr);
+    ~HostileXmppServer() override;
+
+    bool listen();
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 port() const;
+
+    // Offered in this order: "SCRAM-SHA-1", "SCRAM-SHA-256", "PLAIN" (others are offered,
+    // then refused).
+    void setMechanisms(const QStringList& mechanisms) { m_mechanisms = mechanisms; }
+    void setPassword(const QString& password) { m_password = password; }
+    void setAnswerPings(bool answer) { m_answerPings = answer; }
+
+    int connections() const { return m_accepted; }
+    // Streams that got as far as a bound resource.
+    int sessions() const { return m_sessions; }
+    bool isClientConnected() const;
+    // The full address the latest session bound.
+    QString boundJid() const { return m_boundJid; }
+    // Every byte any client sent, in order.
+    const QByteArray& received() const { return m_received; }
+    // The stanzas clients sent after logging in, in order.
+    const QList<kit::XmlElement>& stanzas() const { return m_stanzas; }
+    // The latest iq a client sent whose child is in `childNamespace`.
+    std::optional<kit::XmlElement> lastRequest(const QString& childNamespace) const;
+
+    // Sent as they are to the latest client.
+    void send(const QByteArray& bytes);
+    void sendRepeated(const QByteArray& bytes, int times);
+    // A result for `request` from `from` (an answer the client may have to refuse when
+    // `from` is not whom it asked), carrying `payload` (XML text) when given.
+    void answer(const kit::XmlElement& request, const QString& from, const QString& payload = {});
+    // Closes the latest client's connection without a word.
+    void dropClient();
+
+    // A message to the latest session from `from` whose body nests `levels` elements deep.
+    QByteArray nestedMessage(const QString& from, int levels) const;
+
+private:
+    struct Client;
+    void accept();
+    void read(Client& client);
+    void openStream(Client& client, const QString& to);
+    void handle(Client& client, const kit::XmlElement& stanza);
+    void authenticate(Client& client, const kit::XmlElement& auth);
+    void finishScram(Client& client, const kit::XmlElement& response);
+    void write(Client& client, const QByteArray& bytes);
+
+    std::unique_ptr<QTcpServer> m_server;
+    std::vector<std::unique_ptr<Client>> m_clients;
+    QStringList m_mechanisms{QStringLiteral("SCRAM-SHA-1")};
+    QString m_password = QStringLiteral("secret");
+    bool m_answerPings = true;
+    int m_accepted = 0;
+    int m_sessions = 0;
+    QString m_boundJid;
+    QByteArray m_received;
+    QList<kit::XmlElement> m_stanzas;
+};
+
+}  // namespace kt::test

@@ -1,0 +1,280 @@
+#include "StandinCheck.h"
+
+#include "StandinFixtures.h"
+#include "support/fixtures/AccountFixtures.h"
+#include "support/fixtures/AppCoreFixtures.h"
+#include "support/fixtures/CommerceFixtures.h"
+
+#include "UserCenter/KTUserCenterInfo.h"
+#include "kit/core/Value.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QUrl>
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+using kt::test::Pairs;
+using kt::test::RecordedRequest;
+using kt::test::Reply;
+using kt::test::StandinRole;
+using kt::test::StandinServer;
+using Servers = std::map<StandinRole, StandinServer*>;
+
+const QString kUser = QStringLiteral("/app/wifi/user/");
+const QString kCommunity = QStringLiteral("/Interfaces/Appv27/");
+
+struct Checker {
+    const Servers& servers;
+    int faults = 0;
+
+    void fault(const QString& what)
+    {
+        ++faults;
+        std::fprintf(stderr, "standin --check: %s\n", qPrintable(what));
+    }
+
+    Reply ask(StandinRole role, const QString& path, const Pairs& query = {},
+              const QByteArray& method = "GET", const QByteArray& body = {},
+              const QList<kt::test::MultipartPart>& parts = {})
+    {
+        RecordedRequest request;
+        request.method = method;
+        request.path = path;
+        request.query = query;
+        request.body = body;
+        request.parts = parts;
+        return servers.at(role)->answer(request);
+    }
+    QJsonValue json(StandinRole role, const QString& path, const Pairs& query = {})
+    {
+        return kit::parseJson(ask(role, path, query).body);
+    }
+};
+
+// What a screen shows of a person.
+struct Face {
+    QString nickname, sex, age, avatar, sign;
+    QString where;
+};
+
+QString ageText(const QJsonObject& o)
+{
+    if (o.contains("age"))
+        return kit::describe(o.value("age"));
+    if (o.contains("birthday"))
+        return KTUserCenterInfo::calculateAgeWithBirthday(o.value("birthday"), QDate::currentDate());
+    return {};
+}
+
+// Every person an answer shows, by id: each must look the same wherever they appear.
+void collectFaces(const QJsonValue& value, const QString& where, QHash<QString, Face>& seen, Checker& checker)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectFaces(item, where, seen, checker);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        collectFaces(*it, where, seen, checker);
+    QString id = kit::textOrEmpty(o.value("userid"));
+    if (id.isEmpty())
+        id = kit::textOrEmpty(o.value("uuid"));
+    if (id.isEmpty())
+        return;
+    QString avatar = kit::textOrEmpty(o.value("avatar"));
+    if (avatar.isEmpty() && !o.value("avatars").toArray().isEmpty())
+        avatar = kit::textOrEmpty(o.value("avatars").toArray().first());
+    const Face face{kit::textOrEmpty(o.value("nickname")),
+                    kit::textOrEmpty(o.value("sex")),
+                    ageText(o),
+                    avatar,
+                    kit::textOrEmpty(o.value("sign")),
+                    where};
+    const auto known = seen.constFind(id);
+    if (known == seen.constEnd()) {
+        seen.insert(id, face);
+        return;
+    }
+    const auto differs = [&](const char* field, const QString& was, const QString& now) {
+        if (!was.isEmpty() && !now.isEmpty() && was != now)
+            checker.fault(QStringLiteral("%1 has the %2 \"%3\" in %4 but \"%5\" in %6")
+                              .arg(id, QLatin1String(field), was, known->where, now, where));
+    };
+    differs("nickname", known->nickname, face.nickname);
+    differs("sex", known->sex, face.sex);
+    differs("age", known->age, face.age);
+    differs("picture", known->avatar, face.avatar);
+    differs("signature", known->sign, face.sign);
+}
+
+void checkPeople(Checker& c)
+{
+    QHash<QString, Face> seen;
+    const auto look = [&](StandinRole role, const QString& path, const Pairs& query = {}) {
+        const QJsonValue answer = c.json(role, path, query);
+        collectFaces(answer, path.section(u'/', -1), seen, c);
+        return answer;
+    };
+    const QJsonValue following = look(StandinRole::Account, kUser + "getfollowlist");
+    look(StandinRole::Account, kUser + "getfanslist");
+    look(StandinRole::Account, kUser + "getdefriendlist");
+    for (const QString sex : {"0", "1", "2"}) {
+        const QJsonValue nearby = look(StandinRole::Account, kUser + "getnearby", {{"sex", sex}});
+        for (const QJsonValue& person : nearby["userlist"].toArray())
+            if (sex != u"0" && kit::describe(person["sex"]) != sex)
+                c.fault(QStringLiteral("the people nearby of sex %1 list %2")
+                            .arg(sex, person["nickname"].toString()));
+    }
+    for (const QString page : {"1", "2"})
+        look(StandinRole::Community, kCommunity + "getPostList", {{"order", "1"}, {"pageidx", page}});
+    for (const QString post : {"2001", "1002"})
+        look(StandinRole::Community, kCommunity + "getPostsAndComments",
+             {{"postid", post}, {"pageidx", "1"}});
+    look(StandinRole::Community, kCommunity + "getCommentList");
+    look(StandinRole::Community, kCommunity + "getTopicJoins", {{"topic_id", "301"}, {"pageidx", "1"}});
+    look(StandinRole::Community, kCommunity + "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}});
+    look(StandinRole::Community, kCommunity + "getPrivatePostList",
+         {{"operate", "collection"}, {"pageidx", "1"}});
+    const QString demo = QString::fromLatin1(kt::test::fixtures::kDemoUuid);
+    look(StandinRole::Community, kCommunity + "getPrivatePostList", {{"userid", demo}, {"currentid", demo}});
+    look(StandinRole::Account, kUser + "getuserinfo", {{"token", kt::test::fixtures::kDemoAccessToken}});
+    look(StandinRole::Api, QStringLiteral("/kestrum/auth2Internet"));
+    // Each person's own pages.
+    const QStringList ids = seen.keys();
+    for (const QString& id : ids) {
+        look(StandinRole::Account, kUser + "getuserdomain", {{"uuid", id}});
+        look(StandinRole::Community, kCommunity + "getPrivatePostList",
+             {{"userid", id}, {"currentid", demo}});
+    }
+    if (seen.value(QStringLiteral("20151201000000000010")).nickname != u"张三")
+        c.fault(QStringLiteral("the first person followed is not 张三"));
+    Q_UNUSED(following);
+}
+
+// The messaging account of every person one can write to follows the one rule, the
+// conversation may send, and the two demo accounts sign in to theirs.
+void checkChat(Checker& c)
+{
+    using kt::test::fixtures::messagingIdOf;
+    const QJsonArray people = c.json(StandinRole::Account, kUser + "getfollowlist")["userlist"].toArray();
+    for (const QJsonValue& person : people) {
+        const QString uuid = person["uuid"].toString();
+        const QJsonValue chat = c.json(StandinRole::Account, kUser + "getchatuserinfo", {{"uuid", uuid}});
+        const QJsonValue page = c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}});
+        const QString account = messagingIdOf(uuid);
+        if (person["imcloudid"].toString() != account || chat["imcloudid"].toString() != account ||
+            page["imcloudid"].toString() != account)
+            c.fault(QStringLiteral("%1's messaging account is not %2 everywhere").arg(uuid, account));
+        if (kit::intValue(chat["chat_status"]) != 1 || kit::intValue(chat["isdefriend"]) != 0)
+            c.fault(QStringLiteral("a conversation with %1 may not send").arg(uuid));
+        if (kit::describe(page["follow_status"]) != kit::describe(person["follow_status"]))
+            c.fault(QStringLiteral("%1's page and the following list tell two relations").arg(uuid));
+        if (page["chat_status"].toString() == u"-1")
+            c.fault(QStringLiteral("%1's page offers no chat").arg(uuid));
+    }
+    // The demo user's page as the peer sees it.
+    const QJsonValue demoPage = c.json(StandinRole::Account, kUser + "getuserdomain",
+                                       {{"uuid", QString::fromLatin1(kt::test::fixtures::kDemoUuid)}});
+    if (demoPage["imcloudid"].toString() != kt::test::fixtures::kDemoImcloudid)
+        c.fault(QStringLiteral("the demo user's page names another messaging account"));
+    const auto login = [&c](const QString& number) {
+        const QByteArray body = kit::toJson(QJsonObject{{"username", number}, {"password", "x"}});
+        return kit::parseJson(c.ask(StandinRole::Account, "/app/wifi/login", {}, "POST", body).body);
+    };
+    const QJsonValue peer = login(QString::fromLatin1(peer::kUsername));
+    if (peer["imcloudid"].toString() != messagingIdOf(QString::fromLatin1(peer::kUuid)))
+        c.fault(QStringLiteral("the demo peer signs in to another messaging account"));
+    // Last: the demo user signs in with a number of their own.
+    const QString number = QStringLiteral("13912345678");
+    const QJsonValue demo = login(number);
+    if (demo["imcloudid"].toString() != kt::test::fixtures::kDemoImcloudid)
+        c.fault(QStringLiteral("the demo user signs in to another messaging account"));
+    if (demo["username"].toString() != number)
+        c.fault(QStringLiteral("the log-in answers another number than the one typed"));
+    const QJsonValue own = c.json(StandinRole::Account, kUser + "getuserinfo",
+                                  {{"token", kt::test::fixtures::kDemoAccessToken}});
+    if (own["username"].toString() != number)
+        c.fault(QStringLiteral("the own profile has another number than the one signed in with"));
+    for (const QJsonValue& order : c.json(StandinRole::Order, "/api/getlist")["orderList"].toArray())
+        if (order["ord_target"].toString() == QLatin1String(kt::test::fixtures::kShopOwnNumber))
+            c.fault(QStringLiteral("an order was bought for another number than the one signed in with"));
+}
+
+// A post published with a photo and a form's answer: its pictures at the size the board
+// asks for, its answer kept as the sample posts keep theirs and shown as the form shows it.
+void checkNewPost(Checker& c)
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG");
+    const auto field = [](const char* name, const QByteArray& body) {
+        kt::test::MultipartPart part;
+        part.name = QString::fromLatin1(name);
+        part.body = body;
+        return part;
+    };
+    kt::test::MultipartPart attachment = field("attachment[0]", jpeg);
+    attachment.fileName = QStringLiteral("attachment0.jpg");
+    attachment.hasFileName = true;
+    // The composer's form answer: indented, without blanks.
+    const QList<kt::test::MultipartPart> parts{
+        field("userid", kt::test::fixtures::kDemoUuid), field("extend", "{\n\"choice\":\"秋天\"\n}"),
+        field("topic_id", "31"), field("content", "秋天到了"), attachment};
+    c.ask(StandinRole::Community, kCommunity + "submitPost", {}, "POST", {}, parts);
+    const QJsonValue page =
+        c.json(StandinRole::Community, kCommunity + "getPostList", {{"order", "1"}, {"pageidx", "1"}});
+    const QJsonObject post = page["objlist"]["lists"][0].toObject();
+    if (post["content"].toString() != u"秋天到了") {
+        c.fault(QStringLiteral("a published post is not the newest"));
+        return;
+    }
+    QJsonObject sample;  // the sample template post
+    for (const QJsonValue& listed : page["objlist"]["lists"].toArray())
+        if (listed["id"].toString() == u"1003")
+            sample = listed.toObject();
+    if (post["extend"].toString() != u"{\"choice\":\"秋天\"}" || sample["extend"].toString().contains(u'\n'))
+        c.fault(QStringLiteral("a published post keeps its form's answer as \"%1\"")
+                    .arg(post["extend"].toString()));
+    const auto get = [&c](const QString& address) {
+        const QUrl url(address);
+        return c.ask(StandinRole::Community, url.path(QUrl::FullyDecoded));
+    };
+    for (const QJsonValue& picture :
+         QJsonArray{post["attachment"][0]["filepath"], sample.value("avatar"), post["avatar"]}) {
+        const Reply reply = get(picture.toString() + "@187w.jpg");
+        if (reply.status != 200 || QImage::fromData(reply.body).isNull())
+            c.fault(QStringLiteral("%1 is not served at 187 points").arg(picture.toString()));
+    }
+    const QString shown =
+        QString::fromUtf8(get(post["show_template"].toString() + "/" +
+                              QString::fromLatin1(QUrl::toPercentEncoding(post["extend"].toString())))
+                              .body);
+    if (!shown.contains(u"秋天") || shown.contains(u"choice"))
+        c.fault(QStringLiteral("a published post's form shows its data, not its answer"));
+}
+
+}  // namespace
+
+bool check(const Servers& servers)
+{
+    Checker c{servers};
+    checkPeople(c);
+    checkChat(c);
+    checkNewPost(c);
+    return c.faults == 0;
+}
+
+}  // namespace standin

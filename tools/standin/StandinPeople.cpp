@@ -1,0 +1,267 @@
+#include "StandinPeople.h"
+
+#include "StandinFixtures.h"
+#include "support/fixtures/AccountFixtures.h"
+
+#include "UserCenter/KTMyInforModel.h"
+#include "kit/core/Value.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+namespace standin::people {
+
+namespace {
+
+using kt::test::RecordedRequest;
+using kt::test::Reply;
+using kt::test::StandinRole;
+using kt::test::StandinServer;
+
+struct Directory {
+    QHash<QString, Person> known;
+    std::function<QJsonObject()> ownProfile;
+    QString username = QString::fromLatin1(kt::test::fixtures::kDemoUsername);
+};
+
+Directory& directory()
+{
+    static Directory d;
+    return d;
+}
+
+// A number of the id's own, for what the lists leave open.
+uint digest(const QString& id)
+{
+    return qHash(id, 20151201U);
+}
+
+QDate birthdayFor(const QString& id, int age)
+{
+    const uint d = digest(id);
+    return QDate(QDate::currentDate().year() - age, int(d % 12) + 1, int(d / 12 % 28) + 1);
+}
+
+Person madeUp(const QString& id)
+{
+    const uint d = digest(id);
+    return {QStringLiteral("用户%1").arg(id.right(4)), QString::number(d % 2 + 1),
+            birthdayFor(id, 20 + int(d % 16)), QString(), QStringLiteral("你好")};
+}
+
+bool isDemo(const QString& id)
+{
+    return id == QLatin1String(kt::test::fixtures::kDemoUuid) || id == QLatin1String("me");
+}
+
+Person demoPerson()
+{
+    const QJsonObject own = directory().ownProfile ? directory().ownProfile() : QJsonObject();
+    const QJsonArray photos = own.value("avatars").toArray();
+    Person p{kit::textOrEmpty(own.value("nickname")), kit::textOrEmpty(own.value("sex")),
+             QDate::fromString(kit::textOrEmpty(own.value("birthday")), Qt::ISODate),
+             photos.isEmpty() ? QString() : kit::textOrEmpty(photos.first()),
+             kit::textOrEmpty(own.value("sign"))};
+    const Person made = madeUp(QString::fromLatin1(kt::test::fixtures::kDemoUuid));
+    if (p.nickname.isEmpty())
+        p.nickname = made.nickname;
+    if (p.sex.isEmpty())
+        p.sex = made.sex;
+    if (!p.birthday.isValid())
+        p.birthday = made.birthday;
+    return p;
+}
+
+QString idOf(const QJsonValue& value)
+{
+    return value.isString() || value.isDouble() ? kit::describe(value) : QString();
+}
+
+// Learns the people an answer names, those not known yet.
+void learn(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            learn(item);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it->isArray() || it->isObject())
+            learn(*it);
+    QString id = idOf(o.value("userid"));
+    if (id.isEmpty())
+        id = idOf(o.value("uuid"));
+    const QString nickname = kit::textOrEmpty(o.value("nickname"));
+    if (id.isEmpty() || nickname.isEmpty() || isDemo(id) || directory().known.contains(id))
+        return;
+    Person p = madeUp(id);
+    p.nickname = nickname;
+    const QString sex = kit::textOrEmpty(o.value("sex"));
+    if (sex == u"0" || sex == u"1" || sex == u"2")
+        p.sex = sex;
+    const int age = kit::intValue(o.value("age"));
+    if (age > 0 && age < 120)
+        p.birthday = birthdayFor(id, age);
+    const QDate birthday = QDate::fromString(kit::textOrEmpty(o.value("birthday")), Qt::ISODate);
+    if (birthday.isValid() && (age <= 0 || birthday.year() == p.birthday.year()))
+        p.birthday = birthday;
+    const QString avatar = kit::textOrEmpty(o.value("avatar"));
+    if (!avatar.isEmpty())
+        p.avatar = avatar;
+    if (o.contains("sign"))
+        p.sign = kit::textOrEmpty(o.value("sign"));
+    directory().known.insert(id, p);
+}
+
+int ageOf(const Person& p)
+{
+    return QDate::currentDate().year() - p.birthday.year();
+}
+
+// Sets `key` to `value` in the type the answer gives it (a number stays a number).
+void put(QJsonObject& o, const QString& key, const QString& value, bool insert)
+{
+    const auto it = o.find(key);
+    if (it == o.end()) {
+        if (insert)
+            o.insert(key, value);
+        return;
+    }
+    *it = it->isDouble() ? QJsonValue(value.toDouble()) : QJsonValue(value);
+}
+
+void dress(QJsonObject& o)
+{
+    // A post, comment, liker or participant carries its author's face; a user record (with
+    // "uuid") keeps the fields it has.
+    for (const bool post : {true, false}) {
+        const QString id = idOf(o.value(post ? QStringLiteral("userid") : QStringLiteral("uuid")));
+        if (id.isEmpty())
+            continue;
+        const Person p = personOf(id);
+        const bool insert = post;
+        put(o, "nickname", p.nickname, insert);
+        put(o, "sex", p.sex, insert);
+        put(o, "age", QString::number(ageOf(p)), insert);
+        put(o, "avatar", p.avatar, insert);
+        put(o, "birthday", p.birthday.toString(Qt::ISODate), false);
+        put(o, "sign", p.sign, false);
+        put(o, "constellation",
+            KTMyInforModel::calculateConstellationWithMonth(p.birthday.month(), p.birthday.day()), false);
+        QJsonArray photos = o.value("avatars").toArray();
+        if (!photos.isEmpty() && !p.avatar.isEmpty()) {
+            photos.replace(0, p.avatar);
+            o.insert("avatars", photos);
+        }
+        break;
+    }
+    // The one a comment answers.
+    const QString to = idOf(o.value("touserid"));
+    if (!to.isEmpty()) {
+        const Person p = personOf(to);
+        put(o, "tonickname", p.nickname, false);
+        put(o, "tosex", p.sex, false);
+        put(o, "toavatar", p.avatar, false);
+    }
+}
+
+// The list answers that say who is who, in the order they count.
+void learnFromLists(const std::map<StandinRole, StandinServer*>& servers)
+{
+    const auto ask = [&servers](StandinRole role, const QString& path, const kt::test::Pairs& query = {}) {
+        const auto server = servers.find(role);
+        if (server == servers.end())
+            return;
+        RecordedRequest request;
+        request.method = "GET";
+        request.path = path;
+        request.query = query;
+        const Reply reply = server->second->answer(request);
+        learn(kit::parseJson(reply.body));
+    };
+    const QString user = QStringLiteral("/app/wifi/user/");
+    const QString community = QStringLiteral("/Interfaces/Appv27/");
+    ask(StandinRole::Account, user + "getfollowlist");
+    ask(StandinRole::Account, user + "getfanslist");
+    ask(StandinRole::Account, user + "getnearby", {{"sex", "0"}});
+    ask(StandinRole::Account, user + "getdefriendlist");
+    for (const QString page : {"1", "2"})
+        ask(StandinRole::Community, community + "getPostList", {{"order", "1"}, {"pageidx", page}});
+    for (const QString page : {"1", "2", "3"})
+        ask(StandinRole::Community, community + "getPostsAndComments",
+            {{"postid", "2001"}, {"pageidx", page}});
+    ask(StandinRole::Community, community + "getCommentList");
+    for (const QString page : {"1", "2"}) {
+        ask(StandinRole::Community, community + "getTopicJoins", {{"topic_id", "301"}, {"pageidx", page}});
+        ask(StandinRole::Community, community + "getPrivatePostList",
+            {{"operate", "collection"}, {"pageidx", page}});
+    }
+    ask(StandinRole::Community, community + "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}});
+}
+
+}  // namespace
+
+void setOwnProfile(std::function<QJsonObject()> profile)
+{
+    directory().ownProfile = std::move(profile);
+}
+
+void signedIn(const QString& username)
+{
+    directory().username = username;
+}
+
+QString demoUsername()
+{
+    return directory().username;
+}
+
+Person personOf(const QString& id)
+{
+    if (isDemo(id))
+        return demoPerson();
+    const auto known = directory().known.constFind(id);
+    Person p = known != directory().known.constEnd() ? *known : madeUp(id);
+    if (p.avatar.isEmpty())
+        p.avatar = QStringLiteral("%1avatar/%2.jpg").arg(mediaBase()).arg(digest(id) % 40 + 1);
+    return p;
+}
+
+QJsonValue dressed(const QJsonValue& answer)
+{
+    if (answer.isArray()) {
+        QJsonArray list = answer.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i)
+            list.replace(i, dressed(list.at(i)));
+        return list;
+    }
+    if (!answer.isObject())
+        return answer;
+    QJsonObject o = answer.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it->isArray() || it->isObject())
+            *it = dressed(*it);
+    dress(o);
+    return o;
+}
+
+void install(const std::map<StandinRole, StandinServer*>& servers)
+{
+    learnFromLists(servers);
+    for (const auto& [role, server] : servers) {
+        if (role != StandinRole::Community && role != StandinRole::Account && role != StandinRole::Api)
+            continue;
+        server->setReplyFilter([](const RecordedRequest&, Reply& reply) {
+            if (!reply.contentType.startsWith("application/json"))
+                return;
+            const QJsonValue answer = kit::parseJson(reply.body);
+            if (answer.isObject() || answer.isArray())
+                reply.body = kit::toJson(dressed(answer));
+        });
+    }
+}
+
+}  // namespace standin::people

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "support/StandinServer.h"
+#include "support/StandinSet.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+// The demo data's people. Each user id stands for one person with one nickname, sex,
+// birthday (so one age), picture and signature, whichever answer names them: the people lists, the
+// board, the comments, the topics and the favourites say who is who (the first that names
+// a person wins), the demo user is their own profile as edited during the run, and an id
+// that no list names is a person made up from the id. Every answer of the stand-ins then
+// shows each person so, as a real server would from its one table of users.
+namespace standin::people {
+
+struct Person {
+    QString nickname;
+    QString sex;  // "0" not said, "1" a man, "2" a woman
+    QDate birthday;
+    QString avatar;  // the picture
+    QString sign;
+};
+
+// The demo user's own profile as it stands, and the number they signed in with.
+void setOwnProfile(std::function<QJsonObject()> profile);
+void signedIn(const QString& username);
+QString demoUsername();
+
+// Learns who is who from the servers' list answers, then dresses every answer they give.
+void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& servers);
+
+Person personOf(const QString& id);
+// `answer` with every person in it as the directory has them.
+QJsonValue dressed(const QJsonValue& answer);
+
+}  // namespace standin::people
