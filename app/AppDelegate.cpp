@@ -170,7 +170,7 @@ void AppDelegate::APNSWithApplication(kit::Application* application, const QVari
     if (const kit::OptionalError failure = messaging.registerSDKWithAppKey(
             kit::Settings::value(QStringLiteral("kKTIMAppKey")),
             kit::Settings::value(QStringLiteral("kKTIMApnsCertName")), config))
-        KT_LOG(QStringLiteral("messaging registration failed: ") + failure->description);
+        KT_WARN(QStringLiteral("messaging registration failed: ") + failure->description);
     if (auto* c = chat())
         c->setIsAutoFetchBuddyList(true);
     registerImCloudNotification();

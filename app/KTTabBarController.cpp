@@ -177,7 +177,7 @@ void KTTabBarController::loginOutImCloud()
                 postLoginStateChange(false);
                 asyncLoginImCloud();
             } else {
-                KT_LOG(QStringLiteral("imcloud logoff error : ") + error->description);
+                KT_WARN(QStringLiteral("imcloud logoff error : ") + error->description);
             }
         },
         this);
@@ -196,10 +196,10 @@ void KTTabBarController::asyncLoginImCloud()
         session.imcloudid(), session.imcloudpwd(),
         [](const QJsonObject& info, const kit::OptionalError& error) {
             KT_LOG(QStringLiteral("asyncLoginWithUsername = %1").arg(logText(info)));
-            KT_LOG(QStringLiteral("KTViewController_imcloudID login error: %1")
-                       .arg(error ? error->description : QStringLiteral("(null)")));
-            if (error)
+            if (error) {
+                KT_WARN(QStringLiteral("KTViewController_imcloudID login error: %1").arg(error->description));
                 return;
+            }
             if (auto* manager = chat()) {
                 manager->setIsAutoLoginEnabled(false);
                 manager->loadDataFromDatabase();
@@ -426,7 +426,7 @@ void KTTabBarController::KTAlertView_withButtonIndex(KTAlertView* alertView, int
         if (scheme == u"http" || scheme == u"https")
             kit::Application::sharedApplication().openURL(url);
         else
-            KT_LOG(QStringLiteral("update address refused: ") + m_updateAppUrl);
+            KT_WARN(QStringLiteral("update address refused: ") + m_updateAppUrl);
         KTAccessNetInfo::shareKTAccessNetInfo().setAccess_token(QStringLiteral("0"));
     } else if (tag == kOptionalUpdateTag && buttonIndex == 0) {
         alertView->removeFromSuperview();

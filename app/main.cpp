@@ -3,13 +3,14 @@
 // through AppDelegate once the session's secrets are read. Requests and libraries the
 // first screen asks for wait until its first frame is painted.
 #include "AppDelegate.h"
-#include "Common/KTArtworkCatalogue.h"
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTArtworkCatalogue.h"
 #include "Common/KTBuiltInSettings.h"
 #include "Common/KTStringsTable.h"
 #include "KTScreens.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
+#include "kit/core/LogSetup.h"
 #include "kit/core/Settings.h"
 #include "kit/core/StartHeap.h"
 #include "kit/media/StillCamera.h"
@@ -67,6 +68,7 @@ QString instanceSocket()
 int main(int argc, char** argv)
 {
     kit::StartHeap::prepare();
+    kit::Log::applyToQtCategories();
     // The font configuration is read while the rest starts; the first screen waits for it.
     kit::Font::prepareSystemFonts();
     kit::prepareWebEngine();

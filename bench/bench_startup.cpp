@@ -93,7 +93,7 @@ Run start(const QString& program, const QString& home, const QString& log = {},
         const std::string entry(*e);
         // The child finds no desktop session: a keyring or a display would change its path.
         for (const char* drop : {"HOME=", "XDG_", "DBUS_SESSION_BUS_ADDRESS=", "DISPLAY=", "WAYLAND_DISPLAY=",
-                                 "QT_QPA_PLATFORM=", "KT_QUIT_AFTER_FIRST_FRAME="})
+                                 "QT_QPA_PLATFORM=", "KT_QUIT_AFTER_FIRST_FRAME=", "KT_DEBUG_LOG="})
             if (entry.rfind(drop, 0) == 0)
                 goto skip;
         env.push_back(entry);
@@ -102,6 +102,9 @@ Run start(const QString& program, const QString& home, const QString& log = {},
     env.push_back("HOME=" + home.toStdString());
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("KT_QUIT_AFTER_FIRST_FRAME=1");
+    // The screen a start reached is read from its page-view lines, in the debug log.
+    if (!log.isEmpty())
+        env.push_back("KT_DEBUG_LOG=1");
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

@@ -14,6 +14,8 @@ set(KT_TEST_ENV
   "KT_TEST=1"
   "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
   "QT_LOGGING_RULES=qt.qpa.*=false"
+  # The debug log on: tests read its lines, and those that check for secrets check it too.
+  "KT_DEBUG_LOG=1"
   # Tests that check files of the source tree find it here, not next to the build folder.
   "KT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 if(KT_SANITIZE)

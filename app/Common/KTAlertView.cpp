@@ -168,6 +168,18 @@ KTAlertView::KTAlertView(const QRectF& frame, const QString& contentText, int al
 
 void KTAlertView::show(QWidget* parentView, std::function<void()> dissappearBlock)
 {
+    // A notice with nothing to say is not shown: what follows its closing runs on the next
+    // turn, while the view it was meant for is still there.
+    if (remindercontentText()->text().trimmed().isEmpty()) {
+        const bool hadParent = parentView != nullptr;
+        QPointer<QWidget> parent(parentView);
+        kit::onNextTurn(this, [this, hadParent, parent, block = std::move(dissappearBlock)] {
+            if (block && (!hadParent || parent))
+                block();
+            deleteLater();
+        });
+        return;
+    }
     if (auto* parent = dynamic_cast<kit::View*>(parentView))
         parent->addSubview(this);
     else if (parentView) {

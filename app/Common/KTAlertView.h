@@ -46,7 +46,8 @@ public:
     // The kind is accepted and not used.
     KTAlertView(const QRectF& frame, const QString& contentText, int alertType);
     // Adds the box to `parentView`, fades it in, and 1.5 s later runs `block` (when given)
-    // and fades out; the box then leaves its parent and is deleted.
+    // and fades out; the box then leaves its parent and is deleted. A box without text (or
+    // only blanks) is not shown: `block` runs on the next turn and the box is deleted.
     void show(QWidget* parentView, std::function<void()> dissappearBlock);
     void dismissAlertView();
 

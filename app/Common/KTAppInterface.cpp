@@ -12,7 +12,7 @@ KTAppInterface::KTAppInterface()
 
 void KTAppInterface::uLogin(KTSuccess success, KTFailure failure, QObject* context)
 {
-    get("uLogin", KTUtility::uLoginParameter(), std::move(success), std::move(failure), context);
+    getOnce("uLogin", KTUtility::uLoginParameter(), std::move(success), std::move(failure), context);
 }
 
 void KTAppInterface::getInfoListWithTag(const QString& tag, const QString& backType, const QString& pageIndex,
@@ -37,8 +37,8 @@ void KTAppInterface::auth2InternetWithPmac(const QString& pmac, const QString& t
         {"client_version", KTUtility::getAppVersion()},
         {"timestamp", KTUtility::getTimestamp()},
     };
-    get("auth2Internet", SZKestrum::dictionaryWithSignature1(params), std::move(success), std::move(failure),
-        context);
+    getOnce("auth2Internet", SZKestrum::dictionaryWithSignature1(params), std::move(success),
+            std::move(failure), context);
 }
 
 void KTAppInterface::getEnvInfo(KTSuccess success, KTFailure failure, QObject* context)
@@ -99,8 +99,8 @@ void KTAppInterface::upLoadLogWithRefer_tag(const QString& refer_tag, const QStr
                                             const QString& page_idx, const QString& keyword,
                                             KTSuccess success, KTFailure failure, QObject* context)
 {
-    get(vLogPath, vLogRecord("pv", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
-        std::move(success), std::move(failure), context);
+    getOnce(vLogPath, vLogRecord("pv", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
+            std::move(success), std::move(failure), context);
 }
 
 void KTAppInterface::w_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
@@ -108,8 +108,8 @@ void KTAppInterface::w_clickLogWithRefer_tag(const QString& refer_tag, const QSt
                                              const QString& page_idx, const QString& keyword,
                                              KTSuccess success, KTFailure failure, QObject* context)
 {
-    get(vLogPath, vLogRecord("ww", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
-        std::move(success), std::move(failure), context);
+    getOnce(vLogPath, vLogRecord("ww", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
+            std::move(success), std::move(failure), context);
 }
 
 void KTAppInterface::c_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
@@ -117,8 +117,8 @@ void KTAppInterface::c_clickLogWithRefer_tag(const QString& refer_tag, const QSt
                                              const QString& page_idx, const QString& keyword,
                                              KTSuccess success, KTFailure failure, QObject* context)
 {
-    get(vLogPath, vLogRecord("cl", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
-        std::move(success), std::move(failure), context);
+    getOnce(vLogPath, vLogRecord("cl", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
+            std::move(success), std::move(failure), context);
 }
 
 void KTAppInterface::getMobileFeesetWithPhoneNumber(const QString& phoneNumber, KTSuccess success,

@@ -11,9 +11,13 @@ KTGetPackageInterface::KTGetPackageInterface()
 }
 
 void KTGetPackageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
-                                      KTFailure failure, QObject* context)
+                                      KTFailure failure, QObject* context, bool once)
 {
-    get(path, SZKestrum::dictionaryWithSignature1(params), std::move(success), std::move(failure), context);
+    const kit::Params signedParams = SZKestrum::dictionaryWithSignature1(params);
+    if (once)
+        getOnce(path, signedParams, std::move(success), std::move(failure), context);
+    else
+        get(path, signedParams, std::move(success), std::move(failure), context);
 }
 
 void KTGetPackageInterface::getChannelPachageWithChannelId(const QString& channelId, KTSuccess success,
@@ -43,5 +47,5 @@ void KTGetPackageInterface::getInternetOfPowerWithPhoneMac(const QString& phoneM
         {"enstr", KTAccessNetInfo::shareKTAccessNetInfo().online_expires()},
         {"timestamp", KTUtility::getTimestamp()},
     };
-    getSigned("tempInternet", params, std::move(success), std::move(failure), context);
+    getSigned("tempInternet", params, std::move(success), std::move(failure), context, true);
 }

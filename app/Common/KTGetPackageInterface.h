@@ -18,6 +18,7 @@ public:
 private:
     friend class KTShared<KTGetPackageInterface>;
     KTGetPackageInterface();
+    // `once`: a call that changes something, sent at most once.
     void getSigned(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
-                   QObject* context);
+                   QObject* context, bool once = false);
 };

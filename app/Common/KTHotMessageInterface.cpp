@@ -27,6 +27,13 @@ void KTHotMessageInterface::getSigned(const QString& path, const kit::Params& pa
     get(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure), context);
 }
 
+void KTHotMessageInterface::actSigned(const QString& path, const kit::Params& params, KTSuccess success,
+                                      KTFailure failure, QObject* context)
+{
+    getOnce(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure),
+            context);
+}
+
 void KTHotMessageInterface::postSigned(const QString& path, const kit::Params& params, KTSuccess success,
                                        KTFailure failure, QObject* context)
 {
@@ -95,7 +102,7 @@ void KTHotMessageInterface::supportPostWithID(const QString& id, const QString& 
 {
     const kit::Params params = {
         {"chan", session().chan_id()}, {"for", type}, {"userid", session().uuid()}, {"id", id}};
-    getSigned("supportPost", params, std::move(success), std::move(failure), context);
+    actSigned("supportPost", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::collectionWithPostID(const QString& postID, const QString& operat,
@@ -103,7 +110,7 @@ void KTHotMessageInterface::collectionWithPostID(const QString& postID, const QS
 {
     const kit::Params params = {
         {"chan", session().chan_id()}, {"userid", session().uuid()}, {"operat", operat}, {"id", postID}};
-    getSigned("collection", params, std::move(success), std::move(failure), context);
+    actSigned("collection", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::reportWithPostID(const QString& postID, const QString& obj,
@@ -114,14 +121,14 @@ void KTHotMessageInterface::reportWithPostID(const QString& postID, const QStrin
         {"chan", session().chan_id()}, {"userid", session().uuid()},       {"id", postID}, {"obj", obj},
         {"reason_type", reason_type},  {"reason_content", reason_content},
     };
-    getSigned("report", params, std::move(success), std::move(failure), context);
+    actSigned("report", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::deleteRecordWithID(const QString& id, const QString& obj, KTSuccess success,
                                                KTFailure failure, QObject* context)
 {
     const kit::Params params = {{"userid", session().uuid()}, {"id", id}, {"obj", obj}};
-    getSigned("delRecord", params, std::move(success), std::move(failure), context);
+    actSigned("delRecord", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getCommentListWithPostID(const QString& postID, const QString& page,
@@ -188,14 +195,14 @@ void KTHotMessageInterface::getPrivatePostList(const QString& userid, const QStr
 void KTHotMessageInterface::viewTopicWithTopicId(const QString& topicId, KTSuccess success, KTFailure failure,
                                                  QObject* context)
 {
-    getSigned("viewTopic", {{"topic_id", topicId}, {"currentid", session().uuid()}}, std::move(success),
+    actSigned("viewTopic", {{"topic_id", topicId}, {"currentid", session().uuid()}}, std::move(success),
               std::move(failure), context);
 }
 
 void KTHotMessageInterface::attentionTopicWithId(const QString& topicId, const QString& operate,
                                                  KTSuccess success, KTFailure failure, QObject* context)
 {
-    getSigned("attentionTopic", {{"topic_id", topicId}, {"userid", session().uuid()}, {"operate", operate}},
+    actSigned("attentionTopic", {{"topic_id", topicId}, {"userid", session().uuid()}, {"operate", operate}},
               std::move(success), std::move(failure), context);
 }
 
@@ -222,7 +229,7 @@ void KTHotMessageInterface::submitPostWithAttachment(const QByteArrayList& attac
     for (qsizetype i = 0; i < attachment.size(); ++i) {
         const QString fileName = kit::Strings::format("attachment%li.jpg", long(i));
         if (!kit::Files::writeAtomic(documents + u'/' + fileName, attachment[i]))
-            KT_LOG(QStringLiteral("could not write the scratch copy ") + fileName);
+            KT_WARN(QStringLiteral("could not write the scratch copy ") + fileName);
         files.append({kit::Strings::format("attachment[%li]", long(i)), fileName,
                       QStringLiteral("application/octet-stream"), attachment[i]});
     }

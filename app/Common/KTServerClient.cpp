@@ -24,6 +24,13 @@ void KTServerClient::get(const QString& path, const kit::Params& params, KTSucce
                       contextOr(context));
 }
 
+void KTServerClient::getOnce(const QString& path, const kit::Params& params, KTSuccess success,
+                             KTFailure failure, QObject* context)
+{
+    m_httpClient->getOnce(path, params, orNothing(std::move(success)), orNothing(std::move(failure)),
+                          contextOr(context));
+}
+
 void KTServerClient::postForm(const QString& path, const kit::Params& params, KTSuccess success,
                               KTFailure failure, QObject* context)
 {

@@ -23,8 +23,11 @@ protected:
     // The reply (or the error) reaches the caller only while `context` lives; with no
     // context the client itself stands in, so the callback always runs. A caller that
     // ignores the outcome may pass empty callbacks.
+    // A read; getOnce for a GET that changes something (sent at most once, as POSTs are).
     void get(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
              QObject* context);
+    void getOnce(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
+                 QObject* context);
     void postForm(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
                   QObject* context);
     void postJson(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,

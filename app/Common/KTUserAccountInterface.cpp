@@ -52,10 +52,13 @@ QString KTUserAccountInterface::withToken(const char* pathPrefix, const QString&
 }
 
 void KTUserAccountInterface::getWithUuid(const char* path, const QString& uuid, KTSuccess success,
-                                         KTFailure failure, QObject* context)
+                                         KTFailure failure, QObject* context, bool once)
 {
-    get(path, {{"token", session().access_token()}, {"uuid", uuid}}, std::move(success), std::move(failure),
-        context);
+    const kit::Params params = {{"token", session().access_token()}, {"uuid", uuid}};
+    if (once)
+        getOnce(path, params, std::move(success), std::move(failure), context);
+    else
+        get(path, params, std::move(success), std::move(failure), context);
 }
 
 void KTUserAccountInterface::userLoginWithUsername(const QString& username, const QString& password,
@@ -159,7 +162,7 @@ void KTUserAccountInterface::uploadHeaderWithImageData(const QByteArray& imageDa
     // The scratch copy is still written; the part itself comes from memory.
     const QString documents = kit::Files::documents();
     if (!kit::Files::writeAtomic(documents + QStringLiteral("/avatar.jpg"), imageData))
-        KT_LOG(QStringLiteral("could not write the scratch copy avatar.jpg"));
+        KT_WARN(QStringLiteral("could not write the scratch copy avatar.jpg"));
     const QList<kit::FilePart> files = {{"avatar", "avatar.jpg", "image/jpeg", imageData}};
     multipart(withToken("app/wifi/user/uploadavatar?token=", session().access_token()), {}, files,
               std::move(success), std::move(failure), context);
@@ -193,13 +196,13 @@ void KTUserAccountInterface::interestListGetWithNumber(const QString& number, KT
 void KTUserAccountInterface::concernBodyGetWithUUID(const QString& uuid, KTSuccess success, KTFailure failure,
                                                     QObject* context)
 {
-    getWithUuid(cancernBodyPath, uuid, std::move(success), std::move(failure), context);
+    getWithUuid(cancernBodyPath, uuid, std::move(success), std::move(failure), context, true);
 }
 
 void KTUserAccountInterface::cancelConcernBodyGetWithUUID(const QString& uuid, KTSuccess success,
                                                           KTFailure failure, QObject* context)
 {
-    getWithUuid(cancelConcernBodyPath, uuid, std::move(success), std::move(failure), context);
+    getWithUuid(cancelConcernBodyPath, uuid, std::move(success), std::move(failure), context, true);
 }
 
 void KTUserAccountInterface::concernListGetWithSuccess(KTSuccess success, KTFailure failure, QObject* context)
@@ -224,13 +227,13 @@ void KTUserAccountInterface::nearbyListGetWithLongitude(float longitude, float l
 void KTUserAccountInterface::defriendGetWithUUID(const QString& uuid, KTSuccess success, KTFailure failure,
                                                  QObject* context)
 {
-    getWithUuid(defriendPath, uuid, std::move(success), std::move(failure), context);
+    getWithUuid(defriendPath, uuid, std::move(success), std::move(failure), context, true);
 }
 
 void KTUserAccountInterface::cancelDefriendGetWithUUID(const QString& uuid, KTSuccess success,
                                                        KTFailure failure, QObject* context)
 {
-    getWithUuid(cancelDeFriendPath, uuid, std::move(success), std::move(failure), context);
+    getWithUuid(cancelDeFriendPath, uuid, std::move(success), std::move(failure), context, true);
 }
 
 void KTUserAccountInterface::reportUserPostWithUUID(const QString& uuid, const QString& reason, int defriend,

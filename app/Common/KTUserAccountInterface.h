@@ -97,7 +97,8 @@ public:
 private:
     friend class KTShared<KTUserAccountInterface>;
     KTUserAccountInterface();
-    // GET with the session token and one user id, the shape of most relation calls.
+    // GET with the session token and one user id, the shape of most relation calls;
+    // `once` for those that change the relation (sent at most once).
     void getWithUuid(const char* path, const QString& uuid, KTSuccess success, KTFailure failure,
-                     QObject* context);
+                     QObject* context, bool once = false);
 };

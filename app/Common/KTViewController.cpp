@@ -205,7 +205,7 @@ void KTViewController::loginAgainFrom(kit::TabBarController* tabs)
                 if (!error || error->code == kit::ChatError::NotLoggedIn)
                     postLoginStateChange(false);
                 else
-                    KT_LOG(QStringLiteral("imcloud logoff error : ") + error->description);
+                    KT_WARN(QStringLiteral("imcloud logoff error : ") + error->description);
             },
             &kit::Application::sharedApplication());
     }

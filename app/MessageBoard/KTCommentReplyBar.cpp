@@ -219,7 +219,7 @@ bool KTCommentReplyBar::shouldChangeTextInRange(kit::TextView*, kit::TextRange, 
     if (text != u"\n")
         return true;
     // Return sends, as the button does, and never while a reply is on its way.
-    if (!m_sending)
+    if (!m_sending && !m_accepted)
         m_page->onClickInputSend();
     return false;
 }
@@ -270,7 +270,8 @@ void KTCommentReplyBar::showNotice(const QString& text, int alertType, std::func
 
 void KTCommentReplyBar::send()
 {
-    if (gone())
+    // One tap, one comment: not while one is on its way or its text still shows.
+    if (gone() || m_sending || m_accepted)
         return;
     replayText()->resignFirstResponder();
     replayButton()->setEnabled(false);
@@ -306,18 +307,20 @@ void KTCommentReplyBar::answered(const QJsonValue& reply)
     m_sending = false;
     if (gone())
         return;
-    replayButton()->setEnabled(true);
     const KTReply answer = KTReply::status(reply);
-    if (!answer.isDictionary())
-        return;
-    if (!answer.isSuccess()) {
-        showNotice(answer.message(), 1, [] {});
+    if (!answer.isDictionary() || !answer.isSuccess()) {
+        replayButton()->setEnabled(true);
+        if (answer.isDictionary())
+            showNotice(answer.message(), 1, [] {});
         return;
     }
+    m_accepted = true;
     QPointer<KTCommentReplyBar> self(this);
     showNotice(QStringLiteral("评论成功!"), 2, [self] {
         if (!self || self->gone())
             return;
+        self->m_accepted = false;
+        self->replayButton()->setEnabled(true);
         self->setTarget(QString(""), kCommentOnPost);
         KTUserComment* page = self->m_page;
         page->loadCommentInfo();

@@ -74,4 +74,6 @@ private:
     QString m_toUserID = QString("");
     double m_keyboardHeight = 0;
     bool m_sending = false;
+    // Accepted, and the text stays until "评论成功!" closes: nothing more goes out meanwhile.
+    bool m_accepted = false;
 };

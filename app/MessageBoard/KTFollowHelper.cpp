@@ -29,7 +29,7 @@ void KTFollowHelper::unfollow(const QString& userID)
     KTUserAccountInterface::shareKTAppInterface().cancelConcernBodyGetWithUUID(
         userID,
         [](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("cancelConcernBodyGetWithUUID = ") + kit::describe(reply));
+            KT_LOG_PRIVATE(QStringLiteral("cancelConcernBodyGetWithUUID = ") + kit::describe(reply));
         },
         {});
 }
@@ -39,7 +39,7 @@ void KTFollowHelper::start()
     KTUserAccountInterface::shareKTAppInterface().concernBodyGetWithUUID(
         m_peer.userID,
         [this](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("concernBodyGetWithUUID = ") + kit::describe(reply));
+            KT_LOG_PRIVATE(QStringLiteral("concernBodyGetWithUUID = ") + kit::describe(reply));
             // An answer without its "Result" never counts as accepted.
             if (KTReply::result(reply, KTReply::Reading::NumberOrText).isSuccess())
                 accepted();

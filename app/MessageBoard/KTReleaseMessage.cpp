@@ -315,8 +315,9 @@ void KTReleaseMessage::showNotice(const QString& text, int alertType, std::funct
 
 void KTReleaseMessage::onClickRightButtonItem()
 {
-    // One publish at a time: the form is still being asked for its data.
-    if (m_waitingForm || isUploading())
+    // One publish at a time: the form is still being asked for its data, the post is on its
+    // way, or it is out and the page only waits for its notice to close.
+    if (m_waitingForm || isUploading() || m_published)
         return;
     keyboardHide();
     if (m_photos->isEmpty() && wantToSay()->text().isEmpty()) {
@@ -411,6 +412,7 @@ void KTReleaseMessage::published(const QJsonValue& reply)
     const KTReleasePublisher::Answer answer = KTReleasePublisher::readAnswer(reply);
     switch (answer.outcome) {
         case KTReleasePublisher::Outcome::Published: {
+            m_published = true;
             QPointer<KTReleaseMessage> self(this);
             showNotice(QStringLiteral("发送成功"), 0, [self] {
                 if (!self)

@@ -150,6 +150,7 @@ private:
     bool m_hasRecommentedDic = false;
     double m_keyboardHeight = 0;
     bool m_waitingForm = false;
+    bool m_published = false;
     int m_formRequest = 0;
     bool m_formFailed = false;
 

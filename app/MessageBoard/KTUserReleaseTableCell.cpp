@@ -210,11 +210,10 @@ void KTUserReleaseTableCell::setCellInfoWithMessageItem(const KTUserReleaseItem&
         const QUrl url = KTTopicTemplate::displayURL(item.showTemplateURL(), item.extend());
         if (url.isEmpty()) {
             // A refused address shows an empty page, not the page of an earlier post.
-            m_templateURL.clear();
             m_webView->releaseWebView();
-        } else if (url != m_templateURL) {
-            // A reused cell showing the same form again does not load it again.
-            m_templateURL = url;
+        } else {
+            // Loaded each time the cell shows the post, the same form too: a page that failed
+            // once is tried again.
             m_webView->loadRequest(url);
         }
     }

@@ -93,5 +93,4 @@ private:
     KTPostCardParts::ActionBar m_bar{};
     kit::View* m_spaceBetweenCell = nullptr;
     KTUserReleaseItemPtr m_messageItem;
-    QUrl m_templateURL;  // the last template page loaded
 };

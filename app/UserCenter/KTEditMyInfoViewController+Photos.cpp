@@ -159,7 +159,8 @@ void KTEditMyInfoViewController::uploadPhotoWith(const QByteArray& data, int ind
             } else if (answer.hasCode(-2)) {
                 loginAgainAfterNotice(answer.message());
             } else {
-                showNotice(answer.message());
+                // A refusal without a "msg" has nothing to say: no "(null)" box.
+                showNotice(answer.messageText());
             }
         },
         [this, stop](const kit::HttpError&) {
@@ -252,7 +253,7 @@ void KTEditMyInfoViewController::saveMyInfo()
             if (answer.hasCode(-2))
                 loginAgainAfterNotice(answer.message());
             else if (answer.isDictionary())
-                showNotice(answer.message());
+                showNotice(answer.messageText());
         },
         [this, stop, slotEntries](const kit::HttpError&) {
             m_iconArray = slotEntries;

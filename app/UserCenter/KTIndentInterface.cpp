@@ -49,7 +49,8 @@ void KTIndentInterface::produceIndentWithToken(const QString& token, const QStri
 void KTIndentInterface::cancelIndentWithToken(const QString& token, const QString& ordID, KTSuccess success,
                                               KTFailure failure, QObject* context)
 {
-    get("cancelorder", {{"token", token}, {"ordid", ordID}}, std::move(success), std::move(failure), context);
+    getOnce("cancelorder", {{"token", token}, {"ordid", ordID}}, std::move(success), std::move(failure),
+            context);
 }
 
 void KTIndentInterface::queryIndentStateWithToken(const QString& token, const QString& ordID,

@@ -225,9 +225,10 @@ void KTPhoneRecharge::getMobileFeesetWithPhoneNumber(const QString& number)
                 return;
             self->feesetAnswered(reply, number);
         },
-        [self](const kit::HttpError&) {
+        [self, lookup](const kit::HttpError&) {
             setStatusBarNetworkActivity(false);
-            if (self)
+            // Only the latest lookup speaks: an earlier number's failure says nothing now.
+            if (self && lookup == self->m_lookup)
                 KTShop::showNetworkToast(self->backgroundView());
         });
 }

@@ -212,7 +212,8 @@ void KTUserInfo::relationAnswered(const QJsonValue* reply, std::function<void()>
         loginAgainAfterNotice(answer.message());
         return;
     }
-    showNotice(answer.message());
+    // A refusal without a "msg" has nothing to say: no "(null)" box.
+    showNotice(answer.messageText());
 }
 
 void KTUserInfo::followUser(std::function<void(bool)> completion)

@@ -219,7 +219,8 @@ void KTUserInfo::loaded(const QJsonValue& reply, bool ownProfile)
         loginAgainAfterNotice(answer.message());
         return;
     }
-    showNotice(answer.message());
+    // A refusal without a "msg" has nothing to say: no "(null)" box.
+    showNotice(answer.messageText());
 }
 
 void KTUserInfo::showNotice(const QString& text, std::function<void()> then)

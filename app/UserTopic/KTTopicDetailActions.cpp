@@ -173,8 +173,11 @@ void KTTopicDetailActions::attentionAdd(const KTMessageTableItemPtr& item)
     item->setAttentionStatus(QStringLiteral("1"));
     m_page->list().reloadTable();
     QPointer<KTTopicDetailActions> self(this);
+    // The notice's follow type is the button's state once the follow is accepted: a second
+    // tap meanwhile took the follow back.
     KTFollowHelper::follow(
-        {item->userID(), item->nickName(), item->avatorUrl(), item->followStatus()}, [] { return 1; }, m_page,
+        {item->userID(), item->nickName(), item->avatorUrl(), item->followStatus()},
+        [item] { return kit::intValue(item->attentionStatus()); }, m_page,
         [self] {
             if (self)
                 self->sendMessageFailAlertView();

@@ -8,6 +8,7 @@
 #include "UserTopic/KTTopicResources.h"
 #include "UserTopic/KTUserJoinCell.h"
 #include "kit/core/Log.h"
+#include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -186,8 +187,11 @@ void KTUserJoinTopic::attentionUserAdd(const KTUserJoinListItemPtr& item)
     item->attention = QStringLiteral("1");
     reloadRows();
     QPointer<KTUserJoinTopic> self(this);
+    // The notice's follow type is the button's state once the follow is accepted: a second
+    // tap meanwhile took the follow back.
     KTFollowHelper::follow(
-        {item->userID, item->nameText, item->headerUrl, item->attentionStatus}, [] { return 1; }, this,
+        {item->userID, item->nameText, item->headerUrl, item->attentionStatus},
+        [item] { return kit::intValue(item->attention); }, this,
         [self] {
             if (self)
                 self->sendMessageFailAlertView();

@@ -23,10 +23,10 @@ QString& defaultService()
 
 void logFailure(const char* what, const QString& key, const Keychain::Answer& answer)
 {
-    KT_LOG(QStringLiteral("keychain %1 of \"%2\" failed (%3): %4")
-               .arg(QLatin1String(what), key)
-               .arg(answer.code)
-               .arg(answer.error));
+    KT_WARN(QStringLiteral("keychain %1 of \"%2\" failed (%3): %4")
+                .arg(QLatin1String(what), key)
+                .arg(answer.code)
+                .arg(answer.error));
 }
 
 // The keychain's module, or, when it cannot be loaded, a failed answer on the next turn.

@@ -47,9 +47,9 @@ void CredentialStoreSystem::whenDecided(std::function<void(CredentialStore&)> ca
             call(*m_chosen);
     };
     if (Files::exists(refusalNote())) {
-        KT_LOG(QStringLiteral("the keyring refused the secrets before: they are kept in the owner-only file "
-                              "%1; remove %2 to use the keyring again")
-                   .arg(CredentialStoreFile(m_filePath).path(), refusalNote()));
+        KT_WARN(QStringLiteral("the keyring refused the secrets before: they are kept in the owner-only file "
+                               "%1; remove %2 to use the keyring again")
+                    .arg(CredentialStoreFile(m_filePath).path(), refusalNote()));
         chooseFile();
         return decided();
     }
@@ -67,7 +67,7 @@ void CredentialStoreSystem::whenDecided(std::function<void(CredentialStore&)> ca
             m_backend = Backend::Keychain;
             keychainRefused();
         } else {
-            KT_LOG(QStringLiteral("no keychain reachable: secrets go to the owner-only file"));
+            KT_WARN(QStringLiteral("no keychain reachable: secrets go to the owner-only file"));
             m_keychain.reset();
             chooseFile();
         }
@@ -85,9 +85,9 @@ void CredentialStoreSystem::keychainRefused()
     chooseFile();
     const QString note = refusalNote();
     Files::writeAtomic(note, "The keyring refused the secrets; remove this file to use it again.\n");
-    KT_LOG(QStringLiteral("the keyring refused the secrets: they go to the owner-only file %1 from now on; "
-                          "remove %2 to use the keyring again")
-               .arg(CredentialStoreFile(m_filePath).path(), note));
+    KT_WARN(QStringLiteral("the keyring refused the secrets: they go to the owner-only file %1 from now on; "
+                           "remove %2 to use the keyring again")
+                .arg(CredentialStoreFile(m_filePath).path(), note));
     // Everything this run holds goes there at once, so that nothing is lost at the next
     // start, which keeps to the file.
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)

@@ -1,13 +1,16 @@
 #include "kit/core/Log.h"
+#include "kit/core/LogSetup.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace kit::Log {
@@ -36,6 +39,7 @@ struct State {
     QMutex mutex;
     QSet<QString> secrets;
     std::function<void(const QString&)> sink;
+    std::atomic<bool> debug = qEnvironmentVariableIntValue("KT_DEBUG_LOG") == 1;
 #ifdef NDEBUG
     bool privateContent = false;
 #else
@@ -219,9 +223,26 @@ void setPrivateContentEnabled(bool enabled)
     state().privateContent = enabled;
 }
 
-void write(const char* function, int line, const QString& text)
+bool debugEnabled()
 {
-    const QString out = QString::asprintf("%s [%d] \n", function, line) + redact(text);
+    return state().debug;
+}
+
+void setDebugEnabled(bool enabled)
+{
+    state().debug = enabled;
+}
+
+void applyToQtCategories()
+{
+    if (!debugEnabled())
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+}
+
+namespace {
+
+void emitLine(const QString& out)
+{
     std::function<void(const QString&)> sink;
     {
         QMutexLocker lock(&state().mutex);
@@ -231,6 +252,23 @@ void write(const char* function, int line, const QString& text)
         sink(out);
     else
         std::fprintf(stderr, "%s\n", out.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+void write(const char* function, int line, const QString& text)
+{
+    emitLine(QString::asprintf("%s [%d] \n", function, line) + redact(text));
+}
+
+void warn(const char* function, int line, const QString& text)
+{
+    // One line, whatever the text holds.
+    QString flat = redact(text);
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    Q_UNUSED(function);
+    Q_UNUSED(line);
+    emitLine(QStringLiteral("warning: ") + flat);
 }
 
 }  // namespace kit::Log

@@ -66,7 +66,7 @@ QLibrary* load(const QString& name)
     if (it != modules().constEnd())
         return *it;
     if (!loaded)
-        KT_LOG(QStringLiteral("module %1 not loaded: %2").arg(name, errors.join(QStringLiteral("; "))));
+        KT_WARN(QStringLiteral("module %1 not loaded: %2").arg(name, errors.join(QStringLiteral("; "))));
     return modules()[name] = loaded.release();
 }
 
@@ -79,7 +79,7 @@ void* resolve(const QString& name, const char* symbol)
         return nullptr;
     void* entry = reinterpret_cast<void*>(library->resolve(symbol));
     if (!entry)
-        KT_LOG(QStringLiteral("module %1 has no entry %2").arg(name, QString::fromLatin1(symbol)));
+        KT_WARN(QStringLiteral("module %1 has no entry %2").arg(name, QString::fromLatin1(symbol)));
     return entry;
 }
 

@@ -49,7 +49,7 @@ QHash<QString, QString> readIni(const QString& path)
     QHash<QString, QString> out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        KT_LOG(QStringLiteral("settings file not readable: ") + path);
+        KT_WARN(QStringLiteral("settings file not readable: ") + path);
         return out;
     }
     QTextStream in(&file);

@@ -75,7 +75,7 @@ void UserDefaults::load() const
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
         m_unreadable = true;
-        KT_LOG(QStringLiteral("user defaults unreadable, left untouched: ") + in.errorString());
+        KT_WARN(QStringLiteral("user defaults unreadable, left untouched: ") + in.errorString());
         return;
     }
     const QJsonValue root = parseJson(in.readAll());
@@ -85,7 +85,7 @@ void UserDefaults::load() const
         const QString aside = file + QStringLiteral(".corrupt");
         QFile::remove(aside);
         QFile::rename(file, aside);
-        KT_LOG(QStringLiteral("user defaults damaged, moved aside to ") + aside);
+        KT_WARN(QStringLiteral("user defaults damaged, moved aside to ") + aside);
         return;
     }
     const QJsonObject values = root[QLatin1String(kValues)].toObject();
@@ -137,7 +137,7 @@ bool UserDefaults::write()
         m_unsaved = false;
         return true;
     }
-    KT_LOG(QStringLiteral("user defaults not written: ") + path());
+    KT_WARN(QStringLiteral("user defaults not written: ") + path());
     return false;
 }
 
@@ -173,7 +173,7 @@ void UserDefaults::set(const QJsonValue& value, const QString& key)
     // A value that would not read back would cost the whole file, every other key with
     // it: a NaN or infinity has no JSON form, and the reader refuses deep nesting.
     if (!isJsonSerializable(value) || !withinDepth(value, kMaxStoredDepth)) {
-        KT_LOG(QStringLiteral("user defaults: value for ") + key + QStringLiteral(" not storable, refused"));
+        KT_WARN(QStringLiteral("user defaults: value for ") + key + QStringLiteral(" not storable, refused"));
         return;
     }
     load();

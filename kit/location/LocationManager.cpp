@@ -113,7 +113,7 @@ void LocationManager::startSource()
         m_source = makeSource(this);
         if (!m_source) {
             m_updating = false;
-            KT_LOG(QStringLiteral("no position source on this machine"));
+            KT_WARN(QStringLiteral("no position source on this machine"));
             return;
         }
         connect(m_source, &PositionSource::positionUpdated, this, &LocationManager::positionUpdated);

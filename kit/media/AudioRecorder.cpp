@@ -178,7 +178,7 @@ std::unique_ptr<AudioRecorder> AudioRecorder::create(const QString& path, const 
                                                      MediaError* error)
 {
     auto fail = [error](const QString& why) {
-        KT_LOG(QStringLiteral("recorder not made: %1").arg(why));
+        KT_WARN(QStringLiteral("recorder not made: %1").arg(why));
         if (error)
             *error = {QStringLiteral("NSOSStatusErrorDomain"), kFormatNotSupported};
         return nullptr;

@@ -45,7 +45,7 @@ void StillCamera::finish(const QImage& image, const QString& error)
         return;
     m_finished = true;
     if (!error.isEmpty())
-        KT_LOG(QStringLiteral("still camera: ") + error);
+        KT_WARN(QStringLiteral("still camera: ") + error);
     Done done = std::move(m_done);
     deleteLater();
     if (done)

@@ -78,7 +78,7 @@ SystemSound::SoundID SystemSound::create(const QUrl& fileUrl)
     const QString path = resolve(fileUrl);
     const std::optional<double> seconds = path.isEmpty() ? std::nullopt : soundSeconds(path);
     if (!seconds) {
-        KT_LOG(QStringLiteral("error_sound : Failed_to_create_sound"));
+        KT_WARN(QStringLiteral("error_sound : Failed_to_create_sound"));
         return 0;
     }
     auto sound = std::make_shared<Sound>();

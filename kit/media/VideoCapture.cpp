@@ -299,7 +299,7 @@ void CaptureSession::startSource()
                 self->frame(std::make_shared<PixelBuffer>(f.width, f.height, f.luma, f.lumaBytesPerRow,
                                                           f.chroma, f.chromaBytesPerRow));
         },
-        [](const QString& error) { KT_LOG(QStringLiteral("camera: %1").arg(error)); });
+        [](const QString& error) { KT_WARN(QStringLiteral("camera: %1").arg(error)); });
     if (m_camera)
         m_camera->start();
 }

@@ -223,7 +223,7 @@ bool InProcessChatManager::checkAccount(const QString& username, const QString& 
                                           {QStringLiteral("digest"),
                                            QString::fromLatin1(passwordDigest(password, salt).toBase64())}});
     if (!Files::writeAtomic(accountsFile(), QJsonDocument(accounts).toJson())) {
-        KT_LOG(QStringLiteral("messaging: the embedded service cannot keep its accounts"));
+        KT_WARN(QStringLiteral("messaging: the embedded service cannot keep its accounts"));
         return false;
     }
     KT_LOG(QStringLiteral("messaging: the embedded service registered a new account"));

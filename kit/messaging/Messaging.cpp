@@ -84,7 +84,7 @@ std::shared_ptr<MessageStore> Messaging::storeForUser(const QString& username)
     std::shared_ptr<MessageStore> store =
         SqliteMessageStore::open(folder + QStringLiteral("/messages.sqlite"));
     if (!store) {
-        KT_LOG(
+        KT_WARN(
             QStringLiteral("messaging: the user's message store cannot be opened; messages stay in memory"));
         store = std::make_shared<MemoryMessageStore>();
     }

@@ -25,9 +25,9 @@ ReceivedWriter::~ReceivedWriter()
     for (const Entry& e : std::as_const(m_inbox))
         left += e.message ? 1 : 0;
     if (left > 0)
-        KT_LOG(QStringLiteral("messaging: %1 received messages were not stored: the store is locked by "
-                              "another process")
-                   .arg(left));
+        KT_WARN(QStringLiteral("messaging: %1 received messages were not stored: the store is locked by "
+                               "another process")
+                    .arg(left));
     delete m_receiver;  // drops the reports not delivered yet
 }
 

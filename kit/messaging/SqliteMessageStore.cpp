@@ -209,7 +209,7 @@ SqliteConnection* SqliteMessageStore::file() const
     // store held elsewhere is tried again later.
     m_db.reset(open(m_path, 0, &error));
     if (!m_db) {
-        KT_LOG(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
+        KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
         return nullptr;
     }
     exec(*m_db, "PRAGMA synchronous = NORMAL");
@@ -313,9 +313,9 @@ SqliteMessageStore::Opening SqliteMessageStore::start() const
         const Opening opening = check(&why);
         m_started = opening == Opening::Ready;
         if (opening == Opening::Locked && !m_locked)
-            KT_LOG(QStringLiteral("message store: %1 is locked by another process; it is tried again at "
-                                  "each use")
-                       .arg(QFileInfo(m_path).fileName()));
+            KT_WARN(QStringLiteral("message store: %1 is locked by another process; it is tried again at "
+                                   "each use")
+                        .arg(QFileInfo(m_path).fileName()));
         m_locked = opening == Opening::Locked;
         if (opening != Opening::Damaged)
             return opening;
@@ -324,10 +324,10 @@ SqliteMessageStore::Opening SqliteMessageStore::start() const
         if (attempt > 0 || !QFileInfo::exists(m_path) || !OnDemand::isLoaded(kSqliteModule))
             break;
         m_movedAside = moveAside(m_path);
-        KT_LOG(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
-                   .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
+        KT_WARN(QStringLiteral("message store: %1 moved aside to %2, as %3; a new store starts")
+                    .arg(QFileInfo(m_path).fileName(), QFileInfo(m_movedAside).fileName(), why));
     }
-    KT_LOG(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
+    KT_WARN(QStringLiteral("message store: %1 cannot be used").arg(QFileInfo(m_path).fileName()));
     return Opening::Failed;
 }
 

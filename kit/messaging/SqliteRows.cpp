@@ -41,7 +41,7 @@ QByteArray SqliteRows::bytes(int column) const
 
 void SqliteRows::fail(const char* what) const
 {
-    KT_LOG(QStringLiteral("message store: %1: %2").arg(QLatin1String(what), m_db.error()));
+    KT_WARN(QStringLiteral("message store: %1: %2").arg(QLatin1String(what), m_db.error()));
 }
 
 }  // namespace kit

@@ -60,7 +60,7 @@ QByteArray configuredCa()
         return {};
     const QByteArray pem = Files::read(caFile);
     if (!pem.contains("-----BEGIN CERTIFICATE-----")) {
-        KT_LOG(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
+        KT_WARN(QStringLiteral("no CA certificate could be read from %1").arg(caFile));
         return {};
     }
     return pem;
@@ -107,7 +107,7 @@ void sendWhenReady(QObject* client, bool extraCa, QObject* context, std::functio
         NetworkEngine* engine = networkEngine();
         static const bool tlsChecked = [engine] {
             if (engine && !engine->supportsTls())
-                KT_LOG(QStringLiteral("no TLS backend loaded: HTTPS requests will fail"));
+                KT_WARN(QStringLiteral("no TLS backend loaded: HTTPS requests will fail"));
             return true;
         }();
         Q_UNUSED(tlsChecked);
@@ -270,6 +270,8 @@ NetworkRequest HttpClient::makeRequest(const QByteArray& method, const QUrl& url
     // A redirect to another origin would carry the Authorization header with it.
     request.redirects = NetworkRequest::Redirects::SameOrigin;
     request.headers = m_headers;
+    // Only reads may be sent again by the network layer.
+    request.once = method != "GET";
     if (!m_authorization.isEmpty())
         request.headers.append({"Authorization", m_authorization});
     // The extra CAs add to the system store, never replace it (the request has waited
@@ -282,10 +284,25 @@ NetworkRequest HttpClient::makeRequest(const QByteArray& method, const QUrl& url
 void HttpClient::get(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
                      QObject* context)
 {
+    get(path, params, false, std::move(onSuccess), std::move(onFailure), context);
+}
+
+void HttpClient::getOnce(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+                         QObject* context)
+{
+    get(path, params, true, std::move(onSuccess), std::move(onFailure), context);
+}
+
+void HttpClient::get(const QString& path, const Params& params, bool once, Success onSuccess,
+                     Failure onFailure, QObject* context)
+{
     const QUrl url = urlFor(path, params);
-    sendWhenReady(this, hasExtraCa(m_configuredCa), context, [this, url, onSuccess, onFailure, context] {
-        send(makeRequest("GET", url), onSuccess, onFailure, context);
-    });
+    sendWhenReady(this, hasExtraCa(m_configuredCa), context,
+                  [this, url, once, onSuccess, onFailure, context] {
+                      NetworkRequest request = makeRequest("GET", url);
+                      request.once = once;
+                      send(request, onSuccess, onFailure, context);
+                  });
 }
 
 void HttpClient::post(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
@@ -339,7 +356,7 @@ void HttpClient::multipart(const QString& path, const Params& fields, const QLis
             HttpError error;
             error.kind = HttpError::Kind::BadRequest;
             error.message = QStringLiteral("file part \"%1\" could not be added").arg(file.name);
-            KT_LOG(QStringLiteral("multipart %1 not sent: %2").arg(path, error.message));
+            KT_WARN(QStringLiteral("multipart %1 not sent: %2").arg(path, error.message));
             failSoon(std::move(error), std::move(onFailure), context);
             return;
         }

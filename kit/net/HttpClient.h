@@ -75,10 +75,15 @@ public:
     void setBasicAuth(const QString& id, const QString& secret);
     void setDefaultHeader(const QByteArray& name, const QByteArray& value);
 
-    // Parameters go into the query; a path that already holds "?" gets "&".
+    // Parameters go into the query; a path that already holds "?" gets "&". A read: the
+    // network layer may send it again when a connection closes before the answer.
     void get(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
              QObject* context);
-    // POST with the client's encoding.
+    // A GET that changes something on the server (a follow, a like, a cancellation): sent at
+    // most once, as every POST is, so a lost answer never makes the server act twice.
+    void getOnce(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
+                 QObject* context);
+    // POST with the client's encoding. POSTs are never sent twice (see getOnce).
     void post(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
               QObject* context);
     void postForm(const QString& path, const Params& params, Success onSuccess, Failure onFailure,
@@ -106,6 +111,8 @@ public:
 private:
     struct Pending;
     NetworkRequest makeRequest(const QByteArray& method, const QUrl& url) const;
+    void get(const QString& path, const Params& params, bool once, Success onSuccess, Failure onFailure,
+             QObject* context);
     static void watchProgress(HeldTransfer* transfer, std::shared_ptr<Pending> pending, double delay);
     void send(const NetworkRequest& request, Success onSuccess, Failure onFailure, QObject* context);
     void failSoon(HttpError error, Failure onFailure, QObject* context);

@@ -46,6 +46,10 @@ struct NetworkRequest {
     Redirects redirects = Redirects::SameOrigin;
     // Cookies of the session's jar are sent and kept; off, none are.
     bool cookies = true;
+    // Sent at most once: when the connection closes before an answer, the transfer fails
+    // rather than going out again (a request that is not a read: an order, a post, a
+    // follow). It goes on a connection of its own, so a stale kept-alive one never fails it.
+    bool once = false;
     // PEM CAs trusted in addition to the system store; empty keeps the engine's default
     // (the system store, read lazily). Not empty needs the system store read first
     // (NetworkEngine::systemRootsRead), or the send blocks until it is.

@@ -29,7 +29,7 @@ void Reachability::start(const QString& host, quint16 port, bool preferSystemMon
     if (!engine) {
         // No network stack: nothing can be reached.
         m_reachable = false;
-        KT_LOG(QStringLiteral("reachability of %1:%2 unknown: no network module").arg(m_host).arg(m_port));
+        KT_WARN(QStringLiteral("reachability of %1:%2 unknown: no network module").arg(m_host).arg(m_port));
         return;
     }
     if (preferSystemMonitor && trySystemMonitor(engine))

@@ -4,6 +4,7 @@
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,7 +13,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUuid>
 #include <QtConcurrent>
+#include <cstring>
 
 namespace {
 
@@ -105,17 +108,63 @@ private:
     Callbacks m_callbacks;
 };
 
+// The body of a request sent at most once. Qt Network sends a request again when the
+// connection closes before an answer, and it can only do so by reading the body again: this
+// one refuses, so the transfer ends with QNetworkReply::ContentReSendError instead.
+class OnceBody final : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min(max, qint64(m_bytes.size()) - m_read);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// multipart/form-data of `parts` under `boundary`, as QHttpMultiPart writes it.
+QByteArray multipartBody(const QList<NetworkRequest::Part>& parts, const QByteArray& boundary)
+{
+    QByteArray body;
+    for (const NetworkRequest::Part& part : parts) {
+        body += "--" + boundary + "\r\n";
+        for (const auto& [name, value] : part.headers)
+            body += name + ": " + value + "\r\n";
+        body += "\r\n" + part.body + "\r\n";
+    }
+    return body + "--" + boundary + "--\r\n";
+}
+
 class Session final : public NetworkSession {
 public:
-    explicit Session(QObject* owner) : m_manager(new QNetworkAccessManager(owner)) {}
+    explicit Session(QObject* owner) : m_owner(owner), m_manager(new QNetworkAccessManager(owner)) {}
     ~Session() override
     {
-        if (!m_manager)
-            return;
-        // Replies aborted by the manager's destruction report nothing.
-        for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>())
-            reply->disconnect();
-        delete m_manager;
+        for (QNetworkAccessManager* manager : {m_onceManager.data(), m_manager.data()}) {
+            if (!manager)
+                continue;
+            // Replies aborted by the manager's destruction report nothing.
+            for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
+                reply->disconnect();
+            delete manager;
+        }
     }
     std::unique_ptr<NetworkTransfer> send(const NetworkRequest& request,
                                           NetworkTransfer::Callbacks callbacks) override
@@ -136,6 +185,8 @@ public:
 
         if (!m_manager)
             return nullptr;
+        if (request.once)
+            return std::make_unique<Transfer>(sendOnce(r, request), std::move(callbacks));
         QNetworkReply* reply = nullptr;
         if (!request.parts.isEmpty()) {
             auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -161,7 +212,38 @@ public:
     }
 
 private:
+    // Requests sent at most once go through a manager of their own, each on a new HTTP/1.1
+    // connection that closes after it: none is ever written to a kept-alive connection
+    // that the server has just closed, which is where Qt would send it again.
+    QNetworkReply* sendOnce(QNetworkRequest r, const NetworkRequest& request)
+    {
+        if (!m_onceManager) {
+            m_onceManager = new QNetworkAccessManager(m_owner);
+            // One jar for the session: the manager has it as well, and the first one owns it.
+            QNetworkCookieJar* jar = m_manager->cookieJar();
+            m_onceManager->setCookieJar(jar);
+            jar->setParent(m_manager);
+        }
+        r.setRawHeader("Connection", "close");
+        r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        r.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+        r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        QByteArray body = request.body;
+        if (!request.parts.isEmpty()) {
+            const QByteArray boundary = "boundary_.oOo._" + QUuid::createUuid().toByteArray(QUuid::Id128);
+            r.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+            body = multipartBody(request.parts, boundary);
+        }
+        r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto* device = new OnceBody(body, nullptr);
+        QNetworkReply* reply = m_onceManager->sendCustomRequest(r, request.method, device);
+        device->setParent(reply);
+        return reply;
+    }
+
+    QPointer<QObject> m_owner;
     QPointer<QNetworkAccessManager> m_manager;
+    QPointer<QNetworkAccessManager> m_onceManager;
 };
 
 class Probe final : public NetworkProbe {

@@ -26,7 +26,7 @@ QUrl StoreFileServer::add(const QString& name, const QByteArray& data)
             callbacks.closed = [this](Connection* connection) { m_pending.remove(connection); };
             m_server = engine->listenOnLoopback(std::move(callbacks));
         } else {
-            KT_LOG(QStringLiteral("store files are not served: no network module"));
+            KT_WARN(QStringLiteral("store files are not served: no network module"));
         }
     }
     QUrl url;

@@ -594,7 +594,7 @@ private:
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Out of descriptors or memory: the listener gives up rather than spin.
-                KT_LOG(QStringLiteral("Cannot accept forwarded URLs: %1").arg(errorText(errno)));
+                KT_WARN(QStringLiteral("Cannot accept forwarded URLs: %1").arg(errorText(errno)));
                 close();
             }
             return;
@@ -629,7 +629,7 @@ QString Application::instanceSocketPath(const QString& name)
         if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
             ::chmod(native.constData(), 0700);
         if (!isPrivateFolder(folder)) {
-            KT_LOG(QStringLiteral("no private folder for the instance socket: ") + folder);
+            KT_WARN(QStringLiteral("no private folder for the instance socket: ") + folder);
             return {};
         }
     }
@@ -648,7 +648,7 @@ bool Application::forwardToRunningInstance(const QString& socketPath, const QLis
         return false;
     if (!peerIsThisUser(socket.get())) {
         // Someone else's listener: it gets nothing, and this start goes on by itself.
-        KT_LOG(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
+        KT_WARN(QStringLiteral("instance socket held by another user; starting normally: ") + socketPath);
         return false;
     }
     QByteArray payload;
@@ -670,7 +670,7 @@ bool Application::listenForOpenURLs(const QString& socketPath)
         // our private folder: forwardToRunningInstance found nobody of ours on it.
         ::unlink(socketFile(socketPath).constData());
         if (!m_listener->listen(socketPath)) {
-            KT_LOG(QStringLiteral("Cannot listen for URLs: %1").arg(m_listener->errorString()));
+            KT_WARN(QStringLiteral("Cannot listen for URLs: %1").arg(m_listener->errorString()));
             return false;
         }
     }

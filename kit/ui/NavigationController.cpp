@@ -214,7 +214,7 @@ void NavigationController::pushViewController(ViewController* controller, bool a
 {
     if (!controller || childViewControllers().contains(controller) ||
         qobject_cast<NavigationController*>(controller)) {
-        KT_LOG(
+        KT_WARN(
             QStringLiteral("Pushing %1 is not supported").arg(controller ? controller->className() : "nil"));
         return;
     }

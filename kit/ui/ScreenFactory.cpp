@@ -46,7 +46,7 @@ ViewController* ScreenFactory::create(const QString& className)
 {
     const auto it = registry().constFind(className);
     if (it == registry().constEnd() || !*it) {
-        KT_LOG(QStringLiteral("No screen class named %1").arg(className));
+        KT_WARN(QStringLiteral("No screen class named %1").arg(className));
         return nullptr;
     }
     return (*it)();

@@ -371,9 +371,9 @@ void TableView::layoutVisibleRows()
         const IndexPath ip = indexPathOfGlobalRow(g);
         TableViewCell* cell = ds->cellForRowAtIndexPath(this, ip);
         if (!cell) {
-            KT_LOG(QStringLiteral("table data source gave no cell for row %1 of section %2")
-                       .arg(ip.row)
-                       .arg(ip.section));
+            KT_WARN(QStringLiteral("table data source gave no cell for row %1 of section %2")
+                        .arg(ip.row)
+                        .arg(ip.section));
             continue;
         }
         m_retired.removeAll(cell);

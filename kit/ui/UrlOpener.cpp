@@ -37,7 +37,7 @@ bool UrlOpener::canOpenURL(const QUrl& url)
 bool UrlOpener::openURL(const QUrl& url)
 {
     if (!canOpenURL(url)) {
-        KT_LOG(QStringLiteral("refused to open a URL with scheme \"%1\"").arg(url.scheme()));
+        KT_WARN(QStringLiteral("refused to open a URL with scheme \"%1\"").arg(url.scheme()));
         return false;
     }
     State& s = state();

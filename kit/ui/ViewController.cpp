@@ -280,13 +280,13 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     if (!controller || controller == root)
         return;
     if (root->m_presented) {
-        KT_LOG(QStringLiteral("Warning: Attempt to present %1 on %2 which is already presenting %3")
-                   .arg(controller->className(), className(), root->m_presented->className()));
+        KT_WARN(QStringLiteral("Attempt to present %1 on %2 which is already presenting %3")
+                    .arg(controller->className(), className(), root->m_presented->className()));
         return;
     }
     if (controller->m_presenting || controller->m_parent) {
-        KT_LOG(QStringLiteral("Warning: Attempt to present %1, which is already shown elsewhere")
-                   .arg(controller->className()));
+        KT_WARN(QStringLiteral("Attempt to present %1, which is already shown elsewhere")
+                    .arg(controller->className()));
         return;
     }
     root->m_presented = controller;

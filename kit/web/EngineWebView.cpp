@@ -51,7 +51,7 @@ bool engineCanStart()
     if (::geteuid() == 0) {
         if (!sandboxSwitchedOff())
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        KT_LOG(QStringLiteral("running as root: the web engine runs without its sandbox"));
+        KT_WARN(QStringLiteral("running as root: the web engine runs without its sandbox"));
         return true;
     }
     if (sandboxSwitchedOff() || sandboxNamespacesAvailable())
@@ -109,6 +109,15 @@ QString scriptText(const QVariant& v)
 
 }  // namespace
 
+bool EngineWebView::acceptsFullScreen(const QUrl& origin, const QUrl& page, std::optional<double> lastInput,
+                                      double now)
+{
+    if (!lastInput || now < *lastInput || now - *lastInput > kFullScreenGestureSeconds)
+        return false;
+    // The page itself, not a frame of another origin inside it.
+    return isSameWebOrigin(origin, page);
+}
+
 bool EngineWebView::engineAvailable()
 {
     return engineEntry() != nullptr;
@@ -150,7 +159,13 @@ void EngineWebView::startEngine()
     hooks.scrolled = [this](const QPointF& pos, const QSizeF& size) {
         scrollView()->pageDidScroll(pos, size);
     };
-    hooks.fullScreen = [this](bool on) { setFullScreen(on); };
+    hooks.userInput = [this] { m_lastInput = Clock::now(); };
+    hooks.fullScreen = [this](const QUrl& origin, bool on) {
+        if (on && !acceptsFullScreen(origin, requestURL(), m_lastInput, Clock::now()))
+            return false;
+        setFullScreen(on);
+        return true;
+    };
     hooks.extraCa = [] { return HttpClient::extraCaCertificatesInUse(); };
     m_engine.reset(create(this, hooks));
 

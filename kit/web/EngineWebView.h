@@ -5,6 +5,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // kit::WebView on the real browser engine. The engine itself sits in a module loaded
 // with the first engine view (see kit/core/OnDemand.h); this side holds the rules:
@@ -43,6 +44,11 @@ public:
     bool acceptNavigation(const QUrl& url, int engineType, bool isMainFrame);
     // Whether the engine module is there (loads it on first ask).
     static bool engineAvailable();
+    // A page may take the whole screen only right after the user's input to it, and only
+    // for itself: `origin` (the asking frame's) is the shown page's scheme, host and port.
+    static constexpr double kFullScreenGestureSeconds = 5;
+    static bool acceptsFullScreen(const QUrl& origin, const QUrl& page, std::optional<double> lastInput,
+                                  double now);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +64,7 @@ private:
     QList<std::function<void()>> m_waiting;
     bool m_loading = false;
     bool m_ownDocument = false;
+    std::optional<double> m_lastInput;  // kit clock
 };
 
 }  // namespace kit

@@ -26,7 +26,12 @@ public:
         std::function<void()> loadStarted;
         std::function<void(bool ok)> loadFinished;
         std::function<void(const QPointF& position, const QSizeF& contentsSize)> scrolled;
-        std::function<void(bool on)> fullScreen;
+        // The page asks to enter (`on`) or leave full screen, from a frame of `origin`;
+        // false refuses it.
+        std::function<bool(const QUrl& origin, bool on)> fullScreen;
+        // The user pressed, touched or typed in the page (the engine's widgets take the
+        // input, not the owner's).
+        std::function<void()> userInput;
         // The CAs (PEM) that a page's certificate may lead to beyond the system store,
         // asked when the engine does not trust one: the page loads only when its chain
         // verifies up to one of them (kit/webengine/WebCertificatePolicy.h); none, or no

@@ -52,6 +52,14 @@ bool WebView::isWebScheme(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+bool WebView::isSameWebOrigin(const QUrl& a, const QUrl& b)
+{
+    auto port = [](const QUrl& url) { return url.port(url.scheme().toLower() == u"https" ? 443 : 80); };
+    return isWebScheme(a) && isWebScheme(b) && a.scheme().toLower() == b.scheme().toLower() &&
+           a.host(QUrl::FullyDecoded).compare(b.host(QUrl::FullyDecoded), Qt::CaseInsensitive) == 0 &&
+           port(a) == port(b);
+}
+
 bool WebView::shouldStartLoad(const WebRequest& request, WebViewNavigationType type)
 {
     auto* d = delegate();

@@ -138,6 +138,9 @@ public:
     static constexpr int kMaxScriptAnswer = 64 * 1024;
     static QString capScriptAnswer(const QString& answer);
     static bool isWebScheme(const QUrl& url);
+    // Both http(s) addresses of one origin: scheme, host and port (a default port written
+    // out or not).
+    static bool isSameWebOrigin(const QUrl& a, const QUrl& b);
 
 signals:
     void fullScreenChanged(bool fullScreen);

@@ -7,6 +7,7 @@
 #include "kit/web/WebEngineBridge.h"
 #include "kit/webengine/WebCertificatePolicy.h"
 
+#include <QChildEvent>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
@@ -42,10 +43,43 @@ private:
     const WebEngineBridge::Hooks& m_hooks;
 };
 
+// Reports the user's input to the page: the engine's own widgets, made as the view's
+// children when it first shows, take it, so each is watched as it comes.
+class InputWatch : public QObject {
+public:
+    explicit InputWatch(const WebEngineBridge::Hooks& hooks) : m_hooks(hooks) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+                if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                    child->installEventFilter(this);
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+            case QEvent::TouchBegin:
+                if (m_hooks.userInput)
+                    m_hooks.userInput();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const WebEngineBridge::Hooks& m_hooks;
+};
+
 class Bridge : public WebEngineBridge {
 public:
     Bridge(QWidget* parent, const Hooks& hooks)
-        : m_hooks(hooks), m_profile(new QWebEngineProfile(parent)), m_view(new QWebEngineView(parent))
+        : m_hooks(hooks),
+          m_inputWatch(m_hooks),
+          m_profile(new QWebEngineProfile(parent)),
+          m_view(new QWebEngineView(parent))
     {
         // A profile without a storage name is off the record: nothing reaches the disk.
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -85,12 +119,16 @@ public:
                              else
                                  answer.rejectCertificate();
                          });
-        QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
-                         [this](QWebEngineFullScreenRequest request) {
-                             request.accept();
-                             if (m_hooks.fullScreen)
-                                 m_hooks.fullScreen(request.toggleOn());
-                         });
+        QObject::connect(
+            page, &QWebEnginePage::fullScreenRequested, page, [this](QWebEngineFullScreenRequest request) {
+                if (m_hooks.fullScreen && m_hooks.fullScreen(request.origin(), request.toggleOn()))
+                    request.accept();
+                else
+                    request.reject();
+            });
+        m_view->installEventFilter(&m_inputWatch);
+        for (QWidget* child : m_view->findChildren<QWidget*>())
+            child->installEventFilter(&m_inputWatch);
         QObject::connect(page, &QWebEnginePage::loadStarted, page, [this] {
             if (m_hooks.loadStarted)
                 m_hooks.loadStarted();
@@ -141,6 +179,7 @@ public:
 
 private:
     const Hooks m_hooks;
+    InputWatch m_inputWatch;
     QWebEngineProfile* m_profile;
     QWebEngineView* m_view;
 };

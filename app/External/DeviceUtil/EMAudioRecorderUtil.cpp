@@ -90,5 +90,5 @@ void EMAudioRecorderUtil::audioRecorderDidFinishRecording(kit::AudioRecorder* re
 
 void EMAudioRecorderUtil::audioRecorderEncodeErrorDidOccur(kit::AudioRecorder*, const kit::MediaError&)
 {
-    KT_LOG(QStringLiteral("audioRecorderEncodeErrorDidOccur"));
+    KT_WARN(QStringLiteral("audioRecorderEncodeErrorDidOccur"));
 }

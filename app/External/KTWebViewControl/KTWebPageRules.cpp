@@ -8,10 +8,10 @@ namespace KTWebPageRules {
 
 bool isAccountServerPage(const QUrl& page)
 {
-    const QString accountHost =
-        QUrl(kit::Settings::value(QStringLiteral("kKTAppPassportQuorin"))).host(QUrl::FullyDecoded).toLower();
-    return !accountHost.isEmpty() && page.host(QUrl::FullyDecoded).toLower() == accountHost &&
-           kit::WebView::isWebScheme(page);
+    // The configured origin, all of it: another service on the same host is not the
+    // account server.
+    const QUrl account(kit::Settings::value(QStringLiteral("kKTAppPassportQuorin")));
+    return !account.host().isEmpty() && kit::WebView::isSameWebOrigin(page, account);
 }
 
 QString screenTitleForPageTitle(const QString& pageTitle, bool* asksNewLogin)

@@ -22,7 +22,7 @@ inline const QString kBackgroundScript =
     QStringLiteral("window.getComputedStyle(document.body,null).getPropertyValue('background-color');");
 
 // Whether `page` is one of the account server's own pages (the only ones whose titles
-// rename the screen or end the session).
+// rename the screen or end the session): the configured scheme, host and port.
 bool isAccountServerPage(const QUrl& page);
 // The screen's title for a finished account-server page titled `pageTitle`; sets
 // *asksNewLogin when the page tells the user to log in again.

@@ -41,7 +41,8 @@ std::optional<QList<ApplyEntity>> KTInvitationManager::writableList(const QStrin
 {
     auto list = storedList(loginUser);
     if (!list)
-        KT_LOG(QStringLiteral("the value under %1 is not a list of applications; left as it is").arg(loginUser));
+        KT_WARN(
+            QStringLiteral("the value under %1 is not a list of applications; left as it is").arg(loginUser));
     return list;
 }
 
@@ -74,7 +75,8 @@ void KTInvitationManager::removeInvitation(const ApplyEntity& entity, const QStr
     store(*list, loginUser);
 }
 
-std::optional<QList<ApplyEntity>> KTInvitationManager::applyEmtitiesWithloginUser(const QString& loginUser) const
+std::optional<QList<ApplyEntity>> KTInvitationManager::applyEmtitiesWithloginUser(
+    const QString& loginUser) const
 {
     if (m_userDafults.object(loginUser).isUndefined())
         return std::nullopt;

@@ -220,11 +220,8 @@ void ContactsViewController::answered(const KTReply& reply)
             m_tableView->reloadData();
         return;
     }
-    // A reply without "Result" changes nothing, and says only what it has to say.
-    if (!reply.value(QStringLiteral("Result")).isUndefined())
-        reloadDataFailMsg(reply.message());
-    else if (!reply.messageText().isEmpty())
-        reloadDataFailMsg(reply.messageText());
+    // A refusal changes nothing, and says only what it has to say: no "(null)" box.
+    reloadDataFailMsg(reply.messageText());
     if (reply.hasCode(-2)) {
         auto* second = new KTAlertView(view()->bounds(), reply.message(), 2);
         QPointer<ContactsViewController> self(this);

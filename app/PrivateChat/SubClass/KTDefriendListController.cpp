@@ -66,7 +66,7 @@ void KTDefriendListController::reloadDataSource()
 {
     account().getDefriendListWithSuccess(
         [this](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("block list: %1").arg(kit::describe(reply)));
+            KT_LOG_PRIVATE(QStringLiteral("block list: %1").arg(kit::describe(reply)));
             const KTReply answer = KTReply::result(reply);
             if (!answer.isSuccess())
                 return;

@@ -28,7 +28,7 @@ void KTFansListController::reloadDataSource()
     // Refusals and failures leave the list as it is, and say nothing.
     KTUserAccountInterface::shareKTAppInterface().getFansListWithSuccess(
         [this](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("fans: %1").arg(kit::describe(reply)));
+            KT_LOG_PRIVATE(QStringLiteral("fans: %1").arg(kit::describe(reply)));
             if (!KTReply::result(reply).isSuccess())
                 return;
             m_dataSource = m_parser->dataParserFormDic(reply.toObject());

@@ -79,8 +79,8 @@ void KTIMViewController::viewWillAppear(bool animated)
             session.imcloudid(), session.imcloudpwd(),
             [self](const QJsonObject&, const kit::OptionalError& error) {
                 if (error) {
-                    KT_LOG(QStringLiteral("KTIMViewController_imcloudID login error : ") +
-                           error->description);
+                    KT_WARN(QStringLiteral("KTIMViewController_imcloudID login error : ") +
+                            error->description);
                     return;
                 }
                 if (!self)

@@ -181,12 +181,13 @@ void KTNearbyViewController::didUpdateToLocation(kit::LocationManager* manager,
 void KTNearbyViewController::userLongitude(float longitude, float latitude, int sex)
 {
     setStatusBarNetworkActivity(true);
+    m_requestOut = true;
     QPointer<KTNearbyViewController> self(this);
     // No context: the answer is kept even when the screen has been popped by then.
     KTUserAccountInterface::shareKTAppInterface().nearbyListGetWithLongitude(
         longitude, latitude, sex,
         [self](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("nearby: %1").arg(kit::describe(reply)));
+            KT_LOG_PRIVATE(QStringLiteral("nearby: %1").arg(kit::describe(reply)));
             const KTReply answer = KTReply::result(reply);
             if (answer.isSuccess())
                 storeNearbyCache(reply);
@@ -202,6 +203,7 @@ void KTNearbyViewController::userLongitude(float longitude, float latitude, int 
 
 void KTNearbyViewController::answered(const KTReply& reply)
 {
+    m_requestOut = false;
     settle();
     if (m_tableView->loadMoreFooter())
         m_tableView->loadMoreFooter()->endRefreshingWithNoMoreData();
@@ -223,6 +225,7 @@ void KTNearbyViewController::answered(const KTReply& reply)
 
 void KTNearbyViewController::failed()
 {
+    m_requestOut = false;
     settle();
     showFooter(false);
     kit::Toast::show(view(), QStringLiteral("网络不太顺畅哦~"));
@@ -281,7 +284,11 @@ void KTNearbyViewController::viewDidDisappear(bool animated)
         m_locationManager->setDelegate(nullptr);
         m_locationManager->stopUpdatingLocation();
     }
-    setStatusBarNetworkActivity(false);
+    // Left before a fix: no request will come to end the refresh, so it ends here.
+    if (!m_requestOut)
+        settle();
+    else
+        setStatusBarNetworkActivity(false);
 }
 
 void KTNearbyViewController::onClickLeftButtonItem()

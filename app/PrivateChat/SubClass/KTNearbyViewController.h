@@ -66,6 +66,10 @@ private:
     void showFooter(bool shown);
 
     int m_sex = 0;
+
+    // A nearby request is out: its answer ends the header's refresh.
+
+    bool m_requestOut = false;
     std::unique_ptr<KTBaseParser> m_parser;
     QPointer<kit::LocationManager> m_locationManager;
     QPointer<kit::ImageView> m_sixImageView;

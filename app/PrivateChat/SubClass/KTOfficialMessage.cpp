@@ -140,7 +140,7 @@ void KTOfficialMessage::loadOfficialMessageData()
 
 void KTOfficialMessage::answered(const QJsonValue& reply)
 {
-    KT_LOG(QStringLiteral("getPushMsgListWithNumber->") + kit::describe(reply));
+    KT_LOG_PRIVATE(QStringLiteral("getPushMsgListWithNumber->") + kit::describe(reply));
     loadEnded();
     const KTReply read = KTReply::result(reply);
     if (!read.isDictionary()) {

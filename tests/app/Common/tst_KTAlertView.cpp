@@ -8,9 +8,11 @@
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
+#include "support/TestTurns.h"
 
 #include <QPointer>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -294,6 +296,36 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(alive.isNull());
         QCOMPARE(journal.size(), 1);
+    }
+
+    // A notice with nothing to say (an answer without its message) is not shown: what was
+    // to follow it runs at once, on the next turn, and only while its view is there.
+    void noticeWithNoTextIsNotShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("viewGoes");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks") << " \n " << false;
+        QTest::newRow("view gone first") << "" << true;
+    }
+    void noticeWithNoTextIsNotShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, viewGoes);
+        kit::VirtualClock clock;
+        auto screen = std::make_unique<kit::View>(QRectF(0, 0, 320, 568));
+        QPointer<KTAlertView> notice = new KTAlertView(screen->bounds(), text, 2);
+        int ran = 0;
+        notice->show(screen.get(), [&] { ++ran; });
+        QVERIFY(screen->findChildren<KTAlertView*>().isEmpty());
+        QCOMPARE(ran, 0);  // never inside the caller
+        if (viewGoes)
+            screen.reset();
+        kt::test::runPostedTurns();
+        QCOMPARE(ran, viewGoes ? 0 : 1);
+        QVERIFY(notice.isNull());
+        clock.advance(2);
+        QCOMPARE(ran, viewGoes ? 0 : 1);
     }
 
     void noticeBoxWithoutBlockStillCloses()

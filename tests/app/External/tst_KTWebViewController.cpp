@@ -117,8 +117,16 @@ private slots:
         // Another site cannot rename itself into the account pages or end the session.
         QTest::newRow("notice title elsewhere") << other << "提示信息 - Olvano用户中心"
                                                 << "提示信息 - Olvano用户中心" << false;
+        // Nor can another service of the account host: the page must come from the
+        // configured origin, scheme and port included.
         QTest::newRow("account host over http")
             << QUrl("http://passport.example.test/x") << "提示信息 - Olvano用户中心"
+            << "提示信息 - Olvano用户中心" << false;
+        QTest::newRow("account host, another port")
+            << QUrl("https://passport.example.test:8443/x") << "提示信息 - Olvano用户中心"
+            << "提示信息 - Olvano用户中心" << false;
+        QTest::newRow("account origin, default port written out")
+            << QUrl("https://passport.example.test:443/x") << "提示信息 - Olvano用户中心"
             << "提示信息" << true;
     }
 

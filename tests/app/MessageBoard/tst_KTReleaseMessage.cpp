@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(env->box()->text(), QString("再试一次"));
     }
 
-    void loadingViewCoversTheUploadAndASecondTapDoesNothing()
+    void loadingViewCoversTheUploadAndLaterTapsDoNothing()
     {
         env->communityServer.on(ComposerEnvironment::submitPath(),
                                 Reply::hold(Reply::json(QJsonObject{{"status", 200}})));
@@ -291,6 +291,12 @@ private slots:
         QCOMPARE(env->submits().size(), 1);
         QVERIFY(!composer()->isUploading());
         QCOMPARE(env->notices(), QStringList{"发送成功"});
+        // Nor does a tap while "发送成功" shows: the post is out.
+        composer()->onClickRightButtonItem();
+        QVERIFY(waitForAnswers([this] { env->settle(); }));
+        QCOMPARE(env->submits().size(), 1);
+        env->clock.advance(2);
+        QCOMPARE(env->dismissCount, 1);
     }
 
     void formDataBecomesTheExtend_data()

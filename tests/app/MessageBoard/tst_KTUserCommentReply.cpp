@@ -262,12 +262,22 @@ private slots:
         typeText("同感");
         page()->onClickInputSend();
         env->waitFor(env->communityServer, replyPath, 1);
-        QTRY_VERIFY(page()->replayButton()->isEnabled());
+        QTRY_VERIFY(!page()->replyBar().isSending());
         env->settle();
         QCOMPARE(env->notices(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(env->pageToasts(), toast.isEmpty() ? QStringList() : QStringList{toast});
         QCOMPARE(env->communityServer.requests(replyPath).at(0).formValue("to_userid"), QString("u42"));
+        // While "评论成功!" shows, the text is still there but sent: the button and Return
+        // send nothing more.
+        QCOMPARE(page()->replayButton()->isEnabled(), !accepted);
+        if (accepted) {
+            page()->onClickInputSend();
+            QVERIFY(!page()->replyBar().shouldChangeTextInRange(box(), {2, 0}, "\n"));
+            QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
+            QCOMPARE(env->communityServer.requests(replyPath).size(), 1);
+        }
         env->clock.advance(1.6);
+        QVERIFY(page()->replayButton()->isEnabled());
         // An accepted reply: back to the post as the target, and the page loads again from page 1.
         QCOMPARE(page()->toUserID(), accepted ? QString("") : QString("u42"));
         QCOMPARE(box()->text(), accepted ? QString("") : QString("同感"));

@@ -9,6 +9,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/web/FakeWebView.h"
+#include "kit/web/InlineWebView.h"
 #include "support/AppFixture.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
@@ -264,6 +266,23 @@ private slots:
         QCOMPARE(cell.webLink()->titleForState(kit::ControlStateNormal), QString("网络链接"));
         cell.setMessageItem(postWith({{"url", "http://a.b"}}));
         QVERIFY(cell.webLink()->isHidden());
+    }
+
+    void formPageLoadsEachTimeThePostShows()
+    {
+        KTUserReleaseTableCell cell;
+        const auto item = postWith({{"show_template", boardTemplateAddress()}, {"extend", "{\"a\":1}"}});
+        cell.setMessageItem(item);
+        auto* fake = qobject_cast<kit::FakeWebView*>(cell.webView()->webView());
+        QVERIFY(fake);
+        // The web view may come from the pool with loads of its own.
+        const qsizetype loads = fake->loadedRequests().size();
+        const QUrl form = fake->loadedRequests().last();
+        fake->failLoad();
+        // Shown again with the same post (a reload, a scroll back): the form is asked again.
+        cell.setMessageItem(item);
+        QCOMPARE(fake->loadedRequests().size(), loads + 1);
+        QCOMPARE(fake->loadedRequests().last(), form);
     }
 
     void countTitlesAndImages_data()

@@ -233,11 +233,16 @@ private slots:
     {
         open();
         QTRY_VERIFY(env->position && env->position->isRunning());
+        QVERIFY(refreshing());
         env->push(new kit::ViewController);
         QVERIFY(!env->position->isRunning());
         env->nav->popViewControllerAnimated(false);
         env->settle();
         QVERIFY(!env->position->isRunning());  // nothing restarts it
+        // Left before a fix, no request is out: the header does not keep spinning.
+        QVERIFY(!refreshing());
+        QVERIFY(!kit::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+        QCOMPARE(env->requests("getnearby").size(), 0);
 
         KTUtility::setUserDefaults(kt::test::fixtures::nearbyReply(0, PeopleEnvironment::kNow), kCache);
         screen->reloadDataSource();

@@ -153,8 +153,9 @@ private slots:
                                      << true << false;
         QTest::newRow("416") << "x" << QJsonValue(QJsonObject{{"status", 416}, {"mags", "不显示"}}) << true
                              << "请重新一键上网" << false << true;
-        QTest::newRow("no status") << "x" << QJsonValue(QJsonObject{}) << true << "" << false << true;
-        QTest::newRow("999") << "x" << QJsonValue(QJsonObject{{"status", 999}}) << true << "" << false
+        // Nothing to say: a notice with no text is not shown.
+        QTest::newRow("no status") << "x" << QJsonValue(QJsonObject{}) << true << "-" << false << true;
+        QTest::newRow("999") << "x" << QJsonValue(QJsonObject{{"status", 999}}) << true << "-" << false
                              << true;
         QTest::newRow("not a dictionary") << "x" << QJsonValue(QJsonArray{}) << true << "-" << false << true;
     }
@@ -192,6 +193,7 @@ private slots:
         QTRY_VERIFY(env->window->findChildren<KTAnimationView*>().isEmpty());
         if (notice == "-") {
             QVERIFY(env->notices().isEmpty());
+            env->settle();
         } else {
             QTRY_COMPARE(env->notices(), QStringList{notice});
         }

@@ -155,9 +155,10 @@ private slots:
         QTest::newRow("status in the table") << R"({"status":404,"mags":"x"})"
                                              << "OlvanoWiFi"
                                              << "没有找到该套餐" << QStringList{freeRow};
+        // The table has no text for it: a notice with nothing to say is not shown.
         QTest::newRow("status outside") << R"({"status":409,"mags":"x"})"
                                         << "OlvanoWiFi"
-                                        << "" << QStringList{freeRow};
+                                        << "-" << QStringList{freeRow};
         QTest::newRow("not a dictionary") << "html"
                                           << "OlvanoWiFi"
                                           << "-" << QStringList{freeRow};

@@ -199,7 +199,8 @@ private slots:
         QTest::addColumn<int>("rowsAfter");
         QTest::newRow("cancelled") << QJsonValue(QJsonObject{{"Result", 0}}) << "成功" << 1;
         QTest::newRow("refused") << QJsonValue(QJsonObject{{"Result", -4001}}) << "订单已经关闭" << 2;
-        QTest::newRow("no Result") << QJsonValue(QJsonObject{{"msg", "?"}}) << "" << 2;
+        // No code to name: a notice with nothing to say is not shown.
+        QTest::newRow("no Result") << QJsonValue(QJsonObject{{"msg", "?"}}) << "-" << 2;
         QTest::newRow("not a dictionary") << QJsonValue() << "-" << 2;
     }
     void cancelling()
@@ -223,6 +224,7 @@ private slots:
         QCOMPARE(env->orderServer.requests(cancelorder).first().queryValue("ordid"), QString("8"));
         if (notice == "-") {
             QVERIFY(env->notices().isEmpty());
+            env->settle();
         } else {
             QCOMPARE(env->notices(), QStringList{notice});
             QVERIFY(!cancel->isEnabled());

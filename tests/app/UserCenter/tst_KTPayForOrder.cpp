@@ -359,6 +359,7 @@ private slots:
         QTest::newRow("msg") << QJsonObject{{"Result", 0}, {"online_expires", 0}, {"msg", "暂无"}} << "暂无";
         QTest::newRow("mags") << QJsonObject{{"Result", 0}, {"online_expires", 0}, {"mags", "无"}} << "无";
         QTest::newRow("code") << QJsonObject{{"Result", -3}} << "手机号码无效";
+        // Nothing to say: no empty box.
         QTest::newRow("no Result") << QJsonObject{{"online_expires", 1800000000}} << "";
     }
     void anExpiryWithoutTimeShowsItsText()
@@ -370,7 +371,7 @@ private slots:
         open();
         tapPay();
         env->waitFor(env->accountServer, expiry);
-        QCOMPARE(env->notices(), QStringList{notice});
+        QCOMPARE(env->notices(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(env->authorisations, 0);
         QCOMPARE(env->nav->topViewController(), form.data());
     }

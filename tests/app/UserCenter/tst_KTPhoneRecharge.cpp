@@ -246,14 +246,20 @@ private slots:
         QCOMPARE(env->toasts(screen->backgroundView()), toast.isEmpty() ? QStringList() : QStringList{toast});
     }
 
+    // Only the latest lookup speaks: an earlier number's late answer or failure says nothing.
+    void aLateAnswerForAnEarlierNumberIsDropped_data()
+    {
+        QTest::addColumn<Reply>("late");
+        QTest::newRow("answer") << Reply::json(feesetReply(
+            QJsonArray{QJsonObject{{"price_original", 300}, {"price_discount", 1}, {"id", "old"}}}, "北京",
+            "中国电信"));
+        QTest::newRow("failure") << Reply::withStatus(500);
+    }
     void aLateAnswerForAnEarlierNumberIsDropped()
     {
+        QFETCH(Reply, late);
         const QString other = "13612345678";
-        env->apiServer.once(
-            feeset,
-            Reply::hold(Reply::json(feesetReply(
-                QJsonArray{QJsonObject{{"price_original", 300}, {"price_discount", 1}, {"id", "old"}}},
-                "北京", "中国电信"))));
+        env->apiServer.once(feeset, Reply::hold(late));
         env->apiServer.on(
             feeset,
             Reply::json(feesetReply(
@@ -274,6 +280,7 @@ private slots:
         QCOMPARE(screen->rechargeNumber(), other);
         QVERIFY(screen->amountView()->button(2)->isEnabled());
         QVERIFY(!screen->amountView()->button(5)->isEnabled());
+        QVERIFY(env->toasts(screen->backgroundView()).isEmpty());
     }
 
     // The history after one step, from a stored list and an account.

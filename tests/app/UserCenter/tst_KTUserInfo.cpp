@@ -418,18 +418,23 @@ private slots:
 
     void followFailuresChangeNothing_data()
     {
-        QTest::addColumn<int>("kind");  // 0 transfer, 1 -2, 2 other
+        QTest::addColumn<int>("kind");  // 0 transfer, 1 -2, 2 other, 3 {}, 4 other without "msg"
         QTest::newRow("transfer") << 0;
         QTest::newRow("-2") << 1;
         QTest::newRow("other result") << 2;
+        // Nothing to say: no "(null)" box.
+        QTest::newRow("empty answer") << 3;
+        QTest::newRow("other result without msg") << 4;
     }
     void followFailuresChangeNothing()
     {
         QFETCH(int, kind);
-        env->account.on(ProfileEnvironment::path("follow"),
-                        kind == 0
-                            ? Reply::drop()
-                            : Reply::json(QJsonObject{{"Result", kind == 1 ? -2 : -5}, {"msg", "不行"}}));
+        const QJsonObject answers[] = {{},
+                                       {{"Result", -2}, {"msg", "不行"}},
+                                       {{"Result", -5}, {"msg", "不行"}},
+                                       {},
+                                       {{"Result", -5}}};
+        env->account.on(ProfileEnvironment::path("follow"), kind == 0 ? Reply::drop() : Reply::json(answers[kind]));
         KTUserInfo* page = openPeer(otherReply("0"));
         page->KTActionSheet_clickedButtonAtIndex(nullptr, 3);
         env->waitForAnswer(1, "follow");
@@ -438,7 +443,7 @@ private slots:
         QCOMPARE(page->privateChatButton()->frame().width(), 160.0);
         QVERIFY(sent().isEmpty());
         QCOMPARE(env->toasts().join(""), kind == 0 ? QString("网络不太顺畅哦~") : QString());
-        QCOMPARE(env->notices().join(""), kind == 0 ? QString() : QString("不行"));
+        QCOMPARE(env->notices().join(""), kind == 1 || kind == 2 ? QString("不行") : QString());
         env->clock.advance(1.6);
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(),
                  kind == 1 ? QString("0") : QString("token-0123456789"));

@@ -211,7 +211,8 @@ private slots:
         QTest::addColumn<QStringList>("toasted");
         QTest::newRow("server code") << Reply::json(result(-1010))
                                      << QStringList{"该手机号码1分钟内\n只能获取1条短信"} << QStringList{};
-        QTest::newRow("code the table lacks") << Reply::json(result(-77)) << QStringList{""} << QStringList{};
+        // The table has no text for it: a notice with nothing to say is not shown.
+        QTest::newRow("code the table lacks") << Reply::json(result(-77)) << QStringList{} << QStringList{};
         QTest::newRow("no Result") << Reply::json(QJsonObject{{"sessionid", "s"}}) << QStringList{}
                                    << QStringList{};
         QTest::newRow("null Result") << Reply::json(QJsonObject{{"Result", QJsonValue::Null}})

@@ -340,6 +340,21 @@ private slots:
         QCOMPARE(env->chat().sentMessages().size(), 1);
     }
 
+    void secondTapBeforeTheAnswerSendsNoNotice()
+    {
+        env->account.on("/app/wifi/user/follow", Reply::hold(Reply::json(QJsonObject{{"Result", 0}})));
+        openWith(posts({{"isattention", "0"}}));
+        env->tap(cell(0)->attention());
+        env->account.waitForRequest("/app/wifi/user/follow");
+        env->tap(cell(0)->attention());
+        QCOMPARE(row(0)->attentionStatus(), QString("0"));
+        env->account.waitForRequest("/app/wifi/user/cancelfollow");
+        env->account.release();
+        env->account.waitForRequest("/app/wifi/user/getchatuserinfo");
+        env->waitForAll();
+        QVERIFY(env->chat().sentMessages().isEmpty());
+    }
+
     void longPressDeletesThePressedPostAfterARefresh()
     {
         QJsonArray list = posts({{"userid", "me"}}, 3);

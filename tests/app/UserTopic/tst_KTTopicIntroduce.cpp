@@ -286,6 +286,23 @@ private slots:
         }
     }
 
+    void participantSecondTapBeforeTheAnswerSendsNoNotice()
+    {
+        env->data->joinsOf["301"] = QJsonArray{fixtures::topicJoin("j0", "参与者", "0")};
+        env->account.on("/app/wifi/user/follow", Reply::hold(Reply::json(QJsonObject{{"Result", 0}})));
+        auto* joins = openJoins();
+        kit::Button* follow = joinCell(joins, 0)->attention();
+        follow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        env->account.waitForRequest("/app/wifi/user/follow");
+        follow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        QCOMPARE(joins->joinListArray().at(0)->attention, QString("0"));
+        env->account.waitForRequest("/app/wifi/user/cancelfollow");
+        env->account.release();
+        env->account.waitForRequest("/app/wifi/user/getchatuserinfo");
+        env->waitForAll();
+        QVERIFY(env->chat().sentMessages().isEmpty());
+    }
+
     void participantRecordReadsEveryKeyAsText()
     {
         const auto item = KTUserJoinListItem::detailModelWithDict(QJsonObject{

@@ -12,9 +12,19 @@ const QString kSentinel = QStringLiteral("S3ntinelValue");
 
 class TestLog : public QObject {
     Q_OBJECT
+    // One line of each kind, on consecutive lines; returns the first one's number.
+    static int writeAll()
+    {
+        KT_LOG(QStringLiteral("request"));
+        KT_LOG_PRIVATE(QStringLiteral("chat text"));
+        KT_WARN(QStringLiteral("cannot read token=") + kSentinel + QStringLiteral("\nmoved aside"));
+        return __LINE__ - 3;
+    }
+
 private slots:
     void linesCarryFunctionAndLine()
     {
+        kit::Log::setDebugEnabled(true);
         QStringList lines;
         kit::Log::setSink([&](const QString& line) { lines << line; });
         KT_LOG(QStringLiteral("chan_id = 45"));
@@ -60,8 +70,9 @@ private slots:
         QTest::newRow("upper-case key") << "TOKEN=" + s << "TOKEN";
         QTest::newRow("lower-case escape") << "next=%2Fp%3fpwd%3d" + s << "next=";
         QTest::newRow("tab before separator") << "line 1\npasswd\t:\t" + s << "line 1";
-        QTest::newRow("beside masked pairs") << "{\n    sign = \"***\";\n    token = ***" + s + ";\n    pwd = \"" + s + "\";\n}"
-                                             << "sign = \"***\"";
+        QTest::newRow("beside masked pairs")
+            << "{\n    sign = \"***\";\n    token = ***" + s + ";\n    pwd = \"" + s + "\";\n}"
+            << "sign = \"***\"";
         QTest::newRow("after a masked pair") << "sign=***&token=" + s << "sign=***&token=";
     }
     void sensitiveValuesAreMasked()
@@ -78,7 +89,8 @@ private slots:
         const QString text = "device_token=abcd monkey=1 keyboard: up {\"status\":200,\"mags\":\"ok\"}";
         QCOMPARE(kit::Log::redact(text), text);
         // Values masked already, in each form the search masks them to, and as shown.
-        const QString masked = "sign = \"***\"; token=***&k=1 {\"pwd\":\"***\", \"extend\":\"{\\\"token\\\":\\\"***\\\"}\"}";
+        const QString masked =
+            "sign = \"***\"; token=***&k=1 {\"pwd\":\"***\", \"extend\":\"{\\\"token\\\":\\\"***\\\"}\"}";
         QCOMPARE(kit::Log::redact(masked), masked);
         QCOMPARE(kit::Log::shownValue("Sign", "ABC"), QString("***"));
         QCOMPARE(kit::Log::shownValue("signal", "ABC"), QString("ABC"));
@@ -119,18 +131,39 @@ private slots:
         QVERIFY(out.contains("u=1"));
     }
 
-    void privateContentSwitch()
+    // By default only warnings are written, one line each; the debug category (with private
+    // content, where a build allows it) only once turned on.
+    void categories_data()
     {
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("privateContent");
+        QTest::addColumn<QStringList>("written");  // L, P: the lines of writeAll's debug calls
+        const QString warning = QStringLiteral("warning: cannot read token=*** moved aside");
+        const QString request = QStringLiteral("writeAll [L] \nrequest");
+        const QString chat = QStringLiteral("writeAll [P] \nchat text");
+        QTest::newRow("default") << false << false << QStringList{warning};
+        QTest::newRow("private content alone") << false << true << QStringList{warning};
+        QTest::newRow("debug") << true << false << QStringList{request, warning};
+        QTest::newRow("debug with private content") << true << true << QStringList{request, chat, warning};
+    }
+    void categories()
+    {
+        QFETCH(bool, debug);
+        QFETCH(bool, privateContent);
+        QFETCH(QStringList, written);
         QStringList lines;
         kit::Log::setSink([&](const QString& line) { lines << line; });
-        const bool was = kit::Log::privateContentEnabled();
-        kit::Log::setPrivateContentEnabled(false);
-        KT_LOG_PRIVATE(QStringLiteral("chat text"));
-        kit::Log::setPrivateContentEnabled(true);
-        KT_LOG_PRIVATE(QStringLiteral("chat text"));
-        kit::Log::setPrivateContentEnabled(was);
+        const bool debugWas = kit::Log::debugEnabled();
+        const bool privateWas = kit::Log::privateContentEnabled();
+        kit::Log::setDebugEnabled(debug);
+        kit::Log::setPrivateContentEnabled(privateContent);
+        const int first = writeAll();
+        kit::Log::setDebugEnabled(debugWas);
+        kit::Log::setPrivateContentEnabled(privateWas);
         kit::Log::setSink(nullptr);
-        QCOMPARE(lines.size(), 1);
+        for (QString& line : written)
+            line.replace("[L]", QString("[%1]").arg(first)).replace("[P]", QString("[%1]").arg(first + 1));
+        QCOMPARE(lines, written);
     }
 };
 

@@ -254,6 +254,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
     }
 
+    // Qt Network sends a request again when the server closes the connection without an
+    // answer. Whatever is not a read reaches the server once, and the caller hears of the
+    // failure; the next call goes out as usual.
+    void nonReadsAreSentAtMostOnce_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char* call : {"getOnce", "postForm", "postJson", "multipart"})
+            QTest::newRow(call) << QString(call);
+    }
+    void nonReadsAreSentAtMostOnce()
+    {
+        QFETCH(QString, call);
+        auto* c = client();
+        auto send = [&](Outcome& outcome) {
+            const kit::Params params{{"ordid", "o1"}};
+            if (call == "getOnce")
+                c->getOnce("addorder", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+            else if (call == "postForm")
+                c->postForm("addorder", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+            else if (call == "postJson")
+                c->postJson("addorder", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+            else
+                c->multipart("addorder", params,
+                             {{"photo", "photo.jpg", "image/jpeg", QByteArray(3000, 'p')}},
+                             outcome.onSuccess(), outcome.onFailure(), nullptr);
+        };
+        m_server->once("/api/addorder", Reply::drop());
+        Outcome dropped;
+        send(dropped);
+        QTRY_COMPARE_WITH_TIMEOUT(dropped.calls(), 1, kWait);
+        QCOMPARE(dropped.failures, 1);
+        QCOMPARE(dropped.error.kind, kit::HttpError::Kind::Transport);
+        settle();
+        QCOMPARE(m_server->requests("/api/addorder").size(), 1);
+
+        Outcome answered;
+        send(answered);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.successes, 1, kWait);
+        settle();
+        const auto requests = m_server->requests("/api/addorder");
+        QCOMPARE(requests.size(), 2);
+        if (call == "multipart") {
+            QCOMPARE(requests[1].parts.size(), 2);
+            QCOMPARE(requests[1].parts[1].body, QByteArray(3000, 'p'));
+        }
+    }
+
     void multipartWithAPartThatCannotBeAddedFailsWithoutSending()
     {
         Outcome outcome;
