@@ -679,6 +679,35 @@ private slots:
         QCOMPARE(store->unreadCount("bob"), more + 1);
     }
 
+    // Received messages the store has not taken yet are bounded: past the bound the link
+    // is read no more (the keepalive does not count it lost meanwhile), and once the store
+    // has caught up with half of them it is read again; every message comes, in order.
+    void aStoreThatFallsBehindHoldsTheLink()
+    {
+        const auto store = aliceWithFirstWriteHeld();
+        QVERIFY(store);
+        const int bound = kit::XmppChatManager::maxReceivedUnstored;
+        for (int i = 1; i < bound - 1; ++i)
+            transport->deliver(textFromBob(QString("m%1").arg(i)));
+        QCOMPARE(transport->holds, QList<bool>());
+        transport->deliver(textFromBob(QString("m%1").arg(bound - 1)));
+        QCOMPARE(transport->holds, QList<bool>({true}));
+        // What was read before the hold took still comes.
+        transport->deliver(textFromBob(QString("m%1").arg(bound)));
+        clock->advance(kit::XmppChatManager::keepaliveInterval);
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        QVERIFY(chat->isConnected());
+        QCOMPARE(transport->closes, 0);
+
+        store->release.release();
+        settle();
+        QCOMPARE(transport->holds, QList<bool>({true, false}));
+        QStringList expected;
+        for (int i = 0; i <= bound; ++i)
+            expected << QString("message m%1").arg(i);
+        QCOMPARE(rec->take().filter("message "), expected);
+    }
+
     // A store another process holds keeps the messages waiting and is tried again on the
     // clock; the log-in does not wait for it.
     void aLockedStoreIsTriedAgainLater()
