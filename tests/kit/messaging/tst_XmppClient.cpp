@@ -447,6 +447,30 @@ private slots:
         QCOMPARE(voice->firstBody()->remotePath(), files.url("/get/v.amr").toString());
     }
 
+    // A download whose server takes the request and never answers ends the same way: the
+    // attachment fails once nothing has moved for the stall time, and can be fetched again.
+    void stalledDownloadFails()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.on("/get/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(200)));
+        logInAlice();
+        auto body = kit::MessageBody::voice({"", "audio", 1});
+        body->setRemotePath(files.url("/get/v.amr").toString());
+        QStringList results;
+        chat->asyncFetchMessage(
+            kit::Message::create("bob", {body}),
+            [&](const kit::MessagePtr&, const kit::OptionalError& e) { results << code(e); });
+        QVERIFY(!files.waitForRequest("/get/v.amr").path.isEmpty());
+        settle();
+        clock->advance(kit::XmppAttachments::stallTimeout - 1);
+        settle();
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Downloading);
+        clock->advance(1);
+        QTRY_COMPARE(results, QStringList({QString::number(kit::ChatError::AttachmentNotFound)}));
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Failed);
+    }
+
     void receivingAndReadAcks()
     {
         logInAlice();
