@@ -251,6 +251,61 @@ private slots:
         QCOMPARE(transport->mostStanzasWaiting(), bound);
         QVERIFY(chat->isConnected());
     }
+
+    // An offline batch larger than every bound, while the GUI thread is held: it waits on
+    // the link as a live flood does, and is told in parts as it is stored, in order, each
+    // message at the time the server kept it.
+    void aLargeOfflineBatchIsToldInPartsAsItIsStored()
+    {
+        kt::test::OnOwnThread<HostileXmppServer> flooding;
+        bool listening = false;
+        quint16 port = 0;
+        const int count = 2 * kit::XmppChatManager::maxReceivedUnstored + 1;
+        const qint64 keptFrom = qint64(clock->now() * 1000) - 1000 * (count + 1);  // a second apart
+        flooding.run([&](HostileXmppServer& s) {
+            listening = s.listen();
+            port = s.port();
+            s.setOfflineBatch(count, [keptFrom](int i) {
+                const QByteArray n = QByteArray::number(i);
+                const QByteArray stamp = QDateTime::fromMSecsSinceEpoch(keptFrom + i * 1000, Qt::UTC)
+                                             .toString(Qt::ISODateWithMs)
+                                             .toUtf8();
+                return "<message type='chat' id='offline-" + n +
+                       "' from='bob@localhost/kthotspot' to='alice@localhost/kthotspot'><body>" + n +
+                       "</body><delay xmlns='urn:xmpp:delay' from='localhost' stamp='" + stamp +
+                       "'/></message>";
+            });
+        });
+        QVERIFY(listening);
+        const kit::StropheTransport* transport = chatOn(port, "/offline");
+        std::optional<kit::OptionalError> answer;
+        chat->asyncLogin("alice", "secret",
+                         [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+        QTRY_VERIFY(transport->mostStanzasWaiting() > 0);
+        const int bound = kit::XmppStreams::maxWaitingStanzas;
+        holdUntilTheLinkWaits(*transport);
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(code(*answer), QString("ok"));
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids << "offline-" + QString::number(i);
+        QCOMPARE(rec.offline, ids);
+        const int part = kit::XmppChatManager::offlinePart;
+        QStringList told{"willOffline"};
+        for (int left = count; left > 0; left -= part)
+            told << "offline " + QString::number(std::min(left, part));
+        told << "offlineDone";
+        QCOMPARE(rec.lines, told);
+        const QList<kit::MessagePtr> stored = chat->store()->messagesBefore("bob", 0, count + 1);
+        QCOMPARE(stored.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(stored[i]->messageId(), ids[i]);
+            QCOMPARE(stored[i]->timestamp(), keptFrom + i * 1000);
+        }
+    }
 };
 
 KT_TEST(TestXmppHostileServer)
