@@ -133,8 +133,8 @@ private slots:
 };
 KT_TEST(ShopJourney)
 
-// Settings: the image cache cleared, then log-out to the log-in screen, which a restart
-// keeps.
+// Settings: the image cache cleared (a second tap while the notice shows clears again),
+// then log-out to the log-in screen, which a restart keeps.
 class SettingsJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -145,8 +145,20 @@ private slots:
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(openMineRow(app, QStringLiteral("设置")));
         STEP(app.waitForAll({QStringLiteral("清空缓存"), QStringLiteral("退出登录")}));
+        const QPoint row = app.scene().find(QStringLiteral("清空缓存"))->rect.center();
         STEP(app.tap(QStringLiteral("清空缓存")));
         STEP(app.waitFor(QStringLiteral("缓存已经清空完毕！")));
+        // Tapped again while the notice shows: it clears again and says so a second time.
+        STEP(app.tapAt(row));
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                int notices = 0;
+                for (const Widget& w : s.widgets)
+                    for (const Text& t : w.texts)
+                        notices += t.text == QStringLiteral("缓存已经清空完毕！");
+                return notices == 2;
+            },
+            QStringLiteral("a second notice")));
         STEP(app.waitGone(QStringLiteral("缓存已经清空完毕！")));
         STEP(app.tap(QStringLiteral("退出登录")));
         STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));
