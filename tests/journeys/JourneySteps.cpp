@@ -67,7 +67,18 @@ bool openTab(App& app, const QString& title, App::Where where)
 
 bool openMineRow(App& app, const QString& row, App::Where where)
 {
-    return openTab(app, QStringLiteral("我的"), where) && app.tap(row, where);
+    // The package rows come with the tab's first appearance after the hotspot authorisation,
+    // which may still be on its way after log-in: a user goes to another tab and back.
+    const auto shown = [&row](const Scene& s) { return s.shows(row); };
+    const auto reenter = [&] {
+        return openTab(app, QStringLiteral("热聊"), where) && openTab(app, QStringLiteral("我的"), where);
+    };
+    if (!openTab(app, QStringLiteral("我的"), where))
+        return false;
+    if (!app.holdsWithin(shown, 0) &&
+        !app.tapUntil(reenter, shown, QStringLiteral("the row \"%1\"").arg(row), where))
+        return false;
+    return app.tap(row, where);
 }
 
 bool tapPaymentMethod(App& app, int index, App::Where where)
