@@ -67,8 +67,8 @@ void Listener::unavailable(const QString& why)
     if (unavailableLogged)
         return;
     unavailableLogged = true;
-    KT_LOG(QStringLiteral("no desktop notification service (%1): local notifications are only recorded")
-               .arg(why));
+    KT_WARN(QStringLiteral("no desktop notification service (%1): local notifications are only recorded")
+                .arg(why));
 }
 
 void Listener::connectBus()
