@@ -7,6 +7,8 @@
 #include "kit/image/ImageCache.h"
 #include "kit/net/NetworkEngine.h"
 
+#include <QCoreApplication>
+
 namespace kit {
 
 struct ImageLoader::Download {
@@ -41,6 +43,13 @@ ImageLoader::ImageLoader(QObject* parent) : QObject(parent), m_cache(&ImageCache
 {
     // Two decodes at a time keep pictures coming without crowding the GUI thread's core.
     m_workers.setMaxThreadCount(2);
+    // The shared loader lives as long as the program: its decodes end with the event loop,
+    // not after main() has returned, where they would read pictures on a torn-down Qt.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            m_workers.clear();
+            m_workers.waitForDone();
+        });
 }
 
 ImageLoader::~ImageLoader()

@@ -59,6 +59,8 @@ public:
     ImageCache& cache() const { return *m_cache; }
     void setCache(ImageCache* cache);
     bool hasFailed(const QUrl& url) const { return m_failed.contains(url.toString()); }
+    // Whether a decode or disk read is running off the GUI thread.
+    bool isDecoding() const { return m_workers.activeThreadCount() > 0; }
 
     // The size-suffixed address the image servers answer with a resized photo:
     // "<address>@<pixels>w.jpg", pixels printed as "%.0f" does.

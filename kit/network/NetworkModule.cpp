@@ -2,6 +2,7 @@
 // and a loopback TCP server, behind kit::NetworkEngine.
 #include "kit/net/NetworkEngine.h"
 
+#include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -154,8 +155,17 @@ QByteArray multipartBody(const QList<NetworkRequest::Part>& parts, const QByteAr
 
 class Session final : public NetworkSession {
 public:
-    explicit Session(QObject* owner) : m_owner(owner), m_manager(new QNetworkAccessManager(owner)) {}
-    ~Session() override
+    explicit Session(QObject* owner) : m_owner(owner), m_manager(new QNetworkAccessManager(owner))
+    {
+        // The managers' HTTP threads end with them. Owners that live as long as the program
+        // would keep them running past the end of main(), where they close their TLS
+        // connections on a torn-down Qt (warnings on the terminal, at worst a crash).
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, m_manager, [this] { release(); });
+    }
+    ~Session() override { release(); }
+    // Ends the managers (and their threads); the session sends nothing after.
+    void release()
     {
         for (QNetworkAccessManager* manager : {m_onceManager.data(), m_manager.data()}) {
             if (!manager)

@@ -67,8 +67,8 @@ void Listener::unavailable(const QString& why)
     if (unavailableLogged)
         return;
     unavailableLogged = true;
-    KT_LOG(QStringLiteral("no desktop notification service (%1): local notifications are only recorded")
-               .arg(why));
+    KT_WARN(QStringLiteral("no desktop notification service (%1): local notifications are only recorded")
+                .arg(why));
 }
 
 void Listener::connectBus()
@@ -76,7 +76,9 @@ void Listener::connectBus()
     tried = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        unavailable(QStringLiteral("no session bus"));
+        // Said when a notification falls due, not on every start without a bus.
+        if (!waiting.isEmpty())
+            unavailable(QStringLiteral("no session bus"));
         waiting.clear();
         return;
     }
@@ -107,8 +109,10 @@ void Listener::connectBus()
 
 void Listener::notify(const LocalNotification& notification)
 {
-    if (!connected)
+    if (!connected) {
+        unavailable(QStringLiteral("no session bus"));
         return;
+    }
     if (!capabilitiesAsked) {
         waiting.append(notification);
         return;

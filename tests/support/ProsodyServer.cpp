@@ -27,6 +27,12 @@ quint16 freePort()
 // Generous: a loaded machine running the sanitizer build starts Prosody slowly.
 constexpr int startSeconds = 60;
 
+quint16& preferredClientPort()
+{
+    static quint16 port = 0;
+    return port;
+}
+
 }  // namespace
 
 ProsodyServer* ProsodyServer::shared(QString* error)
@@ -41,6 +47,11 @@ ProsodyServer* ProsodyServer::shared(QString* error)
     if (error)
         *error = failure;
     return server.get();
+}
+
+void ProsodyServer::preferClientPort(quint16 port)
+{
+    preferredClientPort() = port;
 }
 
 ProsodyServer::ProsodyServer()
@@ -116,6 +127,8 @@ bool ProsodyServer::start(QString* error)
     // it starts without that service. A first start picks new ones and tries again; a
     // restart keeps the ports its clients know.
     const bool portsPickedHere = !m_c2sPort && !m_httpPort;
+    if (portsPickedHere)
+        m_c2sPort = preferredClientPort();
     for (int attempt = 1;; ++attempt) {
         if (!writeConfig())
             return fail(QStringLiteral("no free ports or config not written"));

@@ -18,6 +18,10 @@ public:
 
     // Started on first use; nullptr (with the reason in `error`) when it cannot start.
     static ProsodyServer* shared(QString* error = nullptr);
+    // The client port the shared server tries first, before it starts (tools/standin keeps
+    // one from run to run, so a second instance reconnects after a restart); a free one
+    // when it is taken.
+    static void preferClientPort(quint16 port);
 
     ~ProsodyServer();
 

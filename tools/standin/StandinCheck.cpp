@@ -1,6 +1,7 @@
 #include "StandinCheck.h"
 
 #include "StandinFixtures.h"
+#include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/AppCoreFixtures.h"
 #include "support/fixtures/CommerceFixtures.h"
@@ -161,6 +162,19 @@ void checkPeople(Checker& c)
     Q_UNUSED(following);
 }
 
+// A person looks the same from one run to the next: what the lists leave open (picture,
+// birthday, sex) comes from the id alone, never from the process's hash seed.
+void checkSameEveryRun(Checker& c)
+{
+    const QString id = QStringLiteral("20151201000000009999");
+    const people::Person p = people::personOf(id);
+    const QStringList face{QUrl(p.avatar).path(), p.birthday.toString(QStringLiteral("MM-dd")), p.sex};
+    const QStringList always{QStringLiteral("/avatar/20.jpg"), QStringLiteral("08-16"), QStringLiteral("2")};
+    if (face != always)
+        c.fault(QStringLiteral("%1 looks different from one run to the next: %2, not %3")
+                    .arg(id, face.join(u' '), always.join(u' ')));
+}
+
 // The messaging account of every person one can write to follows the one rule, the
 // conversation may send, and the two demo accounts sign in to theirs.
 void checkChat(Checker& c)
@@ -272,6 +286,7 @@ bool check(const Servers& servers)
 {
     Checker c{servers};
     checkPeople(c);
+    checkSameEveryRun(c);
     checkChat(c);
     checkNewPost(c);
     return c.faults == 0;

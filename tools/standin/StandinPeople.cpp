@@ -6,8 +6,10 @@
 #include "UserCenter/KTMyInforModel.h"
 #include "kit/core/Value.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
+#include <QtEndian>
 
 namespace standin::people {
 
@@ -30,10 +32,12 @@ Directory& directory()
     return d;
 }
 
-// A number of the id's own, for what the lists leave open.
+// A number of the id's own, for what the lists leave open: the same in every run (qHash
+// mixes in a seed of the process's own).
 uint digest(const QString& id)
 {
-    return qHash(id, 20151201U);
+    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1);
+    return qFromBigEndian<quint32>(hash.constData());
 }
 
 QDate birthdayFor(const QString& id, int age)

@@ -29,6 +29,9 @@
 
 namespace {
 
+// The private Prosody's client port when the stand-ins listen on their fixed ports.
+constexpr quint16 kFixedMessagingPort = 18222;
+
 int quitPipe[2] = {-1, -1};
 
 // SIGTERM/SIGINT end the event loop normally, so the temporary test CA is removed.
@@ -156,6 +159,10 @@ int main(int argc, char** argv)
             config += "kitVoiceInput = " + QFileInfo(voice).absoluteFilePath().toUtf8() + "\n";
     }
     if (parser.isSet(prosody)) {
+        // The same port every run, as the other stand-ins: a second instance (KT_PEER=1)
+        // reconnects after ./run is started again.
+        if (!parser.isSet(freePorts))
+            kt::test::ProsodyServer::preferClientPort(kFixedMessagingPort);
         QString error;
         auto* server = kt::test::ProsodyServer::shared(&error);
         // The demo user and the demo peer, whom a second instance logs in as.

@@ -166,9 +166,12 @@ private slots:
         app.setApplicationState(A::StateActive);
     }
 
-    // Where no service answers, notifications stay in the record, which the log says once.
+    // Where no service answers, notifications stay in the record, which the log says once,
+    // in the default log too (a desktop without a notification service is the user's to know).
     void withoutAServiceTheyAreRecordedAndTheLogSaysSoOnce()
     {
+        const bool debug = kit::Log::debugEnabled();
+        kit::Log::setDebugEnabled(false);
         QVERIFY(serviceSide().unregisterService(kService));
         QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
         const int before = m_service.shown.size();
@@ -183,6 +186,7 @@ private slots:
         QCOMPARE(said(), 1);
         QCOMPARE(kit::LocalNotifications::scheduledLocalNotifications().size(), 2);
         QCOMPARE(m_service.shown.size(), before);
+        kit::Log::setDebugEnabled(debug);
     }
 };
 

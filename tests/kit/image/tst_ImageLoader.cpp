@@ -254,6 +254,26 @@ private slots:
         QCOMPARE(kit::ImageLoader::sizedURL("http://img/p/1.jpg", pixels), expected);
         QCOMPARE(kit::ImageLoader::sizedReducedQualityURL("a", 130), QString("a@130w_30Q.jpg"));
     }
+
+    // The shared loader lives as long as the program: its decodes end with the event loop,
+    // never after main() has returned, where they would read pictures on a torn-down Qt (a
+    // crash at quit). (Last here: the signal ends the loaders made so far.)
+    void decodesEndWithTheEventLoop()
+    {
+        const QByteArray big = pngOf(Qt::blue, QSize(1600, 1600));
+        QList<std::shared_ptr<QObject>> views;
+        for (int i = 0; i < 24; ++i) {
+            const QString path = QStringLiteral("/photo/big%1.png").arg(i);
+            m_server->on(path, Reply::text(big, 200, "image/png"));
+            views.append(std::make_shared<QObject>());
+            m_loader->load(views.last().get(), m_server->url(path), 0, [](const QImage&) {});
+        }
+        // Every answer is in: the decodes are queued or running.
+        QTRY_COMPARE(m_server->requests().size(), 24);
+        QTRY_VERIFY(m_loader->isDecoding());
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QVERIFY(!m_loader->isDecoding());
+    }
 };
 
 KT_TEST(TestImageLoader)

@@ -644,5 +644,27 @@ private slots:
     }
 };
 
+// The stand-in program keeps its Prosody on one client port from run to run: a second
+// instance of the app, which read the port at its start, reconnects after ./run starts
+// again. A process of its own: the shared server takes the port it prefers when it first
+// starts.
+class TestProsodyClientPort : public QObject {
+    Q_OBJECT
+private slots:
+    void thePreferredPortIsUsed()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ProsodyServer::preferClientPort(port);
+        QString error;
+        ProsodyServer* server = ProsodyServer::shared(&error);
+        QVERIFY2(server, qPrintable(error));
+        QCOMPARE(server->port(), port);
+    }
+};
+
 KT_TEST(TestXmppProsody)
+KT_TEST(TestProsodyClientPort)
 #include "tst_XmppProsody.moc"

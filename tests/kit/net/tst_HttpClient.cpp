@@ -603,6 +603,26 @@ private slots:
         configured.get("login", {}, viaSettings.onSuccess(), viaSettings.onFailure(), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(viaSettings.successes, 1, kWait);
     }
+
+    // The clients the program keeps to its end let go of Qt's network managers when the
+    // event loop ends: their threads would otherwise close their connections after main()
+    // has returned, on a torn-down Qt. (Last here: the signal ends every session made so far.)
+    void theNetworkThreadsEndWithTheEventLoop()
+    {
+        const auto managers = [](QObject* owner) {
+            int count = 0;
+            for (QObject* child : owner->findChildren<QObject*>())
+                count += child->inherits("QNetworkAccessManager") ? 1 : 0;
+            return count;
+        };
+        kit::HttpClient* kept = client();
+        Outcome outcome;
+        kept->get("first", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.successes, 1, kWait);
+        QVERIFY(managers(kept) > 0);
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QCOMPARE(managers(kept), 0);
+    }
 };
 
 KT_TEST(TestPercentEncoding)

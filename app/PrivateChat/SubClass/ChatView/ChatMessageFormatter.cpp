@@ -114,7 +114,7 @@ MessageModelPtr ChatMessageFormatter::modelFor(const kit::MessagePtr& message, c
     if (model->username == identity.ownId) {
         model->nickName = identity.ownNickname;
         model->headImageURL = QUrl(identity.ownAvatar);
-    } else if (identity.hasDelegate) {
+    } else if (identity.knowsPeer) {
         model->nickName = identity.peerNickname.isNull() ? model->username : identity.peerNickname;
         model->headImageURL = QUrl(identity.peerAvatar);
     }

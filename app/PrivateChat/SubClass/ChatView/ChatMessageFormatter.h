@@ -18,13 +18,13 @@ struct ChatRow {
 using ChatRows = QList<ChatRow>;
 
 // Who the rows name, read on the GUI thread when the work is queued: the session's own
-// messaging id, nickname and avatar, and what the screen's delegate answers for the peer
-// (the formatting queue never calls the delegate).
+// messaging id, nickname and avatar, and the peer's as the screen's delegate answers
+// them, or as the opener handed them over (the formatting queue never calls the delegate).
 struct ChatIdentity {
     QString ownId;
     QString ownNickname;
     QString ownAvatar;
-    bool hasDelegate = false;
+    bool knowsPeer = false;
     QString peerNickname;
     QString peerAvatar;
 };

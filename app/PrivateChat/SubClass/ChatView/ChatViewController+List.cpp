@@ -5,6 +5,7 @@
 #include "External/EMAlertView/EMAlertView.h"
 #include "MessageView/ChatCell/EMChatTimeCell.h"
 #include "MessageView/ChatCell/EMChatViewCell.h"
+#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Label.h"
 
@@ -18,9 +19,15 @@ ChatIdentity ChatViewController::identity() const
     id.ownNickname = session.nickname();
     id.ownAvatar = session.avatar();
     if (ChatViewControllerDelegate* delegate = m_delelgate.get()) {
-        id.hasDelegate = true;
+        id.knowsPeer = true;
         id.peerNickname = delegate->nickNameWithChatter(m_chatter);
         id.peerAvatar = delegate->avatarWithChatter(m_chatter);
+    } else if (m_messageExt && m_messageExt->contains(CHAT_TO_NICKNAME)) {
+        // Opened from a person's page: the nickname and picture the page handed over, so
+        // the peer looks as they do everywhere else.
+        id.knowsPeer = true;
+        id.peerNickname = m_messageExt->value(CHAT_TO_NICKNAME).toString();
+        id.peerAvatar = m_messageExt->value(CHAT_TO_AVATAR).toString();
     }
     return id;
 }

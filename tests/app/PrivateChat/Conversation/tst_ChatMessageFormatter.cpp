@@ -37,10 +37,10 @@ int timeRows(const ChatRows& rows)
     return int(std::count_if(rows.begin(), rows.end(), [](const ChatRow& r) { return r.isTime(); }));
 }
 
-ChatIdentity session(bool withDelegate)
+ChatIdentity session(bool knowsPeer)
 {
-    ChatIdentity id{Env::kOwn, "我", "http://a/me.png", withDelegate, {}, {}};
-    if (withDelegate) {
+    ChatIdentity id{Env::kOwn, "我", "http://a/me.png", knowsPeer, {}, {}};
+    if (knowsPeer) {
         id.peerNickname = "小明";
         id.peerAvatar = "http://a/peer.png";
     }
@@ -111,27 +111,27 @@ private slots:
     void rowsNameTheirSenders_data()
     {
         QTest::addColumn<bool>("own");
-        QTest::addColumn<bool>("withDelegate");
+        QTest::addColumn<bool>("knowsPeer");
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("avatar");
         QTest::newRow("own: the session's") << true << true << "我"
                                             << "http://a/me.png";
-        QTest::newRow("own without a delegate") << true << false << "我"
-                                                << "http://a/me.png";
-        QTest::newRow("peer: the delegate's") << false << true << "小明"
-                                              << "http://a/peer.png";
-        QTest::newRow("peer without a delegate: none") << false << false << ""
-                                                       << "";
+        QTest::newRow("own, the peer unknown") << true << false << "我"
+                                               << "http://a/me.png";
+        QTest::newRow("peer: as known") << false << true << "小明"
+                                        << "http://a/peer.png";
+        QTest::newRow("peer unknown: none") << false << false << ""
+                                            << "";
     }
     void rowsNameTheirSenders()
     {
         QFETCH(bool, own);
-        QFETCH(bool, withDelegate);
+        QFETCH(bool, knowsPeer);
         QFETCH(QString, nickname);
         QFETCH(QString, avatar);
         ChatMessageFormatter formatter;
         const auto message = own ? ownText(Env::kNow) : peerText(Env::kNow);
-        const ChatRows rows = formatter.formatMessages({message}, session(withDelegate));
+        const ChatRows rows = formatter.formatMessages({message}, session(knowsPeer));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].model->isSender, own);
         QCOMPARE(rows[1].model->nickName, nickname);

@@ -119,6 +119,19 @@ private slots:
                      kit::DownloadStatus::Succeeded);
     }
 
+    // Opened from a person's page (no delegate), the peer's rows carry the nickname and
+    // picture the page handed over, as they do when opened from the conversation list.
+    void thePeerHasThePagesPictureWithoutADelegate()
+    {
+        env->store("你好", Env::kNow - 60);
+        ChatViewController* screen = env->open(false);
+        QCOMPARE(screen->dataSource().size(), 2);
+        const MessageModelPtr model = screen->dataSource().last().model;
+        QVERIFY(!model->isSender);
+        QCOMPARE(model->headImageURL.toString(), "http://a/peer.png");
+        QCOMPARE(model->nickName, "小明");
+    }
+
     void theOfficialAccountsChatIsReadOnly()
     {
         env->store("欢迎", Env::kNow - 60);
