@@ -5,7 +5,7 @@
 // when that stays short), the most stanzas that waited for the GUI thread at once (the
 // transport stops reading past its bound), and the process's memory before the flood
 // and at its peak. Beside it, what one received message costs the store written alone
-// against written in the writer's batches.
+// against written in the writer's batches. Then the same flood as an offline batch.
 #include "MessageStoreFixture.h"
 
 #include "kit/core/CredentialStoreMemory.h"
@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,6 +141,81 @@ void BM_FloodOf100000Received(benchmark::State& state)
     kit::CredentialStore::setCurrent(nullptr);
 }
 BENCHMARK(BM_FloodOf100000Received)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class OfflineCounter : public kit::ChatManagerDelegate {
+public:
+    int received = 0;
+    int largestPart = 0;
+    bool finished = false;
+    void didReceiveOfflineMessages(const QList<kit::MessagePtr>& part) override
+    {
+        received += int(part.size());
+        largestPart = std::max(largestPart, int(part.size()));
+    }
+    void didFinishedReceiveOfflineMessages(const QList<kit::MessagePtr>&) override { finished = true; }
+};
+
+// The same flood as the server's offline batch at log-in (each message with the server's
+// delay stamp), until the batch is over and every message stored and told. Memory is
+// sampled while it comes (the process's peak holds the run before).
+void BM_OfflineBatchOf100000(benchmark::State& state)
+{
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    const int count = int(state.range(0));
+    kit::CredentialStoreMemory credentials;
+    kit::CredentialStore::setCurrent(&credentials);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        kt::test::OnOwnThread<kt::test::HostileXmppServer> server;
+        quint16 port = 0;
+        server.run([&](kt::test::HostileXmppServer& s) {
+            if (s.listen())
+                port = s.port();
+            // A second apart: the store moves a time a conversation has taken already on by a
+            // millisecond, searching, so one stamp for all would measure that search.
+            s.setOfflineBatch(count, [](int i) {
+                const QByteArray stamp =
+                    QDateTime::fromSecsSinceEpoch(1'600'000'000 + i, Qt::UTC).toString(Qt::ISODate).toUtf8();
+                return stanza(i, "alice@localhost/kthotspot")
+                    .replace("</message>", "<delay xmlns='urn:xmpp:delay' from='localhost' stamp='" + stamp +
+                                               "'/></message>");
+            });
+        });
+        auto link = std::make_unique<kit::StropheTransport>();
+        const kit::StropheTransport* transport = link.get();
+        kit::XmppChatManager chat({"127.0.0.1", port, "localhost", "kthotspot", {}}, std::move(link),
+                                  dir.path(), kit::SqliteMessageStore::open(dir.filePath("messages.sqlite")));
+        OfflineCounter counter;
+        chat.addDelegate(&counter);
+        QCoreApplication::processEvents();
+        app->longestNs = app->longestCpuNs = 0;
+        const double before = memoryNowMb();
+        double peak = before;
+        state.ResumeTiming();
+
+        bool answered = false;
+        chat.asyncLogin("alice", "secret",
+                        [&](const QJsonObject&, const kit::OptionalError&) { answered = true; });
+        while (!answered || !counter.finished || counter.received < count) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            peak = std::max(peak, memoryNowMb());
+        }
+
+        state.PauseTiming();
+        state.counters["longest_gui_event_ms"] = double(app->longestNs) / 1e6;
+        state.counters["longest_gui_event_cpu_ms"] = double(app->longestCpuNs) / 1e6;
+        state.counters["longest_gui_event_cpu_ms_budget"] = 50;
+        state.counters["most_stanzas_waiting"] = transport->mostStanzasWaiting();
+        state.counters["largest_part"] = counter.largestPart;
+        state.counters["memory_before_mb"] = before;
+        state.counters["memory_peak_mb"] = peak;
+        state.counters["told"] = counter.received;
+        state.ResumeTiming();
+    }
+    kit::CredentialStore::setCurrent(nullptr);
+}
+BENCHMARK(BM_OfflineBatchOf100000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One received message's cost to the store: alone in its transaction, or in a batch as
 // the writer writes them.

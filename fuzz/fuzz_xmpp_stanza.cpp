@@ -4,9 +4,9 @@
 // attachments on the upload host only, answers and errors with the sender they came
 // from). A message read this way, written again as the app writes it, reads back the
 // same. Addresses map to user names both ways. The bytes as a server's stream pass the
-// XMPP module's depth guard the same however they are split, and what it lets through of
-// well-formed XML stays well formed, nests no deeper than its bound and is the input
-// itself when that nests within it.
+// XMPP module's depth guard (and its bound on a stanza's bytes) the same however they are
+// split, and what it lets through of well-formed XML stays well formed, nests no deeper
+// than its bound and is the input itself when that nests within it.
 #include "FuzzSupport.h"
 
 #include "kit/core/Value.h"
@@ -132,13 +132,15 @@ std::optional<int> xmlDepth(const QByteArray& xml)
 void checkDepthGuard(const QByteArray& bytes)
 {
     constexpr int bound = 4;
+    // Small enough that inputs pass it: how a stanza's bytes are counted is split-proof too.
+    constexpr std::size_t stanzaBytes = 512;
     std::string whole;
-    kit::XmlDepthGuard once(bound);
+    kit::XmlDepthGuard once(bound, stanzaBytes);
     const bool taken = once.filter(bytes.constData(), std::size_t(bytes.size()), whole);
 
     // Split where the input says, and again byte by byte: the same bytes pass.
     std::string split;
-    kit::XmlDepthGuard twice(bound);
+    kit::XmlDepthGuard twice(bound, stanzaBytes);
     const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(uchar(bytes[0])) % (bytes.size() + 1);
     bool splitTaken = twice.filter(bytes.constData(), std::size_t(at), split);
     splitTaken = twice.filter(bytes.constData() + at, std::size_t(bytes.size() - at), split) && splitTaken;
@@ -146,7 +148,7 @@ void checkDepthGuard(const QByteArray& bytes)
     if (taken)
         KT_FUZZ_CHECK(split == whole);
     std::string bytewise;
-    kit::XmlDepthGuard single(bound);
+    kit::XmlDepthGuard single(bound, stanzaBytes);
     bool singleTaken = true;
     for (const char c : bytes)
         singleTaken = single.filter(&c, 1, bytewise) && singleTaken;

@@ -21,6 +21,11 @@ public:
     // Messages
     virtual void didReceiveMessage(const MessagePtr&) {}
     virtual void didReceiveCmdMessage(const MessagePtr&) {}
+    // What the server kept while the user was away comes as one batch after the log-in,
+    // told in parts, in the order it came, so that a large batch never waits whole in
+    // memory: willReceiveOfflineMessages once, then didReceiveOfflineMessages for each
+    // part of stored messages, and didFinishedReceiveOfflineMessages with the last part
+    // once the batch is over. Command messages of the batch come in parts of their own.
     virtual void willReceiveOfflineMessages() {}
     virtual void didReceiveOfflineMessages(const QList<MessagePtr>&) {}
     virtual void didFinishedReceiveOfflineMessages(const QList<MessagePtr>&) {}

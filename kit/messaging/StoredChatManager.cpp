@@ -320,12 +320,19 @@ void StoredChatManager::announceOffline(const QList<MessagePtr>& offline)
 
 void StoredChatManager::announceKeptOffline(const QList<MessagePtr>& messages)
 {
-    if (messages.isEmpty())
-        return;
-    notifyDelegates([messages](ChatManagerDelegate* d) {
-        d->willReceiveOfflineMessages();
-        d->didReceiveOfflineMessages(messages);
-        d->didFinishedReceiveOfflineMessages(messages);
+    if (!messages.isEmpty())
+        announceOfflinePart(messages, true, true);
+}
+
+void StoredChatManager::announceOfflinePart(const QList<MessagePtr>& part, bool first, bool last)
+{
+    notifyDelegates([part, first, last](ChatManagerDelegate* d) {
+        if (first)
+            d->willReceiveOfflineMessages();
+        if (!part.isEmpty())
+            d->didReceiveOfflineMessages(part);
+        if (last)
+            d->didFinishedReceiveOfflineMessages(part);
         d->didUnreadMessagesCountChanged();
     });
 }

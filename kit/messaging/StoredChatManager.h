@@ -104,6 +104,9 @@ protected:
     void announceOffline(const QList<MessagePtr>& offline);
     // The same for a batch kept already, message by message as it came.
     void announceKeptOffline(const QList<MessagePtr>& messages);
+    // Tells the delegates of one part of an offline batch kept already, in the order the
+    // parts came: the first part begins the batch, the last one ends it.
+    void announceOfflinePart(const QList<MessagePtr>& part, bool first, bool last);
     // A read acknowledgement of `messageId` from `from`: applied only to the user's own
     // one-to-one message in the conversation with `from`, dropped otherwise.
     void applyReadAck(const QString& messageId, const QString& from);

@@ -276,6 +276,7 @@ void XmppChatManager::beginSession()
     holdReadingWhileUnstored();
     m_batchOpen = true;
     m_batch.clear();
+    m_batchTold = false;
     m_batchCommands.clear();
     m_transport->send(XmppStanza::presence());
     m_batchPing = sendPing();
@@ -292,6 +293,7 @@ void XmppChatManager::endSession()
     m_batchOpen = false;
     m_batchPing.clear();
     m_batch.clear();
+    m_batchTold = false;
     m_batchCommands.clear();
     m_confirmedBy.clear();
     m_keepalivePing.clear();
@@ -397,21 +399,40 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
 {
     const bool command = message->firstBody()->messageBodyType() == MessageBodyType::Command;
     if (command) {
-        if (!m_batchPing.isEmpty())
+        if (!m_batchPing.isEmpty()) {
+            if (m_batchCommands.size() == offlinePart)
+                tellOfflineCommands();
             m_batchCommands << message;
-        else
+        } else {
             notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
+        }
         return;
     }
     // Written off the GUI thread together with what comes meanwhile; told once stored.
     keepIncomingLater(message, [this, message, session = m_session] {
         fetchAtOnce(message);
-        if (m_batchOpen && session == m_session)
+        if (m_batchOpen && session == m_session) {
+            // A full part is told once more comes: the batch's last part is never empty.
+            if (m_batch.size() == offlinePart)
+                tellOfflinePart(false);
             m_batch << message;
-        else
+        } else {
             announceKept(message);
+        }
     });
     holdReadingWhileUnstored();
+}
+
+void XmppChatManager::tellOfflinePart(bool last)
+{
+    announceOfflinePart(std::exchange(m_batch, {}), !std::exchange(m_batchTold, true), last);
+}
+
+void XmppChatManager::tellOfflineCommands()
+{
+    notifyDelegates([commands = std::exchange(m_batchCommands, {})](ChatManagerDelegate* d) {
+        d->didFinishedReceiveOfflineCmdMessages(commands);
+    });
 }
 
 void XmppChatManager::holdReadingWhileUnstored()
@@ -433,15 +454,10 @@ void XmppChatManager::onIqResult(const QString& id, bool)
             if (session != m_session)
                 return;
             m_batchOpen = false;
-            announceKeptOffline(m_batch);
-            if (!m_batchCommands.isEmpty()) {
-                const auto commands = m_batchCommands;
-                notifyDelegates([commands](ChatManagerDelegate* d) {
-                    d->didFinishedReceiveOfflineCmdMessages(commands);
-                });
-            }
-            m_batch.clear();
-            m_batchCommands.clear();
+            if (m_batchTold || !m_batch.isEmpty())
+                tellOfflinePart(true);
+            if (!m_batchCommands.isEmpty())
+                tellOfflineCommands();
             onSessionReady();
         });
     }

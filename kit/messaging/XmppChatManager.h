@@ -39,6 +39,9 @@ public:
     // half of them are written: a flood faster than the store waits on the link, not in
     // memory.
     static constexpr int maxReceivedUnstored = 1000;
+    // The offline batch (messages, and commands apart) is told in parts of at most this
+    // many, as they are stored: neither memory nor one event grows with the batch.
+    static constexpr int offlinePart = 200;
 
     XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
                     const QString& dataFolder, std::shared_ptr<MessageStore> store = nullptr);
@@ -106,6 +109,8 @@ private:
     void onClosed(XmppCloseReason reason);
     void onStanza(const QString& xml);
     void onChatMessage(const MessagePtr& message);
+    void tellOfflinePart(bool last);
+    void tellOfflineCommands();
     void incomingWritten() override { holdReadingWhileUnstored(); }
     void holdReadingWhileUnstored();
     void onIqResult(const QString& id, bool error);
@@ -154,8 +159,9 @@ private:
     QString m_batchPing;                        // the offline batch ends with its answer
     bool m_batchOpen = false;                   // received messages join the batch
     quint64 m_session = 0;                      // counts sessions begun and ended
-    QList<MessagePtr> m_batch;
-    QList<MessagePtr> m_batchCommands;
+    QList<MessagePtr> m_batch;                  // the part of the batch not told yet
+    bool m_batchTold = false;                   // a part of the batch was told
+    QList<MessagePtr> m_batchCommands;          // the same for its commands
     QString m_keepalivePing;
     Scheduler::Id m_keepaliveTimer = 0;
     Scheduler::Id m_keepaliveDeadline = 0;

@@ -27,10 +27,15 @@ struct XmppStreamEvent {
 // some. Nothing is dropped and the order stays; what one read of the link brought past
 // the bound waits in the module. A stream that does not read writes nothing either
 // (libstrophe does both in one step): what is sent meanwhile waits, under its own bound.
+//
+// The parser holds a stanza whole until its end tag: a stream one of whose stanzas passes
+// maxStanzaBytes on the wire (a server sending one without end) is closed as one whose
+// XML broke (reported Lost once the session is up).
 class XmppStreams {
 public:
     static constexpr int maxWaitingStanzas = 256;
     static constexpr qint64 maxWaitingBytes = 1024 * 1024;
+    static constexpr qint64 maxStanzaBytes = 1024 * 1024;
 
     using Report = std::function<void(const XmppStreamEvent& event)>;
     // Stops the thread: open streams are closed with a closing stream, then dropped.

@@ -12,8 +12,11 @@ bool XmlDepthGuard::filter(const char* data, std::size_t size, std::string& out)
             // Text runs are most of a stream: copied (or skipped) whole.
             const char* lt = static_cast<const char*>(std::memchr(data, '<', std::size_t(end - data)));
             const char* stop = lt ? lt : end;
-            if (keep())
+            if (keep()) {
                 out.append(data, std::size_t(stop - data));
+                if (m_depth > 1 && !count(std::size_t(stop - data)))
+                    break;
+            }
             data = stop;
             if (!lt)
                 break;
@@ -23,10 +26,19 @@ bool XmlDepthGuard::filter(const char* data, std::size_t size, std::string& out)
     return !m_broken;
 }
 
+bool XmlDepthGuard::count(std::size_t passed)
+{
+    m_stanzaBytes += passed;
+    if (m_stanzaBytes > m_maxStanzaBytes)
+        m_broken = true;
+    return !m_broken;
+}
+
 void XmlDepthGuard::reset()
 {
     m_state = State::Text;
     m_depth = m_cutFrom = m_run = 0;
+    m_stanzaBytes = 0;
     m_quote = m_previous = 0;
     m_broken = false;
 }
@@ -57,8 +69,10 @@ void XmlDepthGuard::take(char c, std::string& out)
                     m_cutFrom = m_depth + 1;
                 shown = keep();
             }
-            if (shown)
+            if (shown) {
                 out.push_back('<');
+                count(1);
+            }
             break;
         case State::StartTag:
             if (m_quote) {
@@ -119,8 +133,13 @@ void XmlDepthGuard::take(char c, std::string& out)
             m_previous = c;
             break;
     }
-    if (shown)
+    if (shown) {
         out.push_back(c);
+        count(1);
+    }
+    // Between stanzas (text in the stream's own element), nothing is held.
+    if (m_state == State::Text && m_depth <= 1)
+        m_stanzaBytes = 0;
 }
 
 }  // namespace kit

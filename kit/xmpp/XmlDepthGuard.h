@@ -13,14 +13,20 @@ namespace kit {
 // nesting is followed (tags, quoted attribute values, comments, CDATA, processing
 // instructions); well-formedness is the parser's to judge. Memory and stack stay the
 // same however deep a stream nests: a million levels are only a count.
+//
+// The parser holds a stanza whole until its end tag: no stanza (nor any other markup of
+// the stream: its own start tag, a comment) may pass more than `maxStanzaBytes` to it.
 class XmlDepthGuard {
 public:
-    explicit XmlDepthGuard(int maxDepth) : m_maxDepth(maxDepth) {}
+    XmlDepthGuard(int maxDepth, std::size_t maxStanzaBytes)
+        : m_maxDepth(maxDepth), m_maxStanzaBytes(maxStanzaBytes)
+    {
+    }
 
     // Appends to `out` what the parser may see of the next `size` bytes of the stream.
     // False once the stream holds what the guard cannot follow (a document type
     // declaration, which an XMPP stream never carries, or an end tag with no element
-    // open): it stays so until reset().
+    // open) or a stanza larger than its bound: it stays so until reset().
     bool filter(const char* data, std::size_t size, std::string& out);
     // A new stream starts.
     void reset();
@@ -41,8 +47,12 @@ private:
 
     void take(char c, std::string& out);
     bool keep() const { return m_cutFrom == 0; }
+    // Counts what passed of the stanza open, if any; false past its bound.
+    bool count(std::size_t passed);
 
     int m_maxDepth;
+    std::size_t m_maxStanzaBytes;
+    std::size_t m_stanzaBytes = 0;  // passed since the stream was last between stanzas
     State m_state = State::Text;
     int m_depth = 0;      // elements open, cut ones included
     int m_cutFrom = 0;    // the depth of the element being cut out; 0: none

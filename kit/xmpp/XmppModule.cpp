@@ -30,6 +30,15 @@ using kit::XmppStreamEvent;
 constexpr int maxStanzaDepth = 32;
 // The stream's own element is one level above its stanzas.
 constexpr int maxStreamDepth = maxStanzaDepth + 2;
+// How many bytes one stanza may take on the wire (XmppStreams::maxStanzaBytes): the parser
+// holds a stanza whole, so a server sending one without end would grow memory without
+// bound. The largest stanza the client reads is 256 Ki characters (the reader drops longer
+// ones), at most 768 KiB of UTF-8; what a message may carry (4,096 characters of text, 8 KiB
+// of ext) is far less, and servers refuse larger stanzas from their own clients (Prosody
+// past 256 KiB). Dropping the stanza and reading on, as past the depth bound, would need
+// the part the parser took unwound: the stream is closed as one whose XML broke, and the
+// client reconnects.
+constexpr std::size_t maxStanzaBytes = std::size_t(kit::XmppStreams::maxStanzaBytes);
 
 // Stanzas go to libstrophe a few at a time, as it writes them; the rest wait here, counted.
 // A link on which more than maxUnsentBytes wait (a server that stops reading, or a caller
@@ -197,9 +206,10 @@ int stanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
 // What the module puts between libstrophe and the server. libstrophe is linked from its
 // static library with the linker's --wrap on four functions of its parser and on its PLAIN
 // mechanism (kit/xmpp/CMakeLists.txt): every byte a server sends passes an XmlDepthGuard
-// before the parser builds a tree of it, a stream whose XML broke is closed at once, and
-// the password never goes out as PLAIN on a stream without TLS. All of it runs on the
-// module's thread, as every call into libstrophe does.
+// before the parser builds a tree of it, a stream whose XML broke (or one of whose stanzas
+// grew past its bound) is closed at once, and the password never goes out as PLAIN on a
+// stream without TLS. All of it runs on the module's thread, as every call into libstrophe
+// does.
 //
 // libstrophe's parser, as its own parser.h declares it:
 extern "C" {
@@ -213,7 +223,7 @@ namespace {
 
 struct Hooks {
     struct Parser {
-        kit::XmlDepthGuard guard{maxStreamDepth};
+        kit::XmlDepthGuard guard{maxStreamDepth, maxStanzaBytes};
         const void* owner;  // the connection the parser reads for
     };
     std::unordered_map<const parser_t*, Parser> parsers;
@@ -241,7 +251,8 @@ parser_t* __wrap_parser_new(xmpp_ctx_t* ctx, parser_start_callback startcb, pars
 {
     parser_t* parser = __real_parser_new(ctx, startcb, endcb, stanzacb, userdata);
     if (parser)
-        hooks.parsers.insert_or_assign(parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth), userdata});
+        hooks.parsers.insert_or_assign(
+            parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth, maxStanzaBytes), userdata});
     return parser;
 }
 

@@ -121,9 +121,9 @@ void HostileXmppServer::sendRepeated(const QByteArray& bytes, int times)
     send(bytes.repeated(times));
 }
 
-void HostileXmppServer::flood(int count, std::function<QByteArray(int)> make)
+void HostileXmppServer::flood(int count, std::function<QByteArray(int)> make, std::function<void()> then)
 {
-    m_flood = {count, 0, std::move(make)};
+    m_flood = {count, 0, std::move(make), std::move(then)};
     floodOn();
 }
 
@@ -136,6 +136,8 @@ void HostileXmppServer::floodOn()
     while (m_flood.next < m_flood.count && client.socket->state() == QAbstractSocket::ConnectedState &&
            client.socket->bytesToWrite() < buffered)
         client.socket->write(m_flood.make(m_flood.next++));
+    if (m_flood.next == m_flood.count && m_flood.then)
+        std::exchange(m_flood.then, {})();
 }
 
 void HostileXmppServer::answer(const kit::XmlElement& request, const QString& from, const QString& payload)
@@ -283,7 +285,13 @@ void HostileXmppServer::handle(Client& client, const kit::XmlElement& stanza)
     } else if (m_answerPings && stanza.attribute(QStringLiteral("type")) == QLatin1String("get") &&
                stanza.hasChildInNamespace(QString::fromLatin1(kit::XmppStanza::pingNamespace))) {
         const QString to = stanza.attribute(QStringLiteral("to"));
-        answer(stanza, to.isEmpty() ? client.domain : to);
+        const QString from = to.isEmpty() ? client.domain : to;
+        if (m_offline.count > 0) {
+            const Flood batch = std::exchange(m_offline, {});
+            flood(batch.count, batch.make, [this, stanza, from] { answer(stanza, from); });
+        } else {
+            answer(stanza, from);
+        }
     }
 }
 

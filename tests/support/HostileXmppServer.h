@@ -57,7 +57,14 @@ public:
     void sendRepeated(const QByteArray& bytes, int times);
     // Sends make(0) … make(count - 1) to the latest client as fast as it reads them: no
     // more than a little waits in the server's own buffer.
-    void flood(int count, std::function<QByteArray(int)> make);
+    // `then` runs once the last of them is handed to the link.
+    void flood(int count, std::function<QByteArray(int)> make, std::function<void()> then = {});
+    // The next session's offline batch: make(0) … make(count - 1) flooded before the answer
+    // to the first ping the client sends (which ends the batch).
+    void setOfflineBatch(int count, std::function<QByteArray(int)> make)
+    {
+        m_offline = {count, 0, std::move(make), {}};
+    }
     // The stanzas of the flood handed to the link so far.
     int flooded() const { return m_flood.next; }
     // A result for `request` from `from` (an answer the client may have to refuse when
@@ -94,7 +101,8 @@ private:
         int count = 0;
         int next = 0;
         std::function<QByteArray(int)> make;
-    } m_flood;
+        std::function<void()> then;
+    } m_flood, m_offline;
 };
 
 }  // namespace kt::test

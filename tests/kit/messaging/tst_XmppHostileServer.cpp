@@ -7,6 +7,7 @@
 #include "support/OnOwnThread.h"
 #include "support/TestRegistry.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +27,16 @@ QString code(const kit::OptionalError& e)
 class Recorder : public kit::ChatManagerDelegate {
 public:
     QStringList lines;
+    QStringList offline;  // the ids of the offline batch, in the order told
     void didReceiveMessage(const kit::MessagePtr& m) override { lines << "message " + m->messageId(); }
+    void willReceiveOfflineMessages() override { lines << "willOffline"; }
+    void didReceiveOfflineMessages(const QList<kit::MessagePtr>& part) override
+    {
+        lines << "offline " + QString::number(part.size());
+        for (const kit::MessagePtr& m : part)
+            offline << m->messageId();
+    }
+    void didFinishedReceiveOfflineMessages(const QList<kit::MessagePtr>&) override { lines << "offlineDone"; }
     void didConnectionStateChanged(kit::ConnectionState s) override
     {
         lines << (s == kit::ConnectionState::Connected ? "connected" : "disconnected");
@@ -65,6 +75,24 @@ class TestXmppHostileServer : public QObject {
         return stanza->toXml().toUtf8();
     }
     bool received(const QString& id) const { return rec.lines.contains("message " + id); }
+    // The chat over the real transport to a server on `port` (on a thread of its own).
+    const kit::StropheTransport* chatOn(quint16 port, const QString& folder)
+    {
+        auto link = std::make_unique<kit::StropheTransport>();
+        const kit::StropheTransport* transport = link.get();
+        chat = std::make_unique<kit::XmppChatManager>(
+            kit::XmppSettings{"127.0.0.1", port, domain, "kthotspot", {}}, std::move(link),
+            dir->path() + folder);
+        chat->addDelegate(&rec);
+        return transport;
+    }
+    // Holds the GUI thread until the stream stops reading for it (or the wait is over).
+    static void holdUntilTheLinkWaits(const kit::StropheTransport& transport)
+    {
+        QDeadlineTimer held(kt::test::kWaitMs);
+        while (transport.mostStanzasWaiting() < kit::XmppStreams::maxWaitingStanzas && !held.hasExpired())
+            QThread::msleep(1);
+    }
 
 private slots:
     void init()
@@ -77,6 +105,7 @@ private slots:
             kit::XmppSettings{server->host(), server->port(), domain, "kthotspot", {}},
             std::make_unique<kit::StropheTransport>(), dir->path());
         rec.lines.clear();
+        rec.offline.clear();
         chat->addDelegate(&rec);
     }
     void cleanup()
@@ -110,13 +139,23 @@ private slots:
 
     // libstrophe answers XML it cannot read with a stream error and keeps the stream, deaf
     // to everything after: the client closes it at once and reconnects, without waiting
-    // for the keepalive to notice.
+    // for the keepalive to notice. So too when a stanza passes the bound on its size (its
+    // parser holds it whole: one without end grew memory without bound).
     void malformedXmlClosesTheStreamAndTheClientReconnects_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not a tag") << QByteArray("<message><<<");
         QTest::newRow("end tag of no element") << QByteArray("<message></iq>");
         QTest::newRow("document type") << QByteArray("<!DOCTYPE x [<!ENTITY a 'b'>]>");
+        const auto past = [](const QByteArray& head, const QByteArray& tail = {}) {
+            return head + QByteArray(kit::XmppStreams::maxStanzaBytes + 1 - head.size() - tail.size(), 'x') +
+                   tail;
+        };
+        const QByteArray message("<message type='chat' id='big' from='bob@localhost/kthotspot'><body>");
+        QTest::newRow("a body past the bound, without end") << past(message);
+        QTest::newRow("a start tag past the bound") << past("<message type='chat' id='big' from='");
+        QTest::newRow("a comment past the bound") << past("<!--");
+        QTest::newRow("a whole stanza past the bound") << past(message, "</body></message>");
     }
     void malformedXmlClosesTheStreamAndTheClientReconnects()
     {
@@ -131,6 +170,22 @@ private slots:
         // The new stream carries messages again.
         server->send(fromBob("again"));
         QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
+    }
+
+    // A stanza within the bound on its size, too large for the client to read: dropped,
+    // and the stream goes on.
+    void aLargeStanzaWithinItsBoundIsDroppedAndTheStreamGoesOn()
+    {
+        QCOMPARE(code(login()), QString("ok"));
+        const QByteArray head("<message type='chat' id='big' from='bob@localhost/kthotspot'><body>");
+        const QByteArray tail("</body></message>");
+        server->send(head + QByteArray(kit::XmppStreams::maxStanzaBytes - head.size() - tail.size(), 'x') +
+                     tail);
+        server->send(fromBob("after"));
+        QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
+        QVERIFY(!received("big"));
+        QVERIFY(chat->isConnected());
+        QCOMPARE(server->connections(), 1);
     }
 
     // The password never goes out as PLAIN on a stream without TLS, loopback included;
@@ -173,12 +228,7 @@ private slots:
             port = s.port();
         });
         QVERIFY(listening);
-        auto link = std::make_unique<kit::StropheTransport>();
-        const kit::StropheTransport* transport = link.get();
-        chat = std::make_unique<kit::XmppChatManager>(
-            kit::XmppSettings{"127.0.0.1", port, domain, "kthotspot", {}}, std::move(link),
-            dir->path() + "/flooded");
-        chat->addDelegate(&rec);
+        const kit::StropheTransport* transport = chatOn(port, "/flooded");
         QCOMPARE(code(login()), QString("ok"));
 
         const int bound = kit::XmppStreams::maxWaitingStanzas;
@@ -190,9 +240,7 @@ private slots:
                        "'><body>" + n + "</body></message>";
             });
         });
-        QDeadlineTimer held(kt::test::kWaitMs);
-        while (transport->mostStanzasWaiting() < bound && !held.hasExpired())
-            QThread::msleep(1);
+        holdUntilTheLinkWaits(*transport);
         QCOMPARE(transport->mostStanzasWaiting(), bound);
 
         QStringList sent;
@@ -202,6 +250,61 @@ private slots:
         QCOMPARE(rec.lines.filter("message "), sent);
         QCOMPARE(transport->mostStanzasWaiting(), bound);
         QVERIFY(chat->isConnected());
+    }
+
+    // An offline batch larger than every bound, while the GUI thread is held: it waits on
+    // the link as a live flood does, and is told in parts as it is stored, in order, each
+    // message at the time the server kept it.
+    void aLargeOfflineBatchIsToldInPartsAsItIsStored()
+    {
+        kt::test::OnOwnThread<HostileXmppServer> flooding;
+        bool listening = false;
+        quint16 port = 0;
+        const int count = 2 * kit::XmppChatManager::maxReceivedUnstored + 1;
+        const qint64 keptFrom = qint64(clock->now() * 1000) - 1000 * (count + 1);  // a second apart
+        flooding.run([&](HostileXmppServer& s) {
+            listening = s.listen();
+            port = s.port();
+            s.setOfflineBatch(count, [keptFrom](int i) {
+                const QByteArray n = QByteArray::number(i);
+                const QByteArray stamp = QDateTime::fromMSecsSinceEpoch(keptFrom + i * 1000, Qt::UTC)
+                                             .toString(Qt::ISODateWithMs)
+                                             .toUtf8();
+                return "<message type='chat' id='offline-" + n +
+                       "' from='bob@localhost/kthotspot' to='alice@localhost/kthotspot'><body>" + n +
+                       "</body><delay xmlns='urn:xmpp:delay' from='localhost' stamp='" + stamp +
+                       "'/></message>";
+            });
+        });
+        QVERIFY(listening);
+        const kit::StropheTransport* transport = chatOn(port, "/offline");
+        std::optional<kit::OptionalError> answer;
+        chat->asyncLogin("alice", "secret",
+                         [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+        QTRY_VERIFY(transport->mostStanzasWaiting() > 0);
+        const int bound = kit::XmppStreams::maxWaitingStanzas;
+        holdUntilTheLinkWaits(*transport);
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(code(*answer), QString("ok"));
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids << "offline-" + QString::number(i);
+        QCOMPARE(rec.offline, ids);
+        const int part = kit::XmppChatManager::offlinePart;
+        QStringList told{"willOffline"};
+        for (int left = count; left > 0; left -= part)
+            told << "offline " + QString::number(std::min(left, part));
+        told << "offlineDone";
+        QCOMPARE(rec.lines, told);
+        const QList<kit::MessagePtr> stored = chat->store()->messagesBefore("bob", 0, count + 1);
+        QCOMPARE(stored.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(stored[i]->messageId(), ids[i]);
+            QCOMPARE(stored[i]->timestamp(), keptFrom + i * 1000);
+        }
     }
 };
 
