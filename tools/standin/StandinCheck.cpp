@@ -261,6 +261,11 @@ void checkNewPost(Checker& c)
         c.fault(QStringLiteral("a published post is not the newest"));
         return;
     }
+    const QJsonValue own = c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
+                                  {{"postid", post["id"].toString()}, {"pageidx", "1"}})["objlist"];
+    if (own["subject"]["content"].toString() != u"秋天到了" || !own["lists"].toArray().isEmpty() ||
+        !own["likelist"].toArray().isEmpty())
+        c.fault(QStringLiteral("a published post's page shows another post or others' comments"));
     QJsonObject sample;  // the sample template post
     for (const QJsonValue& listed : page["objlist"]["lists"].toArray())
         if (listed["id"].toString() == u"1003")
