@@ -291,6 +291,29 @@ void checkNewPost(Checker& c)
         c.fault(QStringLiteral("a published post's form shows its data, not its answer"));
 }
 
+// The official notices' and the favourites' pictures are served at the sizes asked for.
+void checkPictures(Checker& c)
+{
+    QStringList pictures;
+    for (const QJsonValue& notice : c.json(StandinRole::Account, kUser + "getpushmsglist",
+                                           {{"timestamp", "0"}, {"num", "10"}})["msglist"]
+                                        .toArray())
+        if (!notice["img"].toString().isEmpty())
+            pictures << notice["img"].toString() + "@300w.jpg";
+    for (const QJsonValue& post : c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                                         {{"operate", "collection"}, {"pageidx", "1"}})["objlist"]["lists"]
+                                      .toArray())
+        for (const QJsonValue& photo : post["attachment"].toArray())
+            pictures << photo["filepath"].toString() + "@80w.jpg";
+    if (pictures.size() < 5)
+        c.fault(QStringLiteral("the notices and favourites show %1 pictures").arg(pictures.size()));
+    for (const QString& address : pictures) {
+        const Reply reply = c.ask(StandinRole::Community, QUrl(address).path(QUrl::FullyDecoded));
+        if (!address.startsWith(mediaBase()) || reply.status != 200 || QImage::fromData(reply.body).isNull())
+            c.fault(QStringLiteral("the picture %1 is not served").arg(address));
+    }
+}
+
 // A follow on a person's page shows on the board after a refresh, as on the page.
 void checkFollowKept(Checker& c)
 {
@@ -323,6 +346,7 @@ bool check(const Servers& servers)
     checkChat(c);
     checkNewPost(c);
     checkFollowKept(c);
+    checkPictures(c);
     return c.faults == 0;
 }
 
