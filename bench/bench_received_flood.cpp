@@ -1,19 +1,27 @@
-// A server floods the client with small messages: 100,000 of them, posted to the GUI
-// thread as fast as the transport's thread can, as libstrophe's thread does. Measured:
-// how long until every one is stored and told, the longest the GUI thread was busy with
-// one event meanwhile (the app stays responsive when that stays short), and the peak
-// memory of the process. Beside it, what one received message costs the store written
-// alone against written in the writer's batches.
+// A server floods the client with small messages: 100,000 of them from the hostile
+// server stand-in, on a thread of its own, as fast as the client reads them, through
+// the real libstrophe transport. Measured: how long until every one is stored and told,
+// the longest the GUI thread was busy with one event meanwhile (the app stays responsive
+// when that stays short), the most stanzas that waited for the GUI thread at once (the
+// transport stops reading past its bound), and the process's memory before the flood
+// and at its peak. Beside it, what one received message costs the store written alone
+// against written in the writer's batches.
 #include "MessageStoreFixture.h"
 
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/messaging/ReceivedWriter.h"
+#include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "kit/messaging/XmppStreams.h"
+#include "support/HostileXmppServer.h"
+#include "support/OnOwnThread.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <ctime>
@@ -48,34 +56,17 @@ public:
     }
 };
 
-// The server's side: accepts at once and hands over what the test gives it.
-class FloodTransport : public kit::XmppTransport {
-public:
-    void open(const kit::XmppAccount&) override {}
-    void send(const QString& stanza) override
-    {
-        if (stanza.contains(QStringLiteral("<ping ")))
-            pings << stanza.section(QStringLiteral("id=\""), 1).section(QLatin1Char('"'), 0, 0);
-    }
-    void close() override {}
-    void accept() { emit connected(); }
-    void deliver(const QString& xml) { emit stanzaReceived(xml); }
-    QStringList pings;
-};
-
 class Counter : public kit::ChatManagerDelegate {
 public:
     int received = 0;
     void didReceiveMessage(const kit::MessagePtr&) override { ++received; }
 };
 
-QString stanza(int i)
+QByteArray stanza(int i, const QByteArray& to)
 {
-    return QStringLiteral(
-               "<message xmlns=\"jabber:client\" type=\"chat\" from=\"kt_%1@localhost/kthotspot\" "
-               "to=\"alice@localhost/kthotspot\" id=\"flood-%2\"><body>message %2</body></message>")
-        .arg(100000 + i % 50)
-        .arg(i);
+    return "<message type='chat' from='kt_" + QByteArray::number(100000 + i % 50) +
+           "@localhost/kthotspot' to='" + to + "' id='flood-" + QByteArray::number(i) + "'><body>message " +
+           QByteArray::number(i) + "</body></message>";
 }
 
 double peakMemoryMb()
@@ -83,6 +74,15 @@ double peakMemoryMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+double memoryNowMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 void BM_FloodOf100000Received(benchmark::State& state)
@@ -94,43 +94,49 @@ void BM_FloodOf100000Received(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        auto t = std::make_unique<FloodTransport>();
-        FloodTransport* transport = t.get();
-        kit::XmppChatManager chat({"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir.path(),
-                                  kit::SqliteMessageStore::open(dir.filePath("messages.sqlite")));
+        kt::test::OnOwnThread<kt::test::HostileXmppServer> server;
+        quint16 port = 0;
+        server.run([&](kt::test::HostileXmppServer& s) {
+            if (s.listen())
+                port = s.port();
+        });
+        auto link = std::make_unique<kit::StropheTransport>();
+        const kit::StropheTransport* transport = link.get();
+        kit::XmppChatManager chat({"127.0.0.1", port, "localhost", "kthotspot", {}}, std::move(link),
+                                  dir.path(), kit::SqliteMessageStore::open(dir.filePath("messages.sqlite")));
         Counter counter;
         chat.addDelegate(&counter);
-        chat.asyncLogin("alice", "pw", nullptr);
-        transport->accept();
-        transport->deliver(QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"localhost\" "
-                                          "id=\"%1\"/>")
-                               .arg(transport->pings.value(0)));
+        bool answered = false;
+        chat.asyncLogin("alice", "secret",
+                        [&](const QJsonObject&, const kit::OptionalError&) { answered = true; });
+        while (!answered || !chat.isConnected())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QByteArray to;
+        server.run([&](kt::test::HostileXmppServer& s) { to = s.boundJid().toUtf8(); });
         QCoreApplication::processEvents();
         app->longestNs = app->longestCpuNs = 0;
+        const double before = memoryNowMb();
         state.ResumeTiming();
 
-        // The transport's thread posts each stanza to the GUI thread as it is read.
-        std::unique_ptr<QThread> server(QThread::create([transport, count] {
-            for (int i = 0; i < count; ++i)
-                QMetaObject::invokeMethod(
-                    transport, [transport, xml = stanza(i)] { transport->deliver(xml); },
-                    Qt::QueuedConnection);
-        }));
-        server->start();
+        server.run(
+            [&](kt::test::HostileXmppServer& s) { s.flood(count, [to](int i) { return stanza(i, to); }); });
         while (counter.received < count)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        server->wait();
 
         state.PauseTiming();
         state.counters["longest_gui_event_ms"] = double(app->longestNs) / 1e6;
         state.counters["longest_gui_event_cpu_ms"] = double(app->longestCpuNs) / 1e6;
+        state.counters["longest_gui_event_cpu_ms_budget"] = 50;
+        state.counters["most_stanzas_waiting"] = transport->mostStanzasWaiting();
+        state.counters["most_stanzas_waiting_budget"] = kit::XmppStreams::maxWaitingStanzas;
+        state.counters["memory_before_mb"] = before;
+        state.counters["peak_memory_mb"] = peakMemoryMb();
         int stored = 0;
         for (int c = 0; c < 50; ++c)
             stored += chat.store()->unreadCount(QStringLiteral("kt_%1").arg(100000 + c));
         state.counters["stored"] = stored;
         state.ResumeTiming();
     }
-    state.counters["peak_memory_mb"] = peakMemoryMb();
     kit::CredentialStore::setCurrent(nullptr);
 }
 BENCHMARK(BM_FloodOf100000Received)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -90,8 +90,10 @@ void KTMyInfoTableHeaderView::initSubViews()
     const double s = S();
     const double cover = coverHeight();
     setBackgroundColor(kit::Color::clear());
+    // The cover reaches 64 points above the header, under the transparent bar, and
+    // further up while the list is pulled down.
+    setDrawsSubviewsOutsideBounds(true);
 
-    // The cover reaches 64 points above the header, under the transparent bar.
     m_iconButton = makePhotoButton(QRectF(0, -64, w, cover), 0);
     m_iconButton->setAdjustsImageWhenHighlighted(false);
     m_iconButton->setImage(defaultHead(), kit::ControlStateNormal);

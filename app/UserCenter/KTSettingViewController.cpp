@@ -237,6 +237,8 @@ void KTSettingViewController::clearUserCache()
 {
     QPointer<KTSettingViewController> self(this);
     auto* alert = new KTAlertView(backgroundView()->bounds(), QStringLiteral("缓存已经清空完毕！"), 2);
+    // The notice leaves the row to the finger: a tap while it shows clears again and says so.
+    alert->setUserInteractionEnabled(false);
     alert->show(backgroundView(), [self] {
         if (!self)
             return;

@@ -381,7 +381,9 @@ KTMyInfoInterestsView* KTUserInfo::myInfoFooterView()
 kit::View* KTUserInfo::navigationBarView()
 {
     if (!m_navigationBarView) {
-        m_navigationBarView = new kit::View(QRectF(0, -20, W(), 64));
+        // Behind the status band and the bar's row: 20 points above the row, which in
+        // the kit's bar lies below its status band.
+        m_navigationBarView = new kit::View(QRectF(0, kit::NavigationBar::kStatusBand - 20, W(), 64));
         m_navigationBarView->setUserInteractionEnabled(false);
         m_navigationBarView->setObjectName(QStringLiteral("navigationBarView"));
     }

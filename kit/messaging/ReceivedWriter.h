@@ -44,6 +44,8 @@ public:
     // Blocks until every message added is written and reported, unless the store is
     // locked (tests, shutdown).
     void flush();
+    // Messages added and not reported yet.
+    int waiting() const { return m_waiting; }
 
 private:
     struct Entry {

@@ -199,10 +199,16 @@ void StoredChatManager::keepIncomingLater(const MessagePtr& message, std::functi
         return;
     if (!m_received)
         m_received = std::make_unique<ReceivedWriter>();
-    m_received->add(store(), message, [kept = std::move(kept)](MessageStore::Received outcome) {
+    m_received->add(store(), message, [this, kept = std::move(kept)](MessageStore::Received outcome) {
         if (stored(outcome))
             kept();
+        incomingWritten();
     });
+}
+
+int StoredChatManager::incomingWaiting() const
+{
+    return m_received ? m_received->waiting() : 0;
 }
 
 void StoredChatManager::whenIncomingKept(std::function<void()> fn)

@@ -92,6 +92,10 @@ protected:
     // Runs fn on the GUI thread once every received message handed over before is
     // written (at once when none waits, or all wait for a locked store).
     void whenIncomingKept(std::function<void()> fn);
+    // Received messages handed to keepIncomingLater and not written yet.
+    int incomingWaiting() const;
+    // Runs on the GUI thread each time one of them is written (or dropped), after kept().
+    virtual void incomingWritten() {}
     // Stores a received message and tells the delegates of it.
     void announceReceived(const MessagePtr& message);
     // Tells the delegates of a received message kept already.

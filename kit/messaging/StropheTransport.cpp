@@ -67,6 +67,29 @@ struct StropheTransport::Worker {
     }
 };
 
+// Taken off the queue, the stanza stops counting against the stream's bound, whether it
+// is handled or dropped with its session.
+void StropheTransport::Link::postStanza(quint64 session, const QString& xml)
+{
+    const int now = ++waiting;
+    for (int most = mostWaiting; now > most && !mostWaiting.compare_exchange_weak(most, now);) {
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    if (!target)
+        return;
+    StropheTransport* t = target;
+    QMetaObject::invokeMethod(
+        t,
+        [t, session, xml] {
+            --t->m_link->waiting;
+            if (XmppStreams* streams = t->m_worker->loadedStreams())
+                streams->taken(session);
+            if (session == t->m_session)
+                emit t->stanzaReceived(xml);
+        },
+        Qt::QueuedConnection);
+}
+
 namespace {
 std::atomic<quint64> lastSession{0};
 }  // namespace
@@ -101,7 +124,7 @@ void StropheTransport::open(const XmppAccount& account)
                 link->post(session, [](XmppTransport* t) { emit t->connected(); });
                 break;
             case XmppStreamEvent::Stanza:
-                link->post(session, [xml = event.stanza](XmppTransport* t) { emit t->stanzaReceived(xml); });
+                link->postStanza(session, event.stanza);
                 break;
             case XmppStreamEvent::Closed:
                 link->post(session, [reason = event.reason](XmppTransport* t) { emit t->closed(reason); });
@@ -114,6 +137,12 @@ void StropheTransport::send(const QString& stanza)
 {
     if (XmppStreams* streams = m_session ? m_worker->loadedStreams() : nullptr)
         streams->send(m_session, stanza.toUtf8());
+}
+
+void StropheTransport::holdReading(bool held)
+{
+    if (XmppStreams* streams = m_session ? m_worker->loadedStreams() : nullptr)
+        streams->hold(m_session, held);
 }
 
 void StropheTransport::close()

@@ -2,6 +2,7 @@
 
 #include "kit/messaging/XmppTransport.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,7 +13,10 @@ namespace kit {
 // opened (kit/xmpp). libstrophe is not thread-safe, so every call into it happens on one
 // thread of the module's own, shared by all transports of the process; calls from the
 // GUI thread are queued to it, and what it learns comes back to the GUI thread as
-// signals. Without the module a stream closes at once as unreachable.
+// signals. Without the module a stream closes at once as unreachable. What the server
+// sends waits for the GUI thread only up to a bound (XmppStreams::maxWaitingStanzas):
+// past it the stream stops reading, so a flood neither fills memory nor the GUI thread's
+// queue.
 //
 // TLS is required and verified for every server but a loopback one, which may go without
 // it; the password never goes out as PLAIN on a stream without TLS. A refused password
@@ -29,12 +33,19 @@ public:
     void open(const XmppAccount& account) override;
     void send(const QString& stanza) override;
     void close() override;
+    void holdReading(bool held) override;
+
+    // The most stanzas that waited for the GUI thread at once, over the transport's life.
+    int mostStanzasWaiting() const { return m_link->mostWaiting; }
 
     // The way back from the libstrophe thread, cut when the transport goes.
     struct Link {
         std::mutex lock;
         StropheTransport* target = nullptr;
+        std::atomic<int> waiting{0};  // stanzas posted to the GUI thread, not taken yet
+        std::atomic<int> mostWaiting{0};
         void post(quint64 session, std::function<void(XmppTransport*)> fn);
+        void postStanza(quint64 session, const QString& xml);
     };
 
 private:

@@ -37,6 +37,25 @@ XmppAttachments::~XmppAttachments()
     qDeleteAll(findChildren<HeldTransfer*>(Qt::FindDirectChildrenOnly));
 }
 
+struct XmppAttachments::Progress {
+    double last = Clock::now();  // on the kit clock, so that tests drive the watch
+};
+
+// Looks again when the transfer would have stalled since its last progress; goes with it.
+void XmppAttachments::watchStall(HeldTransfer* held, const std::shared_ptr<Progress>& progress, double delay)
+{
+    after(held, delay, [held, progress] {
+        const double idle = Clock::now() - progress->last;
+        if (idle < stallTimeout) {
+            watchStall(held, progress, stallTimeout - idle);
+        } else if (held->transfer) {
+            KT_LOG(QStringLiteral("messaging: an attachment transfer made no progress for %1 s; it is ended")
+                       .arg(stallTimeout));
+            held->transfer->abort();
+        }
+    });
+}
+
 HeldTransfer* XmppAttachments::send(const NetworkRequest& request,
                                     std::function<void(const NetworkResult&)> finished,
                                     std::function<void(qint64 received)> progress)
@@ -47,14 +66,21 @@ HeldTransfer* XmppAttachments::send(const NetworkRequest& request,
     if (!m_session)
         return nullptr;
     auto* held = new HeldTransfer(this);
+    auto moved = std::make_shared<Progress>();
     NetworkTransfer::Callbacks callbacks;
-    if (progress)
-        callbacks.downloadProgress = [progress](qint64 received, qint64) { progress(received); };
+    callbacks.uploadProgress = [moved](qint64, qint64) { moved->last = Clock::now(); };
+    callbacks.headers = [moved](qint64) { moved->last = Clock::now(); };
+    callbacks.downloadProgress = [moved, progress](qint64 received, qint64) {
+        moved->last = Clock::now();
+        if (progress)
+            progress(received);
+    };
     callbacks.finished = [held, finished = std::move(finished)](const NetworkResult& result) {
         held->deleteLater();
         finished(result);
     };
     held->transfer = m_session->send(request, std::move(callbacks));
+    watchStall(held, moved, stallTimeout);
     return held;
 }
 
@@ -107,8 +133,16 @@ void XmppAttachments::uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Do
                   {},
                   {request}};
     QPointer<XmppAttachments> self(this);
+    // The answer counts only before the wait for it is over.
+    auto waiting = std::make_shared<bool>(true);
+    after(this, stallTimeout, [waiting, done] {
+        if (!std::exchange(*waiting, false))
+            return;
+        KT_LOG(QStringLiteral("messaging: the upload service did not answer"));
+        done(failed(QStringLiteral("no upload slot")));
+    });
     m_sendIq(id, m_uploadJid, iq.toXml(), [=, this](const XmlElement& answer, bool isError) {
-        if (!self)
+        if (!self || !std::exchange(*waiting, false))
             return;
         const XmlElement* slot = answer.child(QStringLiteral("slot"), uploadNs);
         const XmlElement* putElement = slot ? slot->child(QStringLiteral("put"), uploadNs) : nullptr;

@@ -23,6 +23,11 @@ struct NetworkResult;
 // the library's folder under generated names.
 class XmppAttachments : public QObject {
 public:
+    // A transfer that moves no byte for this long, or a slot the upload service does not
+    // answer within it, fails: a server that takes the connection and never answers would
+    // otherwise keep its message delivering until the next start.
+    static constexpr double stallTimeout = 60;
+
     // Sends a request to `to` and hands its answer from there (or its error answer) to the
     // callback.
     using SendIq = std::function<void(const QString& id, const QString& to, const QString& xml,
@@ -47,10 +52,13 @@ private:
     void uploadNext(const MessageBodyPtr& body, QList<Job> jobs, Done done);
     void put(const QString& putUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
              const QByteArray& bytes, const QString& contentType, Done done);
-    // Sends `request`; `finished` gets the result once, unless this goes first. Null
-    // when the network module cannot be loaded.
+    // Sends `request`; `finished` gets the result once, unless this goes first (a stalled
+    // transfer ends as aborted). Null when the network module cannot be loaded.
     HeldTransfer* send(const NetworkRequest& request, std::function<void(const NetworkResult&)> finished,
                        std::function<void(qint64 received)> progress = {});
+
+    struct Progress;
+    static void watchStall(HeldTransfer* held, const std::shared_ptr<Progress>& progress, double delay);
 
     SendIq m_sendIq;
     QString m_uploadJid;

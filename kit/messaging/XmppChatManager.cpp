@@ -272,6 +272,8 @@ void XmppChatManager::reconnectNow()
 void XmppChatManager::beginSession()
 {
     ++m_session;
+    m_readingHeld = false;
+    holdReadingWhileUnstored();
     m_batchOpen = true;
     m_batch.clear();
     m_batchCommands.clear();
@@ -317,6 +319,11 @@ void XmppChatManager::armKeepalive()
             m_keepaliveDeadline = 0;
             if (!m_streamUp || m_keepalivePing.isEmpty())
                 return;
+            // The answer may wait on the link behind what we hold back ourselves.
+            if (m_readingHeld) {
+                armKeepalive();
+                return;
+            }
             KT_LOG(QStringLiteral("messaging: the server did not answer a ping; reconnecting"));
             m_transport->close();
             onClosed(XmppCloseReason::Lost);
@@ -404,6 +411,17 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
         else
             announceKept(message);
     });
+    holdReadingWhileUnstored();
+}
+
+void XmppChatManager::holdReadingWhileUnstored()
+{
+    const int waiting = incomingWaiting();
+    const bool hold = m_readingHeld ? waiting > maxReceivedUnstored / 2 : waiting >= maxReceivedUnstored;
+    if (hold == m_readingHeld || !m_streamUp)
+        return;
+    m_readingHeld = hold;
+    m_transport->holdReading(hold);
 }
 
 void XmppChatManager::onIqResult(const QString& id, bool)

@@ -35,6 +35,10 @@ public:
     // has not come within keepaliveTimeout.
     static constexpr double keepaliveInterval = 60;
     static constexpr double keepaliveTimeout = 45;
+    // Received messages waiting for the store past which the link is read no more, until
+    // half of them are written: a flood faster than the store waits on the link, not in
+    // memory.
+    static constexpr int maxReceivedUnstored = 1000;
 
     XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
                     const QString& dataFolder, std::shared_ptr<MessageStore> store = nullptr);
@@ -102,6 +106,8 @@ private:
     void onClosed(XmppCloseReason reason);
     void onStanza(const QString& xml);
     void onChatMessage(const MessagePtr& message);
+    void incomingWritten() override { holdReadingWhileUnstored(); }
+    void holdReadingWhileUnstored();
     void onIqResult(const QString& id, bool error);
     void onMessageError(const QString& id, const QString& from, int code);
     void beginSession();
@@ -135,6 +141,7 @@ private:
 
     Phase m_phase = Phase::Offline;
     bool m_streamUp = false;  // the transport's session is up (maybe not ready yet)
+    bool m_readingHeld = false;
     QQueue<Request> m_requests;
     QString m_attemptUser;
     QString m_attemptPassword;

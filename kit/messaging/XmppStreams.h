@@ -20,8 +20,18 @@ struct XmppStreamEvent {
 
 // The one thread that runs libstrophe, shared by every stream of the process. Streams
 // are named by numbers the caller chooses; commands are queued and run in order.
+//
+// A stream reads from its server only while the caller keeps up: once maxWaitingStanzas
+// stanzas it reported (or maxWaitingBytes of their text) wait for the caller to take
+// them, it stops reading, and the server waits on the link, until the caller has taken
+// some. Nothing is dropped and the order stays; what one read of the link brought past
+// the bound waits in the module. A stream that does not read writes nothing either
+// (libstrophe does both in one step): what is sent meanwhile waits, under its own bound.
 class XmppStreams {
 public:
+    static constexpr int maxWaitingStanzas = 256;
+    static constexpr qint64 maxWaitingBytes = 1024 * 1024;
+
     using Report = std::function<void(const XmppStreamEvent& event)>;
     // Stops the thread: open streams are closed with a closing stream, then dropped.
     virtual ~XmppStreams() = default;
@@ -30,6 +40,11 @@ public:
     virtual void open(quint64 stream, const XmppAccount& account, Report report) = 0;
     virtual void send(quint64 stream, const QByteArray& stanza) = 0;
     virtual void close(quint64 stream) = 0;
+    // The caller took the oldest stanza the stream reported and not taken yet. Any thread.
+    virtual void taken(quint64 stream) = 0;
+    // A held stream reads nothing from its server until it is let go (its caller cannot
+    // keep up further on); what it read already is still reported.
+    virtual void hold(quint64 stream, bool held) = 0;
 };
 
 // The module's entry: a new thread running libstrophe. `log` gets the library's warnings

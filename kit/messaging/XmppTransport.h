@@ -36,6 +36,10 @@ public:
     virtual void send(const QString& stanza) = 0;
     // Ends the session with a closing stream; no `closed` follows.
     virtual void close() = 0;
+    // While held, the session reads nothing more from the server, which waits on the link
+    // (what was read already still comes); a new session starts unheld. A transport
+    // that cannot hold ignores it.
+    virtual void holdReading(bool held) { Q_UNUSED(held) }
 
 signals:
     void connected();

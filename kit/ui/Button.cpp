@@ -207,9 +207,15 @@ QRectF place(const QRectF& area, const QSizeF& group, const QSizeF& size, double
              ContentHorizontalAlignment h, ContentVerticalAlignment v)
 {
     double x;
+    double width = size.width();
     switch (h) {
         case ContentHorizontalAlignment::Left:
             x = area.left();
+            break;
+        case ContentHorizontalAlignment::Fill:
+            // The element stretches from its place to the area's far edge.
+            x = area.left();
+            width = std::max(0.0, area.width() - offset);
             break;
         case ContentHorizontalAlignment::Right:
             x = area.right() - group.width();
@@ -235,7 +241,7 @@ QRectF place(const QRectF& area, const QSizeF& group, const QSizeF& size, double
             y = area.center().y() - size.height() / 2;
             break;
     }
-    return QRectF(x + offset, y, size.width(), height);
+    return QRectF(x + offset, y, width, height);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/ui/GestureRecognizer.h"
 
+#include "kit/ui/View.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -54,7 +56,11 @@ QPointF GestureRecognizer::locationInView(const QWidget* view) const
     if (!m_view)
         return m_last;
     const QWidget* target = view ? view : m_view->window();
-    return target->mapFromGlobal(m_view->mapToGlobal(m_last));
+    QPointF at = target->mapFromGlobal(m_view->mapToGlobal(m_last));
+    // In the view's bounds coordinates, which its outset moves within the widget.
+    if (auto* v = qobject_cast<const View*>(target))
+        at -= QPointF(v->outset().left, v->outset().top);
+    return at;
 }
 
 void GestureRecognizer::requireGestureRecognizerToFail(GestureRecognizer* other)

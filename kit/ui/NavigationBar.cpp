@@ -20,6 +20,35 @@ QSet<NavigationBar*>& liveBars()
     return bars;
 }
 
+// The title row. A child of the bar rather than painted by it, so that a view a screen
+// puts under the bar's subviews (a tint of its own) stays under the title too.
+class TitleLayer : public QWidget {
+public:
+    explicit TitleLayer(NavigationBar* bar) : QWidget(bar), m_bar(bar)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("kitNavigationTitle"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QString title = m_bar->displayedTitle();
+        if (title.isEmpty())
+            return;
+        const NavigationBar::Appearance& a = NavigationBar::appearance();
+        QPainter p(this);
+        p.setFont(a.titleFont);
+        p.setPen(a.titleColor);
+        const QString shown = QFontMetrics(a.titleFont).elidedText(title, Qt::ElideRight, width());
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    NavigationBar* m_bar;
+};
+
 QFont defaultTitleFont()
 {
     return Font::boldSystemFontOfSize(17);
@@ -110,7 +139,10 @@ void NavigationBar::appearanceDidChange()
 NavigationBar::NavigationBar(QWidget* parent) : View(QRectF(0, 0, 320, kHeight), parent)
 {
     liveBars().insert(this);
+    m_titleLayer = new TitleLayer(this);
+    m_titleLayer->show();
     applyTint();
+    layoutSubviews();
 }
 
 NavigationBar::~NavigationBar()
@@ -268,6 +300,8 @@ void NavigationBar::rebuild()
     }
     layoutSubviews();
     update();
+    if (m_titleLayer)
+        m_titleLayer->update();
 }
 
 void NavigationBar::layoutSubviews()
@@ -294,6 +328,8 @@ void NavigationBar::layoutSubviews()
         place(w, right);
         right -= kItemMargin;
     }
+    if (m_titleLayer)
+        m_titleLayer->setGeometry(80, int(rowTop), std::max(0, int(width()) - 160), int(kRow));
     if (m_titleView) {
         const QSize s = m_titleView->size();
         m_titleView->move(int((width() - s.width()) / 2), int(rowTop + (kRow - s.height()) / 2));
@@ -324,14 +360,6 @@ void NavigationBar::drawRect(QPainter& p, const QRectF& rect)
         a.backgroundImage.drawInRect(p, rect);
     else
         p.fillRect(rect, m_barTint.isValid() ? m_barTint : a.barTintColor);
-    const QString title = displayedTitle();
-    if (title.isEmpty())
-        return;
-    p.setFont(a.titleFont);
-    p.setPen(a.titleColor);
-    const QRectF row(80, kStatusBand, rect.width() - 160, kRow);
-    const QString shown = QFontMetrics(a.titleFont).elidedText(title, Qt::ElideRight, int(row.width()));
-    p.drawText(row, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
 }  // namespace kit

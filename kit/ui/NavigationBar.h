@@ -119,6 +119,7 @@ private:
     QList<QPointer<QWidget>> m_left;
     QList<QPointer<QWidget>> m_right;
     QPointer<QWidget> m_titleView;
+    QWidget* m_titleLayer = nullptr;  // paints the title text
     BarItemButton* m_backButton = nullptr;
     QColor m_barTint;
     QColor m_tint;

@@ -44,6 +44,9 @@ void ScrollView::init()
 {
     m_content = new View(this);
     m_content->setObjectName(QStringLiteral("kitScrollContent"));
+    // Content above or left of the origin (in the insets) shows: the scroll view clips
+    // to its own bounds, not to the content.
+    m_content->setDrawsSubviewsOutsideBounds(true);
     setClipsToBounds(true);
     updateContainer();
 }

@@ -4,6 +4,7 @@
 #include "kit/ui/Keyboard.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,11 +126,84 @@ void View::applyGeometry()
         shown.setSize(shown.size() * std::max(0.0, m_shownScale));
         shown.moveCenter(c);
     }
+    // The widget takes in the outset; the superview's own outset moves its bounds origin.
+    shown.adjust(-m_outset.left, -m_outset.top, m_outset.right, m_outset.bottom);
+    auto* super = qobject_cast<View*>(parentWidget());
+    m_superOrigin = super ? QPointF(super->m_outset.left, super->m_outset.top) : QPointF();
+    shown.translate(m_superOrigin);
     const QRect r(int(std::lround(shown.x())), int(std::lround(shown.y())),
                   int(std::lround(std::max(0.0, shown.width()))),
                   int(std::lround(std::max(0.0, shown.height()))));
     if (geometry() != r)
         setGeometry(r);
+    if (super && !isWindow())
+        super->updateOutset();
+}
+
+void View::setDrawsSubviewsOutsideBounds(bool on)
+{
+    m_spills = on;
+    updateOutset();
+}
+
+bool View::masksSelf() const
+{
+    return m_clips || !m_maskPath.isEmpty() || (m_masksToBounds && m_cornerRadius > 0);
+}
+
+void View::updateOutset()
+{
+    if (m_updatingOutset)
+        return;
+    EdgeInsets outset;
+    if (m_spills && !masksSelf()) {
+        // Where the shown subviews reach, in bounds coordinates.
+        const QPointF origin(m_outset.left, m_outset.top);
+        const QRectF own(QPointF(0, 0), m_shownFrame.size());
+        QRectF reach = own;
+        for (QObject* child : children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w->isWindow() || w->isHidden())
+                continue;
+            const QRectF r = QRectF(w->geometry()).translated(-origin);
+            if (!r.isEmpty())
+                reach |= r;
+        }
+        outset.top = std::ceil(std::max(0.0, own.top() - reach.top()));
+        outset.left = std::ceil(std::max(0.0, own.left() - reach.left()));
+        outset.bottom = std::ceil(std::max(0.0, reach.bottom() - own.bottom()));
+        outset.right = std::ceil(std::max(0.0, reach.right() - own.right()));
+    }
+    setOutset(outset);
+}
+
+void View::setOutset(const EdgeInsets& outset)
+{
+    if (outset == m_outset) {
+        if (!outset.isZero())
+            applyMask();  // a subview moved within the outset
+        return;
+    }
+    m_updatingOutset = true;
+    const QPoint moved(int(std::lround(outset.left - m_outset.left)),
+                       int(std::lround(outset.top - m_outset.top)));
+    m_outset = outset;
+    applyGeometry();
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (auto* v = qobject_cast<View*>(w))
+            v->applyGeometry();
+        else
+            w->move(w->pos() + moved);
+    }
+    m_updatingOutset = false;
+    applyMask();
+    update();
+    // The superview's mask takes in this view's new one.
+    if (auto* super = qobject_cast<View*>(parentWidget()); super && !isWindow())
+        super->updateOutset();
 }
 
 void View::setCenter(const QPointF& c)
@@ -295,7 +369,18 @@ void View::setMasksToBounds(bool masks)
 
 void View::applyMask()
 {
-    if (!m_maskPath.isEmpty()) {
+    if (!m_outset.isZero()) {
+        // Beyond the bounds only the subviews that stand out draw and take touches.
+        const QRect own(int(std::lround(m_outset.left)), int(std::lround(m_outset.top)),
+                        int(std::lround(m_shownFrame.width())), int(std::lround(m_shownFrame.height())));
+        QRegion region(own);
+        for (QObject* child : children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+                if (!own.contains(w->geometry()))
+                    region |= w->mask().isEmpty() ? QRegion(w->geometry()) : w->mask().translated(w->pos());
+        if (mask() != region)
+            setMask(region);
+    } else if (!m_maskPath.isEmpty()) {
         setMask(QRegion(m_maskPath.toFillPolygon().toPolygon()));
     } else if (m_masksToBounds && m_cornerRadius > 0) {
         QPainterPath path;
@@ -332,12 +417,37 @@ QObject* View::nextResponder() const
     return nullptr;
 }
 
+bool View::event(QEvent* event)
+{
+    // A subview shown or hidden may change how far its superview reaches.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        if (auto* super = qobject_cast<View*>(parentWidget()); super && !isWindow())
+            super->updateOutset();
+    if (event->type() == QEvent::ParentChange && !isWindow()) {
+        // The new superview's bounds origin may lie elsewhere in its widget.
+        auto* super = qobject_cast<View*>(parentWidget());
+        const QPointF origin = super ? QPointF(super->m_outset.left, super->m_outset.top) : QPointF();
+        if (origin != m_superOrigin) {
+            move(pos() + (origin - m_superOrigin).toPoint());
+            m_superOrigin = origin;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void View::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (m_spills && (event->added() || event->removed()))
+        updateOutset();
+}
+
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Keep the double frame when Qt resizes us from outside (a top-level window); our
     // own animated or scaled placement is not such a change.
-    const bool ours = Animation::isAnimating(this) || m_shownScale != 1.0;
+    const bool ours = Animation::isAnimating(this) || m_shownScale != 1.0 || !m_outset.isZero();
     if (!ours && (std::lround(m_frame.width()) != event->size().width() ||
                   std::lround(m_frame.height()) != event->size().height())) {
         m_frame.setSize(event->size());
@@ -353,7 +463,13 @@ void View::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
+    QRectF r = rect();
+    if (!m_outset.isZero()) {
+        // Drawn in bounds coordinates, and only within the bounds.
+        r = QRectF(QPointF(0, 0), m_shownFrame.size());
+        p.translate(m_outset.left, m_outset.top);
+        p.setClipRect(r);
+    }
     if (m_background.alpha() > 0) {
         if (m_cornerRadius > 0) {
             QPainterPath path;

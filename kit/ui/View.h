@@ -108,7 +108,19 @@ public:
     {
         m_clips = clips;
         update();
+        updateOutset();
     }
+
+    // The platform draws subviews that stand out of a view that does not clip; a widget
+    // cannot draw outside its rectangle. A view that lets its subviews stand out reaches
+    // as far beyond its edges as they do: its own drawing stays within its bounds, and
+    // beyond them a touch lands only on those subviews.
+    bool drawsSubviewsOutsideBounds() const { return m_spills; }
+    void setDrawsSubviewsOutsideBounds(bool on);
+    // How far the widget reaches beyond the frame on each side. Subview frames stay in
+    // bounds coordinates; Qt's own positions and mappings for this view are in the widget's,
+    // offset by the top and left outset.
+    EdgeInsets outset() const { return m_outset; }
 
     int autoresizingMask() const { return m_autoresizing; }
     void setAutoresizingMask(int mask) { m_autoresizing = mask; }
@@ -132,6 +144,8 @@ public:
     QObject* nextResponder() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Subclasses draw their content here; the background and border are done already.
@@ -140,6 +154,9 @@ protected:
 private:
     void applyGeometry();
     void applyMask();
+    void updateOutset();
+    void setOutset(const EdgeInsets& outset);
+    bool masksSelf() const;
     void showAlpha(double alpha);
     void applyInteraction();
     void notifyTintChange();
@@ -156,6 +173,10 @@ private:
     double m_borderWidth = 0;
     bool m_masksToBounds = false;
     bool m_clips = false;
+    bool m_spills = false;
+    bool m_updatingOutset = false;
+    EdgeInsets m_outset;
+    QPointF m_superOrigin;  // the superview's outset this view was placed with
     bool m_layoutPending = false;
     int m_autoresizing = None;
     bool m_interaction = true;

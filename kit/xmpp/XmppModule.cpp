@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -45,10 +46,16 @@ struct Session {
     xmpp_log_t log{};
     bool up = false;
     bool closing = false;  // closed by us: nothing more is reported
+    bool held = false;     // by the caller
     bool ended = false;
     bool authFailed = false;
     std::deque<QByteArray> unsent;  // not handed to libstrophe yet
     qint64 unsentBytes = 0;
+    // What the stream read, in order, not reported yet: stanzas past the caller's bound
+    // wait here, and what happened after them waits behind them.
+    std::deque<XmppStreamEvent> unreported;
+    std::deque<qsizetype> untaken;  // the sizes (bytes) of the stanzas reported, not taken yet
+    qint64 untakenBytes = 0;
     kit::XmppStreams::Report report;
     const std::function<void(const QString&)>* warn = nullptr;
 
@@ -58,11 +65,43 @@ struct Session {
             (*warn)(line);
     }
     void tell(XmppStreamEvent::Kind kind, const QString& stanza = {},
-              XmppCloseReason reason = XmppCloseReason::Unreachable) const
+              XmppCloseReason reason = XmppCloseReason::Unreachable)
     {
-        if (report)
-            report(XmppStreamEvent{kind, stanza, reason});
+        unreported.push_back(XmppStreamEvent{kind, stanza, reason});
     }
+    bool callerFull() const
+    {
+        return int(untaken.size()) >= kit::XmppStreams::maxWaitingStanzas ||
+               untakenBytes >= kit::XmppStreams::maxWaitingBytes;
+    }
+    // Reports what was read while the caller has room for it (all of it when `all`: the
+    // stream ends).
+    void reportRead(bool all = false)
+    {
+        while (!unreported.empty()) {
+            XmppStreamEvent& event = unreported.front();
+            if (event.kind == XmppStreamEvent::Stanza) {
+                if (!all && callerFull())
+                    return;
+                const qsizetype bytes = event.stanza.size() * qsizetype(sizeof(QChar));
+                untaken.push_back(bytes);
+                untakenBytes += bytes;
+            }
+            if (report)
+                report(event);
+            unreported.pop_front();
+        }
+    }
+    void taken(int count)
+    {
+        for (; count > 0 && !untaken.empty(); --count) {
+            untakenBytes -= untaken.front();
+            untaken.pop_front();
+        }
+    }
+    // Reads from the server only while all it read is reported; a stream closing runs on
+    // to its end.
+    bool reads() const { return closing || (!held && unreported.empty() && !callerFull()); }
 };
 
 bool isSaslFailure(const char* msg)
@@ -266,6 +305,7 @@ public:
     ~Worker() override
     {
         m_stopping = true;
+        m_wake.notify_one();
         m_thread.join();
     }
 
@@ -278,20 +318,33 @@ public:
         push({Command::Send, stream, {}, stanza, {}});
     }
     void close(quint64 stream) override { push({Command::Close, stream, {}, {}, {}}); }
+    void hold(quint64 stream, bool held) override { push({Command::Hold, stream, {}, {}, {}, held}); }
+    void taken(quint64 stream) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_taken[stream];
+        }
+        m_wake.notify_one();
+    }
 
 private:
     struct Command {
-        enum Kind { Open, Send, Close } kind;
+        enum Kind { Open, Send, Close, Hold } kind;
         quint64 session;
         kit::XmppAccount account;
         QByteArray stanza;
         Report report;
+        bool held = false;
     };
 
     void push(Command c)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_commands.push_back(std::move(c));
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_commands.push_back(std::move(c));
+        }
+        m_wake.notify_one();
     }
 
     Session* find(quint64 id)
@@ -381,6 +434,8 @@ private:
                     it->tell(XmppStreamEvent::Closed, {}, reasonOf(*it, nullptr));
             }
             if (it->ended) {
+                // What was read before the end is the caller's, whatever it has taken.
+                it->reportRead(true);
                 drop(*it);
                 it = m_sessions.erase(it);
             } else {
@@ -411,16 +466,26 @@ private:
         hooks.malformed.clear();
     }
 
+    // Runs the streams that may read; waits for a command, or for the caller to take
+    // what waits, when none may.
     void runOnce(unsigned long timeoutMs)
     {
-        if (m_sessions.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        std::size_t reading = 0;
+        for (const Session& s : m_sessions)
+            reading += s.reads() ? 1 : 0;
+        if (reading == 0) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                            [this] { return !m_commands.empty() || !m_taken.empty() || m_stopping; });
             return;
         }
-        const unsigned long each = std::max<unsigned long>(1, timeoutMs / m_sessions.size());
+        const unsigned long each = std::max<unsigned long>(1, timeoutMs / reading);
         for (Session& s : m_sessions) {
             feed(s);
-            xmpp_run_once(s.ctx, each);
+            if (s.reads()) {
+                xmpp_run_once(s.ctx, each);
+                s.reportRead();
+            }
         }
     }
 
@@ -428,9 +493,17 @@ private:
     {
         while (!m_stopping) {
             std::deque<Command> todo;
+            std::unordered_map<quint64, int> taken;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 todo.swap(m_commands);
+                taken.swap(m_taken);
+            }
+            for (const auto& [id, count] : taken) {
+                if (Session* s = find(id)) {
+                    s->taken(count);
+                    s->reportRead();
+                }
             }
             for (Command& c : todo) {
                 switch (c.kind) {
@@ -442,6 +515,10 @@ private:
                         break;
                     case Command::Close:
                         closeSession(c.session);
+                        break;
+                    case Command::Hold:
+                        if (Session* s = find(c.session))
+                            s->held = c.held;
                         break;
                 }
             }
@@ -465,6 +542,8 @@ private:
     const std::function<void(const QString&)> m_log;
     std::mutex m_lock;
     std::deque<Command> m_commands;
+    std::unordered_map<quint64, int> m_taken;  // stanzas the callers took, by stream
+    std::condition_variable m_wake;
     std::atomic<bool> m_stopping{false};
     std::list<Session> m_sessions;
     std::thread m_thread;

@@ -48,6 +48,8 @@ Scene sceneFrom(const QJsonObject& reply)
             widget.rect = rectFrom(w[QStringLiteral("r")]);
             widget.reachable = w[QStringLiteral("hit")].toBool();
             widget.focus = w[QStringLiteral("focus")].toBool();
+            widget.url = w[QStringLiteral("url")].toString();
+            widget.pageTitle = w[QStringLiteral("title")].toString();
             for (const QJsonValue& t : w[QStringLiteral("t")].toArray())
                 widget.texts.append({t[QStringLiteral("s")].toString(), rectFrom(t[QStringLiteral("r")]),
                                      t[QStringLiteral("hit")].toBool()});
@@ -145,6 +147,8 @@ QString Scene::dump() const
                                               .arg(w.rect.width())
                                               .arg(w.rect.height())
                                               .arg(w.reachable ? QString() : QStringLiteral(" (covered)"));
+        if (!w.url.isEmpty())
+            out += QStringLiteral(" <%1> \"%2\"").arg(w.url, w.pageTitle);
         for (const Text& t : w.texts)
             out += QStringLiteral(" \"%1\"%2")
                        .arg(t.text, t.reachable ? QString() : QStringLiteral("(covered)"));

@@ -35,6 +35,8 @@ struct Widget {
     bool reachable = false;
     bool focus = false;
     QList<Text> texts;
+    QString url;        // the page a web view shows
+    QString pageTitle;  // its title, once loaded
 };
 
 // What the front window shows.

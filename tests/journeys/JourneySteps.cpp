@@ -1,14 +1,20 @@
 #include "JourneySteps.h"
 
+#include "support/TestWaits.h"
+
 #include <QDirIterator>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
+#include <memory>
 
 namespace kt::journeys {
 
@@ -61,7 +67,18 @@ bool openTab(App& app, const QString& title, App::Where where)
 
 bool openMineRow(App& app, const QString& row, App::Where where)
 {
-    return openTab(app, QStringLiteral("我的"), where) && app.tap(row, where);
+    // The package rows come with the tab's first appearance after the hotspot authorisation,
+    // which may still be on its way after log-in: a user goes to another tab and back.
+    const auto shown = [&row](const Scene& s) { return s.shows(row); };
+    const auto reenter = [&] {
+        return openTab(app, QStringLiteral("热聊"), where) && openTab(app, QStringLiteral("我的"), where);
+    };
+    if (!openTab(app, QStringLiteral("我的"), where))
+        return false;
+    if (!app.holdsWithin(shown, 0) &&
+        !app.tapUntil(reenter, shown, QStringLiteral("the row \"%1\"").arg(row), where))
+        return false;
+    return app.tap(row, where);
 }
 
 bool tapPaymentMethod(App& app, int index, App::Where where)
@@ -143,12 +160,20 @@ bool tapMoreButton(App& app, int index, App::Where where)
 
 }  // namespace
 
-bool publishPost(App& app, const QStringList& photos, const QString& text, App::Where where)
+bool publishPost(App& app, const QStringList& photos, const QString& text, const QString& topic,
+                 App::Where where)
 {
     const auto hasFocus = [](const Scene& s) {
         return std::any_of(s.widgets.begin(), s.widgets.end(), [](const Widget& w) { return w.focus; });
     };
-    return app.tapBarButton(true, where) && app.waitFor(QStringLiteral("推荐话题:"), where) &&
+    // The topic's form is a web page whose answer is asked for at "发送": a user sees it
+    // loaded (its own title in place of its address) before sending.
+    const auto formLoaded = [](const Scene& s) {
+        return std::any_of(s.widgets.begin(), s.widgets.end(), [](const Widget& w) {
+            return !w.url.isEmpty() && !w.pageTitle.isEmpty() && !w.url.contains(w.pageTitle);
+        });
+    };
+    return app.tapBarButton(true, where) && app.waitFor(QStringLiteral("推荐话题:#") + topic, where) &&
            app.tapUntil([&] { return app.tapNamed(QStringLiteral("wantToSay"), 0, where); }, hasFocus,
                         QStringLiteral("the composer's text to take the focus"), where) &&
            app.type(text, where) && app.waitFor(text, where) &&
@@ -160,8 +185,21 @@ bool publishPost(App& app, const QStringList& photos, const QString& text, App::
                    return !s.named(QStringLiteral("imageButton%1").arg(photos.size() + 1)).isEmpty();
                },
                QStringLiteral("the photos in the composer"), where) &&
-           app.tap(QStringLiteral("推荐话题:"), where) && app.waitFor(QStringLiteral("参与话题:#"), where) &&
+           app.tap(QStringLiteral("推荐话题:"), where) &&
+           app.waitFor(QStringLiteral("参与话题:#") + topic, where) &&
+           app.waitFor(formLoaded, QStringLiteral("the topic's form"), where) &&
            app.tapBarButton(true, where) && app.waitGone(QStringLiteral("参与话题:#"), where);
+}
+
+QString webPageText(const QString& url)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
+    if (!QTest::qWaitFor([&reply] { return reply->isFinished(); }, kt::test::kWaitMs))
+        return {};
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(reply->readAll()));
+    return page.toPlainText();
 }
 
 bool openPeerConversation(App& app, App::Where where)

@@ -24,9 +24,13 @@ bool openMineRow(App& app, const QString& row, App::Where where = App::Where::cu
 // The order form's payment methods, pictures in a row under "支付方式" (WeChat first).
 bool tapPaymentMethod(App& app, int index, App::Where where = App::Where::current());
 
-// The board's composer: photos from the album, a text, the first recommended topic, sent.
-bool publishPost(App& app, const QStringList& photos, const QString& text,
+// The board's composer: photos from the album, a text, the recommended topic (`topic`, one
+// with a template form) and the form's answer as the form offers it, sent.
+bool publishPost(App& app, const QStringList& photos, const QString& text, const QString& topic,
                  App::Where where = App::Where::current());
+// The text of the web page at `url` as the stand-in serves it to a web view on the screen
+// (the driver sees no text inside web pages); empty when none comes.
+QString webPageText(const QString& url);
 
 // From the chat tab's following list, the demo peer's page and its "私聊".
 bool openPeerConversation(App& app, App::Where where = App::Where::current());

@@ -54,8 +54,9 @@ private slots:
 };
 KT_TEST(BoardJourney)
 
-// The composer: two photos from the album, a text and a recommended topic; the board lists
-// the post under the user's name with its photos.
+// The composer: two photos from the album, a text and the recommended topic with its
+// template form; the board lists the post under the user's name with its photos, the
+// form's answer as the form shows it, and no follow button on the user's own post.
 class ComposerJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -64,14 +65,33 @@ private slots:
         Journey journey;
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
-        STEP(publishPost(app, journey.photos(2), QStringLiteral("秋天的公园真美")));
+        STEP(publishPost(app, journey.photos(2), QStringLiteral("秋天的公园真美"),
+                         QStringLiteral("最爱的季节")));
+        int card = -1;
+        QString form;
         STEP(app.waitFor(
-            [](const Scene& s) {
+            [&](const Scene& s) {
                 const auto post = s.find(QStringLiteral("秋天的公园真美"));
                 const auto name = s.find(QStringLiteral("热点用户"));
-                return post && name && name->rect.top() < post->rect.top();
+                if (!post || !name || name->rect.top() >= post->rect.top())
+                    return false;
+                for (int i : s.ofClass(QStringLiteral("KTMessageTableCell")))
+                    if (s.widgets[i].rect.contains(post->rect.center()))
+                        card = i;
+                for (int i = card + 1; card >= 0 && i < s.widgets.size(); ++i)
+                    if (s.isInside(i, card) && s.widgets[i].url.contains(QStringLiteral("/template/")))
+                        form = s.widgets[i].url;
+                return !form.isEmpty();
             },
-            QStringLiteral("the new post on the board")));
+            QStringLiteral("the new post on the board with its form's answer")));
+        const Scene board = app.scene();
+        for (int i = card; i < board.widgets.size(); ++i)
+            if (board.isInside(i, card))
+                for (const Text& t : board.widgets[i].texts)
+                    QVERIFY2(t.text != QStringLiteral("＋关注"), qPrintable(board.dump()));
+        const QString answer = webPageText(form);
+        QVERIFY2(answer.contains(QStringLiteral("我的选择：秋天")) && !answer.contains(u'{'),
+                 qPrintable(form + u'\n' + answer));
     }
 };
 KT_TEST(ComposerJourney)
@@ -133,8 +153,8 @@ private slots:
 };
 KT_TEST(ShopJourney)
 
-// Settings: the image cache cleared, then log-out to the log-in screen, which a restart
-// keeps.
+// Settings: the image cache cleared (a second tap while the notice shows clears again),
+// then log-out to the log-in screen, which a restart keeps.
 class SettingsJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -145,8 +165,20 @@ private slots:
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(openMineRow(app, QStringLiteral("设置")));
         STEP(app.waitForAll({QStringLiteral("清空缓存"), QStringLiteral("退出登录")}));
+        const QPoint row = app.scene().find(QStringLiteral("清空缓存"))->rect.center();
         STEP(app.tap(QStringLiteral("清空缓存")));
         STEP(app.waitFor(QStringLiteral("缓存已经清空完毕！")));
+        // Tapped again while the notice shows: it clears again and says so a second time.
+        STEP(app.tapAt(row));
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                int notices = 0;
+                for (const Widget& w : s.widgets)
+                    for (const Text& t : w.texts)
+                        notices += t.text == QStringLiteral("缓存已经清空完毕！");
+                return notices == 2;
+            },
+            QStringLiteral("a second notice")));
         STEP(app.waitGone(QStringLiteral("缓存已经清空完毕！")));
         STEP(app.tap(QStringLiteral("退出登录")));
         STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));

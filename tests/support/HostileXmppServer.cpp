@@ -121,6 +121,23 @@ void HostileXmppServer::sendRepeated(const QByteArray& bytes, int times)
     send(bytes.repeated(times));
 }
 
+void HostileXmppServer::flood(int count, std::function<QByteArray(int)> make)
+{
+    m_flood = {count, 0, std::move(make)};
+    floodOn();
+}
+
+void HostileXmppServer::floodOn()
+{
+    constexpr qint64 buffered = 64 * 1024;
+    if (m_clients.empty())
+        return;
+    Client& client = *m_clients.back();
+    while (m_flood.next < m_flood.count && client.socket->state() == QAbstractSocket::ConnectedState &&
+           client.socket->bytesToWrite() < buffered)
+        client.socket->write(m_flood.make(m_flood.next++));
+}
+
 void HostileXmppServer::answer(const kit::XmlElement& request, const QString& from, const QString& payload)
 {
     send("<iq type='result' id='" + attribute(request.attribute(QStringLiteral("id"))) + "' from='" +
@@ -149,6 +166,7 @@ void HostileXmppServer::accept()
         Client* c = client.get();
         m_clients.push_back(std::move(client));
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(*c); });
+        connect(socket, &QTcpSocket::bytesWritten, this, &HostileXmppServer::floodOn);
     }
 }
 

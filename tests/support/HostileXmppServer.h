@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // Sent as they are to the latest client.
     void send(const QByteArray& bytes);
     void sendRepeated(const QByteArray& bytes, int times);
+    // Sends make(0) … make(count - 1) to the latest client as fast as it reads them: no
+    // more than a little waits in the server's own buffer.
+    void flood(int count, std::function<QByteArray(int)> make);
+    // The stanzas of the flood handed to the link so far.
+    int flooded() const { return m_flood.next; }
     // A result for `request` from `from` (an answer the client may have to refuse when
     // `from` is not whom it asked), carrying `payload` (XML text) when given.
     void answer(const kit::XmlElement& request, const QString& from, const QString& payload = {});
@@ -72,6 +78,7 @@ private:
     void authenticate(Client& client, const kit::XmlElement& auth);
     void finishScram(Client& client, const kit::XmlElement& response);
     void write(Client& client, const QByteArray& bytes);
+    void floodOn();
 
     std::unique_ptr<QTcpServer> m_server;
     std::vector<std::unique_ptr<Client>> m_clients;
@@ -83,6 +90,11 @@ private:
     QString m_boundJid;
     QByteArray m_received;
     QList<kit::XmlElement> m_stanzas;
+    struct Flood {
+        int count = 0;
+        int next = 0;
+        std::function<QByteArray(int)> make;
+    } m_flood;
 };
 
 }  // namespace kt::test

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace kt::test;
@@ -103,8 +104,9 @@ private slots:
         QTest::newRow("abc.mp3") << "abc.mp3" << tone << false << 2.0 << 0 << "abc.amr" << 2
                                  << QStringList{"abc.amr"};
         QTest::newRow("0.99 s") << "a" << tone << false << 0.99 << -100 << "" << 0 << QStringList{"a.wav"};
+        // The AMR file the coder began holds no speech and goes; the recording stays.
         QTest::newRow("no samples") << "a" << int(Kind::NoSamples) << false << 2.0 << 1035 << "" << 2
-                                    << QStringList{"a.amr", "a.wav"};
+                                    << QStringList{"a.wav"};
         QTest::newRow("recorder ends unsuccessfully")
             << "a" << tone << true << 2.0 << 1035 << "" << 0 << QStringList{"a.wav"};
     }
@@ -187,7 +189,7 @@ private slots:
     // Playing: which file the player got, the completion, and the session after.
     void playing_data()
     {
-        QTest::addColumn<QString>("setup");  // "amr", "twin only", "wav", "junk", "none"
+        QTest::addColumn<QString>("setup");  // "amr", "twin only", "wav", "junk", "no speech", "none"
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("ending");
         QTest::addColumn<QString>("played");
@@ -203,6 +205,9 @@ private slots:
                                             << "w.wav" << normal << "w.wav" << 0 << kRestored;
         QTest::newRow("not AMR") << "junk"
                                  << "j.amr" << normal << "" << -101 << kPlayback;
+        // The decoder writes a WAV header before it finds no frame: that is no conversion.
+        QTest::newRow("AMR without speech") << "no speech"
+                                            << "s.amr" << normal << "" << -101 << kPlayback;
         QTest::newRow("missing") << "none"
                                  << "gone.amr" << normal << "" << -101 << kPlayback;
         QTest::newRow("unsuccessful end")
@@ -236,6 +241,8 @@ private slots:
             QFile junk(env->buffer("j.amr"));
             QVERIFY(junk.open(QIODevice::WriteOnly));
             junk.write("not a voice file");
+        } else if (setup == "no speech") {
+            QVERIFY(kit::Files::writeAtomic(env->buffer("s.amr"), "#!AMR\n"));
         }
         kit::AudioSession::sharedInstance().reset();
         kit::AudioPlayer::setTestEnding(kit::AudioPlayer::TestEnding(ending));
@@ -251,6 +258,9 @@ private slots:
             QVERIFY(result->called);
         }
         QCOMPARE(codeOf(result->error), code);
+        // Nothing a failed conversion left is taken for the converted file next time.
+        if (code == -101)
+            QVERIFY(!QFile::exists(env->buffer(QFileInfo(path).completeBaseName() + ".wav")));
         QCOMPARE(kit::AudioPlayer::played(),
                  played.isEmpty() ? QStringList() : QStringList{env->buffer(played)});
         QCOMPARE(sessionState(), session);

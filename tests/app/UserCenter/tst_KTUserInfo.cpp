@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTMessageReport.h"
@@ -18,6 +19,7 @@
 #include "kit/messaging/Message.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationItem.h"
@@ -348,6 +350,34 @@ private slots:
         env->settle();
         QVERIFY(!bar->backgroundImage().isNull());
         QVERIFY(page->navigationBarView()->parentWidget() != bar);
+    }
+
+    // The cover runs up under the transparent bar, where it draws and takes the touches,
+    // so the bar's white items sit on the photo. Scrolled, the tint covers the whole bar
+    // and the title shows over it.
+    void coverRunsUnderTheBarAndTheTitleOverTheTint()
+    {
+        KTUserInfo* page = openPeer(otherReply("0"));
+        kit::NavigationBar* bar = env->nav->navigationBar();
+        kit::View* root = page->view();
+        QWidget* cover = page->myInfoHeaderView()->iconButton();
+        const QPoint underBar = root->mapFromGlobal(bar->mapToGlobal(QPoint(160, 2)));
+        QWidget* hit = root->childAt(underBar);
+        QVERIFY(hit == cover || cover->isAncestorOf(hit));
+        const QColor empty = kit::Color::groupTableViewBackground();
+        QVERIFY(root->grab().toImage().pixelColor(underBar) != empty);
+
+        page->userInfoTableView()->setContentOffset(QPointF(0, 300));
+        env->settle();
+        const QImage image = bar->grab().toImage();
+        const QColor tint = KTStyle::profileTint();
+        QCOMPARE(image.pixelColor(5, 2), tint);
+        QCOMPARE(image.pixelColor(5, 62), tint);
+        int title = 0;
+        for (int y = 20; y < 64; ++y)
+            for (int x = 100; x < 220; ++x)
+                title += image.pixelColor(x, y) != tint;
+        QVERIFY(title > 20);
     }
 
     // --- actions ---

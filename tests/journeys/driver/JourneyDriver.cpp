@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextItem>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -229,6 +230,13 @@ void describe(QWidget* window, QWidget* widget, const QRect& clip, int parent,
         entry.insert("hit", true);
     if (widget->hasFocus())
         entry.insert("focus", true);
+    // A web page paints no text here: its address and, once it has loaded, its title tell
+    // the test which page it shows.
+    if (const QVariant url = widget->property("url");
+        url.typeId() == QMetaType::QUrl && url.toUrl().isValid()) {
+        entry.insert("url", url.toUrl().toString(QUrl::FullyEncoded));
+        entry.insert("title", widget->property("title").toString());
+    }
     QJsonArray texts;
     for (const PaintedText& text : painted.value(widget)) {
         const QRectF& at = text.rect;

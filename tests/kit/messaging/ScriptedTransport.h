@@ -15,6 +15,7 @@ public:
     QStringList sent;
     int closes = 0;
     bool isOpen = false;
+    QList<bool> holds;  // every holdReading() call
 
     void open(const kit::XmppAccount& account) override
     {
@@ -26,6 +27,7 @@ public:
         if (isOpen)
             sent << stanza;
     }
+    void holdReading(bool held) override { holds << held; }
     void close() override
     {
         isOpen = false;

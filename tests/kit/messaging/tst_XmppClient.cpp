@@ -6,6 +6,7 @@
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/SqliteMessageStore.h"
+#include "kit/messaging/XmppAttachments.h"
 #include "kit/messaging/XmppChatManager.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
@@ -194,6 +195,42 @@ class TestXmppClient : public QObject {
         QVERIFY(chat->isConnected());
         rec->take();
     }
+    // Alice logged in, sending a voice message whose file's PUT `files` holds.
+    kit::MessagePtr sendVoiceUpHeld(kt::test::StandinServer& files)
+    {
+        files.on("/put/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(201)));
+        logInAlice();
+        const QString path = dir->path() + "/v.amr";
+        kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(64, 'v'));
+        return chat->asyncSendMessage(
+            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
+    }
+    // Answers the latest upload slot request with a slot on `files`; false when none was sent.
+    bool answerSlot(const kt::test::StandinServer& files)
+    {
+        static const QRegularExpression slotId("<iq [^>]*id=\"([^\"]+)\"[^>]*><request ");
+        QString requestId;
+        for (const QString& s : transport->sent)
+            if (const auto m = slotId.match(s); m.hasMatch())
+                requestId = m.captured(1);
+        transport->deliver(
+            iqAnswer("result", requestId, "upload.localhost",
+                     QString("<slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%1\"/>"
+                             "<get url=\"%2\"/></slot>")
+                         .arg(files.url("/put/v.amr").toString(), files.url("/get/v.amr").toString())));
+        return !requestId.isEmpty();
+    }
+    // Alice logged in, a received message "m0" on its way into a store that holds the write
+    // until the test releases it; null when the write never began.
+    std::shared_ptr<WatchedStore> aliceWithFirstWriteHeld()
+    {
+        const auto store = std::make_shared<WatchedStore>();
+        makeChat(store);
+        logInAlice();
+        store->holdFirst = true;
+        transport->deliver(textFromBob("m0"));
+        return store->entered.tryAcquire(1, kt::test::kWaitMs) ? store : nullptr;
+    }
     kit::MessagePtr sendText(const QString& text)
     {
         auto m = chat->asyncSendMessage(kit::Message::text("bob", text), nullptr);
@@ -335,23 +372,8 @@ private slots:
     {
         kt::test::StandinServer files;
         QVERIFY(files.listen());
-        files.on("/put/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(201)));
-        logInAlice();
-        const QString path = dir->path() + "/v.amr";
-        QVERIFY(kit::Files::writeAtomic(path, QByteArray("#!AMR\n") + QByteArray(64, 'v')));
-        auto voice = chat->asyncSendMessage(
-            kit::Message::create("bob", {kit::MessageBody::voice({path, "audio", 1})}), nullptr);
-        static const QRegularExpression slotId("<iq [^>]*id=\"([^\"]+)\"[^>]*><request ");
-        QString requestId;
-        for (const QString& s : transport->sent)
-            if (const auto m = slotId.match(s); m.hasMatch())
-                requestId = m.captured(1);
-        QVERIFY(!requestId.isEmpty());
-        transport->deliver(
-            QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"upload.localhost\" "
-                           "id=\"%1\"><slot xmlns=\"urn:xmpp:http:upload:0\"><put url=\"%2\"/>"
-                           "<get url=\"%3\"/></slot></iq>")
-                .arg(requestId, files.url("/put/v.amr").toString(), files.url("/get/v.amr").toString()));
+        const kit::MessagePtr voice = sendVoiceUpHeld(files);
+        QVERIFY(answerSlot(files));
         QVERIFY(!files.waitForRequest("/put/v.amr").path.isEmpty());
         transport->end(XmppCloseReason::Lost);
         settle();
@@ -378,6 +400,75 @@ private slots:
         QCOMPARE(files.requests("/put/v.amr").size(), 1);
         QCOMPARE(transport->sentMessages().size(), 1);
         QVERIFY(transport->sentMessages()[0].contains("id=\"" + voice->messageId() + "\""));
+    }
+
+    // An upload that never ends (the upload service gives no slot, or the file's server
+    // takes the PUT and never answers) fails once it has not moved for a while, the link
+    // still up, and the message is sent again like any failed one.
+    void stalledUploadFailsAndCanBeSentAgain_data()
+    {
+        QTest::addColumn<bool>("slotAnswered");
+        QTest::newRow("no slot comes") << false;
+        QTest::newRow("the PUT is never answered") << true;
+    }
+    void stalledUploadFailsAndCanBeSentAgain()
+    {
+        QFETCH(bool, slotAnswered);
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        const kit::MessagePtr voice = sendVoiceUpHeld(files);
+        if (slotAnswered) {
+            QVERIFY(answerSlot(files));
+            QVERIFY(!files.waitForRequest("/put/v.amr").path.isEmpty());
+        }
+        settle();
+        clock->advance(kit::XmppAttachments::stallTimeout - 1);
+        settle();
+        QCOMPARE(rec->take(), QStringList());
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Delivering);
+
+        clock->advance(1);
+        QTRY_COMPARE(voice->deliveryState(), kit::MessageDeliveryState::Failed);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " " +
+                                           QString::number(kit::ChatError::AttachmentNotFound)}));
+        QCOMPARE(chat->store()->message(voice->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
+        QVERIFY(chat->isConnected());
+
+        files.on("/put/v.amr", kt::test::Reply::withStatus(201));
+        transport->sent.clear();
+        chat->asyncResendMessage(voice, nullptr);
+        QVERIFY(answerSlot(files));
+        QTRY_COMPARE(transport->sentMessages().size(), 1);
+        transport->answerPings();
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " ok"}));
+        QCOMPARE(voice->firstBody()->remotePath(), files.url("/get/v.amr").toString());
+    }
+
+    // A download whose server takes the request and never answers ends the same way: the
+    // attachment fails once nothing has moved for the stall time, and can be fetched again.
+    void stalledDownloadFails()
+    {
+        kt::test::StandinServer files;
+        QVERIFY(files.listen());
+        files.on("/get/v.amr", kt::test::Reply::hold(kt::test::Reply::withStatus(200)));
+        logInAlice();
+        auto body = kit::MessageBody::voice({"", "audio", 1});
+        body->setRemotePath(files.url("/get/v.amr").toString());
+        QStringList results;
+        chat->asyncFetchMessage(
+            kit::Message::create("bob", {body}),
+            [&](const kit::MessagePtr&, const kit::OptionalError& e) { results << code(e); });
+        QVERIFY(!files.waitForRequest("/get/v.amr").path.isEmpty());
+        settle();
+        clock->advance(kit::XmppAttachments::stallTimeout - 1);
+        settle();
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Downloading);
+        clock->advance(1);
+        QTRY_COMPARE(results, QStringList({QString::number(kit::ChatError::AttachmentNotFound)}));
+        QCOMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Failed);
     }
 
     void receivingAndReadAcks()
@@ -592,12 +683,8 @@ private slots:
     // worth at a time, and the GUI thread writes none of it; each is told once stored.
     void aFloodIsWrittenInBatchesOffTheGuiThread()
     {
-        const auto store = std::make_shared<WatchedStore>();
-        makeChat(store);
-        logInAlice();
-        store->holdFirst = true;
-        transport->deliver(textFromBob("m0"));
-        QVERIFY(store->entered.tryAcquire(1, 60000));
+        const auto store = aliceWithFirstWriteHeld();
+        QVERIFY(store);
         const int more = 2 * kit::ReceivedWriter::maxBatch + 50;
         for (int i = 1; i <= more; ++i)
             transport->deliver(textFromBob(QString("m%1").arg(i)));
@@ -614,6 +701,35 @@ private slots:
             expected << QString("message m%1").arg(i) << "unread";
         QCOMPARE(rec->take(), expected);
         QCOMPARE(store->unreadCount("bob"), more + 1);
+    }
+
+    // Received messages the store has not taken yet are bounded: past the bound the link
+    // is read no more (the keepalive does not count it lost meanwhile), and once the store
+    // has caught up with half of them it is read again; every message comes, in order.
+    void aStoreThatFallsBehindHoldsTheLink()
+    {
+        const auto store = aliceWithFirstWriteHeld();
+        QVERIFY(store);
+        const int bound = kit::XmppChatManager::maxReceivedUnstored;
+        for (int i = 1; i < bound - 1; ++i)
+            transport->deliver(textFromBob(QString("m%1").arg(i)));
+        QCOMPARE(transport->holds, QList<bool>());
+        transport->deliver(textFromBob(QString("m%1").arg(bound - 1)));
+        QCOMPARE(transport->holds, QList<bool>({true}));
+        // What was read before the hold took still comes.
+        transport->deliver(textFromBob(QString("m%1").arg(bound)));
+        clock->advance(kit::XmppChatManager::keepaliveInterval);
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        QVERIFY(chat->isConnected());
+        QCOMPARE(transport->closes, 0);
+
+        store->release.release();
+        settle();
+        QCOMPARE(transport->holds, QList<bool>({true, false}));
+        QStringList expected;
+        for (int i = 0; i <= bound; ++i)
+            expected << QString("message m%1").arg(i);
+        QCOMPARE(rec->take().filter("message "), expected);
     }
 
     // A store another process holds keeps the messages waiting and is tried again on the

@@ -2,11 +2,15 @@
 #include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
 #include "kit/messaging/XmppStanza.h"
+#include "kit/messaging/XmppStreams.h"
 #include "support/HostileXmppServer.h"
+#include "support/OnOwnThread.h"
 #include "support/TestRegistry.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using kt::test::HostileXmppServer;
 
@@ -154,6 +158,50 @@ private slots:
         if (!sent.isEmpty())
             QVERIFY(server->received().contains("mechanism=\"" + sent + "\"") ||
                     server->received().contains("mechanism='" + sent + "'"));
+    }
+
+    // A server floods the client while its GUI thread takes nothing: the stream stops
+    // reading once the bound waits for the GUI thread, the rest waits on the link, and once
+    // the GUI thread goes on every message comes, in the order sent.
+    void aFloodWaitsOnTheLinkWhileTheGuiThreadIsHeld()
+    {
+        kt::test::OnOwnThread<HostileXmppServer> flooding;  // goes on while this thread is held
+        bool listening = false;
+        quint16 port = 0;
+        flooding.run([&](HostileXmppServer& s) {
+            listening = s.listen();
+            port = s.port();
+        });
+        QVERIFY(listening);
+        auto link = std::make_unique<kit::StropheTransport>();
+        const kit::StropheTransport* transport = link.get();
+        chat = std::make_unique<kit::XmppChatManager>(
+            kit::XmppSettings{"127.0.0.1", port, domain, "kthotspot", {}}, std::move(link),
+            dir->path() + "/flooded");
+        chat->addDelegate(&rec);
+        QCOMPARE(code(login()), QString("ok"));
+
+        const int bound = kit::XmppStreams::maxWaitingStanzas;
+        const int count = 3 * bound;
+        flooding.run([count](HostileXmppServer& s) {
+            s.flood(count, [to = s.boundJid().toUtf8()](int i) {
+                const QByteArray n = QByteArray::number(i);
+                return "<message type='chat' id='flood-" + n + "' from='bob@localhost/kthotspot' to='" + to +
+                       "'><body>" + n + "</body></message>";
+            });
+        });
+        QDeadlineTimer held(kt::test::kWaitMs);
+        while (transport->mostStanzasWaiting() < bound && !held.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+
+        QStringList sent;
+        for (int i = 0; i < count; ++i)
+            sent << "message flood-" + QString::number(i);
+        QTRY_COMPARE(rec.lines.filter("message ").size(), count);
+        QCOMPARE(rec.lines.filter("message "), sent);
+        QCOMPARE(transport->mostStanzasWaiting(), bound);
+        QVERIFY(chat->isConnected());
     }
 };
 

@@ -119,6 +119,21 @@ private slots:
         button.layoutSubviews();
         QCOMPARE(button.titleLabel()->frame().left(), button.imageView()->frame().right());
     }
+
+    // Aligned to fill both ways, the image view covers the whole button, whatever the
+    // picture's own size (a photo button fills it by its content mode).
+    void imageFillsTheButtonWhenAlignedToFill()
+    {
+        kit::Button button(QRectF(0, 0, 320, 260));
+        button.setImage(kit::Image(solid(240, 240, Qt::blue)));
+        button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Fill);
+        button.setContentVerticalAlignment(kit::ContentVerticalAlignment::Fill);
+        button.layoutSubviews();
+        QCOMPARE(button.imageView()->frame(), QRectF(0, 0, 320, 260));
+        button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+        button.layoutSubviews();
+        QCOMPARE(button.imageView()->frame().size(), QSizeF(240, 260));
+    }
 };
 
 KT_TEST(TestButton)

@@ -1,4 +1,5 @@
 #include "kit/core/Clock.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ScrollView.h"
 #include "support/TestRegistry.h"
 #include "tests/kit/ui/ScrollTestUtil.h"
@@ -164,6 +165,55 @@ private slots:
         sv.setContentOffset(QPointF(0, 500));
         QCOMPARE(child->frame(), QRectF(0, 600, 320, 50));  // content coordinates stay
         QCOMPARE(child->mapTo(&sv, QPoint(0, 0)), QPoint(0, 100));
+    }
+
+    // The scroll view clips to its own bounds, not to the content: what stands above the
+    // content's origin shows in the top inset, takes the touches where it shows and
+    // nowhere else, and gestures still report content coordinates there.
+    void contentAboveTheOriginShowsInTheInset()
+    {
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setBackgroundColor(Qt::white);
+        sv.setContentSize(QSizeF(320, 1000));
+        sv.setContentInset({64, 0, 0, 0});
+        sv.setContentOffset(QPointF(0, -64));
+        auto* header = new kit::View(QRectF(0, 0, 320, 200));
+        header->setDrawsSubviewsOutsideBounds(true);
+        auto* cover = new kit::View(QRectF(0, -64, 160, 100));
+        cover->setBackgroundColor(Qt::red);
+        header->addSubview(cover);
+        sv.addSubview(header);
+        auto* band = new kit::View(QRectF(200, -40, 100, 20));  // straight in the content
+        band->setBackgroundColor(Qt::blue);
+        sv.addSubview(band);
+        sv.show();
+
+        auto pixel = [&sv](int x, int y) { return sv.grab().toImage().pixelColor(x, y); };
+        QCOMPARE(pixel(10, 2), QColor(Qt::red));
+        QCOMPARE(pixel(10, 99), QColor(Qt::red));
+        QCOMPARE(pixel(210, 30), QColor(Qt::blue));
+        QCOMPARE(pixel(180, 10), QColor(Qt::white));
+        QCOMPARE(cover->frame(), QRectF(0, -64, 160, 100));  // content coordinates stay
+        QCOMPARE(cover->mapTo(&sv, QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(sv.childAt(10, 2), cover);
+        QCOMPARE(sv.childAt(210, 30), band);
+        QCOMPARE(sv.childAt(180, 10), nullptr);  // the scroll view's own touch
+
+        auto* tap = new kit::TapGestureRecognizer;
+        kit::addGestureRecognizer(&sv, tap);
+        QPointF at;
+        tap->addAction(&sv,
+                       [&](kit::GestureRecognizer* g) { at = g->locationInView(sv.contentContainer()); });
+        QTest::mouseClick(&sv, Qt::LeftButton, {}, QPoint(180, 10));
+        QCOMPARE(at, QPointF(180, -54));
+
+        // Pulled further down, the cover follows; scrolled up, it is gone.
+        sv.setContentOffset(QPointF(0, -120));
+        QCOMPARE(pixel(10, 57), QColor(Qt::red));
+        QCOMPARE(pixel(10, 50), QColor(Qt::white));
+        sv.setContentOffset(QPointF(0, 100));
+        QCOMPARE(pixel(10, 2), QColor(Qt::white));
+        QCOMPARE(cover->mapTo(&sv, QPoint(0, 0)), QPoint(0, -164));
     }
 
     void zoomScalesTheZoomedViewWithinLimits()

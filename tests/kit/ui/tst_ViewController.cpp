@@ -140,6 +140,20 @@ private slots:
         kit::NavigationBar* bar = nav->navigationBar();
         QCOMPARE(bar->displayedTitle(), QString("话题"));
         QVERIFY(!bar->backButton());
+        // A view that a screen puts under the bar's subviews (a tint of its own) stays under
+        // the title as well.
+        auto* tint = new kit::View(QRectF(0, 0, 320, 64));
+        tint->setBackgroundColor(Qt::green);
+        bar->addSubview(tint);
+        tint->lower();
+        const QImage image = bar->grab().toImage();
+        int title = 0;
+        for (int y = 20; y < 64; ++y)
+            for (int x = 80; x < 240; ++x)
+                title += image.pixelColor(x, y) != QColor(Qt::green);
+        QVERIFY(title > 20);
+        QCOMPARE(image.pixelColor(5, 5), QColor(Qt::green));
+        delete tint;
 
         auto* b = new Probe("B", journal);
         b->setTitle("详情");

@@ -16,6 +16,16 @@ namespace {
 // The AMR magic alone holds no speech.
 constexpr qint64 kAMRMagicSize = 6;
 
+// A conversion that failed may leave a file behind (a header with no speech): it goes, so
+// that nothing takes it for the converted twin later.
+bool keptIfConverted(int result, const QString& outputPath)
+{
+    if (result == 0 && QFile::exists(outputPath))
+        return true;
+    QFile::remove(outputPath);
+    return false;
+}
+
 }  // namespace
 
 void EMCDDeviceManager::asyncStartRecordingWithFileName(const QString& fileName, StartCompletion completion)
@@ -187,14 +197,12 @@ bool EMCDDeviceManager::convertAMR(const QString& amrFilePath, const QString& wa
 {
     if (!QFile::exists(amrFilePath))
         return false;
-    EMVoiceConverter::amrToWav(amrFilePath, wavFilePath, seconds);
-    return QFile::exists(wavFilePath);
+    return keptIfConverted(EMVoiceConverter::amrToWav(amrFilePath, wavFilePath, seconds), wavFilePath);
 }
 
 bool EMCDDeviceManager::convertWAV(const QString& wavFilePath, const QString& amrFilePath)
 {
     if (!QFile::exists(wavFilePath))
         return false;
-    EMVoiceConverter::wavToAmr(wavFilePath, amrFilePath);
-    return QFile::exists(amrFilePath);
+    return keptIfConverted(EMVoiceConverter::wavToAmr(wavFilePath, amrFilePath), amrFilePath);
 }
