@@ -9,15 +9,9 @@
 #include "kit/core/Value.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextMetrics.h"
 
-#include <QFontMetricsF>
 #include <QHash>
-
-namespace {
-
-constexpr double kUnlimited = 1.0e7;
-
-}  // namespace
 
 QString KTUtility::getAppVersion()
 {
@@ -154,9 +148,9 @@ void KTUtility::removeObjectForKey(const QString& key)
 
 double KTUtility::singleLineWidthWithString(const QString& text, const QFont& font, double maxWidth)
 {
-    const QFontMetricsF metrics(font);
-    const double width =
-        metrics.boundingRect(QRectF(0, 0, kUnlimited, metrics.height()), Qt::TextSingleLine, text).width();
+    // The labels' own layout, so a row sized here shows its text whole (a CJK fallback
+    // font's lines are taller than the primary font's metrics say).
+    const double width = kit::TextMetrics::singleLineWidth(text, font);
     return width > maxWidth ? maxWidth : width;
 }
 
@@ -164,10 +158,8 @@ double KTUtility::textHeightString(const QString& text, const QFont& font, doubl
                                    bool isTotalText, double maxHeight)
 {
     double height = 0;
-    if (!text.isEmpty()) {
-        const QFontMetricsF metrics(font);
-        height = metrics.boundingRect(QRectF(0, 0, regionWidth, kUnlimited), Qt::TextWordWrap, text).height();
-    }
+    if (!text.isEmpty())
+        height = kit::TextMetrics::boundingRect(text, font, regionWidth).height();
     height = std::max(height, 0.0);
     return isTotalText ? height : std::min(height, maxHeight);
 }

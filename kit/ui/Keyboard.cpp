@@ -175,6 +175,16 @@ bool TextInput::resignFirstResponder()
     return true;
 }
 
+void TextInput::editorShown()
+{
+    if (!m_editing)
+        return;
+    Keyboard::shared().inputShown(this);
+    QWidget* editor = editorWidget();
+    if (!editor->hasFocus())
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
 void TextInput::editorFocusChanged(bool in, Qt::FocusReason reason)
 {
     if (in) {
@@ -285,6 +295,15 @@ void Keyboard::inputDidResignFirstResponder(TextInput* input)
     emit visibilityChanged(false);
 }
 
+void Keyboard::inputShown(TextInput* input)
+{
+    if (m_current != input || !m_currentWidget)
+        return;
+    showPanel(m_currentWidget->window(), true);
+    showAccessory(false);
+    showAccessory(true);
+}
+
 void Keyboard::showPanel(QWidget* window, bool show)
 {
     if (!show || !m_showsPanel || !window) {
@@ -292,7 +311,8 @@ void Keyboard::showPanel(QWidget* window, bool show)
             m_panel->hide();
         return;
     }
-    if (!m_panel || m_panel->window() != window) {
+    // A screen's view that was its own window on its way in is in another now.
+    if (!m_panel || m_panel->parentWidget() != window) {
         delete m_panel;
         m_panel = new KeyboardPanel(window);
     }

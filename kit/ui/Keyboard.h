@@ -61,6 +61,7 @@ private:
     template <class>
     friend class TextInputEditor;
     void editorFocusChanged(bool in, Qt::FocusReason reason);
+    void editorShown();
 
     bool m_editing = false;
     QString m_markedText;
@@ -110,6 +111,11 @@ protected:
         Base::focusOutEvent(event);
         m_owner->editorFocusChanged(false, event->reason());
     }
+    void showEvent(QShowEvent* event) override
+    {
+        Base::showEvent(event);
+        m_owner->editorShown();
+    }
 
 private:
     TextInput* m_owner;
@@ -147,6 +153,9 @@ public:
     // editing, in which case the new input does not become first responder.
     bool inputDidBecomeFirstResponder(TextInput* input);
     void inputDidResignFirstResponder(TextInput* input);
+    // The first responder now stands in a shown window (a screen asks for the keyboard
+    // as it loads, before its view is in one): the panel and accessory go there.
+    void inputShown(TextInput* input);
     // Marks a widget (and so its subtree) as part of a text input for tap-outside.
     static void markAsTextInput(QWidget* widget);
 

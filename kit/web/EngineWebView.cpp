@@ -43,11 +43,23 @@ bool sandboxNamespacesAvailable()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The engine writes its own lines to the terminal (a stand-in's certificate it checks
+// before the page's policy accepts it, its GPU set-up): only its fatal ones unless the
+// debug log is on, so a normal run stays quiet.
+void quietEngineLog()
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (Log::debugEnabled() || flags.contains("--log-level"))
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+}
+
 // The engine ends the whole program when its sandbox cannot be had: as root it refuses
 // to run with one, so there it runs without; for another user without the namespaces
 // it needs, it is not started and pages fail as without the engine.
 bool engineCanStart()
 {
+    quietEngineLog();
     if (::geteuid() == 0) {
         if (!sandboxSwitchedOff())
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -30,17 +30,25 @@ void installCommunity(kt::test::StandinServer& server)
     data.mediaBase = standin::mediaBase();
     kt::test::fixtures::installBoardFixtures(server, board);
     kt::test::fixtures::installBoardPictures(server);
-    // New posts join the newest list; the composer's topics carry a template form.
-    auto composer = kt::test::fixtures::composerFixtureData();
-    composer->mediaBase = data.mediaBase;
-    kt::test::fixtures::installComposerFixtures(server, composer, board);
-    // Every post's page shows the fixture's likers and comments, and keeps the replies sent.
+    // Every sample post's page shows the fixture's likers and comments, and keeps the
+    // replies sent.
     auto comments = kt::test::fixtures::commentFixtureData(kit::Clock::now());
     for (const QJsonValue& post : data.posts)
         comments->posts.insert(post[QStringLiteral("id")].toString(), post.toObject());
     comments->posts.insert(data.superdata.value(QStringLiteral("id")).toString(), data.superdata);
     comments->mediaBase = data.mediaBase;
     kt::test::fixtures::installCommentFixtures(server, comments);
+    // New posts join the newest list and open their own page, with nobody's likes or
+    // comments yet; the composer's topics carry a template form.
+    auto composer = kt::test::fixtures::composerFixtureData();
+    composer->mediaBase = data.mediaBase;
+    composer->onPublished = [comments](const QJsonObject& post) {
+        const QString id = post.value(QStringLiteral("id")).toString();
+        comments->posts.insert(id, post);
+        comments->commentsOf.insert(id, QJsonArray());
+        comments->likersOf.insert(id, QJsonArray());
+    };
+    kt::test::fixtures::installComposerFixtures(server, composer, board);
 }
 
 const standin::FixtureRegistrar community(kt::test::StandinRole::Community, installCommunity);

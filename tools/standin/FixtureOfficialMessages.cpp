@@ -5,7 +5,9 @@
 namespace {
 
 const standin::FixtureRegistrar notices(kt::test::StandinRole::Account, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installOfficialMessageFixtures(server);
+    // Their pictures come from the community stand-in, as the board's do.
+    kt::test::fixtures::installOfficialMessageFixtures(
+        server, QStringLiteral("/"), standin::mediaBase() + QStringLiteral("photos/21.jpg"));
 });
 
 }  // namespace

@@ -54,6 +54,15 @@ const standin::FixtureRegistrar profile(
         for (const QJsonValue& person : kt::test::fixtures::defriendListReply().value("userlist").toArray())
             data->defriend.insert(person["uuid"].toString(), "1");
         kt::test::fixtures::installProfileFixtures(server, data);
+        // One relation per person on every screen, as the pages keep it.
+        standin::people::setRelations(
+            {[data](const QString& id) {
+                 return kt::test::fixtures::userDomainReply(id, *data, 0).value("follow_status").toString();
+             },
+             [data](const QString& id, const QString& relation) {
+                 if (!data->follow.contains(id))
+                     data->follow.insert(id, relation);
+             }});
         // Who is who on every screen: the demo user as their profile now stands.
         standin::people::setOwnProfile([data] { return ownProfile(*data); });
         // The own profile of whoever asks: the number the demo user signed in with, or the

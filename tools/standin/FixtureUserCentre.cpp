@@ -46,7 +46,11 @@ const standin::FixtureRegistrar api(
 
 const standin::FixtureRegistrar community(
     StandinRole::Community,
-    [](StandinServer& s) { fixtures::installUserCentreCommunityFixtures(s, ownPosts()); }, true);
+    [](StandinServer& s) {
+        fixtures::installUserCentreCommunityFixtures(s, ownPosts(), QStringLiteral("/Interfaces/Appv27/"),
+                                                     standin::mediaBase());
+    },
+    true);
 
 const standin::FixtureRegistrar account(
     StandinRole::Account,

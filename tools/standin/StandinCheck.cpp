@@ -62,8 +62,24 @@ struct Checker {
 // What a screen shows of a person.
 struct Face {
     QString nickname, sex, age, avatar, sign;
+    QString relation;  // the demo user's follow code towards them
     QString where;
 };
+
+// The follow code a record tells: a people list's "follow_status", or a post's, comment's
+// or participant's "isattention" ("-1" is the user's own or the official account's).
+QString relationText(const QJsonObject& o)
+{
+    if (o.contains("follow_status"))
+        return kit::describe(o.value("follow_status"));
+    const QString code = o.contains("userid") ? kit::textOrEmpty(o.value("isattention")) : QString();
+    return code == u"-1" ? QString() : code;
+}
+
+bool isDemo(const QString& id)
+{
+    return id == QLatin1String(kt::test::fixtures::kDemoUuid) || id == u"me";
+}
 
 QString ageText(const QJsonObject& o)
 {
@@ -100,6 +116,7 @@ void collectFaces(const QJsonValue& value, const QString& where, QHash<QString, 
                     ageText(o),
                     avatar,
                     kit::textOrEmpty(o.value("sign")),
+                    relationText(o),
                     where};
     const auto known = seen.constFind(id);
     if (known == seen.constEnd()) {
@@ -116,6 +133,9 @@ void collectFaces(const QJsonValue& value, const QString& where, QHash<QString, 
     differs("age", known->age, face.age);
     differs("picture", known->avatar, face.avatar);
     differs("signature", known->sign, face.sign);
+    differs("relation", known->relation, face.relation);
+    if (isDemo(id) && !o.contains("follow_status") && !face.relation.isEmpty())
+        checker.fault(QStringLiteral("the demo user may follow themself in %1").arg(where));
 }
 
 void checkPeople(Checker& c)
@@ -255,6 +275,11 @@ void checkNewPost(Checker& c)
         c.fault(QStringLiteral("a published post is not the newest"));
         return;
     }
+    const QJsonValue own = c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
+                                  {{"postid", post["id"].toString()}, {"pageidx", "1"}})["objlist"];
+    if (own["subject"]["content"].toString() != u"秋天到了" || !own["lists"].toArray().isEmpty() ||
+        !own["likelist"].toArray().isEmpty())
+        c.fault(QStringLiteral("a published post's page shows another post or others' comments"));
     QJsonObject sample;  // the sample template post
     for (const QJsonValue& listed : page["objlist"]["lists"].toArray())
         if (listed["id"].toString() == u"1003")
@@ -280,6 +305,52 @@ void checkNewPost(Checker& c)
         c.fault(QStringLiteral("a published post's form shows its data, not its answer"));
 }
 
+// The official notices' and the favourites' pictures are served at the sizes asked for.
+void checkPictures(Checker& c)
+{
+    QStringList pictures;
+    for (const QJsonValue& notice : c.json(StandinRole::Account, kUser + "getpushmsglist",
+                                           {{"timestamp", "0"}, {"num", "10"}})["msglist"]
+                                        .toArray())
+        if (!notice["img"].toString().isEmpty())
+            pictures << notice["img"].toString() + "@300w.jpg";
+    for (const QJsonValue& post : c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                                         {{"operate", "collection"}, {"pageidx", "1"}})["objlist"]["lists"]
+                                      .toArray())
+        for (const QJsonValue& photo : post["attachment"].toArray())
+            pictures << photo["filepath"].toString() + "@80w.jpg";
+    if (pictures.size() < 5)
+        c.fault(QStringLiteral("the notices and favourites show %1 pictures").arg(pictures.size()));
+    for (const QString& address : pictures) {
+        const Reply reply = c.ask(StandinRole::Community, QUrl(address).path(QUrl::FullyDecoded));
+        if (!address.startsWith(mediaBase()) || reply.status != 200 || QImage::fromData(reply.body).isNull())
+            c.fault(QStringLiteral("the picture %1 is not served").arg(address));
+    }
+}
+
+// A follow on a person's page shows on the board after a refresh, as on the page.
+void checkFollowKept(Checker& c)
+{
+    const auto boardRelation = [&c](const QString& id) {
+        const QJsonValue page =
+            c.json(StandinRole::Community, kCommunity + "getPostList", {{"order", "1"}, {"pageidx", "1"}});
+        for (const QJsonValue& post : page["objlist"]["lists"].toArray())
+            if (kit::describe(post["userid"]) == id)
+                return kit::describe(post["isattention"]);
+        return QString();
+    };
+    const QString author = QStringLiteral("20151001");  // the first sample post's, not followed
+    if (boardRelation(author) != u"0")
+        c.fault(QStringLiteral("the first sample post's author is followed from the start"));
+    c.ask(StandinRole::Account, kUser + "follow", {{"uuid", author}});
+    const QString page = kit::describe(
+        c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", author}})["follow_status"]);
+    if (page != u"1" || boardRelation(author) != page)
+        c.fault(QStringLiteral("after a follow the page tells %1 and the board %2")
+                    .arg(page, boardRelation(author)));
+    c.ask(StandinRole::Account, kUser + "cancelfollow", {{"uuid", author}});
+}
+
 }  // namespace
 
 bool check(const Servers& servers)
@@ -289,6 +360,8 @@ bool check(const Servers& servers)
     checkSameEveryRun(c);
     checkChat(c);
     checkNewPost(c);
+    checkFollowKept(c);
+    checkPictures(c);
     return c.faults == 0;
 }
 

@@ -23,6 +23,8 @@ using kt::test::StandinServer;
 struct Directory {
     QHash<QString, Person> known;
     std::function<QJsonObject()> ownProfile;
+    Relations relations;
+    QHash<QString, QString> toldRelations;  // the first each list answer tells
     QString username = QString::fromLatin1(kt::test::fixtures::kDemoUsername);
 };
 
@@ -81,6 +83,18 @@ QString idOf(const QJsonValue& value)
     return value.isString() || value.isDouble() ? kit::describe(value) : QString();
 }
 
+// The relation's key in a record: a people list's "follow_status", or a post's or
+// participant's "isattention" ("-1" there is the user's own or the official account's,
+// and a topic's "isattention" has no "userid" beside it).
+QString relationKey(const QJsonObject& o)
+{
+    if (o.contains("uuid") && o.contains("follow_status"))
+        return QStringLiteral("follow_status");
+    if (o.contains("userid") && o.contains("isattention") && kit::describe(o.value("isattention")) != u"-1")
+        return QStringLiteral("isattention");
+    return {};
+}
+
 // Learns the people an answer names, those not known yet.
 void learn(const QJsonValue& value)
 {
@@ -98,8 +112,13 @@ void learn(const QJsonValue& value)
     QString id = idOf(o.value("userid"));
     if (id.isEmpty())
         id = idOf(o.value("uuid"));
+    if (id.isEmpty() || isDemo(id))
+        return;
+    const QString key = relationKey(o);
+    if (!key.isEmpty() && !directory().toldRelations.contains(id))
+        directory().toldRelations.insert(id, kit::describe(o.value(key)));
     const QString nickname = kit::textOrEmpty(o.value("nickname"));
-    if (id.isEmpty() || nickname.isEmpty() || isDemo(id) || directory().known.contains(id))
+    if (nickname.isEmpty() || directory().known.contains(id))
         return;
     Person p = madeUp(id);
     p.nickname = nickname;
@@ -160,6 +179,13 @@ void dress(QJsonObject& o)
             photos.replace(0, p.avatar);
             o.insert("avatars", photos);
         }
+        // The user's own posts have nobody to follow; their page as the peer sees it keeps
+        // the peer's relation.
+        const QString key = relationKey(o);
+        if (key == u"isattention" && isDemo(id))
+            put(o, key, QStringLiteral("-1"), false);
+        else if (!key.isEmpty() && !isDemo(id) && directory().relations.relation)
+            put(o, key, directory().relations.relation(id), false);
         break;
     }
     // The one a comment answers.
@@ -213,6 +239,11 @@ void setOwnProfile(std::function<QJsonObject()> profile)
     directory().ownProfile = std::move(profile);
 }
 
+void setRelations(Relations relations)
+{
+    directory().relations = std::move(relations);
+}
+
 void signedIn(const QString& username)
 {
     directory().username = username;
@@ -255,6 +286,9 @@ QJsonValue dressed(const QJsonValue& answer)
 void install(const std::map<StandinRole, StandinServer*>& servers)
 {
     learnFromLists(servers);
+    if (directory().relations.seed)
+        for (auto it = directory().toldRelations.cbegin(); it != directory().toldRelations.cend(); ++it)
+            directory().relations.seed(it.key(), it.value());
     for (const auto& [role, server] : servers) {
         if (role != StandinRole::Community && role != StandinRole::Account && role != StandinRole::Api)
             continue;

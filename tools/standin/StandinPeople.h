@@ -30,6 +30,16 @@ void setOwnProfile(std::function<QJsonObject()> profile);
 void signedIn(const QString& username);
 QString demoUsername();
 
+// The demo user's relation to each person (the follow codes "0" to "3") as the stand-in keeps
+// it for the run: `relation` tells it, `seed` keeps a first one where none is kept yet. The
+// first relation a list tells of a person is seeded, and every answer then tells the kept
+// one, so the board, the lists and the person's page agree, also after a follow.
+struct Relations {
+    std::function<QString(const QString& id)> relation;
+    std::function<void(const QString& id, const QString& relation)> seed;
+};
+void setRelations(Relations relations);
+
 // Learns who is who from the servers' list answers, then dresses every answer they give.
 void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& servers);
 

@@ -1,6 +1,8 @@
 #include "AppCoreEnvironment.h"
 #include "Common/KTUtility.h"
 #include "kit/device/DeviceInfo.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "support/TestRegistry.h"
 
 #include <QFontMetricsF>
@@ -151,6 +153,34 @@ private slots:
         QCOMPARE(KTUtility::singleLineWidthWithString(longText, font, 200), 200.0);
         const double shortWidth = KTUtility::singleLineWidthWithString("ab", font, 200);
         QVERIFY(shortWidth > 0 && shortWidth < 200);
+    }
+
+    // A cell sized by the measure must show its whole text: a Chinese post of two lines
+    // came out as one line and an ellipsis when the measure and the label disagreed.
+    void measuredTextFitsItsLabel()
+    {
+        const QString texts[] = {
+            QStringLiteral("欢迎来到热聊！请文明发言，共同维护社区环境。"),
+            QStringLiteral("今天的热点网速很快，在咖啡馆坐了一下午，顺便把这周的工作都做完了。"),
+            QStringLiteral("Mixed 中文 and English text 🌟 with an emoji, wrapped."),
+        };
+        for (const int size : {14, 15, 16, 17}) {
+            const QFont font = kit::Font::systemFontOfSize(size);
+            for (const QString& text : texts) {
+                const double h = KTUtility::textHeightString(text, font, 290, true, 0);
+                kit::Label label(QRectF(0, 0, 290, h));
+                label.setFont(font);
+                label.setNumberOfLines(0);
+                label.setText(text);
+                QVERIFY2(!label.isTruncated(), qPrintable(QStringLiteral("%1 at %2").arg(text).arg(size)));
+                const double w = KTUtility::singleLineWidthWithString(text, font, 1000);
+                kit::Label line(QRectF(0, 0, w, h));
+                line.setFont(font);
+                line.setNumberOfLines(1);
+                line.setText(text);
+                QVERIFY2(!line.isTruncated(), qPrintable(QStringLiteral("%1 at %2").arg(text).arg(size)));
+            }
+        }
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QTest>
 #include <QUrlQuery>
+#include <cmath>
 #include <ctime>
 
 using namespace kt::test;
@@ -330,6 +331,31 @@ private slots:
             QCOMPARE(line.title.styleAt(accentFrom).color, std::optional<QColor>(KTStyle::green()));
             QCOMPARE(line.title.styleAt(accentFrom + 3).color, std::optional<QColor>(KTStyle::green()));
             QCOMPARE(line.title.styleAt(accentFrom - 1).color, std::nullopt);
+        }
+    }
+
+    // The line's white words and its accent words ("立即购买", "马上续费") both stand out
+    // from the header's picture behind them (at least 3:1, as for large text).
+    void validityLineReadsOnTheHeader()
+    {
+        open();
+        const QRect line = screen->renewalFeesBtn()->frame().toRect();
+        const QImage shot =
+            screen->userHeaderView()->grab(QRect(line.left(), line.top(), 16, line.height())).toImage();
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (int y = 0; y < shot.height(); y += 4) {
+            const QColor behind = shot.pixelColor(8, y);
+            QVERIFY2(contrast(KTStyle::green(), behind) >= 3, qPrintable(behind.name()));
+            QVERIFY2(contrast(Qt::white, behind) >= 3, qPrintable(behind.name()));
         }
     }
 

@@ -399,6 +399,37 @@ private slots:
         QVERIFY(window.findChildren<kit::View*>().size() <= 1);
     }
 
+    // A screen asks for the keyboard as it loads, before its view stands in the window:
+    // the panel and the accessory go to the window once the input is shown there (not to
+    // the screen's own view, under the navigation bar), and the keys reach the input.
+    void anInputAskingBeforeItsScreenIsShownGetsTheKeys()
+    {
+        kit::View window(QRectF(0, 0, 320, 568));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* screen = new kit::View(QRectF(0, 0, 320, 504));
+        auto* field = new kit::TextField(QRectF(10, 10, 200, 30), screen);
+        auto* bar = new kit::View(QRectF(0, 0, 320, 44));
+        field->setInputAccessoryView(bar);
+        QVERIFY(field->becomeFirstResponder());
+
+        screen->setParent(&window);
+        screen->move(0, 64);
+        screen->show();
+        auto* panel = window.findChild<QWidget*>("kitSimulatedKeyboard");
+        QVERIFY(panel && panel->isVisibleTo(&window));
+        QCOMPARE(panel->parentWidget(), &window);
+        QCOMPARE(panel->geometry(), QRect(0, 568 - 216, 320, 216));
+        QCOMPARE(bar->parentWidget(), &window);
+        QCOMPARE(bar->frame(), QRectF(0, 568 - 216 - 44, 320, 44));
+        QTRY_VERIFY(field->editor()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "hi");
+        QCOMPARE(field->text(), QString("hi"));
+        QVERIFY(field->resignFirstResponder());
+        QVERIFY(!panel->isVisibleTo(&window));
+    }
+
     // The panel looks like the phone's keyboard: its keys drawn in rows on the grey,
     // each inside the panel and clear of the others, on the narrow and the wider phone.
     void thePanelDrawsThePhonesKeys_data()

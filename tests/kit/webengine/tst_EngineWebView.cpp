@@ -136,7 +136,8 @@ private slots:
     }
 };
 // As root the engine refuses to run with its sandbox, and would end the whole program
-// over it: the kit switches it off by itself, says so once, and pages load.
+// over it: the kit switches it off by itself, says so once, and pages load. Without the
+// debug log the engine's own lines stay off the terminal too.
 class EngineAsRootTest : public QObject {
     Q_OBJECT
 private slots:
@@ -149,7 +150,9 @@ private slots:
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         QStringList log;
         Log::setSink([&log](const QString& line) { log << line; });
+        Log::setDebugEnabled(false);
         auto restore = qScopeGuard([] {
+            Log::setDebugEnabled(true);
             Log::setSink(nullptr);
             WebViewFactory::setCreator({});
         });
@@ -169,6 +172,7 @@ private slots:
         std::unique_ptr<WebView> second(WebViewFactory::create());
         second->loadRequest(server.url("/a"));
         QCOMPARE(log.filter("without its sandbox").size(), 1);
+        QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--disable-gpu --log-level=3"));
     }
 };
 
