@@ -311,11 +311,13 @@ void Keyboard::showPanel(QWidget* window, bool show)
             m_panel->hide();
         return;
     }
-    // A screen's view that was its own window on its way in is in another now.
-    if (!m_panel || m_panel->parentWidget() != window) {
-        delete m_panel;
+    // A screen's view that was its own window on its way in is in another now. The panel
+    // moves rather than being deleted: this runs while its old parent is being shown, and
+    // Qt goes on through a copy of that parent's children.
+    if (!m_panel)
         m_panel = new KeyboardPanel(window);
-    }
+    else if (m_panel->parentWidget() != window)
+        m_panel->setParent(window);
     placeWidget(m_panel, frameInWindow(window));
     m_panel->raise();
     m_panel->show();

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -413,12 +414,17 @@ private slots:
         auto* bar = new kit::View(QRectF(0, 0, 320, 44));
         field->setInputAccessoryView(bar);
         QVERIFY(field->becomeFirstResponder());
+        // The panel the screen got first is moved, not deleted: it goes while Qt is
+        // showing the screen's children from a list of them it took before.
+        const QPointer<QWidget> early = screen->findChild<QWidget*>("kitSimulatedKeyboard");
 
         screen->setParent(&window);
         screen->move(0, 64);
         screen->show();
         auto* panel = window.findChild<QWidget*>("kitSimulatedKeyboard");
         QVERIFY(panel && panel->isVisibleTo(&window));
+        QVERIFY(early);
+        QCOMPARE(panel, early.data());
         QCOMPARE(panel->parentWidget(), &window);
         QCOMPARE(panel->geometry(), QRect(0, 568 - 216, 320, 216));
         QCOMPARE(bar->parentWidget(), &window);
