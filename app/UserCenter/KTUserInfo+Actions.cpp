@@ -1,13 +1,13 @@
 // The personal page's actions: the bottom bar, the "更多" sheet, the four relation
 // requests, the relation notices, and opening a chat, the report screen and the photos.
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTFollowHelper.h"
 #include "MessageBoard/KTMessageReport.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "UserCenter/KTAlterCoverController.h"
 #include "UserCenter/KTMyInfoTableHeaderView.h"

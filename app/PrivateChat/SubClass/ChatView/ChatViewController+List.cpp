@@ -1,11 +1,11 @@
 #include "ChatViewController.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/UIViewController+HUD.h"
 #include "External/EMAlertView/EMAlertView.h"
 #include "MessageView/ChatCell/EMChatTimeCell.h"
 #include "MessageView/ChatCell/EMChatViewCell.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Label.h"
 

@@ -47,6 +47,7 @@ public:
     static int followStatusForReader(const QJsonObject& ext, bool sentByReader);
     // The line a relation notice shows ("你关注了…", "…关注了你", …), or "" when the message
     // is no relation notice. `myAccount` is the reader's messaging account; the message text
-    // is taken after the emoticon conversion.
+    // is taken after the emoticon conversion. Defined with the chat, whose emoticon codes
+    // it reads (PrivateChat/Common/KTChatRelationLine.cpp).
     static QString relationLine(const kit::Message& message, const QString& myAccount);
 };

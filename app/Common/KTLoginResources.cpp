@@ -1,4 +1,4 @@
-#include "UserLogin/KTLoginResources.h"
+#include "Common/KTLoginResources.h"
 
 #include <QtGlobal>
 

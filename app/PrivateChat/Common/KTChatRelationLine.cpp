@@ -1,35 +1,9 @@
-// The reading side of the message extension: what a received (or sent) message's ext
-// means for the reader. Kept apart from the sending side, which needs the session and the
-// chat manager; reading needs neither.
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+// The line a relation notice shows in the chat. Declared with the message extension
+// (Common/KTChatMessgeExt.h) and defined here: it reads the chat's emoticon codes.
+#include "Common/KTChatMessgeExt.h"
 
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/messaging/Message.h"
-
-int KTChatMessgeExt::followStatusAfter(int statusBefore, int followType)
-{
-    if (followType == FollowTypeFollow && statusBefore == FollowNone)
-        return FollowsReceiver;
-    if (followType == FollowTypeFollow && statusBefore == FollowedByReceiver)
-        return FollowMutual;
-    if (followType == FollowTypeUnfollow && statusBefore == FollowsReceiver)
-        return FollowNone;
-    if (followType == FollowTypeUnfollow && statusBefore == FollowMutual)
-        return FollowedByReceiver;
-    return statusBefore;
-}
-
-int KTChatMessgeExt::followStatusForReader(const QJsonObject& ext, bool sentByReader)
-{
-    const int status = ext.value(CHAT_FOLLOW_STATUS).toInt();
-    if (sentByReader)
-        return status;
-    if (status == FollowsReceiver)
-        return FollowedByReceiver;
-    if (status == FollowedByReceiver)
-        return FollowsReceiver;
-    return status;
-}
 
 QString KTChatMessgeExt::relationLine(const kit::Message& message, const QString& myAccount)
 {

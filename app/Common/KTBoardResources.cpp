@@ -1,4 +1,4 @@
-#include "MessageBoard/KTBoardResources.h"
+#include "Common/KTBoardResources.h"
 
 #include <QtGlobal>
 

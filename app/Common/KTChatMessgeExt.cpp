@@ -1,4 +1,4 @@
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "Common/KTChatMessgeExt.h"
 
 #include "Common/KTAccessNetInfo.h"
 #include "kit/messaging/Message.h"

@@ -1,7 +1,7 @@
-#include "PrivateChat/Common/KTPeopleResources.h"
+#include "Common/KTPeopleResources.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTCoreResources.h"
-#include "MessageBoard/KTBoardResources.h"
 
 #include <QtGlobal>
 
