@@ -3,7 +3,7 @@
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
-#include "UserCenter/KTGetPackage.h"
+#include "Shop/KTGetPackage.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/ui/ScreenFactory.h"
 
