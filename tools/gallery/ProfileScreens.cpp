@@ -6,9 +6,9 @@
 #include "ProfileStage.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTAlterCoverController.h"
-#include "UserCenter/KTMyInfoInterestsView.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTAlterCoverController.h"
+#include "Profile/KTMyInfoInterestsView.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Color.h"
