@@ -3,13 +3,11 @@
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTViewController.h"
+#include "Profile/KTBaseInfoHeaderView.h"
 #include "Profile/KTMyInfoInterestsView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/TableView.h"
-#include "kit/ui/View.h"
+#include "Profile/KTProfileFieldRows.h"
 
 #include <QImage>
-#include <QJsonValue>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -22,13 +20,11 @@ namespace kit {
 class Button;
 }
 
-// The own profile's editor ("编辑信息"): four photo slots, the completeness badge, eight
-// field rows (each opens its field editor, which saves the field at once) and the
-// interests. Photo and interest changes stay on the screen until "保存" sends them in one
-// profile edit. The record is the personal page's own, changed in place and handed back.
+// The own profile's editor ("编辑信息"): four photo slots, the field rows with the completeness
+// badge (KTProfileFieldRows: each field is saved on its own screen) and the interests. Photo
+// and interest changes stay on the screen until "保存" sends them in one profile edit. The
+// record is the personal page's own, changed in place and handed back.
 class KTEditMyInfoViewController : public KTViewController,
-                                   public kit::TableViewDataSource,
-                                   public kit::TableViewDelegate,
                                    public KTActionSheetDelegate,
                                    public KTAlertViewDelegate,
                                    public KTMyInfoInterestsViewDelegate {
@@ -44,7 +40,6 @@ public:
     static constexpr auto kUserInterests = "kUserInterests";
     // How often the interest list is asked again at once after a refusal.
     static constexpr int kInterestRepeats = 3;
-    static const QStringList& builtInInterests();
 
     // --- rules, apart from the widgets ---
     // The slot list: the photos filled up with "kong" to four (more than four stay whole).
@@ -54,13 +49,7 @@ public:
     static QStringList sheetTitles(const QString& entry, int slot);
     // How many slots hold "kong".
     static int judeHowManyUnNull(const QStringList& slotEntries);
-    // Whether a field's old value counts as not filled in (missing, null or empty; for the
-    // two places also the blank an unknown id reads as).
-    static bool isUnfilled(const QString& value, bool place);
-    // The score after a successful save: interests removed or added, photos added to a
-    // profile that had none.
-    static qint64 scoreAfterSave(qint64 score, const QStringList& oldInterests, const QStringList& interests,
-                                 const QStringList& oldPhotos, const QStringList& savedPhotos);
+    static constexpr auto scoreAfterSave = &KTProfileFieldRows::scoreAfterSave;
 
     explicit KTEditMyInfoViewController(QObject* parent = nullptr);
     ~KTEditMyInfoViewController() override;
@@ -74,10 +63,9 @@ public:
     // --- state ---
     const QStringList& iconArray() const { return m_iconArray; }
     const QStringList& oldIconsArray() const { return m_oldIconsArray; }
-    const QStringList& oldInterestArray() const { return m_oldInterestArray; }
     int iconButtonIndex() const { return m_iconButtonIndex; }
     bool isRevesied() const { return m_isRevesied; }
-    const QStringList& cellTextLabelArray() const { return m_cellTextLabelArray; }
+    KTProfileFieldRows* fieldRows() const { return m_fieldRows; }
 
     // --- views ---
     void viewDidLoad() override;
@@ -85,11 +73,8 @@ public:
     kit::TableView* editMyInfoTableView();
     KTEditMyInfoTabelHeaderView* editMyInfoHeaderView();
     KTMyInfoInterestsView* tableViewFootView();
-    kit::View* baseInfoBackgroundView();
-    kit::Label* baseInfoLabel();
-    kit::Label* percentLabel();
     // Shows the score on the badge and keeps it as the record's completeness.
-    void setPercentLabelBackgroundColorAndTextWith(qint64 score);
+    void setPercentLabelBackgroundColorAndTextWith(qint64 score) { m_fieldRows->setScore(score); }
 
     // --- photo slots ---
     void onclickIconButton(kit::Button* sender);
@@ -109,16 +94,6 @@ public:
     void onClickLeftButtonItem();
     void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override;
 
-    // --- the rows ---
-    int numberOfRowsInSection(kit::TableView*, int) override { return int(m_cellTextLabelArray.size()); }
-    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
-                                              const kit::IndexPath& indexPath) override;
-    double heightForHeaderInSection(kit::TableView*, int) override { return 40; }
-    QWidget* viewForHeaderInSection(kit::TableView*, int) override { return baseInfoBackgroundView(); }
-    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    // The value a row shows for the record.
-    static QString rowValue(const KTMyInforModel& record, int row);
-
 private:
     void initSubViwes();
     void setNavigationBarItem();
@@ -130,11 +105,6 @@ private:
     void loginAgainAfterNotice(const QString& text);
     void pop();
     void saved(const QStringList& savedPhotos, const QStringList& sentInterests);
-    // A field editor saved `value` for `row`: the record, the score and the cache follow,
-    // and the badge and the row when the screen is still there.
-    static void fieldEdited(const std::shared_ptr<KTMyInforModel>& record,
-                            const QPointer<KTEditMyInfoViewController>& screen, int row,
-                            const QString& value);
     KTAvatarPicker* picker();
 
     std::shared_ptr<KTMyInforModel> m_myInfoModel;
@@ -144,13 +114,10 @@ private:
     QStringList m_oldInterestArray;
     int m_iconButtonIndex = 0;
     bool m_isRevesied = false;
-    QStringList m_cellTextLabelArray;
+    KTProfileFieldRows* m_fieldRows;
     QPointer<kit::View> m_backgroundView;
     QPointer<kit::TableView> m_editMyInfoTableView;
     QPointer<KTEditMyInfoTabelHeaderView> m_editMyInfoHeaderView;
     QPointer<KTMyInfoInterestsView> m_tableViewFootView;
-    QPointer<kit::View> m_baseInfoBackgroundView;
-    QPointer<kit::Label> m_baseInfoLabel;
-    QPointer<kit::Label> m_percentLabel;
     KTAvatarPicker* m_picker = nullptr;
 };

@@ -2,10 +2,12 @@
 
 #include "Common/KTAlertView.h"
 #include "Profile/KTEditMyInfoInterestsButton.h"
+#include "kit/core/Value.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
+#include <QJsonArray>
 #include <cmath>
 
 namespace {
@@ -275,4 +277,23 @@ void KTMyInfoInterestsView::showNotice(const QString& text)
     QWidget* screen = window();
     auto* box = new KTAlertView(kit::Screen::mainScreen().bounds(), text, 2);
     box->show(screen, nullptr);
+}
+
+const QStringList& KTMyInfoInterestsView::builtInInterests()
+{
+    static const QStringList list = {
+        QStringLiteral("电影"), QStringLiteral("摄影"), QStringLiteral("音乐"), QStringLiteral("体育"),
+        QStringLiteral("明星"), QStringLiteral("篮球"), QStringLiteral("旅行"), QStringLiteral("读书"),
+        QStringLiteral("跑步"), QStringLiteral("绘画"), QStringLiteral("健身"), QStringLiteral("电视剧")};
+    return list;
+}
+
+QStringList KTMyInfoInterestsView::offeredInterests(const QJsonValue& stored)
+{
+    if (!stored.isArray())
+        return builtInInterests();
+    QStringList offered;
+    for (const QJsonValue& name : stored.toArray())
+        offered.append(kit::describe(name));
+    return offered;
 }

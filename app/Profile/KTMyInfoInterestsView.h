@@ -3,6 +3,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ public:
     // Height of the view for a number of chosen interests.
     static double heightForCount(qsizetype count, int style);
     static bool judgeInterest(const QString& interest, const QStringList& list);
+    // The twelve offered before the server has given a batch.
+    static const QStringList& builtInInterests();
+    // The batch last given (as the editor keeps it), or the built-in twelve when none was kept.
+    static QStringList offeredInterests(const QJsonValue& stored);
     // Exactly one chosen: shows "最少要选择1个兴趣" and answers true.
     bool showAtLeastAlertViewWithMyInterestArray(const QStringList& list);
     // Builds one chosen tag per chosen interest at its grid place.

@@ -192,3 +192,16 @@ QString KTMyInforModel::calculatePercentWithIntegrities(const QString& integriti
 {
     return QStringLiteral("完整度%1%").arg(integrities);
 }
+
+QString KTMyInforModel::nameLine() const
+{
+    const bool missing =
+        nickname.isEmpty() || nickname == QLatin1String("(null)") || nickname == QLatin1String("<null>");
+    const QString name = missing ? QStringLiteral("Olvano用户") : nickname;
+    // "yyyy-MM-dd": month at 5, day from 8; too short a text holds neither.
+    if (birthday.size() < 8 || birthday == QLatin1String("(null)") || birthday == QLatin1String("<null>"))
+        return name;
+    const QString constellation =
+        calculateConstellationWithMonth(kit::intValue(birthday.mid(5, 2)), kit::intValue(birthday.mid(8)));
+    return QStringLiteral("%1 %2").arg(name, constellation);
+}

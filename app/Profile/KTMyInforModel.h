@@ -45,6 +45,9 @@ public:
     QString addtime() const;
     QString total() const;
     std::optional<QJsonArray> imglist() const;
+    // The pages' name line: "name constellation", or the name alone; "Olvano用户" for a
+    // missing nickname.
+    QString nameLine() const;
 
 private:
     void fillPhotosAndInterests(const QJsonObject& dict);

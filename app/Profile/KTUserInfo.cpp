@@ -1,25 +1,21 @@
 #include "Profile/KTUserInfo.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTDisplayAlert.h"
-#include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
-#include "MessageBoard/KTUserReleaseMessage.h"
-#include "Profile/KTEditMyInfoTabelCell.h"
 #include "Profile/KTEditMyInfoViewController.h"
 #include "Profile/KTMyInfoInterestsView.h"
 #include "Profile/KTMyInfoTableHeaderView.h"
 #include "Profile/KTMyInforModel.h"
 #include "Profile/KTProfileResources.h"
 #include "UserCenter/KTShop.h"
-#include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -30,14 +26,11 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/ScreenFactory.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 namespace {
 
-const QString kRowCell = QStringLiteral("KTEditMyInfoTabelCell");
 constexpr double kTopInset = 64;
-constexpr double kRowHeight = 45;
 
 double W()
 {
@@ -96,34 +89,18 @@ KTUserInfo::ScrollRules KTUserInfo::scrollRules(double y, double w)
     return rules;
 }
 
-double KTUserInfo::activityRowHeight(bool ownPage, double w)
-{
-    if (ownPage)
-        return kRowHeight;
-    const double s = w / 320.0;
-    return ((w - 100) - 30 * s - 15) / 4 + 20;
-}
-
-QString KTUserInfo::nameLine(const KTMyInforModel& record)
-{
-    const QString& nickname = record.nickname;
-    const bool missing =
-        nickname.isEmpty() || nickname == QLatin1String("(null)") || nickname == QLatin1String("<null>");
-    const QString name = missing ? QStringLiteral("Olvano用户") : nickname;
-    const QString& birthday = record.birthday;
-    // "yyyy-MM-dd": month at 5, day from 8; too short a text holds neither.
-    if (birthday.size() < 8 || birthday == QLatin1String("(null)") || birthday == QLatin1String("<null>"))
-        return name;
-    const QString constellation = KTMyInforModel::calculateConstellationWithMonth(
-        kit::intValue(birthday.mid(5, 2)), kit::intValue(birthday.mid(8)));
-    return QStringLiteral("%1 %2").arg(name, constellation);
-}
-
-KTUserInfo::KTUserInfo(QObject* parent) : KTViewController(parent)
+KTUserInfo::KTUserInfo(QObject* parent)
+    : KTViewController(parent),
+      m_actions(new KTProfileActions(this, this)),
+      m_rows(new KTProfileRows(this, this))
 {
     KTProfileResources::load();
     // The page lies under the transparent bar.
     kit::setExtendsUnderTopBar(this, true);
+    connect(m_rows, &KTProfileRows::scrolled, this, &KTUserInfo::scrollViewDidScroll);
+    connect(m_actions, &KTProfileActions::followChanged, this, [this](bool following) {
+        bottomBlacView()->layoutPrintButtonFrameWithPrintButtonWidth(following ? W() : W() / 2);
+    });
 }
 
 KTUserInfo::~KTUserInfo()
@@ -135,9 +112,8 @@ KTUserInfo::~KTUserInfo()
     if (m_navigationBarView)
         delete m_navigationBarView;
     // Views made before the screen's view was built belong to no parent.
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{m_myInfoFooterView, m_myInfoHeaderView, m_baseInfoBackgroundView,
-                                         m_bottomBlacView, m_userInfoTableView, m_backgroundView})
+    for (QWidget* view : std::initializer_list<QWidget*>{
+             m_myInfoFooterView, m_myInfoHeaderView, m_bottomBlacView, m_userInfoTableView, m_backgroundView})
         if (view && !view->parentWidget())
             delete view;
 }
@@ -149,6 +125,8 @@ void KTUserInfo::setUUID(const QString& uuid)
 {
     m_uuid = uuid;
     m_ownPage = !uuid.isEmpty() && uuid == KTAccessNetInfo::shareKTAccessNetInfo().uuid();
+    m_actions->setUUID(uuid);
+    m_rows->setUser(uuid, m_ownPage);
     if (m_ownPage) {
         m_webImageOptions = kit::ImageLoaderRetryFailed;
         m_titleName = QStringLiteral("我的资料");
@@ -164,7 +142,7 @@ void KTUserInfo::setUUID(const QString& uuid)
 
 void KTUserInfo::getMyinfo()
 {
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto stop = startLoading(QStringLiteral("正在获取"));
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     KTUserAccountInterface::shareKTAppInterface().getUserinfoWithToken(
         session.access_token(),
@@ -186,7 +164,7 @@ void KTUserInfo::getMyinfo()
 
 void KTUserInfo::getOtherUserInfo()
 {
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto stop = startLoading(QStringLiteral("正在获取"));
     KTUserAccountInterface::shareKTAppInterface().lookAtUserGetWithUUID(
         m_uuid,
         [this, stop](const QJsonValue& reply) {
@@ -202,10 +180,7 @@ void KTUserInfo::getOtherUserInfo()
 
 void KTUserInfo::loaded(const QJsonValue& reply, bool ownProfile)
 {
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
-        return;
-    if (answer.isSuccess()) {
+    answered(&reply, [&] {
         const QJsonObject dict = reply.toObject();
         setUserModel(ownProfile ? KTMyInforModel::detailWithNSDictionary(dict)
                                 : KTMyInforModel::detailWithOhterUserInfoDictionary(dict));
@@ -213,19 +188,17 @@ void KTUserInfo::loaded(const QJsonValue& reply, bool ownProfile)
         const QString key = KTAccessNetInfo::shareKTAccessNetInfo().username();
         if (ownProfile && !key.isEmpty())
             KTUtility::setUserDefaults(dict, key);
-        return;
-    }
-    if (answer.hasCode(-2)) {
-        loginAgainAfterNotice(answer.message());
-        return;
-    }
-    // A refusal without a "msg" has nothing to say: no "(null)" box.
-    showNotice(answer.messageText());
+    });
 }
 
-void KTUserInfo::showNotice(const QString& text, std::function<void()> then)
+std::function<bool()> KTUserInfo::startLoading(const QString& text)
 {
-    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), text, 2, std::move(then));
+    return KTShop::startLoading(this, text);
+}
+
+void KTUserInfo::showNotice(const QString& text)
+{
+    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), text, 2);
 }
 
 void KTUserInfo::showNoticeInFrame(const QString& text)
@@ -238,22 +211,14 @@ void KTUserInfo::showNetworkToast()
     KTShop::showNetworkToast(backgroundView());
 }
 
-void KTUserInfo::loginAgainAfterNotice(const QString& text)
-{
-    showNotice(text);
-    // Bound to the application, not to the page: the user may go back within the 1.5 s.
-    kit::after(QCoreApplication::instance(), 1.5, [] {
-        KTViewController screen;
-        screen.loginAgain();
-    });
-}
-
 // ---------------------------------------------------------------------------------------
 // Showing a record
 
 void KTUserInfo::setUserModel(const std::shared_ptr<KTMyInforModel>& record)
 {
     m_userModel = record;
+    m_actions->setUserModel(record);
+    m_rows->setUserModel(record);
     if (!record)
         return;
     KTMyInfoTableHeaderView* header = myInfoHeaderView();
@@ -261,7 +226,7 @@ void KTUserInfo::setUserModel(const std::shared_ptr<KTMyInforModel>& record)
     header->setSexType(kit::intValue(record->sex));
     kit::WebCache::setImageWithURL(header->iconButton(), QUrl(record->avatar()), kit::ControlStateNormal,
                                    kit::Image::named(QStringLiteral("DefaultHeadImage")));
-    header->nameLabel()->setText(nameLine(*record));
+    header->nameLabel()->setText(record->nameLine());
     if (!m_ownPage && record->positionDictionary && !record->distance().isEmpty() &&
         !record->addtime().isEmpty()) {
         header->setIsShowGPSView(true);
@@ -281,6 +246,24 @@ void KTUserInfo::setUserModel(const std::shared_ptr<KTMyInforModel>& record)
     table->reloadData();
 }
 
+void KTUserInfo::layoutBootmBlackViewFrameWithFollowState(const QString& state)
+{
+    if (m_isNotAllowChat || !m_userModel || m_userModel->chat_status == QLatin1String("-1"))
+        return;
+    const double h = backgroundView()->frame().height();
+    QPointer<KTUserInfo> self(this);
+    kit::animate(0.2, [self, h] {
+        if (!self)
+            return;
+        self->bottomBlacView()->setFrame(QRectF(0, h - kBottomBarHeight, W(), kBottomBarHeight));
+        self->userInfoTableView()->setFrame(QRectF(0, 0, W(), H() - kBottomBarHeight));
+    });
+    if (state == QLatin1String("0") || state == QLatin1String("2"))
+        bottomBlacView()->layoutPrintButtonFrameWithPrintButtonWidth(W() / 2);
+    else if (state == QLatin1String("1") || state == QLatin1String("3"))
+        bottomBlacView()->layoutPrintButtonFrameWithPrintButtonWidth(W());
+}
+
 // ---------------------------------------------------------------------------------------
 // Building the screen
 
@@ -293,9 +276,6 @@ void KTUserInfo::viewDidLoad()
 void KTUserInfo::initSubViews()
 {
     m_alpha = 0;
-    m_sectionTitles[0] = {m_ownPage ? QStringLiteral("查看更多动态") : QStringLiteral("个人动态")};
-    m_sectionTitles[1] = {QStringLiteral("个性签名"), QStringLiteral("QQ"), QStringLiteral("公司"),
-                          QStringLiteral("家乡"), QStringLiteral("所在地")};
     setNavigationItems();
     view()->setBackgroundColor(kit::Color::groupTableViewBackground());
     view()->addSubview(backgroundView());
@@ -336,8 +316,8 @@ kit::TableView* KTUserInfo::userInfoTableView()
         table->setBackgroundColor(kit::Color::groupTableViewBackground());
         table->setShowsVerticalScrollIndicator(false);
         table->setObjectName(QStringLiteral("userInfoTableView"));
-        table->setDataSource(this);
-        table->setDelegate(this);
+        table->setDataSource(m_rows);
+        table->setDelegate(m_rows);
         // The page lies under the bar: the table starts its content below it.
         table->setContentInset({kTopInset, 0, 0, 0});
         table->setContentOffset(QPointF(0, -kTopInset));
@@ -362,8 +342,9 @@ KTMyInfoTableHeaderView* KTUserInfo::myInfoHeaderView()
         m_myInfoHeaderView->setObjectName(QStringLiteral("myInfoHeaderView"));
         for (int i = 0; i < 4; ++i) {
             kit::Button* photo = m_myInfoHeaderView->photoButton(i);
-            photo->setTag(kIconButtonTag + i);
-            photo->addTarget(this, &KTUserInfo::showFullScreenImageView, kit::ControlEventTouchUpInside);
+            photo->setTag(KTProfileActions::kIconButtonTag + i);
+            photo->addTarget(m_actions, &KTProfileActions::showFullScreenImageView,
+                             kit::ControlEventTouchUpInside);
         }
     }
     return m_myInfoHeaderView;
@@ -390,21 +371,20 @@ kit::View* KTUserInfo::navigationBarView()
     return m_navigationBarView;
 }
 
-kit::View* KTUserInfo::baseInfoBackgroundView()
+KTProfileBottomBar* KTUserInfo::bottomBlacView()
 {
-    if (!m_baseInfoBackgroundView) {
-        m_baseInfoBackgroundView = new kit::View(QRectF(10, 0, W(), 40));
-        m_baseInfoBackgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
-        auto* label = new kit::Label(QRectF(10, 40.0 / 3, W() / 2 - 10, 80.0 / 3));
-        label->setText(QStringLiteral("基本资料"));
-        label->setTextColor(kit::Color::gray());
-        m_baseInfoBackgroundView->addSubview(label);
+    if (!m_bottomBlacView) {
+        m_bottomBlacView = new KTProfileBottomBar(QRectF(0, H(), W(), kBottomBarHeight));
+        m_bottomBlacView->privateChatButton()->addTarget(m_actions, &KTProfileActions::onclickPrivateChat,
+                                                         kit::ControlEventTouchUpInside);
+        m_bottomBlacView->followButton()->addTarget(m_actions, &KTProfileActions::onclickFollow,
+                                                    kit::ControlEventTouchUpInside);
     }
-    return m_baseInfoBackgroundView;
+    return m_bottomBlacView;
 }
 
 // ---------------------------------------------------------------------------------------
-// Appearing
+// Appearing, leaving and scrolling
 
 void KTUserInfo::viewWillAppear(bool animated)
 {
@@ -440,7 +420,7 @@ void KTUserInfo::onClickLeftButtonItem()
 void KTUserInfo::editMyInfo()
 {
     if (!m_ownPage) {
-        KTActionSheetWithOthersButtonTitlesAndTag(moreSheetTitles(), this, kMoreSheetTag);
+        m_actions->showMoreSheet();
         return;
     }
     kit::ViewController* editor = kit::ScreenFactory::create(QStringLiteral("KTEditMyInfoViewController"));
@@ -465,87 +445,6 @@ void KTUserInfo::pushScreen(kit::ViewController* screen, bool hideTabBar)
         nav->pushViewController(screen, true);
     else
         kit::releaseController(screen);
-}
-
-// ---------------------------------------------------------------------------------------
-// The table
-
-int KTUserInfo::numberOfSectionsInTableView(kit::TableView*)
-{
-    return 2;
-}
-
-int KTUserInfo::numberOfRowsInSection(kit::TableView*, int section)
-{
-    return section == 0 ? 1 : 5;
-}
-
-kit::TableViewCell* KTUserInfo::cellForRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
-{
-    auto* cell = static_cast<KTEditMyInfoTabelCell*>(table->dequeueReusableCell(kRowCell));
-    if (!cell)
-        cell = new KTEditMyInfoTabelCell(kit::TableViewCell::StyleValue1, kRowCell);
-    // Every row sets both looks: a reused activity row must not keep its look.
-    cell->setIsIndividualTrends(false);
-    cell->setIsSearchMoreCell(false);
-    cell->setImglist({});
-    if (indexPath.section == 0) {
-        cell->setAccessoryType(kit::TableViewCell::AccessoryDisclosureIndicator);
-        cell->setSelectionStyle(kit::TableViewCell::SelectionStyleDefault);
-        cell->detailTextLabel()->setText(QString());
-        if (m_ownPage) {
-            cell->setIsSearchMoreCell(true);
-            cell->textLabel()->setText(QStringLiteral("查看更多动态"));
-        } else {
-            cell->setIsIndividualTrends(true);
-            cell->textLabel()->setText(
-                QStringLiteral("个人动态\n%1").arg(m_userModel ? m_userModel->total() : QStringLiteral("0")));
-            QStringList photos;
-            if (m_userModel)
-                if (const auto list = m_userModel->imglist())
-                    for (const QJsonValue& photo : *list)
-                        photos.append(photo.toString());
-            cell->setImglist(photos);
-        }
-        return cell;
-    }
-    cell->setAccessoryType(kit::TableViewCell::AccessoryNone);
-    cell->setSelectionStyle(kit::TableViewCell::SelectionStyleNone);
-    cell->textLabel()->setText(m_sectionTitles[1].value(indexPath.row));
-    QString detail;
-    if (m_userModel) {
-        const KTMyInforModel& r = *m_userModel;
-        const QString values[] = {r.sign, r.QQ, r.company, r.hometown, r.location};
-        detail = values[std::clamp(indexPath.row, 0, 4)];
-    }
-    cell->detailTextLabel()->setText(detail);
-    return cell;
-}
-
-double KTUserInfo::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
-{
-    return indexPath.section == 0 ? activityRowHeight(m_ownPage, W()) : kRowHeight;
-}
-
-double KTUserInfo::heightForHeaderInSection(kit::TableView*, int section)
-{
-    return section == 0 ? 1 : 40;
-}
-
-QWidget* KTUserInfo::viewForHeaderInSection(kit::TableView*, int section)
-{
-    return section == 1 ? baseInfoBackgroundView() : nullptr;
-}
-
-void KTUserInfo::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
-{
-    if (indexPath.section != 0)
-        return;
-    table->deselectRowAtIndexPath(indexPath, true);
-    kit::ViewController* screen = kit::ScreenFactory::create(QStringLiteral("KTUserReleaseMessage"));
-    if (auto* posts = qobject_cast<KTUserReleaseMessage*>(screen))
-        posts->setUserReleaseID(m_uuid);
-    pushScreen(screen);
 }
 
 void KTUserInfo::scrollViewDidScroll(kit::ScrollView* scrollView)

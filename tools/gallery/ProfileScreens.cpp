@@ -76,7 +76,7 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
             if (shot == Shot::Sheet)
                 page->editMyInfo();
             else if (shot == Shot::BlockDialog)
-                page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+                page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
             settle(clock, 8);
         }
         image = renderWindow(stage.window());

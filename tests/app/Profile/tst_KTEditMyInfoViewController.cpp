@@ -423,7 +423,7 @@ private slots:
         Editor* screen = open(record);
         kit::TableView* table = screen->editMyInfoTableView();
         QCOMPARE(table->numberOfRowsInSection(0), 8);
-        screen->didSelectRowAtIndexPath(table, {0, row});
+        screen->fieldRows()->didSelectRowAtIndexPath(table, {0, row});
         env->settle();
         kit::ViewController* top = env->top();
         QCOMPARE(top->className(), editor);
@@ -457,14 +457,15 @@ private slots:
         env->clock.advance(1.6);
         env->settle();
         QCOMPARE(env->top(), screen);
-        QCOMPARE(Editor::rowValue(*record, row), shown);
+        QCOMPARE(KTProfileFieldRows::rowValue(*record, row), shown);
         table->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPositionNone, false);
         env->settle();
         kit::TableViewCell* cell = table->cellForRowAtIndexPath({0, row});
         QVERIFY(cell);
         QCOMPARE(cell->detailTextLabel()->text(), shown);
         QCOMPARE(record->integrities, QString::number(score));
-        QCOMPARE(screen->percentLabel()->text(), QStringLiteral("完整度%1%").arg(score));
+        QCOMPARE(screen->fieldRows()->headerView()->percentLabel()->text(),
+                 QStringLiteral("完整度%1%").arg(score));
         // The score is cached at once when it changed; the field under its own key.
         QCOMPARE(cache().value("integrities").toString(), score == 80 ? QString() : QString::number(score));
         // Field edits are no photo or interest change: back hands the record over at once.
@@ -478,8 +479,8 @@ private slots:
         auto record = demo();
         record->integrities = "110";
         Editor* editor = open(record);
-        QCOMPARE(editor->percentLabel()->text(), QString("完整度110%"));
-        QCOMPARE(editor->percentLabel()->backgroundColor(),
+        QCOMPARE(editor->fieldRows()->headerView()->percentLabel()->text(), QString("完整度110%"));
+        QCOMPARE(editor->fieldRows()->headerView()->percentLabel()->backgroundColor(),
                  KTMyInforModel::percentLabelTextColorWithIntegrities("100"));
     }
 
@@ -533,7 +534,7 @@ private slots:
         env->settle();
         QCOMPARE(env->requests("getinterests").size(), sent);
         QVERIFY(!kit::Application::sharedApplication().isNetworkActivityIndicatorVisible());
-        QCOMPARE(offered(editor), fromStore ? strings(batch) : Editor::builtInInterests());
+        QCOMPARE(offered(editor), fromStore ? strings(batch) : KTMyInfoInterestsView::builtInInterests());
         QCOMPARE(KTUtility::getUserDefaults(Editor::kUserInterests).isArray(), stored);
     }
 
@@ -577,7 +578,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->myInfoModel(), page->userModel());
         QCOMPARE(editor->iconArray().size(), 4);
-        QCOMPARE(editor->percentLabel()->text(), QString("完整度80%"));
+        QCOMPARE(editor->fieldRows()->headerView()->percentLabel()->text(), QString("完整度80%"));
         editor->myInfoModel()->nickname = "改了";
         editor->onClickLeftButtonItem();
         env->settle();

@@ -98,10 +98,10 @@ private slots:
         // The own page never shows the bar or thumbnails; its activity row reads "查看更多动态".
         QVERIFY(page->bottomBlacView()->frame().top() >= page->backgroundView()->frame().height());
         auto* cell = static_cast<KTEditMyInfoTabelCell*>(
-            page->cellForRowAtIndexPath(page->userInfoTableView(), {0, 0}));
+            page->rows()->cellForRowAtIndexPath(page->userInfoTableView(), {0, 0}));
         QCOMPARE(cell->textLabel()->text(), QString("查看更多动态"));
         QVERIFY(cell->isSearchMoreCell());
-        QCOMPARE(page->heightForRowAtIndexPath(page->userInfoTableView(), {0, 0}), 45.0);
+        QCOMPARE(page->rows()->heightForRowAtIndexPath(page->userInfoTableView(), {0, 0}), 45.0);
     }
 
     void loadAnswers_data()
@@ -200,7 +200,7 @@ private slots:
         KTMyInforModel record;
         record.nickname = nickname;
         record.birthday = birthday;
-        QCOMPARE(KTUserInfo::nameLine(record), line);
+        QCOMPARE(record.nameLine(), line);
     }
 
     void barAndItemByAccount_data()
@@ -266,21 +266,21 @@ private slots:
     void activityRow()
     {
         KTUserInfo* page = openPeer(fx::userDomainReply("peer", *env->data, ProfileEnvironment::kNow));
-        QCOMPARE(page->heightForRowAtIndexPath(page->userInfoTableView(), {0, 0}), 63.75);
+        QCOMPARE(page->rows()->heightForRowAtIndexPath(page->userInfoTableView(), {0, 0}), 63.75);
         auto* cell = static_cast<KTEditMyInfoTabelCell*>(
-            page->cellForRowAtIndexPath(page->userInfoTableView(), {0, 0}));
+            page->rows()->cellForRowAtIndexPath(page->userInfoTableView(), {0, 0}));
         QCOMPARE(cell->textLabel()->text(), QString("个人动态\n12"));
         QCOMPARE(cell->imglist().size(), 6);
         // The places show as the server wrote them.
         auto detail = [page](int row) {
-            return page->cellForRowAtIndexPath(page->userInfoTableView(), {1, row})->detailTextLabel()->text();
+            return page->rows()->cellForRowAtIndexPath(page->userInfoTableView(), {1, row})->detailTextLabel()->text();
         };
         QCOMPARE(detail(3), QString("广东省   深圳市"));
         QCOMPARE(detail(4), QString("上海市   黄浦区"));
         QVERIFY(!page->myInfoHeaderView()->GPSView()->isHidden());
         QCOMPARE(page->myInfoHeaderView()->distanceLabel()->text(), QString("1.2km"));
         QCOMPARE(page->myInfoHeaderView()->timeLabel()->text(), QString("30分钟前"));
-        page->didSelectRowAtIndexPath(page->userInfoTableView(), {0, 0});
+        page->rows()->didSelectRowAtIndexPath(page->userInfoTableView(), {0, 0});
         env->clock.advance(1);
         auto* posts = qobject_cast<KTUserReleaseMessage*>(env->top());
         QVERIFY(posts);
@@ -426,13 +426,13 @@ private slots:
         if (sheetIndex == 0)
             page->followButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         else
-            page->KTActionSheet_clickedButtonAtIndex(nullptr, sheetIndex);
+            page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, sheetIndex);
         env->waitForAnswer(1, path);
         env->clock.advance(1);
         QCOMPARE(env->requests(path).first().queryValue("uuid"), QString("peer"));
         QCOMPARE(page->userModel()->follow_status, after);
         QCOMPARE(page->privateChatButton()->frame().width(), chatWidth);
-        QCOMPARE(page->moreSheetTitles(), (QStringList{nextEntry, "拉黑", "举报"}));
+        QCOMPARE(page->actions()->moreSheetTitles(), (QStringList{nextEntry, "拉黑", "举报"}));
         QCOMPARE(sent().size(), 1);
         const kit::MessagePtr notice = sent().first();
         QCOMPARE(notice->to(), QString("kt_peer"));
@@ -466,10 +466,10 @@ private slots:
                                        {{"Result", -5}}};
         env->account.on(ProfileEnvironment::path("follow"), kind == 0 ? Reply::drop() : Reply::json(answers[kind]));
         KTUserInfo* page = openPeer(otherReply("0"));
-        page->KTActionSheet_clickedButtonAtIndex(nullptr, 3);
+        page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 3);
         env->waitForAnswer(1, "follow");
         QCOMPARE(page->userModel()->follow_status, QString("0"));
-        QCOMPARE(page->moreSheetTitles().first(), QString("关注"));
+        QCOMPARE(page->actions()->moreSheetTitles().first(), QString("关注"));
         QCOMPARE(page->privateChatButton()->frame().width(), 160.0);
         QVERIFY(sent().isEmpty());
         QCOMPARE(env->toasts().join(""), kind == 0 ? QString("网络不太顺畅哦~") : QString());
@@ -522,28 +522,28 @@ private slots:
     void blockAsksFirstAndUnblockDoesNot()
     {
         KTUserInfo* page = openPeer(otherReply("0", "0"));
-        page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->settle();
         KTAlertView* dialog = nullptr;
         for (KTAlertView* alert : env->window->findChildren<KTAlertView*>())
-            if (alert->tag() == KTUserInfo::kDefriendAlertTag)
+            if (alert->tag() == KTProfileActions::kDefriendAlertTag)
                 dialog = alert;
         QVERIFY(dialog);
         QVERIFY(env->requests("defriend").isEmpty());
         // "取消" (the confirm position) only closes.
-        page->KTAlertView_withButtonIndex(dialog, 1);
+        page->actions()->KTAlertView_withButtonIndex(dialog, 1);
         env->settle();
         QVERIFY(env->requests("defriend").isEmpty());
-        page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->settle();
         for (KTAlertView* alert : env->window->findChildren<KTAlertView*>())
-            if (alert->tag() == KTUserInfo::kDefriendAlertTag)
+            if (alert->tag() == KTProfileActions::kDefriendAlertTag)
                 dialog = alert;
-        page->KTAlertView_withButtonIndex(dialog, 0);
+        page->actions()->KTAlertView_withButtonIndex(dialog, 0);
         env->waitForAnswer(1, "defriend");
         QCOMPARE(page->userModel()->defriend_status, QString("1"));
-        QCOMPARE(page->moreSheetTitles(), (QStringList{"关注", "取消拉黑", "举报"}));
-        page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        QCOMPARE(page->actions()->moreSheetTitles(), (QStringList{"关注", "取消拉黑", "举报"}));
+        page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->waitForAnswer(1, "canceldefriend");
         QCOMPARE(page->userModel()->defriend_status, QString("0"));
         QVERIFY(sent().isEmpty());
@@ -552,10 +552,10 @@ private slots:
     void sheetWithOddStatusesOffersReportAlone()
     {
         KTUserInfo* page = openPeer(otherReply("7", "0"));
-        QCOMPARE(page->moreSheetTitles(), QStringList{"举报"});
+        QCOMPARE(page->actions()->moreSheetTitles(), QStringList{"举报"});
         page->userModel()->follow_status = "0";
         page->userModel()->defriend_status = "5";
-        QCOMPARE(page->moreSheetTitles(), QStringList{"举报"});
+        QCOMPARE(page->actions()->moreSheetTitles(), QStringList{"举报"});
     }
 
     void chatReportAndPhotosOpenTheirScreens()
@@ -574,7 +574,7 @@ private slots:
         env->nav->popViewControllerAnimated(false);
         env->clock.advance(1);
 
-        page->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
+        page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
         env->clock.advance(1);
         auto* report = qobject_cast<KTMessageReport*>(env->top());
         QVERIFY(report);
