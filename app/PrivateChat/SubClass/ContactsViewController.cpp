@@ -11,7 +11,7 @@
 #include "PrivateChat/SubClass/KTContactsModel.h"
 #include "PrivateChat/SubClass/KTContactsSystemCell.h"
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Log.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"

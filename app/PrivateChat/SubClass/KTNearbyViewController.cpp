@@ -7,7 +7,7 @@
 #include "Common/KTUtility.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"

@@ -9,7 +9,7 @@
 #include "MessageView/ChatCell/ChatCellBubble/EMChatVideoBubbleView.h"
 #include "MessageView/ChatCell/EMChatViewCell.h"
 #include "MessageView/MessageReadManager.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/media/AudioSession.h"
