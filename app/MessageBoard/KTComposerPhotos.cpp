@@ -1,16 +1,18 @@
-// The composer's photos: the nine slots, the source sheet, the camera and album answers
-// and the preview.
+#include "MessageBoard/KTComposerPhotos.h"
+
 #include "Common/KTDisplayAlert.h"
 #include "Common/UIImage+SZKestrum.h"
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTBrowsePhotos.h"
-#include "MessageBoard/KTReleaseMessage.h"
+#include "MessageBoard/KTComposerHost.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
-kit::Button* KTReleaseMessage::imageButton(int slot)
+KTComposerPhotos::KTComposerPhotos(KTComposerHost& host, QObject* parent) : QObject(parent), m_host(host) {}
+
+kit::Button* KTComposerPhotos::imageButton(int slot)
 {
     Q_ASSERT(slot >= 1 && slot <= kMaxPhotos);
     QPointer<kit::Button>& button = m_imageButtons[size_t(slot - 1)];
@@ -27,14 +29,20 @@ kit::Button* KTReleaseMessage::imageButton(int slot)
     button->imageView()->setContentMode(kit::ContentMode::ScaleAspectFill);
     button->imageView()->setClipsToBounds(true);
     button->setBackgroundImage(kit::Image::named(QStringLiteral("PublishImageBg")));
-    button->addTarget(this, &KTReleaseMessage::shareImageButton, kit::ControlEventTouchUpInside);
+    button->addTarget(this, &KTComposerPhotos::shareImageButton, kit::ControlEventTouchUpInside);
     button->setTag(kImageButtonTagBase + slot);
     button->setHidden(slot != 1);
     button->setObjectName(QStringLiteral("imageButton%1").arg(slot));
     return button;
 }
 
-void KTReleaseMessage::settingButtonImage()
+kit::Button* KTComposerPhotos::lastRowButton()
+{
+    const qsizetype n = m_photos->size();
+    return imageButton(n <= 3 ? 1 : n <= 7 ? 5 : 9);
+}
+
+void KTComposerPhotos::settingButtonImage()
 {
     for (int slot = 1; slot <= kMaxPhotos; ++slot)
         imageButton(slot)->setBackgroundImage(kit::Image::named(QStringLiteral("PublishImageBg")));
@@ -52,74 +60,89 @@ void KTReleaseMessage::settingButtonImage()
     }
 }
 
-void KTReleaseMessage::photosChanged()
+void KTComposerPhotos::photosChanged()
 {
     settingButtonImage();
-    updateWantSayBgFrame();
+    m_host.composerContentChanged();
 }
 
-void KTReleaseMessage::shareImageButton(kit::Button* sender)
+void KTComposerPhotos::shareImageButton(kit::Button* sender)
 {
-    keyboardHide();
-    const qint64 n = m_photos->size();
-    const qint64 k = qint64(sender->tag()) - kImageButtonTagBase;
-    if (n < k) {
-        KTActionSheetWithOthersButtonTitles({QStringLiteral("拍照"), QStringLiteral("从相册选择")}, this);
-        return;
-    }
+    m_host.composerWillChoose();
+    slotRules().tap(sender->tag() - kImageButtonTagBase - 1, this);
+}
+
+KTPhotoSlots::Entry KTComposerPhotos::photoSlotEntry(int slot) const
+{
+    if (slot < 0 || slot >= kMaxPhotos)
+        return KTPhotoSlots::Entry::Other;
+    return slot < m_photos->size() ? KTPhotoSlots::Entry::Photo : KTPhotoSlots::Entry::Empty;
+}
+
+void KTComposerPhotos::openPhoto(int slot)
+{
     auto* preview = new KTBrowsePhotos;
     preview->setPhotoImages(m_photos);
-    preview->setPhotoIndex(sender->tag() - kImageButtonTagBase - 1);
-    QPointer<KTReleaseMessage> self(this);
+    preview->setPhotoIndex(slot);
+    QPointer<KTComposerPhotos> self(this);
     preview->setReturnReleasePhotoArrBlock([self](const QList<kit::Image>& photos) {
         if (!self)
             return;
         self->setSelectPhotoArray(photos);
         self->photosChanged();
     });
-    if (kit::NavigationController* nav = navigationController())
+    if (kit::NavigationController* nav = m_host.composerScreen()->navigationController())
         nav->pushViewController(preview, true);
     else
         delete preview;
 }
 
-void KTReleaseMessage::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex)
+void KTComposerPhotos::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex)
 {
-    if (buttonIndex == 2) {
-        if (!kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceTypeCamera)) {
-            KTAlertWithMessage(QStringLiteral("打开像机失败了!"), this);
-            return;
-        }
-        auto* picker = new kit::ImagePicker;
-        picker->setSourceType(kit::ImagePicker::SourceTypeCamera);
-        picker->setDelegate(this);
-        presentViewController(picker, true, [] {});
-    } else if (buttonIndex == 1) {
-        const int room = kMaxPhotos - int(m_photos->size());
-        if (room <= 0)
-            return;
-        presentViewController(new kit::AlbumPicker(room, this), true);
-    }
+    // The sheet offers the sources only, whichever slot showed it.
+    slotRules().answer(int(m_photos->size()), buttonIndex);
 }
 
-void KTReleaseMessage::imagePickerController(kit::ImagePicker*, const QVariantMap& info)
+void KTComposerPhotos::takePhoto()
+{
+    if (!kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceTypeCamera)) {
+        KTAlertWithMessage(QStringLiteral("打开像机失败了!"), this);
+        return;
+    }
+    auto* picker = new kit::ImagePicker;
+    picker->setSourceType(kit::ImagePicker::SourceTypeCamera);
+    picker->setDelegate(this);
+    m_host.composerScreen()->presentViewController(picker, true, [] {});
+}
+
+void KTComposerPhotos::choosePhotos(int room)
+{
+    m_host.composerScreen()->presentViewController(new kit::AlbumPicker(room, this), true);
+}
+
+void KTComposerPhotos::KTAlertView_withButtonIndex(KTAlertView* alertView, int)
+{
+    alertView->removeFromSuperview();
+}
+
+void KTComposerPhotos::imagePickerController(kit::ImagePicker*, const QVariantMap& info)
 {
     const QImage original = info.value(kit::UIImagePickerControllerOriginalImage).value<QImage>();
     if (!original.isNull() && m_photos->size() < kMaxPhotos)
         m_photos->append(SZKestrum::imageAdjustOrientation(kit::Image(original)));
-    QPointer<KTReleaseMessage> self(this);
-    dismissViewControllerAnimated(true, [self] {
+    QPointer<KTComposerPhotos> self(this);
+    m_host.composerScreen()->dismissViewControllerAnimated(true, [self] {
         if (self)
             self->photosChanged();
     });
 }
 
-void KTReleaseMessage::imagePickerControllerDidCancel(kit::ImagePicker*)
+void KTComposerPhotos::imagePickerControllerDidCancel(kit::ImagePicker*)
 {
-    dismissViewControllerAnimated(true);
+    m_host.composerScreen()->dismissViewControllerAnimated(true);
 }
 
-void KTReleaseMessage::albumPickerDidFinishPicking(kit::AlbumPicker*, const QList<kit::Image>& photos,
+void KTComposerPhotos::albumPickerDidFinishPicking(kit::AlbumPicker*, const QList<kit::Image>& photos,
                                                    const QStringList&)
 {
     // Whatever the picker delivers, the post holds nine photos at most.
