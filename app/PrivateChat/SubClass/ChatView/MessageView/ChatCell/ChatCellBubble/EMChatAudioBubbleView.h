@@ -7,9 +7,6 @@ namespace kit {
 class Label;
 }
 
-inline const QString kRouterEventAudioBubbleTapEventName =
-    QStringLiteral("kRouterEventAudioBubbleTapEventName");
-
 // A voice message: its seconds, a speaker that animates while it plays, and a red dot
 // on a received one not played yet.
 class EMChatAudioBubbleView : public EMChatBaseBubbleView {
@@ -23,6 +20,10 @@ public:
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
 
+signals:
+    void voiceTapped(const MessageModelPtr& model);
+
+public:
     void startAudioAnimation();
     void stopAudioAnimation();
 

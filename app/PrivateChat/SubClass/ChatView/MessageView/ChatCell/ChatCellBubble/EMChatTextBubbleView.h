@@ -10,11 +10,7 @@ namespace kit {
 class Label;
 }
 
-inline const QString kRouterEventTextURLTapEventName = QStringLiteral("kRouterEventTextURLTapEventName");
-// Declared with the text bubble; the link-only detector gives it nothing to raise.
-inline const QString kRouterEventMenuTapEventName = QStringLiteral("kRouterEventMenuTapEventName");
-
-// A text message, its web links blue and underlined; a tap on a link raises the URL event.
+// A text message, its web links blue and underlined; a tap on a link tells its URL.
 class EMChatTextBubbleView : public EMChatBaseBubbleView {
     Q_OBJECT
 public:
@@ -37,6 +33,10 @@ public:
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
 
+signals:
+    void linkTapped(const QUrl& url, const MessageModelPtr& model);
+
+public:
     // The index into the text under a point of the bubble, or kNotFound.
     qint64 characterIndexAtPoint(const QPointF& point) const;
     // True when index lies inside the range, its first character excepted.
