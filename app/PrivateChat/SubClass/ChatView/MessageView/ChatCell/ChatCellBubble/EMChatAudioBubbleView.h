@@ -20,16 +20,15 @@ public:
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
 
-signals:
-    void voiceTapped(const MessageModelPtr& model);
-
-public:
     void startAudioAnimation();
     void stopAudioAnimation();
 
     kit::ImageView* animationImageView() const { return m_animationImageView; }
     kit::Label* timeLabel() const { return m_timeLabel; }
     kit::ImageView* isReadView() const { return m_isReadView; }
+
+signals:
+    void voiceTapped(const MessageModelPtr& model);
 
 private:
     kit::ImageView* m_animationImageView;

@@ -18,13 +18,12 @@ public:
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
 
+    // The picture's size as shown, from the model's picture size.
+    static QSizeF shownSize(const MessageModelPtr& model);
+
 signals:
     // The picture, also of a video bubble, which is a kind of image bubble.
     void imageTapped(const MessageModelPtr& model);
-
-public:
-    // The picture's size as shown, from the model's picture size.
-    static QSizeF shownSize(const MessageModelPtr& model);
 
 private:
     kit::ImageView* m_imageView;

@@ -24,7 +24,6 @@ public:
 signals:
     void locationTapped(const MessageModelPtr& model);
 
-public:
 private:
     kit::ImageView* m_locationImageView;
     kit::Label* m_addressLabel;

@@ -33,15 +33,14 @@ public:
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
 
-signals:
-    void linkTapped(const QUrl& url, const MessageModelPtr& model);
-
-public:
     // The index into the text under a point of the bubble, or kNotFound.
     qint64 characterIndexAtPoint(const QPointF& point) const;
     // True when index lies inside the range, its first character excepted.
     static bool isIndex(qint64 index, const kit::LinkMatch& range);
     void highlightLinksWithIndex(qint64 index);
+
+signals:
+    void linkTapped(const QUrl& url, const MessageModelPtr& model);
 
 private:
     // The text's size wrapped at the widest a bubble gets.
