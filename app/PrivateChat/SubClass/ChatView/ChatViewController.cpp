@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
@@ -9,8 +10,7 @@
 #include "Common/UIViewController+HUD.h"
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
