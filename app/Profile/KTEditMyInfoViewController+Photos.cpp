@@ -1,7 +1,7 @@
 // The profile editor's photo slots, its interest list and its "保存".
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAvatarPicker.h"
-#include "Common/KTDisplayAlert.h"
+#include "Common/KTPhotoSlots.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
@@ -32,6 +32,37 @@ QJsonArray toJson(const QStringList& list)
         array.append(text);
     return array;
 }
+
+// The editor's slots as the shared slot rules see them: "kong" is an empty slot, an
+// "http://" address a photo, anything else a slot that offers nothing.
+class EditorSlots final : public KTPhotoSlots::Host {
+public:
+    explicit EditorSlots(KTEditMyInfoViewController& screen) : m_screen(screen) {}
+    KTPhotoSlots rules()
+    {
+        return KTPhotoSlots(*this, {QStringLiteral("拍照"), QStringLiteral("相册"),
+                                    QStringLiteral("成为主头像"), QStringLiteral("删除")});
+    }
+
+private:
+    int photoSlotCount() const override { return int(m_screen.iconArray().size()); }
+    KTPhotoSlots::Entry photoSlotEntry(int slot) const override
+    {
+        if (slot < 0 || slot >= m_screen.iconArray().size())
+            return KTPhotoSlots::Entry::Other;
+        const QString& entry = m_screen.iconArray().at(slot);
+        if (entry == QLatin1String(KTEditMyInfoViewController::kNull))
+            return KTPhotoSlots::Entry::Empty;
+        return entry.startsWith(QLatin1String("http://")) ? KTPhotoSlots::Entry::Photo
+                                                          : KTPhotoSlots::Entry::Other;
+    }
+    void takePhoto() override { m_screen.pickImageFromCamera(); }
+    void choosePhotos(int) override { m_screen.LocalPhotoWithViewController(); }
+    void removePhoto(int slot) override { m_screen.deleteIconWithButtonIndex(slot); }
+    void makeMainPhoto(int) override { m_screen.becomeMainIcon(); }
+
+    KTEditMyInfoViewController& m_screen;
+};
 
 }  // namespace
 
@@ -79,30 +110,12 @@ KTAvatarPicker* KTEditMyInfoViewController::picker()
 void KTEditMyInfoViewController::onclickIconButton(kit::Button* sender)
 {
     m_iconButtonIndex = sender->tag() - kIconButtonTag;
-    if (m_iconButtonIndex < 0 || m_iconButtonIndex >= m_iconArray.size())
-        return;
-    const QStringList titles = sheetTitles(m_iconArray.at(m_iconButtonIndex), m_iconButtonIndex);
-    if (!titles.isEmpty())
-        KTActionSheetWithOthersButtonTitles(titles, this);
+    EditorSlots(*this).rules().tap(m_iconButtonIndex, this);
 }
 
 void KTEditMyInfoViewController::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int buttonIndex)
 {
-    // The slot's entry is read again: it may have changed while the sheet showed.
-    if (m_iconButtonIndex < 0 || m_iconButtonIndex >= m_iconArray.size())
-        return;
-    const QString entry = m_iconArray.at(m_iconButtonIndex);
-    if (entry == QLatin1String(kNull)) {
-        if (buttonIndex == 1)
-            LocalPhotoWithViewController();
-        else if (buttonIndex == 2)
-            pickImageFromCamera();
-    } else if (entry.startsWith(QLatin1String("http://"))) {
-        if (buttonIndex == 1)
-            deleteIconWithButtonIndex(m_iconButtonIndex);
-        else if (buttonIndex == 2 && m_iconButtonIndex != 0)
-            becomeMainIcon();
-    }
+    EditorSlots(*this).rules().answer(m_iconButtonIndex, buttonIndex);
 }
 
 void KTEditMyInfoViewController::becomeMainIcon()

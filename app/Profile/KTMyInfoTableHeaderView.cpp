@@ -1,8 +1,8 @@
 #include "Profile/KTMyInfoTableHeaderView.h"
 
+#include "Common/KTBoardResources.h"
+#include "Common/KTPeopleResources.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTBoardResources.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "Profile/KTProfileResources.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Button.h"

@@ -1,12 +1,12 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 
 #include "Common/KTAlertView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/Common/Custom/EMSearchOwner.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/KTConstactsSystemModel.h"
 #include "PrivateChat/SubClass/KTContactsModel.h"
 #include "PrivateChat/SubClass/KTContactsSystemCell.h"

@@ -1,10 +1,10 @@
 #include "PrivateChat/SubClass/KTNearbyViewController.h"
 
+#include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
 #include "Profile/KTUserInfo.h"
