@@ -35,6 +35,46 @@ QColor textBoxBorderGrey()
     return kit::Color::rgb(248, 248, 248);
 }
 
+QColor interestOffered()
+{
+    return kit::Color::rgb(181, 181, 181);
+}
+
+QColor interestOfferedChosen()
+{
+    return kit::Color::rgb(229, 229, 229);
+}
+
+QColor interestChosen()
+{
+    return kit::Color::rgb(2, 142, 230);
+}
+
+QColor interestLine()
+{
+    return kit::Color::rgb(200, 199, 204);
+}
+
+QColor placeSelected()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
+QColor signBorder()
+{
+    return kit::Color::rgb(234, 234, 234);
+}
+
+QColor coverGround()
+{
+    return kit::Color::rgb(0, 0, 255);
+}
+
+QFont profileBoxFont()
+{
+    return kit::Screen::font(11, 11);
+}
+
 QColor green()
 {
     return kit::Color::rgb(91, 194, 164);

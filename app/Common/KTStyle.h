@@ -46,6 +46,18 @@ QColor profileWoman();
 QColor profileTint();
 QColor profileBar();
 QColor profileValueText();
+// The interests' tags: an offered one's title, an offered one already chosen, a chosen
+// one's fill; the line over the offered batch.
+QColor interestOffered();
+QColor interestOfferedChosen();
+QColor interestChosen();
+QColor interestLine();
+// The chosen row of a place list, the border of the signature's field, and the ground of
+// the recommended cover under its picture.
+QColor placeSelected();
+QColor signBorder();
+QColor coverGround();
+QFont profileBoxFont();  // 11: the distance and time over the personal page's cover
 
 // The composer's text box border.
 QColor textBoxBorderGrey();

@@ -1,9 +1,9 @@
 #include "Profile/KTBaseInfoHeaderView.h"
 
+#include "Common/KTStyle.h"
 #include "Profile/KTMyInforModel.h"
 #include "UserCenter/KTShop.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 
 KTBaseInfoHeaderView::KTBaseInfoHeaderView(bool withBadge, QWidget* parent)
@@ -22,7 +22,7 @@ KTBaseInfoHeaderView::KTBaseInfoHeaderView(bool withBadge, QWidget* parent)
     m_percentLabel->setTextAlignment(kit::TextAlignment::Center);
     m_percentLabel->setCornerRadius(13);
     m_percentLabel->setClipsToBounds(true);
-    m_percentLabel->setFont(kit::Font::systemFontOfSize(w <= 320 ? 12 : 13));
+    m_percentLabel->setFont(KTStyle::smallButtonFont());
     addSubview(m_percentLabel);
 }
 

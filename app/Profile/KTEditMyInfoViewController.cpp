@@ -21,17 +21,6 @@ QStringList KTEditMyInfoViewController::slotList(const QStringList& avatars)
     return slotEntries;
 }
 
-QStringList KTEditMyInfoViewController::sheetTitles(const QString& entry, int slot)
-{
-    if (entry == QLatin1String(kNull))
-        return {QStringLiteral("拍照"), QStringLiteral("相册")};
-    if (!entry.startsWith(QLatin1String("http://")))
-        return {};
-    if (slot == 0)
-        return {QStringLiteral("删除")};
-    return {QStringLiteral("成为主头像"), QStringLiteral("删除")};
-}
-
 int KTEditMyInfoViewController::judeHowManyUnNull(const QStringList& slotEntries)
 {
     return int(slotEntries.count(QString::fromLatin1(kNull)));

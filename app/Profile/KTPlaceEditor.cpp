@@ -1,6 +1,7 @@
 #include "Profile/KTPlaceEditor.h"
 
 #include "Common/KTCityToID.h"
+#include "Common/KTStyle.h"
 #include "UserCenter/KTShop.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
@@ -99,7 +100,7 @@ kit::TableViewCell* KTPlaceEditor::cellForRowAtIndexPath(kit::TableView* tableVi
     if (tableView == m_provinceTable) {
         cell->textLabel()->setText(KTCityToID::privinceArray().value(indexPath.row));
         auto* selected = new kit::View(QRectF(QPointF(0, 0), cell->size()));
-        selected->setBackgroundColor(QColor(248, 248, 248));
+        selected->setBackgroundColor(KTStyle::placeSelected());
         cell->setSelectedBackgroundView(selected);
         cell->setAccessoryType(kit::TableViewCell::AccessoryDisclosureIndicator);
         return cell;

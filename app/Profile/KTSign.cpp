@@ -1,5 +1,6 @@
 #include "Profile/KTSign.h"
 
+#include "Common/KTStyle.h"
 #include "UserCenter/KTShop.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/AttributedText.h"
@@ -31,7 +32,7 @@ kit::View* KTSign::backGround()
         m_backGround = new kit::View(QRectF(-1, w / 20, w + 2, 80 * KTShop::s()));
         m_backGround->setBackgroundColor(kit::Color::whiteColor());
         m_backGround->setBorderWidth(1);
-        m_backGround->setBorderColor(QColor(234, 234, 234));
+        m_backGround->setBorderColor(KTStyle::signBorder());
     }
     return m_backGround;
 }
