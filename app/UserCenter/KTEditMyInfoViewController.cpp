@@ -2,6 +2,7 @@
 
 #include "Common/KTCityToID.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "UserCenter/KTBirthday.h"
 #include "UserCenter/KTEditMyInfoInterestsButton.h"
@@ -15,7 +16,6 @@
 #include "UserCenter/KTProfileResources.h"
 #include "UserCenter/KTQQNumber.h"
 #include "UserCenter/KTSex.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTSign.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
@@ -181,7 +181,7 @@ void KTEditMyInfoViewController::setNavigationBarItem()
 kit::View* KTEditMyInfoViewController::backgroundView()
 {
     if (!m_backgroundView) {
-        m_backgroundView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+        m_backgroundView = new kit::View(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
         m_backgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
     }
     return m_backgroundView;
@@ -204,7 +204,7 @@ kit::TableView* KTEditMyInfoViewController::editMyInfoTableView()
 KTEditMyInfoTabelHeaderView* KTEditMyInfoViewController::editMyInfoHeaderView()
 {
     if (!m_editMyInfoHeaderView) {
-        const double w = KTShop::W();
+        const double w = KTStyle::W();
         m_editMyInfoHeaderView = new KTEditMyInfoTabelHeaderView(QRectF(0, 0, w, w / 320 * 235));
         const QList<kit::Button*>& buttons = m_editMyInfoHeaderView->iconButtonArray();
         for (int i = 0; i < buttons.size(); ++i) {
@@ -233,7 +233,7 @@ KTMyInfoInterestsView* KTEditMyInfoViewController::tableViewFootView()
 kit::View* KTEditMyInfoViewController::baseInfoBackgroundView()
 {
     if (!m_baseInfoBackgroundView) {
-        m_baseInfoBackgroundView = new kit::View(QRectF(10, 0, KTShop::W(), 40));
+        m_baseInfoBackgroundView = new kit::View(QRectF(10, 0, KTStyle::W(), 40));
         m_baseInfoBackgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
         m_baseInfoBackgroundView->addSubview(baseInfoLabel());
         m_baseInfoBackgroundView->addSubview(percentLabel());
@@ -244,7 +244,7 @@ kit::View* KTEditMyInfoViewController::baseInfoBackgroundView()
 kit::Label* KTEditMyInfoViewController::baseInfoLabel()
 {
     if (!m_baseInfoLabel) {
-        m_baseInfoLabel = new kit::Label(QRectF(10, 40.0 / 3, KTShop::W() / 2 - 10, 80.0 / 3));
+        m_baseInfoLabel = new kit::Label(QRectF(10, 40.0 / 3, KTStyle::W() / 2 - 10, 80.0 / 3));
         m_baseInfoLabel->setText(QStringLiteral("基本资料"));
         m_baseInfoLabel->setTextColor(kit::Color::gray());
     }
@@ -254,7 +254,7 @@ kit::Label* KTEditMyInfoViewController::baseInfoLabel()
 kit::Label* KTEditMyInfoViewController::percentLabel()
 {
     if (!m_percentLabel) {
-        const double w = KTShop::W();
+        const double w = KTStyle::W();
         m_percentLabel = new kit::Label(QRectF(w * 3 / 4 - 20, 2.5, w / 4, 35));
         m_percentLabel->setTextColor(kit::Color::whiteColor());
         m_percentLabel->setTextAlignment(kit::TextAlignment::Center);

@@ -2,6 +2,7 @@
 // requests, the relation notices, and opening a chat, the report screen and the photos.
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
@@ -12,7 +13,6 @@
 #include "UserCenter/KTAlterCoverController.h"
 #include "UserCenter/KTMyInfoTableHeaderView.h"
 #include "UserCenter/KTMyInforModel.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTUserInfo.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Animation.h"
@@ -26,12 +26,12 @@ namespace {
 
 double W()
 {
-    return KTShop::W();
+    return KTStyle::W();
 }
 
 double H()
 {
-    return KTShop::H();
+    return KTStyle::H();
 }
 
 kit::Button* barButton(const QString& title, const QString& image)
@@ -230,7 +230,8 @@ void KTUserInfo::changeFollow(bool follow, std::function<void(bool)> completion)
 {
     if (!m_userModel)
         return;
-    auto stop = KTShop::startLoading(this, follow ? QStringLiteral("正在关注") : QStringLiteral("取消关注"));
+    auto stop = KTScreenFeedback::startLoading(
+        this, follow ? QStringLiteral("正在关注") : QStringLiteral("取消关注"));
     const KTMyInforModel& r = *m_userModel;
     const KTFollowHelper::ProfilePeer peer{m_uuid,     r.imcloudid,     r.nickname,
                                            r.avatar(), r.follow_status, r.defriend_status};
@@ -256,7 +257,7 @@ void KTUserInfo::changeFollow(bool follow, std::function<void(bool)> completion)
 
 void KTUserInfo::relationRequest(const QString& loadingText, bool defriend)
 {
-    auto stop = KTShop::startLoading(this, loadingText);
+    auto stop = KTScreenFeedback::startLoading(this, loadingText);
     auto success = [this, stop, defriend](const QJsonValue& reply) {
         if (!stop())
             return;

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -14,7 +15,6 @@
 #include "UserCenter/KTMyInfoTableHeaderView.h"
 #include "UserCenter/KTMyInforModel.h"
 #include "UserCenter/KTProfileResources.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -41,12 +41,12 @@ constexpr double kRowHeight = 45;
 
 double W()
 {
-    return KTShop::W();
+    return KTStyle::W();
 }
 
 double H()
 {
-    return KTShop::H();
+    return KTStyle::H();
 }
 
 QString setting(const char* key)
@@ -164,7 +164,7 @@ void KTUserInfo::setUUID(const QString& uuid)
 
 void KTUserInfo::getMyinfo()
 {
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto stop = KTScreenFeedback::startLoading(this, QStringLiteral("正在获取"));
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     KTUserAccountInterface::shareKTAppInterface().getUserinfoWithToken(
         session.access_token(),
@@ -186,7 +186,7 @@ void KTUserInfo::getMyinfo()
 
 void KTUserInfo::getOtherUserInfo()
 {
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto stop = KTScreenFeedback::startLoading(this, QStringLiteral("正在获取"));
     KTUserAccountInterface::shareKTAppInterface().lookAtUserGetWithUUID(
         m_uuid,
         [this, stop](const QJsonValue& reply) {
@@ -225,17 +225,17 @@ void KTUserInfo::loaded(const QJsonValue& reply, bool ownProfile)
 
 void KTUserInfo::showNotice(const QString& text, std::function<void()> then)
 {
-    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), text, 2, std::move(then));
+    KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), text, 2, std::move(then));
 }
 
 void KTUserInfo::showNoticeInFrame(const QString& text)
 {
-    KTShop::showNotice(view(), QRectF(0, 0, W(), H() - kTopInset), text, 2);
+    KTScreenFeedback::showNotice(view(), QRectF(0, 0, W(), H() - kTopInset), text, 2);
 }
 
 void KTUserInfo::showNetworkToast()
 {
-    KTShop::showNetworkToast(backgroundView());
+    KTScreenFeedback::showNetworkToast(backgroundView());
 }
 
 void KTUserInfo::loginAgainAfterNotice(const QString& text)
