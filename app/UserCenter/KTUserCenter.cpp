@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
+#include "Common/KTBoardResources.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
@@ -11,9 +12,8 @@
 #include "Common/KTUtility.h"
 #include "Common/KTWebLink.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
-#include "MessageBoard/KTBoardResources.h"
+#include "Profile/KTUserInfo.h"
 #include "UserCenter/KTUserCenterResources.h"
-#include "UserCenter/KTUserInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
