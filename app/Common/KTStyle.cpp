@@ -321,3 +321,32 @@ QFont callControlFont()
 }
 
 }  // namespace KTStyle
+
+namespace KTStyle {
+
+double W()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
+
+double H()
+{
+    return kit::Screen::mainScreen().bounds().height();
+}
+
+double s()
+{
+    return kit::Screen::s();
+}
+
+QFont largeTitleFont()
+{
+    return kit::Screen::font(19, 20);
+}
+
+QFont sectionFont()
+{
+    return kit::Screen::font(20, 21);
+}
+
+}  // namespace KTStyle

@@ -128,3 +128,16 @@ QFont callNameFont();     // 14: the peer's name
 QFont callControlFont();  // 13: the mute and loudspeaker labels
 
 }  // namespace KTStyle
+
+// --- the user centre's and the shop's measures and texts ---
+namespace KTStyle {
+
+// The main screen's width and height in points, and the width over 320 points (what a
+// length given for the narrow screen is multiplied by).
+double W();
+double H();
+double s();
+QFont largeTitleFont();  // 19/20: a draft's time
+QFont sectionFont();     // 20/21: the headings of the service agreement
+
+}  // namespace KTStyle

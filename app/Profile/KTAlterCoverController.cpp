@@ -3,9 +3,9 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Profile/KTProfileResources.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -20,7 +20,7 @@ namespace {
 
 double W()
 {
-    return KTShop::W();
+    return KTStyle::W();
 }
 
 double S()
@@ -51,7 +51,7 @@ KTAlterCoverController::KTAlterCoverController(QObject* parent) : KTViewControll
     // The photo is encoded and dropped: the screen keeps nothing.
     handlers.picked = [](const QImage& photo) { Q_UNUSED(KTAvatarPicker::uploadData(photo)); };
     handlers.notice = [this](const QString& text) {
-        KTShop::showNotice(m_backGroundView, m_backGroundView->bounds(), text, 2);
+        KTScreenFeedback::showNotice(m_backGroundView, m_backGroundView->bounds(), text, 2);
     };
     m_picker = new KTAvatarPicker(this, texts, handlers);
 }

@@ -1,7 +1,7 @@
 #include "UserCenter/KTHelpCell.h"
 
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
+
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -10,9 +10,9 @@
 
 namespace {
 
-using KTShop::W;
+using KTStyle::W;
 
-using KTShop::s;
+using KTStyle::s;
 
 }  // namespace
 

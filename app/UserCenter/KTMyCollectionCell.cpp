@@ -2,7 +2,6 @@
 
 #include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Button.h"
@@ -14,11 +13,11 @@
 
 namespace {
 
-using KTShop::W;
+using KTStyle::W;
 
 double k()
 {
-    return KTShop::s();
+    return KTStyle::s();
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTWebLink.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
 #include "Profile/KTUserInfo.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
@@ -33,11 +33,15 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+KTAccessNetInfo& session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
+}
 
-using KTShop::s;
+using KTStyle::H;
+using KTStyle::W;
+
+using KTStyle::s;
 
 }  // namespace
 
@@ -271,7 +275,7 @@ void KTUserCenter::getInternetTime()
         },
         [this](const kit::HttpError&) {
             setStatusBarNetworkActivity(false);
-            KTShop::showNetworkToast(contentViewBG());
+            KTScreenFeedback::showNetworkToast(contentViewBG());
         },
         this);
 }
