@@ -134,8 +134,7 @@ void KTTabBarController::settingChildWithNavigationClass(const QString& rootClas
     item->setImage(kit::Image::named(tabBarImageName).imageWithRenderingMode(kit::Image::AlwaysOriginal));
     item->setSelectedImage(kit::Image::named(tabBarImageName + QStringLiteral("Selected"))
                                .imageWithRenderingMode(kit::Image::AlwaysOriginal));
-    item->setTitleTextAttributes({kit::Font::systemFontOfSize(KTStyle::kTabTitleSize), std::nullopt},
-                                 kit::TabBarItem::StateNormal);
+    item->setTitleTextAttributes({KTStyle::tabTitleFont(), std::nullopt}, kit::TabBarItem::StateNormal);
     item->setTitleTextAttributes({std::nullopt, KTStyle::green()}, kit::TabBarItem::StateSelected);
     addChildViewController(navigation);
 }
