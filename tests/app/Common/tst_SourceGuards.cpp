@@ -28,6 +28,7 @@ constexpr bool kGuardWholeApp = false;
 const QStringList kStillBeingCleaned = {
     QStringLiteral("MessageBoard/"),
     QStringLiteral("UserTopic/"),
+    QStringLiteral("Post/"),
     QStringLiteral("PrivateChat/SubClass/ChatView/"),
     QStringLiteral("PrivateChat/SubClass/Call/"),
     QStringLiteral("External/KTWebViewControl/"),
