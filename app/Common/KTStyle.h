@@ -88,6 +88,62 @@ inline constexpr double kKeyboardHeight = 216;
 
 }  // namespace KTStyle
 
+// --- the shared views, the chat lists and the user centre's lists ---
+namespace KTStyle {
+
+// The dimmed window behind a notice box.
+QColor alertDim();
+// The dimmed window behind the action sheet and the date picker.
+QColor sheetDim();
+// The grey between an action sheet's buttons.
+QColor sheetBackground();
+// The loading view's box, and the text typed out in its pictures (drawn at 180 × 128).
+QColor loadingBoxBackground();
+QFont loadingTextFont();  // 34
+// The window cover under a search's results.
+QColor translucentCover();
+// The pale grey behind cards and lists: the official notices.
+QColor backgroundGrey();
+// The people filter: its dimmed window, its choice buttons and the line under its title.
+QColor filterDim();
+QColor filterChoiceGreen();
+QColor filterLineGrey();
+// The chat tab's warning row while the connection is down, and every other search result.
+QColor networkWarningPink();
+QColor alternateRowGrey();
+// The line under the people lists' base cells.
+QColor cellLineGrey();
+// The remark over a picture (the chat's contact pictures).
+QColor remarkBackground();
+// The chat lists' search bar and the contact picker's section headers.
+QColor searchBarGrey();
+QColor sectionHeaderGrey();
+// The help, favourites and drafts rows: titles, texts, times, names, links and states.
+QColor rowTitleText();
+QColor contentGrey();
+QColor timeGrey();
+QColor nickBlack();
+QColor helpLinkBlue();
+QColor draftStatusRed();
+// The ring round the user centre's avatar.
+QColor avatarRing();
+
+QFont tabTitleFont();               // the tab bar's titles (kTabTitleSize)
+QFont boldBodyFont();               // bold 16/17: the pickers' "完成"
+QFont officialTitleFont();          // 17/18: an official notice's title
+QFont officialTextFont();           // 15/16: an official notice's time, text and "立即查看"
+QFont filterTitleFont();            // 19/20: the people filter's title
+QFont nearbyTitleFont();            // 21/22: the nearby list's bar title
+QFont chatListNoticeFont();         // 15: the chat tab's warning row
+QFont chatListTimeFont();           // 9/10: a conversation's time
+QFont chatListBadgeFont();          // 10/11: the unread badge before a count is set
+QFont unreadBadgeFont(int unread);  // 13 up to 8, 12 from 10 to 98, 10 for 9 and from 99
+QFont remarkFont();                 // 10: the remark over a picture
+QFont recommendNameFont();          // "Helvetica-Bold" 15: a recommended app's name
+QFont feedbackFont();               // 15: the feedback text
+
+}  // namespace KTStyle
+
 // --- the chat views (fixed sizes: the conversation keeps its look on every width) ---
 namespace KTStyle {
 

@@ -170,7 +170,7 @@ void KTAdviceFeedback::showPlaceholder()
     // The text view has one style for its whole text: the placeholder is its own text in grey.
     m_adviceFeedback->setText(kPlaceholder);
     m_adviceFeedback->setTextColor(kit::Color::gray());
-    m_adviceFeedback->setFont(kit::Font::systemFontOfSize(15));
+    m_adviceFeedback->setFont(KTStyle::feedbackFont());
 }
 
 void KTAdviceFeedback::setCounter(qsizetype length)

@@ -19,7 +19,7 @@ void KTDraftCell::initSubviews()
 {
     m_timeLabel = new kit::Label(QRectF(10, 0, W() - 20 - 70 * s(), 30 * s()));
     m_timeLabel->setFont(KTStyle::largeTitleFont());
-    m_timeLabel->setTextColor(kit::Color::rgb(181, 181, 181));
+    m_timeLabel->setTextColor(KTStyle::timeGrey());
     addSubview(m_timeLabel);
 
     const QRectF time = m_timeLabel->frame();
@@ -37,12 +37,12 @@ void KTDraftCell::initSubviews()
 
     m_contentLabel = new kit::Label;
     m_contentLabel->setFont(KTStyle::secondaryFont());
-    m_contentLabel->setTextColor(kit::Color::rgb(111, 111, 111));
+    m_contentLabel->setTextColor(KTStyle::contentGrey());
     m_contentLabel->setNumberOfLines(3);
     addSubview(m_contentLabel);
 
     m_statuesLabel = new kit::Label;
-    m_statuesLabel->setTextColor(kit::Color::rgb(234, 101, 115));
+    m_statuesLabel->setTextColor(KTStyle::draftStatusRed());
     addSubview(m_statuesLabel);
 }
 

@@ -124,7 +124,7 @@ kit::ImageView* KTUserCenter::iconImageView()
         m_iconImageView = new kit::ImageView(QRectF((W() - side) / 2, (3 * W() / 5 - side) / 2, side, side));
         m_iconImageView->setContentMode(kit::ContentMode::ScaleAspectFill);
         m_iconImageView->setBackgroundColor(kit::Color::clear());
-        m_iconImageView->setBorderColor(kit::Color::white(1, 0.6));
+        m_iconImageView->setBorderColor(KTStyle::avatarRing());
         m_iconImageView->setBorderWidth(3);
         m_iconImageView->setCornerRadius(32 * s());
         m_iconImageView->setMasksToBounds(true);

@@ -273,7 +273,7 @@ bool KTAppRecommendController::searchBarShouldBeginEditing(kit::SearchBar* bar)
         const QRectF frame(0, searchBar()->frame().bottom(), W(),
                            H() - KTStyle::kTopBarsHeight - kSearchBarHeight);
         m_translucenceView = new kit::View(frame);
-        m_translucenceView->setBackgroundColor(kit::Color::white(0.5, 0.8));
+        m_translucenceView->setBackgroundColor(KTStyle::translucentCover());
         m_searchResultTableView = new kit::TableView(m_translucenceView->bounds(), kit::TableView::Plain);
         m_searchResultTableView->setBackgroundColor(kit::Color::clear());
         m_searchResultTableView->setTableFooterView(new kit::View(QRectF()));

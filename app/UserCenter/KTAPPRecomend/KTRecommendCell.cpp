@@ -45,7 +45,7 @@ KTRecommendCell::KTRecommendCell(Style style, const QString& reuseIdentifier)
     const QRectF name(icon.right() + 5, icon.top(), W() - m_jumpBtton->frame().width() - icon.width() - 30,
                       (h - 10) / 3);
     m_nameLabel = new kit::Label(name);
-    m_nameLabel->setFont(kit::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 15));
+    m_nameLabel->setFont(KTStyle::recommendNameFont());
     addSubview(m_nameLabel);
 
     m_introduceLabel =
