@@ -206,6 +206,31 @@ QColor chatBackground()
     return kit::Color::rgb(248, 248, 248);
 }
 
+QColor chatSendTeal()
+{
+    return kit::Color::rgb(32, 134, 158);
+}
+
+QColor chatSearchBarGrey()
+{
+    return kit::Color::fromRGBA(0.747, 0.756, 0.751, 1);
+}
+
+QColor chatChooserHeaderGrey()
+{
+    return kit::Color::fromRGBA(0.88, 0.88, 0.88, 1);
+}
+
+QColor chatRemarkBackground()
+{
+    return kit::Color::white(0.3, 0.5);
+}
+
+QFont chatRemarkFont()
+{
+    return kit::Font::systemFontOfSize(10);
+}
+
 QFont chatTextFont()
 {
     return kit::Font::systemFontOfSize(14);

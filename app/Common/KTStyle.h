@@ -92,6 +92,14 @@ QColor chatMorePanelBackground();
 QColor chatCancelRed();
 // Behind a conversation's rows.
 QColor chatBackground();
+// The location screen's send button.
+QColor chatSendTeal();
+// The chat side's search bar, and the letter headers of the contact chooser.
+QColor chatSearchBarGrey();
+QColor chatChooserHeaderGrey();
+// The remark strip over a picture of the chooser, and its text (10).
+QColor chatRemarkBackground();
+QFont chatRemarkFont();
 QFont chatTextFont();       // 14: text bubbles, the time rows
 QFont chatNameFont();       // 12: a sender's name, the read mark
 QFont chatVoiceTimeFont();  // bold 14: a voice message's seconds
