@@ -15,7 +15,6 @@
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
-#include "MessageBoard/KTStandInScreen.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "kit/core/Log.h"
@@ -74,7 +73,6 @@ KTMessageBoard::KTMessageBoard(QObject* parent)
 {
     static const bool resources = (initBoardScreenResources(), true);
     Q_UNUSED(resources);
-    KTRegisterBoardStandInScreens();
 }
 
 KTMessageBoard::~KTMessageBoard()

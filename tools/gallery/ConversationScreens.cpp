@@ -5,9 +5,9 @@
 #include "Pages.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"

@@ -2,12 +2,12 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "KTScreens.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatAudioBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatLocationBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"

@@ -1,6 +1,6 @@
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTUtility.h"
 #include "ConversationEnvironment.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatSendHelper.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "kit/core/NotificationCenter.h"

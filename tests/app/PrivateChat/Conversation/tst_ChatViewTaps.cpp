@@ -6,7 +6,7 @@
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatVideoBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageReadManager.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Files.h"
 #include "kit/media/AudioPlayer.h"
 #include "kit/media/AudioSession.h"
