@@ -10,7 +10,7 @@
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
 #include "PrivateChat/Common/KTChatMessgeExt.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
