@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
@@ -9,7 +10,6 @@
 #include "Common/UIViewController+HUD.h"
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
