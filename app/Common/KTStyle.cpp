@@ -30,6 +30,11 @@ QColor profileValueText()
     return kit::Color::rgb(59, 59, 59);
 }
 
+QColor textBoxBorderGrey()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
 QColor green()
 {
     return kit::Color::rgb(91, 194, 164);

@@ -47,6 +47,9 @@ QColor profileTint();
 QColor profileBar();
 QColor profileValueText();
 
+// The composer's text box border.
+QColor textBoxBorderGrey();
+
 // --- text, one point larger on screens wider than 320 points ---
 QFont titleFont();        // 18/19: dialog and bar titles, a screen's main button
 QFont fieldFont();        // 17/18: text fields, dialog buttons, the code button

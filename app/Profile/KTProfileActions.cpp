@@ -1,5 +1,6 @@
 #include "Profile/KTProfileActions.h"
 
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
@@ -7,7 +8,6 @@
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTFollowHelper.h"
 #include "MessageBoard/KTMessageReport.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "Profile/KTAlterCoverController.h"
 #include "Profile/KTMyInforModel.h"
