@@ -437,6 +437,15 @@ QColor chatBackground()
     return kit::Color::rgb(248, 248, 248);
 }
 
+QColor chatSendTeal()
+{
+    return kit::Color::rgb(32, 134, 158);
+}
+
+
+
+
+
 QFont chatTextFont()
 {
     return kit::Font::systemFontOfSize(14);

@@ -163,6 +163,8 @@ QColor chatMorePanelBackground();
 QColor chatCancelRed();
 // Behind a conversation's rows.
 QColor chatBackground();
+// The location screen's send button.
+QColor chatSendTeal();
 QFont chatTextFont();       // 14: text bubbles, the time rows
 QFont chatNameFont();       // 12: a sender's name, the read mark
 QFont chatVoiceTimeFont();  // bold 14: a voice message's seconds

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/ChatView/LocationViewController.h"
 
+#include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/SubClass/ChatView/KTChatViewResources.h"
 #include "kit/core/Localization.h"
@@ -58,7 +59,7 @@ void LocationViewController::viewDidLoad()
         auto* send = kit::Button::buttonWithType(kit::Button::Custom);
         send->setFrame(QRectF(0, 0, 60, 44));
         send->setTitle(kit::localized(QStringLiteral("发送")));
-        send->setTitleColor(kit::Color::rgb(32, 134, 158));
+        send->setTitleColor(KTStyle::chatSendTeal());
         send->setTitleColor(Qt::white, kit::ControlStateHighlighted);
         send->addTarget(this, &LocationViewController::sendLocation, kit::ControlEventTouchUpInside);
         m_sendItem = new kit::BarButtonItem(send);
