@@ -5,7 +5,7 @@
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "MessageBoard/KTMessageBoardActions.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/location/LocationManager.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TabBarController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageBoard/KTMessageTableItem.h"
 #include "MessageBoard/KTPostCardParts.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "Common/KTServerValues.h"
 #include "Common/KTWebLink.h"
 #include "External/KTWebViewControl/KTWebViewController.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"

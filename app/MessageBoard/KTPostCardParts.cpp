@@ -2,7 +2,7 @@
 
 #include "Common/KTStyle.h"
 #include "Common/UIView+SZKestrum.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"

@@ -12,7 +12,7 @@
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"

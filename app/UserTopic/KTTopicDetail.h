@@ -2,7 +2,7 @@
 
 #include "Common/KTActionSheet.h"
 #include "Common/KTViewController.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "UserTopic/KTTopicDetailActions.h"
 #include "UserTopic/KTTopicDetailHeader.h"
 #include "kit/ui/GestureRecognizer.h"

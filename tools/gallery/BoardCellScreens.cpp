@@ -4,8 +4,8 @@
 
 #include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
-#include "MessageBoard/KTMessageTableItem.h"
 #include "MessageBoard/KTPostCardParts.h"
+#include "Post/KTMessageTableItem.h"
 #include "support/fixtures/BoardPosts.h"
 
 #include "kit/core/Clock.h"

@@ -1,6 +1,6 @@
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
-#include "UserCenter/KTGetPackage.h"
+#include "Shop/KTGetPackage.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
