@@ -134,8 +134,7 @@ void KTTabBarController::settingChildWithNavigationClass(const QString& rootClas
     item->setImage(kit::Image::named(tabBarImageName).imageWithRenderingMode(kit::Image::AlwaysOriginal));
     item->setSelectedImage(kit::Image::named(tabBarImageName + QStringLiteral("Selected"))
                                .imageWithRenderingMode(kit::Image::AlwaysOriginal));
-    item->setTitleTextAttributes({kit::Font::systemFontOfSize(KTStyle::kTabTitleSize), std::nullopt},
-                                 kit::TabBarItem::StateNormal);
+    item->setTitleTextAttributes({KTStyle::tabTitleFont(), std::nullopt}, kit::TabBarItem::StateNormal);
     item->setTitleTextAttributes({std::nullopt, KTStyle::green()}, kit::TabBarItem::StateSelected);
     addChildViewController(navigation);
 }
@@ -394,16 +393,17 @@ void KTTabBarController::updateAppVersion()
     KTUpdateAPP::shareInterface().updateApp(
         [this](const QJsonValue& reply) {
             KT_LOG(QStringLiteral("updateApp->%1").arg(logText(reply)));
-            if (!reply.isObject() || reply[QStringLiteral("result")] != QJsonValue(QStringLiteral("ok")))
+            const KTReply answer = KTReply::update(reply);
+            if (!answer.isSuccess())
                 return;
-            m_updateAppUrl = kit::textField(reply[QStringLiteral("download_url1")]);
+            m_updateAppUrl = kit::textField(answer.value(QStringLiteral("download_url1")));
             // Shown in a dialog: a text of a dialog's length, anything else as described.
-            const QJsonValue statementValue = reply[QStringLiteral("statement")];
+            const QJsonValue statementValue = answer.value(QStringLiteral("statement"));
             const QString statement = statementValue.isString() ? kit::Strings::cut(statementValue.toString(),
                                                                                     kit::kDescribeMaxLength)
                                                                 : kit::describe(statementValue);
             const QString now = QStringLiteral("马上更新");
-            if (reply[QStringLiteral("type")] == QJsonValue(QStringLiteral("recommend")))
+            if (answer.value(QStringLiteral("type")) == QJsonValue(QStringLiteral("recommend")))
                 KTAlertWithTitleMessageTwoButtonDelegateTag(QStringLiteral("版本更新"), statement,
                                                             QStringLiteral("我知道了"), now, this,
                                                             kOptionalUpdateTag);

@@ -1,6 +1,7 @@
-#include "Common/KTBottomPanel.h"
 #include "Common/KTActionSheet.h"
+#include "Common/KTBottomPanel.h"
 
+#include "Common/KTStyle.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -23,7 +24,7 @@ KTActionSheet::KTActionSheet(KTActionSheetDelegate* delegate, const QString& can
     : kit::View(kit::Screen::mainScreen().bounds())
 {
     setUserInteractionEnabled(true);
-    setBackgroundColor(kit::Color::white(0.2, 0.6));
+    setBackgroundColor(KTStyle::sheetDim());
     setAlpha(0);
     addSubview(buttonBg());
     auto* tap = new kit::TapGestureRecognizer;
@@ -44,7 +45,7 @@ kit::View* KTActionSheet::buttonBg()
 {
     if (!m_buttonBg) {
         m_buttonBg = new kit::View(QRectF());
-        m_buttonBg->setBackgroundColor(kit::Color::white(0.95));
+        m_buttonBg->setBackgroundColor(KTStyle::sheetBackground());
     }
     return m_buttonBg;
 }

@@ -27,7 +27,7 @@ QColor KTAlertView::themeColor()
 
 QColor KTAlertView::dimColor()
 {
-    return kit::Color::white(0.5, 0.5);
+    return KTStyle::alertDim();
 }
 
 QColor KTAlertView::greyButtonColor()

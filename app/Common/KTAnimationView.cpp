@@ -2,6 +2,7 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -17,7 +18,7 @@ int g_frameCounter = 0;
 
 QColor backdrop()
 {
-    return kit::Color::white(0.667, 0.8);
+    return KTStyle::loadingBoxBackground();
 }
 }  // namespace
 
@@ -77,7 +78,7 @@ kit::Image KTAnimationView::viewToImageName(const QString& imageName, const QStr
     kit::Image::named(imageName).drawInRect(QRectF(40, 0, 128, 128));
     kit::Label label(QRectF(0, 0, 180, 128));
     label.setTextColor(kit::Color::gray());
-    label.setFont(kit::Font::systemFontOfSize(34));
+    label.setFont(KTStyle::loadingTextFont());
     label.setTextAlignment(kit::TextAlignment::Left);
     label.setText(text);
     kit::ImageContext::renderWidget(&label, QPointF(200, 0));

@@ -1,5 +1,5 @@
-#include "Common/KTBottomPanel.h"
 #include "Common/KTDatePickView.h"
+#include "Common/KTBottomPanel.h"
 
 #include "Common/KTAlertView.h"
 #include "Common/KTStyle.h"
@@ -29,7 +29,7 @@ KTDatePickView::KTDatePickView(KTDatePickViewDelegate* delegate, const QString& 
 {
     setUserInteractionEnabled(true);
     setAlpha(0);
-    setBackgroundColor(kit::Color::white(0.2, 0.6));
+    setBackgroundColor(KTStyle::sheetDim());
     auto* tap = new kit::TapGestureRecognizer;
     tap->addTarget(this, &KTDatePickView::onClickCancelButton);
     kit::addGestureRecognizer(this, tap);
@@ -83,9 +83,7 @@ kit::Button* KTDatePickView::complete()
         const double w = kit::Screen::mainScreen().bounds().width();
         m_complete = new kit::Button(QRectF(w - 60, 0, 60, 40));
         m_complete->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-        QFont bold = KTStyle::bodyFont();
-        bold.setBold(true);
-        m_complete->titleLabel()->setFont(bold);
+        m_complete->titleLabel()->setFont(KTStyle::boldBodyFont());
         m_complete->setBackgroundColor(Qt::transparent);
         m_complete->setTitle(QStringLiteral("完成"), kit::ControlStateNormal);
         m_complete->setTitleColor(KTAlertView::themeColor(), kit::ControlStateNormal);

@@ -6,7 +6,6 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationBar.h"
-#include "kit/ui/Screen.h"
 
 KTNavigationController::KTNavigationController(kit::ViewController* rootViewController, QObject* parent)
     : kit::NavigationController(rootViewController, parent)
@@ -17,11 +16,6 @@ void KTNavigationController::viewDidLoad()
 {
     kit::NavigationController::viewDidLoad();
     initSetting();
-}
-
-double KTNavigationController::titleFontSize()
-{
-    return kit::Screen::fontSize(18, 19);
 }
 
 void KTNavigationController::initSetting()

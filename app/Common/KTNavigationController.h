@@ -13,6 +13,4 @@ public:
     void viewDidLoad() override;
     // Sets the global bar appearance: white items and titles on "NavigationBarBG".
     void initSetting();
-    // Navigation titles: 18 points on a narrow screen, 19 otherwise.
-    static double titleFontSize();
 };

@@ -142,6 +142,8 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
             noMoreData();
     };
     const KTReply read(reply, m_envelope);
+    if (m_onAnswer)
+        m_onAnswer(read);
     if (!read.isDictionary()) {
         malformed();
         return;
@@ -157,7 +159,8 @@ void KTPagedListCore::answered(const Answer& answer, const QJsonValue& reply)
         return;
     }
     std::optional<QJsonArray> elements = listOf(read);
-    if (!elements && m_listMayBeMissing && read.payload().isObject())
+    if (!elements && m_listMayBeMissing &&
+        (m_listInReply || m_listKey.isEmpty() || read.payload().isObject()))
         elements = QJsonArray();
     if (!elements) {
         malformed();
@@ -212,7 +215,7 @@ void KTPagedListCore::rowsDidChange()
 {
     if (kit::TableView* t = table()) {
         const int rows = heldRows();
-        if (m_rowsKept < 0 || m_rowsKept > rows) {
+        if (m_rowsKept < 0 || m_rowsKept > rows || m_pagesGoAbove) {
             t->reloadData();
         } else if (rows > m_rowsKept) {
             QList<kit::IndexPath> added;
@@ -241,6 +244,10 @@ QJsonArray KTPagedListCore::elementsOf(const QJsonValue& payload) const
 
 std::optional<QJsonArray> KTPagedListCore::listOf(const KTReply& answer) const
 {
+    if (m_listInReply) {
+        const QJsonValue list = answer.value(m_listKey);
+        return list.isArray() ? std::optional<QJsonArray>(list.toArray()) : std::nullopt;
+    }
     if (!m_listKey.isEmpty())
         return answer.list(m_listKey);
     const QJsonValue payload = answer.payload();

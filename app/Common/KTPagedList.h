@@ -70,9 +70,14 @@ public:
     // The key of the records' list in the answer's "objlist" ("lists"); empty when "objlist"
     // is the list itself.
     void setListKey(const QString& key) { m_listKey = key; }
+    // Whether the list sits in the answer itself under the list key, beside the status (the
+    // account server's notices), rather than in its "objlist". Off by default.
+    void setListInReply(bool inReply) { m_listInReply = inReply; }
     // Whether a dictionary "objlist" without the list is a page of no elements (read all the
-    // same, for what else it carries); an answer without a dictionary "objlist" then only
-    // ends the refreshing and leaves the footer as it was. Off by default: both end the list.
+    // same, for what else it carries), and so is an answer without a list where the list is
+    // "objlist" itself or sits in the answer; any other answer without a dictionary "objlist"
+    // then only ends the refreshing and leaves the footer as it was. Off by default: both
+    // end the list.
     void setListMayBeMissing(bool may) { m_listMayBeMissing = may; }
     // The user default that keeps the last first page's "objlist"; none by default.
     void setCacheKey(const QString& key) { m_cacheKey = key; }
@@ -98,6 +103,9 @@ public:
     }
     // Called once for every answer that counts, before anything else (the activity indicator).
     void setOnSettled(std::function<void()> fn) { m_onSettled = std::move(fn); }
+    // Called with every answer that counts, read or not, right after settling: what the
+    // screen reads beside the list, whatever the status.
+    void setOnAnswer(std::function<void(const KTReply& answer)> fn) { m_onAnswer = std::move(fn); }
     // A dictionary whose status is not a success: the screen shows its message.
     void setOnRefused(std::function<void(const KTReply& answer)> fn) { m_onRefused = std::move(fn); }
     // A failed transfer.
@@ -144,6 +152,8 @@ protected:
     // The rows an answer left as they were, in front of those it added; -1 when it
     // replaced them all.
     int rowsKept() const { return m_rowsKept; }
+    // Whether a next page's records go above the rows held (see KTPagedList::setPagesGoAbove).
+    bool m_pagesGoAbove = false;
 
 private:
     void send(const Request& request);
@@ -160,12 +170,14 @@ private:
     QString m_listKey = QStringLiteral("lists");
     QString m_cacheKey;
     bool m_listMayBeMissing = false;
+    bool m_listInReply = false;
     bool m_cachesWholeReply = false;
     bool m_emptyPageKeepsRows = false;
     bool m_refusalEndsList = false;
     bool m_failureEndsList = true;
     std::function<bool(int, const KTReply&)> m_endRule;
     std::function<void()> m_onSettled;
+    std::function<void(const KTReply&)> m_onAnswer;
     std::function<void(const KTReply&)> m_onRefused;
     std::function<void(const kit::HttpError&)> m_onFailed;
     struct Attached;
@@ -213,6 +225,9 @@ public:
     void setCursorRule(std::function<QString(const Rows& rows)> rule) { m_cursorRule = std::move(rule); }
     // A row's height from its record alone; kept per row until the rows change.
     void setHeightRule(std::function<double(const Record& record)> rule) { m_heightRule = std::move(rule); }
+    // Whether a next page's records go above the rows held, in the page's order (a list read
+    // from the bottom up, older pages above). Off by default: below.
+    void setPagesGoAbove(bool above) { m_pagesGoAbove = above; }
 
     // The rows, in display order. On first access they are the cached first page.
     Rows& rows()
@@ -283,7 +298,7 @@ protected:
             m_rowsLoaded = true;
         Rows& held = rows();
         // Heights kept for the rows held stay theirs; the added rows are measured when asked.
-        const bool heightsHeld = !firstPage && m_heights.size() == held.size();
+        const bool heightsHeld = !firstPage && !m_pagesGoAbove && m_heights.size() == held.size();
         auto keepHeights = qScopeGuard([&] {
             if (heightsHeld)
                 m_heights.resize(held.size(), -1);
@@ -297,14 +312,20 @@ protected:
         }
         if (!m_reader)
             return;
+        Rows above;
         for (const QJsonValue& element : elements) {
             if (!element.isObject())
                 continue;
             Record record = m_reader(element);
             if (m_accept && !m_accept(held, record))
                 continue;
-            held.append(std::move(record));
+            if (m_pagesGoAbove && !firstPage)
+                above.append(std::move(record));
+            else
+                held.append(std::move(record));
         }
+        if (!above.isEmpty())
+            held = above + held;
     }
     std::optional<QString> cursorAfterRows() const override { return cursorAfter(m_rows); }
     int heldRows() override { return count(); }

@@ -15,6 +15,18 @@ KTReply::Envelope KTReply::resultEnvelope(Reading reading)
     return {QStringLiteral("Result"), 0, QStringLiteral("msg"), reading};
 }
 
+KTReply::Envelope KTReply::uploadEnvelope(Reading reading)
+{
+    Envelope envelope = resultEnvelope(reading);
+    envelope.payloadKey = QStringLiteral("avatar");
+    return envelope;
+}
+
+KTReply::Envelope KTReply::updateEnvelope()
+{
+    return {QStringLiteral("result"), 0, QStringLiteral("statement"), Reading::Word, QStringLiteral("ok")};
+}
+
 KTReply::KTReply(const QJsonValue& reply, Envelope envelope) : m_reply(reply), m_envelope(std::move(envelope))
 {
 }
@@ -27,6 +39,16 @@ KTReply KTReply::status(const QJsonValue& reply, Reading reading)
 KTReply KTReply::result(const QJsonValue& reply, Reading reading)
 {
     return KTReply(reply, resultEnvelope(reading));
+}
+
+KTReply KTReply::upload(const QJsonValue& reply, Reading reading)
+{
+    return KTReply(reply, uploadEnvelope(reading));
+}
+
+KTReply KTReply::update(const QJsonValue& reply)
+{
+    return KTReply(reply, updateEnvelope());
 }
 
 std::optional<qint64> KTReply::wholeNumber(const QJsonValue& value, Reading reading)
@@ -52,9 +74,16 @@ std::optional<qint64> KTReply::wholeNumber(const QJsonValue& value, Reading read
 
 std::optional<qint64> KTReply::code() const
 {
-    if (!m_reply.isObject())
+    if (!m_reply.isObject() || m_envelope.reading == Reading::Word)
         return std::nullopt;
     return wholeNumber(m_reply.toObject().value(m_envelope.statusKey), m_envelope.reading);
+}
+
+bool KTReply::isSuccess() const
+{
+    if (m_envelope.reading == Reading::Word)
+        return value(m_envelope.statusKey) == QJsonValue(m_envelope.successWord);
+    return code() == m_envelope.success;
 }
 
 QString KTReply::message() const
@@ -76,7 +105,7 @@ QJsonValue KTReply::value(const QString& key) const
 
 QJsonValue KTReply::payload() const
 {
-    return value(QStringLiteral("objlist"));
+    return value(m_envelope.payloadKey);
 }
 
 std::optional<QJsonArray> KTReply::list(const QString& key) const

@@ -30,6 +30,51 @@ QColor profileValueText()
     return kit::Color::rgb(59, 59, 59);
 }
 
+QColor textBoxBorderGrey()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
+QColor interestOffered()
+{
+    return kit::Color::rgb(181, 181, 181);
+}
+
+QColor interestOfferedChosen()
+{
+    return kit::Color::rgb(229, 229, 229);
+}
+
+QColor interestChosen()
+{
+    return kit::Color::rgb(2, 142, 230);
+}
+
+QColor interestLine()
+{
+    return kit::Color::rgb(200, 199, 204);
+}
+
+QColor placeSelected()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
+QColor signBorder()
+{
+    return kit::Color::rgb(234, 234, 234);
+}
+
+QColor coverGround()
+{
+    return kit::Color::rgb(0, 0, 255);
+}
+
+QFont profileBoxFont()
+{
+    return kit::Screen::font(11, 11);
+}
+
 QColor green()
 {
     return kit::Color::rgb(91, 194, 164);
@@ -166,6 +211,192 @@ QFont indexFont()
 
 namespace KTStyle {
 
+QColor alertDim()
+{
+    return kit::Color::white(0.5, 0.5);
+}
+
+QColor sheetDim()
+{
+    return kit::Color::white(0.2, 0.6);
+}
+
+QColor sheetBackground()
+{
+    return kit::Color::white(0.95);
+}
+
+QColor loadingBoxBackground()
+{
+    return kit::Color::white(0.667, 0.8);
+}
+
+QFont loadingTextFont()
+{
+    return kit::Font::systemFontOfSize(34);
+}
+
+QColor translucentCover()
+{
+    return kit::Color::white(0.5, 0.8);
+}
+
+QColor backgroundGrey()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
+QColor filterDim()
+{
+    return kit::Color::rgb(0, 0, 0, 0.3);
+}
+
+QColor filterChoiceGreen()
+{
+    return kit::Color::rgb(0, 255, 0);
+}
+
+QColor filterLineGrey()
+{
+    return kit::Color::rgb(185, 185, 185);
+}
+
+QColor networkWarningPink()
+{
+    return kit::Color::fromRGBA(1, 199 / 255.0, 199 / 255.0, 0.5);
+}
+
+QColor alternateRowGrey()
+{
+    return kit::Color::rgb(246, 246, 246);
+}
+
+QColor cellLineGrey()
+{
+    return kit::Color::rgb(207, 210, 213, 0.7);
+}
+
+QColor remarkBackground()
+{
+    return kit::Color::white(0.3, 0.5);
+}
+
+QColor searchBarGrey()
+{
+    return kit::Color::fromRGBA(0.747, 0.756, 0.751, 1);
+}
+
+QColor sectionHeaderGrey()
+{
+    return kit::Color::fromRGBA(0.88, 0.88, 0.88, 1);
+}
+
+QColor rowTitleText()
+{
+    return kit::Color::rgb(59, 59, 59);
+}
+
+QColor contentGrey()
+{
+    return kit::Color::rgb(111, 111, 111);
+}
+
+QColor timeGrey()
+{
+    return kit::Color::rgb(181, 181, 181);
+}
+
+QColor nickBlack()
+{
+    return kit::Color::rgb(30, 34, 33);
+}
+
+QColor helpLinkBlue()
+{
+    return kit::Color::rgb(70, 154, 239);
+}
+
+QColor draftStatusRed()
+{
+    return kit::Color::rgb(234, 101, 115);
+}
+
+QColor avatarRing()
+{
+    return kit::Color::white(1, 0.6);
+}
+
+QFont tabTitleFont()
+{
+    return kit::Font::systemFontOfSize(kTabTitleSize);
+}
+
+QFont boldBodyFont()
+{
+    QFont bold = bodyFont();
+    bold.setBold(true);
+    return bold;
+}
+
+QFont officialTitleFont()
+{
+    return kit::Screen::font(17, 18);
+}
+
+QFont officialTextFont()
+{
+    return kit::Screen::font(15, 16);
+}
+
+QFont filterTitleFont()
+{
+    return kit::Screen::font(19, 20);
+}
+
+QFont nearbyTitleFont()
+{
+    return kit::Screen::font(21, 22);
+}
+
+QFont chatListNoticeFont()
+{
+    return kit::Font::systemFontOfSize(15);
+}
+
+QFont chatListTimeFont()
+{
+    return kit::Screen::font(9, 10);
+}
+
+QFont chatListBadgeFont()
+{
+    return kit::Screen::font(10, 11);
+}
+
+QFont unreadBadgeFont(int unread)
+{
+    return kit::Font::systemFontOfSize(unread == 9 || unread >= 99 ? 10 : unread < 9 ? 13 : 12);
+}
+
+QFont remarkFont()
+{
+    return kit::Font::systemFontOfSize(10);
+}
+
+QFont recommendNameFont()
+{
+    return kit::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 15);
+}
+
+QFont feedbackFont()
+{
+    return kit::Font::systemFontOfSize(15);
+}
+
+}  // namespace KTStyle
+
+namespace KTStyle {
+
 QColor chatGrey()
 {
     return kit::Color::gray();
@@ -273,6 +504,35 @@ QFont callNameFont()
 QFont callControlFont()
 {
     return kit::Font::systemFontOfSize(13);
+}
+
+}  // namespace KTStyle
+
+namespace KTStyle {
+
+double W()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
+
+double H()
+{
+    return kit::Screen::mainScreen().bounds().height();
+}
+
+double s()
+{
+    return kit::Screen::s();
+}
+
+QFont largeTitleFont()
+{
+    return kit::Screen::font(19, 20);
+}
+
+QFont sectionFont()
+{
+    return kit::Screen::font(20, 21);
 }
 
 }  // namespace KTStyle

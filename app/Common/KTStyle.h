@@ -46,6 +46,21 @@ QColor profileWoman();
 QColor profileTint();
 QColor profileBar();
 QColor profileValueText();
+// The interests' tags: an offered one's title, an offered one already chosen, a chosen
+// one's fill; the line over the offered batch.
+QColor interestOffered();
+QColor interestOfferedChosen();
+QColor interestChosen();
+QColor interestLine();
+// The chosen row of a place list, the border of the signature's field, and the ground of
+// the recommended cover under its picture.
+QColor placeSelected();
+QColor signBorder();
+QColor coverGround();
+QFont profileBoxFont();  // 11: the distance and time over the personal page's cover
+
+// The composer's text box border.
+QColor textBoxBorderGrey();
 
 // --- text, one point larger on screens wider than 320 points ---
 QFont titleFont();        // 18/19: dialog and bar titles, a screen's main button
@@ -70,6 +85,62 @@ inline constexpr double kTopBarsHeight = kStatusBarHeight + kNavigationBarHeight
 inline constexpr double kTabBarHeight = 49;
 // The keyboard a field must stay above.
 inline constexpr double kKeyboardHeight = 216;
+
+}  // namespace KTStyle
+
+// --- the shared views, the chat lists and the user centre's lists ---
+namespace KTStyle {
+
+// The dimmed window behind a notice box.
+QColor alertDim();
+// The dimmed window behind the action sheet and the date picker.
+QColor sheetDim();
+// The grey between an action sheet's buttons.
+QColor sheetBackground();
+// The loading view's box, and the text typed out in its pictures (drawn at 180 × 128).
+QColor loadingBoxBackground();
+QFont loadingTextFont();  // 34
+// The window cover under a search's results.
+QColor translucentCover();
+// The pale grey behind cards and lists: the official notices.
+QColor backgroundGrey();
+// The people filter: its dimmed window, its choice buttons and the line under its title.
+QColor filterDim();
+QColor filterChoiceGreen();
+QColor filterLineGrey();
+// The chat tab's warning row while the connection is down, and every other search result.
+QColor networkWarningPink();
+QColor alternateRowGrey();
+// The line under the people lists' base cells.
+QColor cellLineGrey();
+// The remark over a picture (the chat's contact pictures).
+QColor remarkBackground();
+// The chat lists' search bar and the contact picker's section headers.
+QColor searchBarGrey();
+QColor sectionHeaderGrey();
+// The help, favourites and drafts rows: titles, texts, times, names, links and states.
+QColor rowTitleText();
+QColor contentGrey();
+QColor timeGrey();
+QColor nickBlack();
+QColor helpLinkBlue();
+QColor draftStatusRed();
+// The ring round the user centre's avatar.
+QColor avatarRing();
+
+QFont tabTitleFont();               // the tab bar's titles (kTabTitleSize)
+QFont boldBodyFont();               // bold 16/17: the pickers' "完成"
+QFont officialTitleFont();          // 17/18: an official notice's title
+QFont officialTextFont();           // 15/16: an official notice's time, text and "立即查看"
+QFont filterTitleFont();            // 19/20: the people filter's title
+QFont nearbyTitleFont();            // 21/22: the nearby list's bar title
+QFont chatListNoticeFont();         // 15: the chat tab's warning row
+QFont chatListTimeFont();           // 9/10: a conversation's time
+QFont chatListBadgeFont();          // 10/11: the unread badge before a count is set
+QFont unreadBadgeFont(int unread);  // 13 up to 8, 12 from 10 to 98, 10 for 9 and from 99
+QFont remarkFont();                 // 10: the remark over a picture
+QFont recommendNameFont();          // "Helvetica-Bold" 15: a recommended app's name
+QFont feedbackFont();               // 15: the feedback text
 
 }  // namespace KTStyle
 
@@ -111,5 +182,18 @@ QFont callStatusFont();   // 15: the call's state
 QFont callTimeFont();     // 12: the call's time
 QFont callNameFont();     // 14: the peer's name
 QFont callControlFont();  // 13: the mute and loudspeaker labels
+
+}  // namespace KTStyle
+
+// --- the user centre's and the shop's measures and texts ---
+namespace KTStyle {
+
+// The main screen's width and height in points, and the width over 320 points (what a
+// length given for the narrow screen is multiplied by).
+double W();
+double H();
+double s();
+QFont largeTitleFont();  // 19/20: a draft's time
+QFont sectionFont();     // 20/21: the headings of the service agreement
 
 }  // namespace KTStyle

@@ -39,7 +39,25 @@ double H()
 
 }  // namespace
 
-KTNewMessage::KTNewMessage(QObject* parent) : KTViewController(parent) {}
+KTNewMessage::KTNewMessage(QObject* parent) : KTViewController(parent)
+{
+    // One answer holds every comment asked for: it is always the whole list.
+    m_list.setListKey(QString());
+    m_list.setListMayBeMissing(true);
+    m_list.setEndRule([](int, const KTReply&) { return true; });
+    m_list.setSender([this](const auto&, const auto& answer) { send(answer); });
+    m_list.setRecordReader(
+        [](const QJsonValue& element) { return KTNewMessageItem::detailModelWithDict(element); });
+    m_list.setHeightRule([](const KTNewMessageItemPtr& item) { return KTNewMessageCell::rowHeight(*item); });
+    m_list.setOnSettled([] { setStatusBarNetworkActivity(false); });
+    m_list.setOnRefused([this](const KTReply& answer) {
+        tableFootButton()->setTitle(kNoMore);
+        auto* notice = new KTAlertView(viewBg()->bounds(), answer.message(), 0);
+        notice->show(viewBg(), [] {});
+    });
+    m_list.setOnFailed([this](const kit::HttpError&) { failed(); });
+    connect(&m_list, &KTPagedListCore::rowsChanged, this, &KTNewMessage::answered);
+}
 
 KTNewMessage::~KTNewMessage()
 {
@@ -104,6 +122,7 @@ kit::TableView* KTNewMessage::messageTable()
         table->setDataSource(this);
         table->setDelegate(this);
         m_messageTable = table;
+        m_list.attach(table);
         table->setTableFooterView(tableFootButton());
     }
     return m_messageTable;
@@ -145,42 +164,38 @@ void KTNewMessage::getDataWithPageSize(const QString& pageSize, const QString& o
     setStatusBarNetworkActivity(true);
     tableFootButton()->setTitle(kLoading);
     emptyShowInfo()->setHidden(true);
+    m_pageSize = pageSize;
+    m_onlyNew = onlyNew;
+    m_list.reload();
+}
+
+void KTNewMessage::send(const KTPagedListCore::Answer& answer)
+{
     KTHotMessageInterface::shareInterface().getNewCommentListWithPageSize(
-        pageSize, onlyNew, [this](const QJsonValue& reply) { answered(reply); },
-        [this](const kit::HttpError& error) {
+        m_pageSize, m_onlyNew,
+        [answer](const QJsonValue& reply) {
+            KT_LOG(QStringLiteral("getNewCommentListWithPageSize = ") + kit::describe(reply));
+            answer.reply(reply);
+        },
+        [answer](const kit::HttpError& error) {
             KT_LOG(QStringLiteral("getCommentList failed: ") + error.message);
-            failed();
+            answer.failed(error);
         },
         this);
 }
 
-void KTNewMessage::answered(const QJsonValue& reply)
+// An answer that is no dictionary says nothing: the footer keeps its loading title.
+void KTNewMessage::answered()
 {
-    KT_LOG(QStringLiteral("getNewCommentListWithPageSize = ") + kit::describe(reply));
-    setStatusBarNetworkActivity(false);
-    const KTReply read = KTReply::status(reply);
-    // An answer that is no dictionary says nothing: the footer keeps its loading title.
-    if (!read.isDictionary())
-        return;
-    if (!read.isSuccess()) {
-        tableFootButton()->setTitle(kNoMore);
-        auto* notice = new KTAlertView(viewBg()->bounds(), read.message(), 0);
-        notice->show(viewBg(), [] {});
-        return;
-    }
+    // An early answer makes the table, as every view is made on first use.
+    if (!m_messageTable)
+        messageTable()->reloadData();
     const bool all = m_isClickMoreComment || m_maxPageSize == QLatin1String(kKTNewMessageMax);
     tableFootButton()->setTitle(all ? kNoMore : kMore);
-    m_messageArray.clear();
-    const QJsonValue objlist = read.payload();
-    for (const QJsonValue& element : objlist.toArray())
-        if (element.isObject())
-            m_messageArray.append(KTNewMessageItem::detailModelWithDict(element));
-    messageTable()->reloadData();
 }
 
 void KTNewMessage::failed()
 {
-    setStatusBarNetworkActivity(false);
     // The notice covers the rows and the footer; only the back item is left.
     emptyShowInfo()->setHidden(false);
     tableFootButton()->setTitle(kNoNetwork);
@@ -210,7 +225,7 @@ void KTNewMessage::onClickLeftButtonItem()
 
 int KTNewMessage::numberOfRowsInSection(kit::TableView*, int)
 {
-    return int(m_messageArray.size());
+    return m_list.count();
 }
 
 kit::TableViewCell* KTNewMessage::cellForRowAtIndexPath(kit::TableView* tableView,
@@ -219,24 +234,22 @@ kit::TableViewCell* KTNewMessage::cellForRowAtIndexPath(kit::TableView* tableVie
     auto* cell = qobject_cast<KTNewMessageCell*>(tableView->dequeueReusableCell(kCell));
     if (!cell)
         cell = new KTNewMessageCell(kit::TableViewCell::StyleDefault, kCell);
-    if (indexPath.row >= 0 && indexPath.row < m_messageArray.size())
-        cell->setMessageItem(m_messageArray.at(indexPath.row));
+    if (m_list.contains(indexPath.row))
+        cell->setMessageItem(m_list.rows().at(indexPath.row));
     return cell;
 }
 
 double KTNewMessage::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_messageArray.size())
-        return 0;
-    return KTNewMessageCell::rowHeight(*m_messageArray.at(indexPath.row));
+    return m_list.rowHeight(indexPath.row);
 }
 
 void KTNewMessage::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.row < 0 || indexPath.row >= m_messageArray.size())
+    if (!m_list.contains(indexPath.row))
         return;
-    const KTNewMessageItemPtr item = m_messageArray.at(indexPath.row);
+    const KTNewMessageItemPtr item = m_list.rows().at(indexPath.row);
     auto* page = new KTUserComment;
     page->setPostID(item->postID());
     page->setCommentUserId(item->userId());

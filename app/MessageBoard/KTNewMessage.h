@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/KTPagedList.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTNewMessageItem.h"
 #include "kit/ui/TableView.h"
@@ -23,6 +24,7 @@ inline constexpr auto kKTNewMessageMax = "10000";
 // kKTNewMessageMax it lists all at once. A row opens the commented post with the reply
 // addressed to the commenter. Setting the page size sends the request at once, even before
 // the screen is shown: every view is made on first use, so an early answer is shown too.
+// Each answer is a first page of the shared paged list, which replaces the rows.
 class KTNewMessage : public KTViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
     // Run after the back item has popped the screen.
     void setDismissBlock(std::function<void()> block) { m_dismissBlock = std::move(block); }
     bool isClickMoreComment() const { return m_isClickMoreComment; }
-    QList<KTNewMessageItemPtr>& messageArray() { return m_messageArray; }
+    QList<KTNewMessageItemPtr>& messageArray() { return m_list.rows(); }
 
     void viewDidLoad() override;
     kit::ScrollView* viewBg();
@@ -56,13 +58,17 @@ public:
 private:
     void setNavigationBar();
     void initSubViews();
-    void answered(const QJsonValue& reply);
+    void send(const KTPagedListCore::Answer& answer);
+    void answered();
     void failed();
 
     QString m_maxPageSize;
     std::function<void()> m_dismissBlock;
     bool m_isClickMoreComment = false;
-    QList<KTNewMessageItemPtr> m_messageArray;
+    KTPagedList<KTNewMessageItemPtr> m_list;
+    // What the next request asks for: the page size and whether only new comments.
+    QString m_pageSize;
+    QString m_onlyNew;
     QPointer<kit::ScrollView> m_viewBg;
     QPointer<kit::TableView> m_messageTable;
     QPointer<kit::Button> m_tableFootButton;

@@ -172,7 +172,7 @@ KTCommentTextView* KTReleaseMessage::wantToSay()
         m_wantToSay->setTextColor(kit::Color::black());
         m_wantToSay->setTintColor(KTStyle::green());
         m_wantToSay->setBorderWidth(1);
-        m_wantToSay->setBorderColor(kit::Color::rgb(248, 248, 248));
+        m_wantToSay->setBorderColor(KTStyle::textBoxBorderGrey());
         m_wantToSay->setPlaceHolder(QStringLiteral("亲,说点什么吧......(最多200个字)"));
         m_wantToSay->setReturnKeyType(kit::TextView::ReturnKeyDone);
         m_wantToSay->setEnablesReturnKeyAutomatically(true);

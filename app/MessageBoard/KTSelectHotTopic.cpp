@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTReply.h"
+#include "Common/KTStyle.h"
 #include "MessageBoard/KTComposerResources.h"
 #include "MessageBoard/KTSelectTopicCell.h"
 #include "kit/core/Log.h"
@@ -183,7 +184,7 @@ QWidget* KTSelectHotTopic::viewForHeaderInSection(kit::TableView*, int section)
     header->setBackgroundColor(kit::Color::groupTableViewBackground());
     auto* label = new kit::Label(QRectF(10, 0, W() - 10, 30 * kit::Screen::s()), header);
     label->setBackgroundColor(kit::Color::clear());
-    label->setFont(kit::Screen::font(14, 15));
+    label->setFont(KTStyle::detailFont());
     label->setTextColor(kit::Color::darkGray());
     label->setTextAlignment(kit::TextAlignment::Left);
     label->setText(m_topicArray.at(section).kind == SectionKind::Recommended ? QStringLiteral("Olvano推荐")

@@ -1,5 +1,6 @@
 #include "MessageBoard/KTSelectTopicCell.h"
 
+#include "Common/KTStyle.h"
 #include "Common/UIView+SZKestrum.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -47,14 +48,14 @@ KTSelectTopicCell::KTSelectTopicCell(Style style, const QString& reuseIdentifier
         new kit::Label(QRectF(SZKestrum::right(m_imgtopic) + 10, 10, textWidth, side / 2), contentView());
     m_name->setBackgroundColor(kit::Color::clear());
     m_name->setTextAlignment(kit::TextAlignment::Left);
-    m_name->setFont(kit::Screen::font(15, 16));
+    m_name->setFont(KTStyle::secondaryFont());
     m_name->setTextColor(kit::Color::black());
     contentView()->addSubview(m_name);
 
     m_postnum = new kit::Label(QRectF(SZKestrum::right(m_name), 10, kPostNumWidth, side / 2), contentView());
     m_postnum->setBackgroundColor(kit::Color::clear());
     m_postnum->setTextAlignment(kit::TextAlignment::Right);
-    m_postnum->setFont(kit::Screen::font(13, 14));
+    m_postnum->setFont(KTStyle::captionFont());
     m_postnum->setTextColor(kit::Color::lightGray());
     contentView()->addSubview(m_postnum);
 
@@ -63,7 +64,7 @@ KTSelectTopicCell::KTSelectTopicCell(Style style, const QString& reuseIdentifier
         contentView());
     m_subname->setBackgroundColor(kit::Color::clear());
     m_subname->setTextAlignment(kit::TextAlignment::Left);
-    m_subname->setFont(kit::Screen::font(13, 14));
+    m_subname->setFont(KTStyle::captionFont());
     m_subname->setTextColor(kit::Color::lightGray());
     contentView()->addSubview(m_subname);
 

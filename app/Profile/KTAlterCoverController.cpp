@@ -3,8 +3,9 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTScreenFeedback.h"
+#include "Common/KTStyle.h"
 #include "Profile/KTProfileResources.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -19,7 +20,7 @@ namespace {
 
 double W()
 {
-    return KTShop::W();
+    return KTStyle::W();
 }
 
 double S()
@@ -50,7 +51,7 @@ KTAlterCoverController::KTAlterCoverController(QObject* parent) : KTViewControll
     // The photo is encoded and dropped: the screen keeps nothing.
     handlers.picked = [](const QImage& photo) { Q_UNUSED(KTAvatarPicker::uploadData(photo)); };
     handlers.notice = [this](const QString& text) {
-        KTShop::showNotice(m_backGroundView, m_backGroundView->bounds(), text, 2);
+        KTScreenFeedback::showNotice(m_backGroundView, m_backGroundView->bounds(), text, 2);
     };
     m_picker = new KTAvatarPicker(this, texts, handlers);
 }
@@ -86,7 +87,7 @@ kit::Button* KTAlterCoverController::sourceButton(const QRectF& frame, const QSt
     auto* button = new kit::Button(frame);
     button->setTitle(title, kit::ControlStateNormal);
     button->setTitleColor(kit::Color::black(), kit::ControlStateNormal);
-    button->titleLabel()->setFont(kit::Font::systemFontOfSize(sourceFontSize()));
+    button->titleLabel()->setFont(KTStyle::fieldFont());
     // Flush left: the right inset takes what the title leaves of the row.
     button->setTitleEdgeInsets({0, 0, 0, W() - 20 - calculateWidthWithString(title, sourceFontSize())});
     return button;
@@ -116,14 +117,14 @@ void KTAlterCoverController::initSubviews()
     m_commendLabel = new kit::Label(QRectF(m_cameraButton->frame().x(), m_cameraButton->frame().bottom(),
                                            w - 20, m_cameraButton->frame().height()));
     m_commendLabel->setText(QStringLiteral("推荐"));
-    m_commendLabel->setFont(kit::Font::systemFontOfSize(s <= 1 ? 18 : 19));
+    m_commendLabel->setFont(KTStyle::titleFont());
     m_backGroundView->addSubview(m_commendLabel);
 
     const double bw = (w - 20) / 2;
     const double bh = (w - 20) / 3;
     m_commendPicterButton =
         new kit::Button(QRectF(m_commendLabel->frame().x(), m_commendLabel->frame().bottom(), bw, bh));
-    m_commendPicterButton->setBackgroundColor(kit::Color::rgb(0, 0, 255));
+    m_commendPicterButton->setBackgroundColor(KTStyle::coverGround());
     const bool man = KTAccessNetInfo::shareKTAccessNetInfo().sex() == QLatin1String("1");
     m_commendPicterButton->setBackgroundImage(
         kit::Image::named(man ? QStringLiteral("CommendView_man") : QStringLiteral("CommendView_woman")),

@@ -1,15 +1,14 @@
 #include "Profile/KTBaseInfoHeaderView.h"
 
+#include "Common/KTStyle.h"
 #include "Profile/KTMyInforModel.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 
 KTBaseInfoHeaderView::KTBaseInfoHeaderView(bool withBadge, QWidget* parent)
-    : kit::View(QRectF(10, 0, KTShop::W(), 40), parent)
+    : kit::View(QRectF(10, 0, KTStyle::W(), 40), parent)
 {
-    const double w = KTShop::W();
+    const double w = KTStyle::W();
     setBackgroundColor(kit::Color::groupTableViewBackground());
     m_baseInfoLabel = new kit::Label(QRectF(10, 40.0 / 3, w / 2 - 10, 80.0 / 3));
     m_baseInfoLabel->setText(QStringLiteral("基本资料"));
@@ -22,7 +21,7 @@ KTBaseInfoHeaderView::KTBaseInfoHeaderView(bool withBadge, QWidget* parent)
     m_percentLabel->setTextAlignment(kit::TextAlignment::Center);
     m_percentLabel->setCornerRadius(13);
     m_percentLabel->setClipsToBounds(true);
-    m_percentLabel->setFont(kit::Font::systemFontOfSize(w <= 320 ? 12 : 13));
+    m_percentLabel->setFont(KTStyle::smallButtonFont());
     addSubview(m_percentLabel);
 }
 

@@ -1,7 +1,7 @@
 #include "Profile/KTBirthday.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/NavigationController.h"
@@ -28,14 +28,14 @@ void KTBirthday::initBirthView()
 kit::View* KTBirthday::backGroundView()
 {
     if (!m_backGroundView)
-        m_backGroundView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+        m_backGroundView = new kit::View(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
     return m_backGroundView;
 }
 
 kit::DatePicker* KTBirthday::datePicker()
 {
     if (!m_datePicker) {
-        const double w = KTShop::W();
+        const double w = KTStyle::W();
         m_datePicker = new kit::DatePicker(QRectF(0, w / 10, w, w * 150 / 320));
         m_datePicker->setDatePickerMode(kit::DatePicker::Date);
         m_datePicker->setMinimumDate(QDateTime(QDate(1920, 1, 1), QTime(0, 0)));

@@ -1,5 +1,6 @@
 #include "Profile/KTEditMyInfoInterestsButton.h"
 
+#include "Common/KTStyle.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -19,19 +20,19 @@ void KTEditMyInfoInterestsButton::setButtonStyle(int style)
     switch (style) {
         case Offered:
             setFillColor(kit::Color::whiteColor());
-            setTitleColor(QColor(181, 181, 181));
+            setTitleColor(KTStyle::interestOffered());
             break;
         case OfferedChosen:
             setFillColor(kit::Color::whiteColor());
-            setTitleColor(QColor(229, 229, 229));
+            setTitleColor(KTStyle::interestOfferedChosen());
             break;
         case Chosen:
-            setFillColor(QColor(2, 142, 230));
+            setFillColor(KTStyle::interestChosen());
             setTitleColor(kit::Color::whiteColor());
             break;
         default:
             setFillColor(kit::Color::whiteColor());
-            setTitleColor(QColor(91, 194, 164));
+            setTitleColor(KTStyle::green());
             break;
     }
 }

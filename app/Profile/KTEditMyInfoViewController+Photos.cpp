@@ -3,13 +3,13 @@
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTPhotoSlots.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Profile/KTEditMyInfoTabelHeaderView.h"
 #include "Profile/KTEditMyInfoViewController.h"
 #include "Profile/KTFieldEditor.h"
 #include "Profile/KTMyInforModel.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
@@ -68,12 +68,12 @@ private:
 
 void KTEditMyInfoViewController::showNotice(const QString& text)
 {
-    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), text, 2);
+    KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), text, 2);
 }
 
 void KTEditMyInfoViewController::showNetworkToast()
 {
-    KTShop::showNetworkToast(backgroundView());
+    KTScreenFeedback::showNetworkToast(backgroundView());
 }
 
 void KTEditMyInfoViewController::loginAgainAfterNotice(const QString& text)
@@ -152,7 +152,7 @@ void KTEditMyInfoViewController::LocalPhotoWithViewController()
 
 void KTEditMyInfoViewController::uploadPhotoWith(const QByteArray& data, int index)
 {
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在上传"));
+    auto stop = KTScreenFeedback::startLoading(this, QStringLiteral("正在上传"));
     KTUserAccountInterface::shareKTAppInterface().uploadHeaderWithImageData(
         data,
         [this, stop, index](const QJsonValue& reply) {
@@ -246,7 +246,7 @@ void KTEditMyInfoViewController::saveMyInfo()
         pop();
         return;
     }
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在上传"));
+    auto stop = KTScreenFeedback::startLoading(this, QStringLiteral("正在上传"));
     const QStringList slotEntries = m_iconArray;
     m_iconArray.removeAll(QString::fromLatin1(kNull));
     const QStringList photos = m_iconArray;

@@ -1,12 +1,12 @@
 #include "Profile/KTEditMyInfoViewController.h"
 
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Profile/KTEditMyInfoInterestsButton.h"
 #include "Profile/KTEditMyInfoTabelHeaderView.h"
 #include "Profile/KTMyInforModel.h"
 #include "Profile/KTProfileResources.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -19,17 +19,6 @@ QStringList KTEditMyInfoViewController::slotList(const QStringList& avatars)
     while (slotEntries.size() < 4)
         slotEntries.append(QString::fromLatin1(kNull));
     return slotEntries;
-}
-
-QStringList KTEditMyInfoViewController::sheetTitles(const QString& entry, int slot)
-{
-    if (entry == QLatin1String(kNull))
-        return {QStringLiteral("拍照"), QStringLiteral("相册")};
-    if (!entry.startsWith(QLatin1String("http://")))
-        return {};
-    if (slot == 0)
-        return {QStringLiteral("删除")};
-    return {QStringLiteral("成为主头像"), QStringLiteral("删除")};
 }
 
 int KTEditMyInfoViewController::judeHowManyUnNull(const QStringList& slotEntries)
@@ -95,7 +84,7 @@ void KTEditMyInfoViewController::setNavigationBarItem()
 kit::View* KTEditMyInfoViewController::backgroundView()
 {
     if (!m_backgroundView) {
-        m_backgroundView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+        m_backgroundView = new kit::View(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
         m_backgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
     }
     return m_backgroundView;
@@ -118,7 +107,7 @@ kit::TableView* KTEditMyInfoViewController::editMyInfoTableView()
 KTEditMyInfoTabelHeaderView* KTEditMyInfoViewController::editMyInfoHeaderView()
 {
     if (!m_editMyInfoHeaderView) {
-        const double w = KTShop::W();
+        const double w = KTStyle::W();
         m_editMyInfoHeaderView = new KTEditMyInfoTabelHeaderView(QRectF(0, 0, w, w / 320 * 235));
         const QList<kit::Button*>& buttons = m_editMyInfoHeaderView->iconButtonArray();
         for (int i = 0; i < buttons.size(); ++i) {

@@ -44,9 +44,6 @@ public:
     // --- rules, apart from the widgets ---
     // The slot list: the photos filled up with "kong" to four (more than four stay whole).
     static QStringList slotList(const QStringList& avatars);
-    // The sheet's rows, top to bottom, for a slot's entry; none for an entry that is
-    // neither "kong" nor an "http://" address.
-    static QStringList sheetTitles(const QString& entry, int slot);
     // How many slots hold "kong".
     static int judeHowManyUnNull(const QStringList& slotEntries);
     static constexpr auto scoreAfterSave = &KTProfileFieldRows::scoreAfterSave;

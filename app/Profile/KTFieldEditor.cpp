@@ -2,10 +2,11 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Profile/KTFieldEditorAnswer.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
@@ -75,7 +76,7 @@ void KTFieldEditor::onClickLogout()
 void KTFieldEditor::showNotice(const QString& text)
 {
     QWidget* area = m_contentArea ? static_cast<QWidget*>(m_contentArea) : view();
-    KTShop::showNotice(area, QRectF(QPointF(0, 0), area->size()), text, 2);
+    KTScreenFeedback::showNotice(area, QRectF(QPointF(0, 0), area->size()), text, 2);
 }
 
 void KTFieldEditor::endEditingOnTap(QWidget* area)
@@ -90,17 +91,17 @@ void KTFieldEditor::endEditingOnTap(QWidget* area)
 
 kit::ScrollView* KTFieldEditor::makeScrollArea()
 {
-    auto* area = new kit::ScrollView(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+    auto* area = new kit::ScrollView(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
     area->setBackgroundColor(kit::Color::groupTableViewBackground());
     return area;
 }
 
 kit::TextField* KTFieldEditor::makeSingleLineField()
 {
-    auto* field = new kit::TextField(QRectF(0, 0, KTShop::W(), 45 * KTShop::s()));
+    auto* field = new kit::TextField(QRectF(0, 0, KTStyle::W(), 45 * KTStyle::s()));
     field->setBackgroundColor(kit::Color::whiteColor());
     field->setClearButtonMode(kit::TextField::ViewModeWhileEditing);
-    field->setLeftView(new kit::View(QRectF(0, 0, 10, 45 * KTShop::s())));
+    field->setLeftView(new kit::View(QRectF(0, 0, 10, 45 * KTStyle::s())));
     field->setLeftViewMode(kit::TextField::ViewModeAlways);
     return field;
 }
@@ -108,7 +109,7 @@ kit::TextField* KTFieldEditor::makeSingleLineField()
 void KTFieldEditor::postData(const QString& value)
 {
     view()->endEditing(true);
-    auto stop = KTShop::startLoading(this, QStringLiteral("正在上传"));
+    auto stop = KTScreenFeedback::startLoading(this, QStringLiteral("正在上传"));
     KTUserAccountInterface::shareKTAppInterface().modifyUserInfoWithDic(
         QJsonObject{{fieldKey(), value}},
         [this, stop, value](const QJsonValue& reply) {
@@ -117,7 +118,8 @@ void KTFieldEditor::postData(const QString& value)
         },
         [this, stop](const kit::HttpError&) {
             if (stop())
-                KTShop::showNetworkToast(m_contentArea ? static_cast<QWidget*>(m_contentArea) : view());
+                KTScreenFeedback::showNetworkToast(m_contentArea ? static_cast<QWidget*>(m_contentArea)
+                                                                 : view());
         },
         this);
 }

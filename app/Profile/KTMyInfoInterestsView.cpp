@@ -1,6 +1,7 @@
 #include "Profile/KTMyInfoInterestsView.h"
 
 #include "Common/KTAlertView.h"
+#include "Common/KTStyle.h"
 #include "Profile/KTEditMyInfoInterestsButton.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Color.h"
@@ -83,7 +84,7 @@ void KTMyInfoInterestsView::initStyleChangeInterestsSubviews()
 {
     const QRectF area = m_buttonBackgroundView->frame();
     m_lineView = new kit::View(QRectF(60, area.bottom(), area.width(), 1), this);
-    m_lineView->setBackgroundColor(QColor(200, 199, 204));
+    m_lineView->setBackgroundColor(KTStyle::interestLine());
     addSubview(m_lineView);
     m_changeInterestView = new kit::View(QRectF(60, area.bottom() + 1, area.width(), kPanelHeight), this);
     addSubview(m_changeInterestView);

@@ -7,7 +7,6 @@
 #include "kit/image/WebCache.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -47,7 +46,7 @@ kit::Label* boxLabel(const QRectF& frame, const QString& text)
 {
     auto* label = new kit::Label(frame);
     label->setTextColor(kit::Color::whiteColor());
-    label->setFont(kit::Font::systemFontOfSize(11));
+    label->setFont(KTStyle::profileBoxFont());
     label->setTextAlignment(kit::TextAlignment::Left);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setText(text);

@@ -38,19 +38,21 @@ void KTMyInforModel::fillPhotosAndInterests(const QJsonObject& dict)
     }
 }
 
+void KTMyInforModel::readSharedFields(const QJsonObject& dict)
+{
+    QString* const fields[] = {&sex, &nickname, &region, &birthday, &QQ, &company, &sign};
+    const char* const keys[] = {"sex", "nickname", "region", "birthday", "QQ", "company", "sign"};
+    for (int i = 0; i < int(std::size(keys)); ++i)
+        *fields[i] = text(dict, keys[i]);
+}
+
 std::shared_ptr<KTMyInforModel> KTMyInforModel::detailWithNSDictionary(const QJsonObject& dict)
 {
     auto model = std::make_shared<KTMyInforModel>();
+    model->readSharedFields(dict);
     model->username = text(dict, "username");
-    model->sex = text(dict, "sex");
-    model->nickname = text(dict, "nickname");
-    model->region = text(dict, "region");
-    model->birthday = text(dict, "birthday");
-    model->QQ = text(dict, "QQ");
     model->hometown = KTCityToID::cityIdToCityName(dict.value(QStringLiteral("hometown")));
     model->location = KTCityToID::cityIdToCityName(dict.value(QStringLiteral("location")));
-    model->company = text(dict, "company");
-    model->sign = text(dict, "sign");
     model->integrities = text(dict, "integrities");
     model->completed = text(dict, "completed");
     model->fillPhotosAndInterests(dict);
@@ -60,19 +62,13 @@ std::shared_ptr<KTMyInforModel> KTMyInforModel::detailWithNSDictionary(const QJs
 std::shared_ptr<KTMyInforModel> KTMyInforModel::detailWithOhterUserInfoDictionary(const QJsonObject& dict)
 {
     auto model = std::make_shared<KTMyInforModel>();
-    model->QQ = text(dict, "QQ");
+    model->readSharedFields(dict);
     model->uuid = text(dict, "uuid");
     model->imcloudid = text(dict, "imcloudid");
-    model->sex = text(dict, "sex");
-    model->nickname = text(dict, "nickname");
-    model->birthday = text(dict, "birthday");
     model->age = text(dict, "age");
     model->constellation = text(dict, "constellation");
-    model->region = text(dict, "region");
     model->location = model->region;  // the reply's own "location" is not this user's place
     model->hometown = text(dict, "hometown");
-    model->company = text(dict, "company");
-    model->sign = text(dict, "sign");
     model->follow_status = text(dict, "follow_status");
     model->defriend_status = text(dict, "defriend_status");
     model->chat_status = text(dict, "chat_status");

@@ -51,6 +51,8 @@ public:
 
 private:
     void fillPhotosAndInterests(const QJsonObject& dict);
+    // The fields both replies carry under the same keys.
+    void readSharedFields(const QJsonObject& dict);
 
     QString m_avatar;
     QStringList m_avatars;

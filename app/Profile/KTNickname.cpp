@@ -1,7 +1,7 @@
 #include "Profile/KTNickname.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
 #include "kit/ui/BarButtonItem.h"
@@ -49,7 +49,7 @@ kit::Label* KTNickname::lable()
         m_lable->setTextColor(kit::Color::gray());
         m_lable->setBackgroundColor(kit::Color::clear());
         m_lable->setTextAlignment(kit::TextAlignment::Left);
-        m_lable->setFont(KTShop::font(13));
+        m_lable->setFont(KTStyle::captionFont());
     }
     return m_lable;
 }

@@ -1,7 +1,7 @@
 #include "Profile/KTPlaceEditor.h"
 
 #include "Common/KTCityToID.h"
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
@@ -45,7 +45,7 @@ void KTPlaceEditor::initPlace()
 kit::View* KTPlaceEditor::backGroundView()
 {
     if (!m_backGroundView) {
-        m_backGroundView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+        m_backGroundView = new kit::View(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
         m_backGroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
     }
     return m_backGroundView;
@@ -63,8 +63,8 @@ kit::TableView* KTPlaceEditor::makeList(const QRectF& frame)
 kit::TableView* KTPlaceEditor::provinceTable()
 {
     if (!m_provinceTable) {
-        const double w = KTShop::W();
-        m_provinceTable = makeList(QRectF(0, 0, w / 3, KTShop::H() - 64));
+        const double w = KTStyle::W();
+        m_provinceTable = makeList(QRectF(0, 0, w / 3, KTStyle::H() - 64));
         m_provinceTable->setShowsVerticalScrollIndicator(false);
         m_provinceTable->setTableFooterView(new kit::View(QRectF(0, 0, w / 3, 1)));
         m_provinceTable->selectRowAtIndexPath({0, 0}, true, kit::TableView::ScrollPositionNone);
@@ -75,8 +75,8 @@ kit::TableView* KTPlaceEditor::provinceTable()
 kit::TableView* KTPlaceEditor::cityTable()
 {
     if (!m_cityTable) {
-        const double w = KTShop::W();
-        m_cityTable = makeList(QRectF(w / 3, 0, w / 3 * 2, KTShop::H() - 64));
+        const double w = KTStyle::W();
+        m_cityTable = makeList(QRectF(w / 3, 0, w / 3 * 2, KTStyle::H() - 64));
         m_cityTable->setTableFooterView(new kit::View(QRectF()));
         m_cityTable->selectRowAtIndexPath({0, 0}, true, kit::TableView::ScrollPositionNone);
     }
@@ -99,7 +99,7 @@ kit::TableViewCell* KTPlaceEditor::cellForRowAtIndexPath(kit::TableView* tableVi
     if (tableView == m_provinceTable) {
         cell->textLabel()->setText(KTCityToID::privinceArray().value(indexPath.row));
         auto* selected = new kit::View(QRectF(QPointF(0, 0), cell->size()));
-        selected->setBackgroundColor(QColor(248, 248, 248));
+        selected->setBackgroundColor(KTStyle::placeSelected());
         cell->setSelectedBackgroundView(selected);
         cell->setAccessoryType(kit::TableViewCell::AccessoryDisclosureIndicator);
         return cell;

@@ -1,11 +1,11 @@
 #include "Profile/KTProfileRows.h"
 
+#include "Common/KTStyle.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "Profile/KTBaseInfoHeaderView.h"
 #include "Profile/KTEditMyInfoTabelCell.h"
 #include "Profile/KTMyInforModel.h"
 #include "Profile/KTProfileActions.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScreenFactory.h"
 
@@ -94,7 +94,7 @@ kit::TableViewCell* KTProfileRows::cellForRowAtIndexPath(kit::TableView* table,
 
 double KTProfileRows::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    return indexPath.section == 0 ? activityRowHeight(m_ownPage, KTShop::W()) : kRowHeight;
+    return indexPath.section == 0 ? activityRowHeight(m_ownPage, KTStyle::W()) : kRowHeight;
 }
 
 QWidget* KTProfileRows::viewForHeaderInSection(kit::TableView*, int section)

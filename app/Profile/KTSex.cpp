@@ -1,7 +1,7 @@
 #include "Profile/KTSex.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
@@ -37,7 +37,7 @@ void KTSex::initSexView()
 kit::View* KTSex::contentBGView()
 {
     if (!m_contentBGView) {
-        m_contentBGView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+        m_contentBGView = new kit::View(QRectF(0, 0, KTStyle::W(), KTStyle::H() - 64));
         m_contentBGView->setBackgroundColor(kit::Color::groupTableViewBackground());
     }
     return m_contentBGView;

@@ -1,6 +1,6 @@
 #include "Profile/KTSign.h"
 
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/AttributedText.h"
 #include "kit/ui/BarButtonItem.h"
@@ -27,11 +27,11 @@ void KTSign::setSign(const QString& value)
 kit::View* KTSign::backGround()
 {
     if (!m_backGround) {
-        const double w = KTShop::W();
-        m_backGround = new kit::View(QRectF(-1, w / 20, w + 2, 80 * KTShop::s()));
+        const double w = KTStyle::W();
+        m_backGround = new kit::View(QRectF(-1, w / 20, w + 2, 80 * KTStyle::s()));
         m_backGround->setBackgroundColor(kit::Color::whiteColor());
         m_backGround->setBorderWidth(1);
-        m_backGround->setBorderColor(QColor(234, 234, 234));
+        m_backGround->setBorderColor(KTStyle::signBorder());
     }
     return m_backGround;
 }
@@ -39,8 +39,8 @@ kit::View* KTSign::backGround()
 kit::TextView* KTSign::signTextView()
 {
     if (!m_signTextView) {
-        m_signTextView = new kit::TextView(QRectF(10, 0, KTShop::W() - 20, 80 * KTShop::s()));
-        m_signTextView->setFont(KTShop::font(15));
+        m_signTextView = new kit::TextView(QRectF(10, 0, KTStyle::W() - 20, 80 * KTStyle::s()));
+        m_signTextView->setFont(KTStyle::secondaryFont());
         m_signTextView->setReturnKeyType(kit::TextView::ReturnKeyDone);
         m_signTextView->setEnablesReturnKeyAutomatically(true);
         m_signTextView->setDelegate(this);
@@ -64,11 +64,11 @@ kit::Label* KTSign::signLabel()
 {
     if (!m_signLabel) {
         const QRectF box = backGround()->frame();
-        m_signLabel = new kit::Label(QRectF(10, box.bottom(), box.width() - 20, 45 * KTShop::s()));
+        m_signLabel = new kit::Label(QRectF(10, box.bottom(), box.width() - 20, 45 * KTStyle::s()));
         m_signLabel->setTextColor(kit::Color::gray());
         m_signLabel->setBackgroundColor(kit::Color::clear());
         m_signLabel->setTextAlignment(kit::TextAlignment::Left);
-        m_signLabel->setFont(KTShop::font(15));
+        m_signLabel->setFont(KTStyle::secondaryFont());
         m_signLabel->setText(QStringLiteral("个性签名不超过%1个字符").arg(kMaxSignLength));
     }
     return m_signLabel;
@@ -106,11 +106,11 @@ void KTSign::textViewEditChanged()
     saveItem()->setEnabled(!input->text().isEmpty());
     if (input->text().isEmpty()) {
         const QRectF frame = input->frame();
-        const double s = KTShop::s();
+        const double s = KTStyle::s();
         noSignLabel()->setFrame(QRectF(frame.x() + 3 * s, 2 * s, frame.width(), frame.height() / 3));
         kit::AttributedText placeholder(QStringLiteral("请输入新个性签名"));
         placeholder.addColor(0, 8, kit::Color::gray());
-        placeholder.addFont(0, 8, KTShop::font(15));
+        placeholder.addFont(0, 8, KTStyle::secondaryFont());
         noSignLabel()->setAttributedText(placeholder);
     } else {
         noSignLabel()->setFrame(QRectF(noSignLabel()->frame().topLeft(), QSizeF(0, 0)));

@@ -1,6 +1,7 @@
 #include "Profile/KTUserInfo.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -10,7 +11,6 @@
 #include "Profile/KTMyInfoTableHeaderView.h"
 #include "Profile/KTMyInforModel.h"
 #include "Profile/KTProfileResources.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
@@ -34,12 +34,12 @@ constexpr double kTopInset = 64;
 
 double W()
 {
-    return KTShop::W();
+    return KTStyle::W();
 }
 
 double H()
 {
-    return KTShop::H();
+    return KTStyle::H();
 }
 
 QString setting(const char* key)
@@ -193,22 +193,22 @@ void KTUserInfo::loaded(const QJsonValue& reply, bool ownProfile)
 
 std::function<bool()> KTUserInfo::startLoading(const QString& text)
 {
-    return KTShop::startLoading(this, text);
+    return KTScreenFeedback::startLoading(this, text);
 }
 
 void KTUserInfo::showNotice(const QString& text)
 {
-    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), text, 2);
+    KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), text, 2);
 }
 
 void KTUserInfo::showNoticeInFrame(const QString& text)
 {
-    KTShop::showNotice(view(), QRectF(0, 0, W(), H() - kTopInset), text, 2);
+    KTScreenFeedback::showNotice(view(), QRectF(0, 0, W(), H() - kTopInset), text, 2);
 }
 
 void KTUserInfo::showNetworkToast()
 {
-    KTShop::showNetworkToast(backgroundView());
+    KTScreenFeedback::showNetworkToast(backgroundView());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,25 +1,24 @@
 #include "Shop/KTGetPackage.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Shop/KTGetPackageCell.h"
 #include "Shop/KTGetPackageInterface.h"
-#include "Shop/KTIndentInterface.h"
 #include "Shop/KTIndentTexts.h"
 #include "Shop/KTMyIndent.h"
 #include "Shop/KTPacageHeaderView.h"
+#include "Shop/KTPackageAccount.h"
+#include "Shop/KTPackageAddress.h"
 #include "Shop/KTPackageRefresh.h"
 #include "Shop/KTPayForOrder.h"
-#include "UserCenter/KTShop.h"
+#include "Shop/KTShopAnswers.h"
+#include "Shop/KTShopSession.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
-#include "kit/core/NotificationCenter.h"
-#include "kit/core/Strings.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -28,31 +27,31 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
-#include "kit/ui/TextField.h"
 #include "kit/ui/Toast.h"
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+using KTShopSession::session;
+using KTStyle::H;
+using KTStyle::W;
 
 const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
 const QString kSecret = QStringLiteral("保密");
 const QString kNoPackage = QStringLiteral("尚未购买上网套餐");
 const QString kNoValidity = QStringLiteral("  —— ");
 const QString kDefaultChannel = QStringLiteral("45");
-constexpr int kMobileLength = 11;
 
 }  // namespace
 
-KTGetPackage::KTGetPackage(QObject* parent) : KTViewController(parent) {}
+KTGetPackage::KTGetPackage(QObject* parent)
+    : KTViewController(parent),
+      m_account(new KTPackageAccount(this, this)),
+      m_address(new KTPackageAddress(this, this))
+{
+}
 
 KTGetPackage::~KTGetPackage()
 {
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_accountAlert)
-        m_accountAlert->deleteLater();
     for (QWidget* view : std::initializer_list<QWidget*>{m_pacageHeaderView, m_tableView, m_backGroundView})
         if (view && !view->parentWidget())
             delete view;
@@ -114,12 +113,12 @@ void KTGetPackage::setValidity(const QString& text)
 
 void KTGetPackage::showNotice(const QString& text, int type, const QRectF& frame, std::function<void()> then)
 {
-    KTShop::showNotice(backGroundView(), frame, text, type, std::move(then));
+    KTScreenFeedback::showNotice(backGroundView(), frame, text, type, std::move(then));
 }
 
 void KTGetPackage::showNetworkToast()
 {
-    KTShop::showNetworkToast(backGroundView());
+    KTScreenFeedback::showNetworkToast(backGroundView());
 }
 
 void KTGetPackage::onClickLogout()
@@ -205,15 +204,14 @@ void KTGetPackage::myIndent()
 
 void KTGetPackage::getPackageDetail()
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在获取"));
     QPointer<KTGetPackage> self = this;
     KTGetPackageInterface::shareKTAppInterface().getChannelPachageWithChannelId(
         m_orderChannelID,
         [self, settle](const QJsonValue& reply) {
-            const KTReply answer = KTReply::status(reply);
             if (settle())
                 self->packageListAnswered(reply);
-            else if (answer.isDictionary() && kit::describe(answer.value("Result")) == u"-2")
+            else if (KTPackageListAnswer::read(reply).outcome == KTShopAnswer::Outcome::Expired)
                 loginAgainWithoutScreen();
         },
         [self, settle](const kit::HttpError& error) {
@@ -225,36 +223,31 @@ void KTGetPackage::getPackageDetail()
 
 void KTGetPackage::packageListAnswered(const QJsonValue& reply)
 {
-    const KTReply answer = KTReply::status(reply);
-    KT_LOG(QStringLiteral("获取套餐列表->->->%1").arg(kit::describe(answer.value("status"))));
-    if (answer.isSuccess()) {
-        m_channelName = kit::describe(kit::valueAt(answer.payload(), {"chan_name"}));
+    using KTShopAnswer::Outcome;
+    KT_LOG(QStringLiteral("获取套餐列表->->->%1").arg(kit::describe(kit::valueAt(reply, {"status"}))));
+    const KTPackageListAnswer answer = KTPackageListAnswer::read(reply);
+    if (answer.outcome == Outcome::Done) {
+        m_channelName = answer.channelName;
         setCurrentAddress(m_channelName);
-        m_dataDic = reply.toObject();
-        const QJsonValue list = kit::valueAt(answer.payload(), {"datalist"});
-        m_datalistArray = list.isArray() ? std::optional<QJsonArray>(list.toArray()) : std::nullopt;
+        m_chanUserId = answer.chanUserId;
+        m_datalistArray = answer.packages;
         pacageHeaderView()->addressLabel()->setText(m_channelName);
         tableView()->reloadData();
         return;
     }
-    if (answer.isDictionary()) {
-        QPointer<KTGetPackage> self = this;
-        if (kit::describe(answer.value("Result")) == u"-2") {
-            showNotice(kit::describe(answer.value("mags")), 2,
-                       QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), [self] {
-                           if (self)
-                               self->onClickLogout();
-                       });
-        } else {
-            const std::optional<qint64> status = answer.code();
-            showNotice(status ? appInterfaceHttpStatus(*status) : QString(), 2, QRectF(0, 0, W(), H()),
-                       [self] {
-                           if (!self)
-                               return;
-                           self->m_datalistArray.reset();
-                           self->tableView()->reloadData();
-                       });
-        }
+    QPointer<KTGetPackage> self = this;
+    if (answer.outcome == Outcome::Expired) {
+        showNotice(answer.notice, 2, QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), [self] {
+            if (self)
+                self->onClickLogout();
+        });
+    } else if (answer.outcome == Outcome::Refused) {
+        showNotice(answer.notice, 2, QRectF(0, 0, W(), H()), [self] {
+            if (!self)
+                return;
+            self->m_datalistArray.reset();
+            self->tableView()->reloadData();
+        });
     }
     setCurrentAddress(kOlvanoWiFi);
     pacageHeaderView()->addressLabel()->setText(kOlvanoWiFi);
@@ -315,7 +308,7 @@ void KTGetPackage::onClickBuyBackage(kit::Button* sender)
     auto* form = new KTPayForOrder;
     form->getOrderDetailWithChannelID(m_orderChannelID, kit::textOrEmpty(kit::valueAt(package, {"fid"})),
                                       m_phoneNumber);
-    form->setChan_userid(kit::textOrEmpty(kit::valueAt(m_dataDic, {"objlist", "chan_userid"})));
+    form->setChan_userid(m_chanUserId);
     form->setChannelName(m_channelName);
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(form, true);
@@ -358,12 +351,12 @@ void KTGetPackage::getInternetTime()
 void KTGetPackage::internetTimeAnswered(const QJsonValue& reply)
 {
     KT_LOG(QStringLiteral("获取用户截至上网日期->->->%1").arg(kit::describe(kit::Log::redacted(reply))));
-    // This answer's own reading: a missing "Result" reads as 0.
-    if (!reply.isObject() || kit::intValue(kit::describe(reply.toObject().value("Result"))) != 0)
+    const KTExpiryAnswer answer = KTExpiryAnswer::read(reply);
+    if (!answer.readable)
         return;
     m_refresh->setIsCanStop(true);
     m_refresh->stopTime();
-    const QJsonValue expires = reply.toObject().value("online_expires");
+    const QJsonValue expires = answer.expires;
     if (kit::integerValue(expires) == 0) {
         setValidity(kNoPackage);
         return;
@@ -394,158 +387,46 @@ void KTGetPackage::updateInternetTime()
 
 void KTGetPackage::onClickChangeAccount()
 {
-    auto* alert = new kit::AlertView(QStringLiteral("请输入对方的手机号"), QStringLiteral("购买账号"), this,
-                                     QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->setAlertViewStyle(kit::AlertView::StylePlainTextInput);
-    alert->setTag(kAccountAlertTag);
-    kit::TextField* field = alert->textFieldAtIndex(0);
-    field->setClearButtonMode(kit::TextField::ViewModeAlways);
-    field->setText(m_phoneNumber);
-    field->setKeyboardType(kit::TextField::KeyboardTypeNumberPad);
-    m_accountAlert = alert;
-    alert->show();
-    // One observation per dialog; it ends with the dialog's field.
-    kit::NotificationCenter::defaultCenter().addObserver(
-        this, kit::UITextFieldTextDidChangeNotification,
-        [this](const kit::Notification& n) { textViewEditChanged(n); }, field);
-}
-
-void KTGetPackage::textViewEditChanged(const kit::Notification& notification)
-{
-    auto* field = qobject_cast<kit::TextField*>(notification.object);
-    if (field && field->text().size() > kMobileLength)
-        field->setText(kit::Strings::cut(field->text(), kMobileLength));
-}
-
-void KTGetPackage::clickedButtonAtIndex(kit::AlertView* alertView, int buttonIndex)
-{
-    KT_LOG(QStringLiteral("更换账号"));
-    kit::TextField* field = alertView->textFieldAtIndex(0);
-    const QString number = field ? field->text() : QString();
-    if (field) {
-        field->resignFirstResponder();
-        kit::NotificationCenter::defaultCenter().removeObserver(this,
-                                                                kit::UITextFieldTextDidChangeNotification);
-    }
-    if (buttonIndex == 1)
-        kit::after(this, 0.2, [this, number] { dealWithMobileNumber(number); });
+    m_account->onClickChangeAccount();
 }
 
 void KTGetPackage::dealWithMobileNumber(const QString& number)
 {
-    if (number.size() != kMobileLength) {
-        showNotice(QStringLiteral("手机号码位数不正确"), 1, backGroundView()->bounds());
-        return;
-    }
-    setStatusBarNetworkActivity(true);
-    const bool friendNumber = number != session().username();
-    QPointer<KTGetPackage> self = this;
-    KTUserAccountInterface::shareKTAppInterface().checkPhoneNumberWithToken(
-        session().access_token(), number,
-        [self, number, friendNumber](const QJsonValue& reply) {
-            setStatusBarNetworkActivity(false);
-            if (self)
-                self->phoneCheckAnswered(reply, number, friendNumber);
-        },
-        [self](const kit::HttpError&) {
-            setStatusBarNetworkActivity(false);
-            if (self)
-                self->showNetworkToast();
-        });
+    m_account->dealWithMobileNumber(number);
 }
 
-void KTGetPackage::phoneCheckAnswered(const QJsonValue& reply, const QString& number, bool friendNumber)
+void KTGetPackage::friendAccountChosen(const QString& number)
 {
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
-        return;
-    QPointer<KTGetPackage> self = this;
-    if (answer.isSuccess()) {
-        if (friendNumber) {
-            m_phoneNumber = number;
-            pacageHeaderView()->phoneNumberLable()->setText(number);
-            m_orderTime = kSecret;
-            setValidity(kSecret);
-        } else {
-            showNotice(QStringLiteral("当前登录账号"), 2, backGroundView()->bounds(), [self, number] {
-                if (!self)
-                    return;
-                self->getInternetTime();
-                self->m_phoneNumber = number;
-                self->pacageHeaderView()->phoneNumberLable()->setText(number);
-            });
-        }
-        return;
-    }
-    const bool expired = answer.hasCode(-2);
-    showNotice(answer.code() ? indentHttpType(*answer.code()) : QString(), 2, backGroundView()->bounds(),
-               [self, expired] {
-                   if (self && expired)
-                       self->onClickLogout();
-               });
+    m_phoneNumber = number;
+    pacageHeaderView()->phoneNumberLable()->setText(number);
+    m_orderTime = kSecret;
+    setValidity(kSecret);
+}
+
+void KTGetPackage::ownAccountChosen(const QString& number)
+{
+    getInternetTime();
+    m_phoneNumber = number;
+    pacageHeaderView()->phoneNumberLable()->setText(number);
 }
 
 // --- the address ------------------------------------------------------------------------
 
 void KTGetPackage::onClickChangeAddress()
 {
-    KT_LOG(QStringLiteral("更换地址"));
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在获取"));
-    QPointer<KTChangeAddressAlertView> popup =
-        new KTChangeAddressAlertView(view()->frame(), QStringLiteral("更换购买地址"));
-    popup->setDelegate(this);
-    popup->cancelBtn()->addTarget(this, &KTGetPackage::onClickCancel, kit::ControlEventTouchUpInside);
-    popup->setParent(this->view());
-    popup->hide();
-    QPointer<KTGetPackage> self = this;
-    auto discard = [popup] {
-        if (popup && !popup->isVisible())
-            popup->deleteLater();
-    };
-    KTIndentInterface::sharedKTIndentInterface().queryIndentHistoryChannelWithToken(
-        session().access_token(),
-        [self, settle, popup, discard](const QJsonValue& reply) {
-            if (settle())
-                self->historyAnswered(reply, popup);
-            discard();
-        },
-        [self, settle, discard](const kit::HttpError&) {
-            if (settle())
-                self->showNetworkToast();
-            discard();
-        });
-}
-
-void KTGetPackage::historyAnswered(const QJsonValue& reply, KTChangeAddressAlertView* popup)
-{
-    const KTReply answer = KTReply::result(reply);
-    KT_LOG(QStringLiteral("更换地址：获取历史渠道->->->%1").arg(kit::describe(answer.value("Result"))));
-    if (!answer.isDictionary() || !popup)
-        return;
-    if (answer.isSuccess()) {
-        if (m_currentAddress.isEmpty())
-            m_currentAddress = kOlvanoWiFi;
-        const bool none = kit::describe(answer.value("count")) == u"0";
-        popup->setDataAry(none ? QJsonArray{m_currentAddress} : QJsonArray{m_currentAddress, reply});
-        m_popup = popup;
-        popup->show(backGroundView(), none ? KTChangeAddressAlertView::kCompactStyle : 1);
-        popup->table()->reloadData();
-        return;
-    }
-    QPointer<KTGetPackage> self = this;
-    const bool expired = answer.hasCode(-2);
-    showNotice(answer.message(), 2, backGroundView()->bounds(), [self, expired] {
-        if (self && expired)
-            self->loginAgain();
-    });
+    m_address->onClickChangeAddress();
 }
 
 void KTGetPackage::onClickCancel()
 {
-    if (m_popup) {
-        m_popup->removeFromSuperview();
-        m_popup->deleteLater();
-    }
+    m_address->onClickCancel();
+}
+
+QString KTGetPackage::openingAddress()
+{
+    if (m_currentAddress.isEmpty())
+        m_currentAddress = kOlvanoWiFi;
+    return m_currentAddress;
 }
 
 void KTGetPackage::changeAddressWithChannelDictionary(const QJsonObject& channel, qint64 section)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Common/KTViewController.h"
-#include "Shop/KTChangeAddressAlertView.h"
-#include "kit/ui/AlertView.h"
+#include "Shop/KTPackageAccount.h"
+#include "Shop/KTPackageAddress.h"
 #include "kit/ui/TableView.h"
 
 #include <QJsonArray>
@@ -14,9 +14,7 @@
 namespace kit {
 class Button;
 class View;
-struct Notification;
 }  // namespace kit
-class KTAnimationView;
 class KTPacageHeaderView;
 class KTPackageRefresh;
 
@@ -26,14 +24,14 @@ class KTPackageRefresh;
 // ("AlertView") it sits at the root of a presented navigation stack, so its back item
 // dismisses that presentation; otherwise the back item pops it.
 class KTGetPackage : public KTViewController,
-                     public KTChangeAddressAlertViewDelegate,
-                     public kit::AlertViewDelegate,
+                     public KTPackageAddressHost,
+                     public KTPackageAccountHost,
                      public kit::TableViewDataSource,
                      public kit::TableViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kBuyTagBase = 6301;
-    static constexpr int kAccountAlertTag = 3451;
+    static constexpr int kAccountAlertTag = KTPackageAccount::kAccountAlertTag;
 
     explicit KTGetPackage(QObject* parent = nullptr);
     ~KTGetPackage() override;
@@ -67,8 +65,19 @@ public:
     void updateInternetTime();
     void dealWithMobileNumber(const QString& number);
 
+    // The address.
     void changeAddressWithChannelDictionary(const QJsonObject& channel, qint64 section) override;
-    void clickedButtonAtIndex(kit::AlertView* alertView, int buttonIndex) override;
+    QString openingAddress() override;
+    QWidget* addressNoticeView() override { return backGroundView(); }
+    kit::View* addressPopupParent() override { return view(); }
+    void addressSessionEnded() override { loginAgain(); }
+
+    // The account.
+    QString accountNumber() const override { return m_phoneNumber; }
+    QWidget* accountNoticeView() override { return backGroundView(); }
+    void friendAccountChosen(const QString& number) override;
+    void ownAccountChosen(const QString& number) override;
+    void accountSessionEnded() override { onClickLogout(); }
 
     int numberOfRowsInSection(kit::TableView*, int) override;
     kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* table,
@@ -84,9 +93,6 @@ private:
     void packageListAnswered(const QJsonValue& reply);
     void internetTimeAnswered(const QJsonValue& reply);
     void internetTimeFailed();
-    void phoneCheckAnswered(const QJsonValue& reply, const QString& number, bool friendNumber);
-    void historyAnswered(const QJsonValue& reply, KTChangeAddressAlertView* popup);
-    void textViewEditChanged(const kit::Notification& notification);
     void onClickLogout();
     void setValidity(const QString& text);
     void showNotice(
@@ -100,13 +106,13 @@ private:
     QString m_channelName = QStringLiteral("OlvanoWiFi");
     QString m_phoneNumber;
     std::optional<QString> m_orderTime;
-    QJsonObject m_dataDic;
+    QString m_chanUserId;
     std::optional<QJsonArray> m_datalistArray;
     QString m_currentAddress;
     QPointer<kit::View> m_backGroundView;
     QPointer<kit::TableView> m_tableView;
     QPointer<KTPacageHeaderView> m_pacageHeaderView;
-    QPointer<KTChangeAddressAlertView> m_popup;
-    QPointer<kit::AlertView> m_accountAlert;
+    KTPackageAccount* m_account;
+    KTPackageAddress* m_address;
     KTPackageRefresh* m_refresh = nullptr;
 };

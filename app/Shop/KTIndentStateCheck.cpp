@@ -1,13 +1,13 @@
 #include "Shop/KTIndentStateCheck.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTNotificationNames.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
 #include "Shop/KTIndentInterface.h"
-#include "UserCenter/KTShop.h"
+#include "Shop/KTShopAnswers.h"
+#include "Shop/KTShopSession.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-using KTShop::session;
+using KTShopSession::session;
 
 void showNotice(QWidget* view, const QString& text, std::function<void()> then)
 {
-    KTShop::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2, std::move(then));
+    KTScreenFeedback::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2, std::move(then));
 }
 
 }  // namespace
@@ -66,14 +66,15 @@ void KTIndentStateCheck::checkIndentState()
 
 void KTIndentStateCheck::polled(const QJsonValue& reply)
 {
-    const KTReply answer = KTReply::result(reply);
-    KT_LOG(QStringLiteral("订单状态: %1").arg(kit::describe(kit::Log::redacted(answer.value("Result")))));
-    if (answer.isSuccess()) {
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
+    KT_LOG(QStringLiteral("订单状态: %1")
+               .arg(kit::describe(kit::Log::redacted(kit::valueAt(reply, {"Result"})))));
+    if (answer.is(KTShopAnswer::Outcome::Done)) {
         paid();
         return;
     }
     // The form gives up on an answer it cannot read; my orders asks again.
-    if (!answer.isDictionary() && m_kind == KTPayingScreen::Kind::PayForOrder) {
+    if (answer.is(KTShopAnswer::Outcome::Ignored) && m_kind == KTPayingScreen::Kind::PayForOrder) {
         finish();
         return;
     }
@@ -118,8 +119,8 @@ void KTIndentStateCheck::getIndentInternetTime()
 
 void KTIndentStateCheck::expiryAnswered(const QJsonValue& reply)
 {
-    const KTReply answer = KTReply::result(reply);
-    if (answer.isSuccess() && kit::integerValue(answer.value("online_expires")) != 0) {
+    const KTExpiryAnswer answer = KTExpiryAnswer::read(reply);
+    if (answer.confirmed) {
         kit::NotificationCenter::defaultCenter().post(kKTAuth2InternetNotification);
         if (KTPayingScreen* paying = screen())
             paying->indentConfirmed();
@@ -128,24 +129,15 @@ void KTIndentStateCheck::expiryAnswered(const QJsonValue& reply)
     }
     KT_LOG(QStringLiteral("上网期效: %1").arg(kit::describe(kit::Log::redacted(reply))));
     QWidget* view = noticeView();
-    if (answer.isDictionary() && m_kind == KTPayingScreen::Kind::PayForOrder && view) {
-        // The account server's text, else the text of its code.
-        QString text;
-        if (!kit::isAbsent(answer.value("msg")))
-            text = kit::describe(answer.value("msg"));
-        else if (!kit::isAbsent(answer.value("mags")))
-            text = kit::describe(answer.value("mags"));
-        else if (answer.code())
-            text = KTViewController::indentHttpType(*answer.code());
-        showNotice(view, text, [] {});
-    }
+    if (reply.isObject() && m_kind == KTPayingScreen::Kind::PayForOrder && view)
+        showNotice(view, answer.notice, [] {});
     finish();
 }
 
 void KTIndentStateCheck::failed()
 {
     if (QWidget* view = noticeView())
-        KTShop::showNetworkToast(view);
+        KTScreenFeedback::showNetworkToast(view);
     finish();
 }
 

@@ -1,18 +1,18 @@
 #include "Shop/KTMyIndent.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
-#include "Shop/KTGetPackageInterface.h"
 #include "Shop/KTIndentInterface.h"
 #include "Shop/KTIndentTargetLine.h"
 #include "Shop/KTIndentTexts.h"
+#include "Shop/KTInternetPass.h"
 #include "Shop/KTMyIndentCell.h"
 #include "Shop/KTPaymentDispatch.h"
+#include "Shop/KTShopAnswers.h"
 #include "Shop/KTShopResources.h"
-#include "UserCenter/KTShop.h"
+#include "Shop/KTShopSession.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -29,9 +29,9 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+using KTShopSession::session;
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 
@@ -120,12 +120,12 @@ kit::Label* KTMyIndent::noMoreIndentLabel()
 
 void KTMyIndent::showNotice(const QString& text, int type, std::function<void()> then)
 {
-    KTShop::showNotice(backGround(), backGround()->bounds(), text, type, std::move(then));
+    KTScreenFeedback::showNotice(backGround(), backGround()->bounds(), text, type, std::move(then));
 }
 
 void KTMyIndent::showNetworkToast()
 {
-    KTShop::showNetworkToast(backGround());
+    KTScreenFeedback::showNetworkToast(backGround());
 }
 
 void KTMyIndent::onClickLogout()
@@ -138,7 +138,7 @@ void KTMyIndent::onClickLogout()
 
 void KTMyIndent::getData()
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTMyIndent> self = this;
     KTIndentInterface::sharedKTIndentInterface().queryIndentListWithToken(
         session().access_token(),
@@ -154,11 +154,12 @@ void KTMyIndent::getData()
 
 void KTMyIndent::listAnswered(const QJsonValue& reply)
 {
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
+    using KTShopAnswer::Outcome;
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
+    if (answer.is(Outcome::Ignored))
         return;
-    KT_LOG(QStringLiteral("我的订单: %1").arg(kit::describe(answer.value("Result"))));
-    if (answer.isSuccess()) {
+    KT_LOG(QStringLiteral("我的订单: %1").arg(kit::describe(kit::valueAt(reply, {"Result"}))));
+    if (answer.is(Outcome::Done)) {
         m_orders.take(reply.toObject());
         const bool empty = m_orders.count() == 0;
         if (empty)
@@ -167,14 +168,14 @@ void KTMyIndent::listAnswered(const QJsonValue& reply)
             m_noMoreIndentLabel->removeFromSuperview();
         table()->setUserInteractionEnabled(!empty);
         table()->reloadData();
-    } else if (answer.hasCode(-2)) {
+    } else if (answer.is(Outcome::Expired)) {
         QPointer<KTMyIndent> self = this;
-        showNotice(answer.message(), 2, [self] {
+        showNotice(answer.notice, 2, [self] {
             if (self)
                 self->onClickLogout();
         });
     } else {
-        showNotice(answer.code() ? indentHttpType(*answer.code()) : QString(), 2);
+        showNotice(answer.codeText(), 2);
     }
 }
 
@@ -252,7 +253,7 @@ void KTMyIndent::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonI
         return;
     }
     const QString orderId = m_giveUpOrderId;
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTMyIndent> self = this;
     KTIndentInterface::sharedKTIndentInterface().cancelIndentWithToken(
         session().access_token(), orderId,
@@ -271,18 +272,17 @@ void KTMyIndent::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonI
 
 void KTMyIndent::cancelAnswered(const QJsonValue& reply, const QString& orderId)
 {
-    const KTReply answer = KTReply::result(reply);
+    using KTShopAnswer::Outcome;
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
     QPointer<KTMyIndent> self = this;
     QPointer<kit::Button> button = m_giveUpOrderBtn;
     auto enable = [button] {
         if (button)
             button->setEnabled(true);
     };
-    if (!answer.isDictionary()) {
+    if (answer.is(Outcome::Ignored)) {
         enable();
-        return;
-    }
-    if (answer.isSuccess()) {
+    } else if (answer.is(Outcome::Done)) {
         showNotice(indentHttpType(0), 0, [self, enable, orderId] {
             if (!self)
                 return;
@@ -290,13 +290,13 @@ void KTMyIndent::cancelAnswered(const QJsonValue& reply, const QString& orderId)
             enable();
             self->table()->reloadData();
         });
-    } else if (answer.hasCode(-2)) {
-        showNotice(answer.message(), 2, [self] {
+    } else if (answer.is(Outcome::Expired)) {
+        showNotice(answer.notice, 2, [self] {
             if (self)
                 self->onClickLogout();
         });
     } else {
-        showNotice(answer.code() ? indentHttpType(*answer.code()) : QString(), 2, enable);
+        showNotice(answer.codeText(), 2, enable);
     }
 }
 
@@ -316,55 +316,37 @@ void KTMyIndent::payIndent(kit::Button* button)
     if (!m_orders.contains(section))
         return;
     const QString orderId = m_orders.orderId(section);
-    const bool shortOfTime =
-        kit::integerValue(session().channel_expires()) < 300 && kit::intValue(session().chan_id()) != 45;
-    if (shortOfTime)
-        insideOfInternetOfPayFor(button, orderId, session().mobileMac());
-    else
+    if (!KTInternetPass::needed()) {
         outsideOfInternetOfPayfor(button, orderId);
-}
-
-void KTMyIndent::insideOfInternetOfPayFor(kit::Button* button, const QString& orderId,
-                                          const QString& phoneMac)
-{
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在获取"));
+        return;
+    }
     QPointer<KTMyIndent> self = this;
     QPointer<kit::Button> sender = button;
     auto enable = [sender] {
         if (sender)
             sender->setEnabled(true);
     };
-    KTGetPackageInterface::shareKTAppInterface().getInternetOfPowerWithPhoneMac(
-        phoneMac, session().access_token(),
-        [self, settle, enable, sender, orderId](const QJsonValue& reply) {
-            if (!settle())
-                return;
-            const KTReply answer = KTReply::status(reply);
-            if (!answer.isDictionary())
-                return;
-            const QString mags = kit::describe(answer.value("mags"));
-            if (answer.hasCode(200) || answer.hasCode(429)) {
-                self->outsideOfInternetOfPayfor(sender, orderId);
-            } else if (kit::describe(answer.value("status")) == u"422") {
-                self->showNotice(mags, 2, [self] {
-                    if (self)
-                        self->onClickLogout();
-                });
-            } else {
-                self->showNotice(mags, 0, enable);
-            }
-        },
-        [self, settle, enable](const kit::HttpError&) {
-            if (!settle())
-                return;
+    KTInternetPass::ask(this, [self, sender, orderId, enable](std::optional<KTInternetPassAnswer> pass) {
+        using KTShopAnswer::Outcome;
+        if (!pass) {
             enable();
             self->showNetworkToast();
-        });
+        } else if (pass->outcome == Outcome::Done) {
+            self->outsideOfInternetOfPayfor(sender, orderId);
+        } else if (pass->outcome == Outcome::Expired) {
+            self->showNotice(pass->notice, 2, [self] {
+                if (self)
+                    self->onClickLogout();
+            });
+        } else if (pass->outcome == Outcome::Refused) {
+            self->showNotice(pass->notice, 0, enable);
+        }
+    });
 }
 
 void KTMyIndent::outsideOfInternetOfPayfor(kit::Button* button, const QString& orderId)
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTMyIndent> self = this;
     QPointer<kit::Button> sender = button;
     KTIndentInterface::sharedKTIndentInterface().queryIndentStateWithToken(
@@ -372,13 +354,12 @@ void KTMyIndent::outsideOfInternetOfPayfor(kit::Button* button, const QString& o
         [self, settle, sender, orderId](const QJsonValue& reply) {
             if (!settle())
                 return;
-            const KTReply answer = KTReply::result(reply);
-            if (!answer.isSuccess())
+            if (!KTOrderAnswer::read(reply).is(KTShopAnswer::Outcome::Done))
                 return;
             if (sender)
                 sender->setEnabled(true);
-            KTPaymentDispatch::shared().judgePayModeBy(self, kit::describe(answer.value("paymode")), reply,
-                                                       orderId);
+            KTPaymentDispatch::shared().judgePayModeBy(self, kit::describe(kit::valueAt(reply, {"paymode"})),
+                                                       reply, orderId);
         },
         [self, settle, sender](const kit::HttpError&) {
             if (!settle())

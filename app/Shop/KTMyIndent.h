@@ -64,7 +64,6 @@ private:
     void listAnswered(const QJsonValue& reply);
     void cancelAnswered(const QJsonValue& reply, const QString& orderId);
     void payIndent(kit::Button* button);
-    void insideOfInternetOfPayFor(kit::Button* button, const QString& orderId, const QString& phoneMac);
     void outsideOfInternetOfPayfor(kit::Button* button, const QString& orderId);
     void onClickLogout();
     void showNotice(

@@ -1,18 +1,19 @@
 #include "Shop/KTPayForOrder.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Shop/KTGetPackageInterface.h"
 #include "Shop/KTIndentInterface.h"
 #include "Shop/KTIndentTexts.h"
+#include "Shop/KTInternetPass.h"
 #include "Shop/KTMyIndent.h"
 #include "Shop/KTPaymentDispatch.h"
+#include "Shop/KTShopAnswers.h"
+#include "Shop/KTShopSession.h"
 #include "Shop/KTWriteOrderCell.h"
 #include "Shop/KTWriteOrderHeaderView.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+using KTShopSession::session;
+using KTStyle::H;
+using KTStyle::W;
 
 const QString kAddressCellID = QStringLiteral("cellIDd2");
 
@@ -156,13 +157,13 @@ void KTPayForOrder::setPayEnabled(bool enabled)
 
 void KTPayForOrder::showNotice(const QString& text, std::function<void()> then)
 {
-    KTShop::showNotice(backgroundView(), QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), text, 2,
-                       std::move(then));
+    KTScreenFeedback::showNotice(backgroundView(), QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight), text, 2,
+                                 std::move(then));
 }
 
 void KTPayForOrder::showNetworkToast()
 {
-    KTShop::showNetworkToast(backgroundView());
+    KTScreenFeedback::showNetworkToast(backgroundView());
 }
 
 // --- the package ------------------------------------------------------------------------
@@ -175,11 +176,10 @@ QString KTPayForOrder::transformTimeBySecond(const QString& minutes)
 void KTPayForOrder::getOrderDetailWithChannelID(const QString& channelId, const QString& fid,
                                                 const QString& accountNumber)
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTPayForOrder> self = this;
-    m_detailsUsable = false;
+    m_details = {};
     m_detailsFailed = false;
-    m_detailsMessage.clear();
     KTGetPackageInterface::shareKTAppInterface().getPachageDetailsWithChannelId(
         channelId, fid,
         [self, settle, channelId, accountNumber](const QJsonValue& reply) {
@@ -197,37 +197,28 @@ void KTPayForOrder::getOrderDetailWithChannelID(const QString& channelId, const 
 void KTPayForOrder::detailsAnswered(const QJsonValue& reply, const QString& channelId,
                                     const QString& accountNumber)
 {
-    const KTReply answer = KTReply::status(reply);
-    if (!answer.isDictionary())
+    const KTPackageDetailsAnswer answer = KTPackageDetailsAnswer::read(reply);
+    if (!answer.isDictionary)
         return;
-    const QJsonValue objlist = answer.payload();
-    auto text = [&objlist](const char* key) {
-        return kit::describe(kit::valueAt(objlist, {QString::fromLatin1(key)}));
-    };
-    headerView()->orderNameLabel()->setText(text("name"));
-    headerView()->orderDescriptionLabel()->setText(text("fee_desc"));
-    headerView()->orderTimeLabel()->setAttributedText(green(transformTimeBySecond(text("ftime"))));
+    headerView()->orderNameLabel()->setText(answer.name);
+    headerView()->orderDescriptionLabel()->setText(answer.feeDesc);
+    headerView()->orderTimeLabel()->setAttributedText(green(transformTimeBySecond(answer.ftime)));
     if (!accountNumber.isEmpty())
         headerView()->accountNumberLable()->setAttributedText(
             KTWriteOrderHeaderView::accountLine(accountNumber));
     else
         headerView()->accountNumberLable()->setText(QStringLiteral("为           购买上网套餐"));
-    m_suitAddressArray = kit::valueAt(objlist, {"chan_list"}).toArray();
-    footerLabel()->setAttributedText(green(QStringLiteral("实付:￥%1").arg(text("dprice"))));
-    m_dataDic = reply.toObject();
+    m_suitAddressArray = answer.addresses;
+    footerLabel()->setAttributedText(green(QStringLiteral("实付:￥%1").arg(answer.dprice)));
+    m_details = answer;
     m_channelId = channelId;
     m_accountNumber = accountNumber;
-    m_detailsUsable = answer.isSuccess();
-    for (const char* key : {"fid", "name", "dprice", "ftime"})
-        m_detailsUsable =
-            m_detailsUsable && !kit::isAbsent(kit::valueAt(objlist, {QString::fromLatin1(key)}));
-    m_detailsMessage = kit::textOrEmpty(answer.value("mags"));
     tableView()->reloadData();
 }
 
 bool KTPayForOrder::canOrder() const
 {
-    return m_detailsUsable && !m_chan_userid.isEmpty() && !m_channelName.isEmpty();
+    return m_details.usable && !m_chan_userid.isEmpty() && !m_channelName.isEmpty();
 }
 
 kit::TableViewCell* KTPayForOrder::cellForRowAtIndexPath(kit::TableView* table,
@@ -267,8 +258,8 @@ void KTPayForOrder::payForOrder()
     if (!canOrder()) {
         if (m_detailsFailed)
             showNetworkToast();
-        else if (!m_detailsMessage.isEmpty())
-            showNotice(m_detailsMessage);
+        else if (!m_details.message.isEmpty())
+            showNotice(m_details.message);
         return;
     }
     setPayEnabled(false);
@@ -277,62 +268,42 @@ void KTPayForOrder::payForOrder()
 
 void KTPayForOrder::payIndent()
 {
-    const qint64 expires = kit::integerValue(session().channel_expires());
-    if (expires >= 300 || kit::intValue(session().chan_id()) == 45)
+    if (!KTInternetPass::needed()) {
         payIndentAndPay();
-    else
-        insideOfInternetOfPayForWithPhoneMac(session().mobileMac());
-}
-
-void KTPayForOrder::insideOfInternetOfPayForWithPhoneMac(const QString& phoneMac)
-{
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在获取"));
+        return;
+    }
     QPointer<KTPayForOrder> self = this;
-    KTGetPackageInterface::shareKTAppInterface().getInternetOfPowerWithPhoneMac(
-        phoneMac, session().access_token(),
-        [self, settle](const QJsonValue& reply) {
-            if (!settle())
-                return;
-            const KTReply answer = KTReply::status(reply);
-            if (!answer.isDictionary()) {
-                self->setPayEnabled(true);
-                return;
-            }
-            const QString mags = kit::describe(answer.value("mags"));
-            if (answer.hasCode(200) || answer.hasCode(429)) {
-                self->payIndentAndPay();
-            } else if (kit::describe(answer.value("status")) == u"422") {
-                self->setPayEnabled(true);
-                self->showNotice(mags, [self] {
-                    if (self)
-                        self->loginAgain();
-                });
-            } else {
-                self->showNotice(mags, [self] {
-                    if (self)
-                        self->setPayEnabled(true);
-                });
-            }
-        },
-        [self, settle](const kit::HttpError&) {
-            if (!settle())
-                return;
+    KTInternetPass::ask(this, [self](std::optional<KTInternetPassAnswer> pass) {
+        using KTShopAnswer::Outcome;
+        if (!pass) {
             self->setPayEnabled(true);
             self->showNetworkToast();
-        });
+        } else if (pass->outcome == Outcome::Ignored) {
+            self->setPayEnabled(true);
+        } else if (pass->outcome == Outcome::Done) {
+            self->payIndentAndPay();
+        } else if (pass->outcome == Outcome::Expired) {
+            self->setPayEnabled(true);
+            self->showNotice(pass->notice, [self] {
+                if (self)
+                    self->loginAgain();
+            });
+        } else {
+            self->showNotice(pass->notice, [self] {
+                if (self)
+                    self->setPayEnabled(true);
+            });
+        }
+    });
 }
 
 void KTPayForOrder::payIndentAndPay()
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在获取"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在获取"));
     QPointer<KTPayForOrder> self = this;
-    const QJsonValue objlist = m_dataDic.value("objlist");
-    auto text = [&objlist](const char* key) {
-        return kit::describe(kit::valueAt(objlist, {QString::fromLatin1(key)}));
-    };
     KTIndentInterface::sharedKTIndentInterface().produceIndentWithToken(
-        session().access_token(), text("fid"), text("name"), text("dprice"), m_chan_userid, m_channelName,
-        m_payWay, m_accountNumber, m_channelId, text("ftime"),
+        session().access_token(), m_details.fid, m_details.name, m_details.dprice, m_chan_userid,
+        m_channelName, m_payWay, m_accountNumber, m_channelId, m_details.ftime,
         [self, settle](const QJsonValue& reply) {
             if (settle())
                 self->orderAnswered(reply);
@@ -347,28 +318,26 @@ void KTPayForOrder::payIndentAndPay()
 
 void KTPayForOrder::orderAnswered(const QJsonValue& reply)
 {
-    const KTReply answer = KTReply::result(reply);
-    KT_LOG(QStringLiteral("生成订单: %1").arg(kit::describe(kit::Log::redacted(answer.value("Result")))));
+    KT_LOG(QStringLiteral("生成订单: %1")
+               .arg(kit::describe(kit::Log::redacted(kit::valueAt(reply, {"Result"})))));
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
     QPointer<KTPayForOrder> self = this;
     auto enable = [self] {
         if (self)
             self->setPayEnabled(true);
     };
-    if (!answer.isDictionary()) {
-        setPayEnabled(true);
-        return;
-    }
-    if (answer.isSuccess()) {
+    using KTShopAnswer::Outcome;
+    if (answer.is(Outcome::Done)) {
         m_orderDic = reply.toObject();
         KTPaymentDispatch::shared().judgePayModeBy(this, m_payWay, reply,
-                                                   kit::textOrEmpty(answer.value("ord_id")), m_channelId);
+                                                   kit::textOrEmpty(m_orderDic.value("ord_id")), m_channelId);
         setPayEnabled(true);
-    } else if (answer.hasCode(-2)) {
-        showNotice(answer.message(), [self] {
+    } else if (answer.is(Outcome::Expired)) {
+        showNotice(answer.notice, [self] {
             if (self)
                 self->loginAgain();
         });
-    } else if (answer.hasCode(-4005)) {
+    } else if (answer.tooManyUnpaid()) {
         setPayEnabled(true);
         auto* dialog = new KTAlertView(
             QStringLiteral("消息提示"), QStringLiteral("确认前往"), QString(),
@@ -376,8 +345,8 @@ void KTPayForOrder::orderAnswered(const QJsonValue& reply)
         dialog->setTag(kKTAlertViewMoreOrderTag);
         dialog->setDelegate(this);
         dialog->show();
-    } else if (!kit::isAbsent(answer.value("msg"))) {
-        showNotice(answer.message(), enable);
+    } else if (answer.is(Outcome::Refused) && answer.hasMessage) {
+        showNotice(answer.notice, enable);
     } else {
         setPayEnabled(true);
     }

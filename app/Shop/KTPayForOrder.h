@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTViewController.h"
 #include "Shop/KTPayingScreen.h"
+#include "Shop/KTShopAnswers.h"
 #include "kit/ui/TableView.h"
 
 #include <QJsonArray>
@@ -78,7 +79,6 @@ private:
     // Whether the details and the purchase address hold what an order needs.
     bool canOrder() const;
     void payIndent();
-    void insideOfInternetOfPayForWithPhoneMac(const QString& phoneMac);
     void payIndentAndPay();
     void orderAnswered(const QJsonValue& reply);
     void showNotice(
@@ -91,13 +91,11 @@ private:
     QString m_payWay = QStringLiteral("alipay");
     QString m_channelId;
     QJsonArray m_suitAddressArray;
-    QJsonObject m_dataDic;
     QJsonObject m_orderDic;
     QString m_chan_userid;
     QString m_channelName;
-    // What the last details request left: a usable answer, its message, a failed transfer.
-    bool m_detailsUsable = false;
-    QString m_detailsMessage;
+    // What the last details request left: its answer, or a failed transfer.
+    KTPackageDetailsAnswer m_details;
     bool m_detailsFailed = false;
 
     QPointer<kit::View> m_backgroundView;

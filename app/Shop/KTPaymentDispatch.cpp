@@ -2,10 +2,10 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTUtility.h"
 #include "Common/SZKestrum.h"
 #include "Shop/KTIndentStateCheck.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -271,5 +271,5 @@ void KTPaymentDispatch::notice(const Pending& payment, const QString& text)
     QWidget* view = paying ? paying->paymentNoticeView() : nullptr;
     if (!view)
         return;
-    KTShop::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2);
+    KTScreenFeedback::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2);
 }

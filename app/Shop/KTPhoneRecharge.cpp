@@ -1,16 +1,16 @@
 #include "Shop/KTPhoneRecharge.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Shop/KTIndentInterface.h"
 #include "Shop/KTPaymentDispatch.h"
 #include "Shop/KTRechargeRecord.h"
-#include "UserCenter/KTShop.h"
+#include "Shop/KTShopAnswers.h"
+#include "Shop/KTShopSession.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/device/AddressBook.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+using KTShopSession::session;
+using KTStyle::H;
+using KTStyle::W;
 
 const QString kHistoryCell = QStringLiteral("historyRecord");
 const QString kAccessText = QStringLiteral("请开启访问通讯录的权限。");
@@ -229,27 +229,23 @@ void KTPhoneRecharge::getMobileFeesetWithPhoneNumber(const QString& number)
             setStatusBarNetworkActivity(false);
             // Only the latest lookup speaks: an earlier number's failure says nothing now.
             if (self && lookup == self->m_lookup)
-                KTShop::showNetworkToast(self->backgroundView());
+                KTScreenFeedback::showNetworkToast(self->backgroundView());
         });
 }
 
 void KTPhoneRecharge::feesetAnswered(const QJsonValue& reply, const QString& number)
 {
-    const KTReply answer = KTReply::status(reply);
-    if (!answer.isDictionary())
+    const KTRechargeAmountsAnswer answer = KTRechargeAmountsAnswer::read(reply);
+    if (answer.outcome == KTShopAnswer::Outcome::Ignored)
         return;
-    if (!answer.isSuccess()) {
-        KTShop::showNotice(backgroundView(), backgroundView()->bounds(),
-                           kit::describe(answer.value(QStringLiteral("mags"))), 0);
+    if (answer.outcome != KTShopAnswer::Outcome::Done) {
+        KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), answer.notice, 0);
         return;
     }
-    const QJsonValue objlist = answer.payload();
-    amountView()->settingAmountInfoWithArray(kit::valueAt(objlist, {"feeset"}).toArray());
+    amountView()->settingAmountInfoWithArray(answer.feeset);
     m_rechargeNumber = number;
-    const QJsonValue area = kit::valueAt(objlist, {"area"});
-    m_mobileRegion = kit::isAbsent(area) ? QString() : kit::describe(area);
-    kit::AttributedText text(
-        QStringLiteral("%1 (%2)").arg(number, kit::describe(kit::valueAt(objlist, {"isp"}))));
+    m_mobileRegion = answer.area;
+    kit::AttributedText text(QStringLiteral("%1 (%2)").arg(number, answer.isp));
     text.addColor(12, 6, kit::Color::lightGray());  // clamped to the text
     phoneText()->setAttributedText(text);
 }
@@ -270,7 +266,7 @@ void KTPhoneRecharge::KTRechargeAmountWithGoodID(const QString& goodID, const QS
 void KTPhoneRecharge::KTSelectPayTypeViewWithGoodID(const QString& goodID, const QString& originalPrice,
                                                     const QString& discountPrice, const QString& payType)
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTPhoneRecharge> self = this;
     const QString number = m_rechargeNumber;
     KTIndentInterface::sharedKTIndentInterface().rechargeAddorderWithTargetMobile(
@@ -281,18 +277,18 @@ void KTPhoneRecharge::KTSelectPayTypeViewWithGoodID(const QString& goodID, const
         },
         [self, settle](const kit::HttpError&) {
             if (settle())
-                KTShop::showNetworkToast(self->backgroundView());
+                KTScreenFeedback::showNetworkToast(self->backgroundView());
         });
 }
 
 void KTPhoneRecharge::orderAnswered(const QJsonValue& reply, const QString& payType, const QString& number)
 {
     KT_LOG(QStringLiteral("rechargeAddorder = %1").arg(kit::describe(kit::Log::redacted(reply))));
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
+    if (answer.is(KTShopAnswer::Outcome::Ignored))
         return;
-    if (!answer.isSuccess()) {
-        KTShop::showNotice(backgroundView(), backgroundView()->bounds(), answer.message(), 0);
+    if (!answer.is(KTShopAnswer::Outcome::Done)) {
+        KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), answer.notice, 0);
         return;
     }
     entryPaymentWithPayType(payType, reply);

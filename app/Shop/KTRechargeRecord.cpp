@@ -1,12 +1,12 @@
 #include "Shop/KTRechargeRecord.h"
 
 #include "Common/KTCommonResources.h"
-#include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Shop/KTIndentInterface.h"
 #include "Shop/KTPaymentDispatch.h"
 #include "Shop/KTRechargeListCell.h"
-#include "UserCenter/KTShop.h"
+#include "Shop/KTShopAnswers.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
 const QString kCell = QStringLiteral("recordListCell");
 
@@ -89,7 +89,7 @@ kit::TableView* KTRechargeRecord::recordList()
 
 void KTRechargeRecord::loadRecordListData()
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTRechargeRecord> self = this;
     KTIndentInterface::sharedKTIndentInterface().rechargeGetlist(
         [self, settle](const QJsonValue& reply) {
@@ -98,21 +98,21 @@ void KTRechargeRecord::loadRecordListData()
         },
         [self, settle](const kit::HttpError&) {
             if (settle())
-                KTShop::showNetworkToast(self->backgroundView());
+                KTScreenFeedback::showNetworkToast(self->backgroundView());
         });
 }
 
 void KTRechargeRecord::listAnswered(const QJsonValue& reply)
 {
     KT_LOG(QStringLiteral("rechargeGetlist = %1").arg(kit::describe(kit::Log::redacted(reply))));
-    const KTReply answer = KTReply::result(reply);
-    if (!answer.isDictionary())
+    const KTOrderAnswer answer = KTOrderAnswer::read(reply);
+    if (answer.is(KTShopAnswer::Outcome::Ignored))
         return;
-    if (!answer.isSuccess()) {
-        KTShop::showNotice(backgroundView(), backgroundView()->bounds(), answer.message(), 2);
+    if (!answer.is(KTShopAnswer::Outcome::Done)) {
+        KTScreenFeedback::showNotice(backgroundView(), backgroundView()->bounds(), answer.notice, 2);
         return;
     }
-    const QJsonArray orders = answer.value(QStringLiteral("orderList")).toArray();
+    const QJsonArray orders = reply.toObject().value(QStringLiteral("orderList")).toArray();
     if (orders.isEmpty())
         return;
     for (const QJsonValue& order : orders)
@@ -155,7 +155,7 @@ void KTRechargeRecord::onClickWaitForPay(kit::Button* button)
 
 void KTRechargeRecord::checkRechargeStatusWithOrderID(const QString& orderId)
 {
-    auto settle = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto settle = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<KTRechargeRecord> self = this;
     KTIndentInterface::sharedKTIndentInterface().rechargeGetstatesWithOrdId(
         orderId,
@@ -163,12 +163,12 @@ void KTRechargeRecord::checkRechargeStatusWithOrderID(const QString& orderId)
             if (!settle())
                 return;
             KT_LOG(QStringLiteral("rechargeGetstates=>%1").arg(kit::describe(kit::Log::redacted(reply))));
-            if (KTReply::result(reply).isSuccess())
+            if (KTOrderAnswer::read(reply).is(KTShopAnswer::Outcome::Done))
                 self->entryPaymentWithPayInfo(reply, orderId);
         },
         [self, settle](const kit::HttpError&) {
             if (settle())
-                KTShop::showNetworkToast(self->backgroundView());
+                KTScreenFeedback::showNetworkToast(self->backgroundView());
         });
 }
 

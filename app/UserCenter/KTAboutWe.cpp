@@ -5,7 +5,6 @@
 #include "Common/KTUtility.h"
 #include "UserCenter/KTContactRows.h"
 #include "UserCenter/KTExceptions.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -19,10 +18,9 @@
 
 namespace {
 
-using KTShop::font;
-using KTShop::H;
-using KTShop::s;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::s;
+using KTStyle::W;
 
 }  // namespace
 
@@ -72,7 +70,7 @@ kit::Label* KTAboutWe::versionLabel()
             new kit::Label(QRectF(0, middleView()->frame().bottom() - 30 * s() - 10, W(), 30 * s()));
         m_versionLabel->setText(QStringLiteral("版本：V") + KTUtility::getAppVersion().mid(4));
         m_versionLabel->setTextAlignment(kit::TextAlignment::Center);
-        m_versionLabel->setFont(font(18));
+        m_versionLabel->setFont(KTStyle::titleFont());
         m_versionLabel->setTextColor(kit::Color::gray());
     }
     return m_versionLabel;
@@ -87,7 +85,7 @@ kit::Button* KTAboutWe::exceptionsButton()
         kit::AttributedText title(QStringLiteral("服务协议"));
         title.addColor(0, title.length(), KTStyle::green());
         title.addUnderline(0, title.length());
-        title.addFont(0, title.length(), font(16));
+        title.addFont(0, title.length(), KTStyle::bodyFont());
         m_exceptionsButton->setAttributedTitle(title);
         m_exceptionsButton->addTarget(this, &KTAboutWe::onClickException, kit::ControlEventTouchUpInside);
     }

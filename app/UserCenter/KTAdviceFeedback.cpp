@@ -4,9 +4,9 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTContactRows.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
@@ -25,10 +25,9 @@
 
 namespace {
 
-using KTShop::font;
-using KTShop::H;
-using KTShop::s;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::s;
+using KTStyle::W;
 
 }  // namespace
 
@@ -157,7 +156,7 @@ void KTAdviceFeedback::createButtonBackViewWithNumber(int count)
         button->setBorderColor(kit::Color::gray());
         button->setTitle(topics.at(i));
         button->setTitleColor(kit::Color::darkGray());
-        button->titleLabel()->setFont(font(14));
+        button->titleLabel()->setFont(KTStyle::detailFont());
         button->addTarget(this, &KTAdviceFeedback::onTypeOfClickbutton, kit::ControlEventTouchUpInside);
         button->setTag(kTopicTagBase + i);
         adviceButtonBackGroundView()->addSubview(button);
@@ -171,7 +170,7 @@ void KTAdviceFeedback::showPlaceholder()
     // The text view has one style for its whole text: the placeholder is its own text in grey.
     m_adviceFeedback->setText(kPlaceholder);
     m_adviceFeedback->setTextColor(kit::Color::gray());
-    m_adviceFeedback->setFont(kit::Font::systemFontOfSize(15));
+    m_adviceFeedback->setFont(KTStyle::feedbackFont());
 }
 
 void KTAdviceFeedback::setCounter(qsizetype length)
@@ -251,7 +250,7 @@ void KTAdviceFeedback::onClickCallPhone()
 
 void KTAdviceFeedback::showNotice(const QString& text, std::function<void()> then)
 {
-    KTShop::showNotice(backGroundView(), backGroundView()->bounds(), text, 2, std::move(then));
+    KTScreenFeedback::showNotice(backGroundView(), backGroundView()->bounds(), text, 2, std::move(then));
 }
 
 void KTAdviceFeedback::sendSugetstionFeedback()
@@ -268,7 +267,7 @@ void KTAdviceFeedback::sendSugetstionFeedback()
         });
         return;
     }
-    auto finish = KTShop::startLoading(this, QStringLiteral("正在提交"));
+    auto finish = KTScreenFeedback::startLoading(this, QStringLiteral("正在提交"));
     KTHotMessageInterface::shareInterface().postAdviceFeedbookType(
         QStringLiteral("1"), text,
         [this, finish](const QJsonValue& reply) {
@@ -279,7 +278,7 @@ void KTAdviceFeedback::sendSugetstionFeedback()
         [this, finish](const kit::HttpError&) {
             finish();
             m_submitItem->setEnabled(true);
-            KTShop::showNetworkToast(backGroundView());
+            KTScreenFeedback::showNetworkToast(backGroundView());
         },
         this);
 }

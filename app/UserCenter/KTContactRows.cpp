@@ -1,7 +1,7 @@
 #include "UserCenter/KTContactRows.h"
 
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
+
 #include "UserCenter/KTUserCenterHelpModel.h"
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/ui/Button.h"
@@ -67,13 +67,13 @@ double rowWidth()
     // longer than the hot-line row that the block was first measured by).
     double widest = 0;
     for (const QString& text : {phoneText(), kWeChatText, kServiceTimeText})
-        widest = std::max(widest, kit::TextMetrics::boundingRect(text, KTShop::font(16), 200).width());
+        widest = std::max(widest, kit::TextMetrics::boundingRect(text, KTStyle::bodyFont(), 200).width());
     return widest + 20;
 }
 
 Rows placeRows(QWidget* parent, double x, double y, double height)
 {
-    const QFont font = KTShop::font(16);
+    const QFont font = KTStyle::bodyFont();
     const double width = rowWidth();
     Rows rows{phoneButton(font), weChatButton(font), serviceTimeButton(font)};
     int i = 0;

@@ -1,14 +1,13 @@
 #include "UserCenter/KTDraftCell.h"
 
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 
-using KTShop::s;
-using KTShop::W;
+using KTStyle::s;
+using KTStyle::W;
 
 KTDraftCell::KTDraftCell(Style style, const QString& reuseIdentifier)
     : kit::TableViewCell(style, reuseIdentifier)
@@ -19,8 +18,8 @@ KTDraftCell::KTDraftCell(Style style, const QString& reuseIdentifier)
 void KTDraftCell::initSubviews()
 {
     m_timeLabel = new kit::Label(QRectF(10, 0, W() - 20 - 70 * s(), 30 * s()));
-    m_timeLabel->setFont(KTShop::font(19));
-    m_timeLabel->setTextColor(kit::Color::rgb(181, 181, 181));
+    m_timeLabel->setFont(KTStyle::largeTitleFont());
+    m_timeLabel->setTextColor(KTStyle::timeGrey());
     addSubview(m_timeLabel);
 
     const QRectF time = m_timeLabel->frame();
@@ -37,13 +36,13 @@ void KTDraftCell::initSubviews()
     addSubview(m_picterButton);
 
     m_contentLabel = new kit::Label;
-    m_contentLabel->setFont(KTShop::font(15));
-    m_contentLabel->setTextColor(kit::Color::rgb(111, 111, 111));
+    m_contentLabel->setFont(KTStyle::secondaryFont());
+    m_contentLabel->setTextColor(KTStyle::contentGrey());
     m_contentLabel->setNumberOfLines(3);
     addSubview(m_contentLabel);
 
     m_statuesLabel = new kit::Label;
-    m_statuesLabel->setTextColor(kit::Color::rgb(234, 101, 115));
+    m_statuesLabel->setTextColor(KTStyle::draftStatusRed());
     addSubview(m_statuesLabel);
 }
 

@@ -1,6 +1,6 @@
 #include "UserCenter/KTDraftDataModel.h"
 
-#include "UserCenter/KTShop.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Value.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -16,7 +16,7 @@ constexpr double kMaxSeconds = 253'402'300'799.0;
 
 double side()
 {
-    return (KTShop::W() - 20) / 5;
+    return (KTStyle::W() - 20) / 5;
 }
 
 }  // namespace
@@ -85,11 +85,11 @@ float KTDraftDataModel::textFieldHeight() const
     if (!attachment().isEmpty())
         return float(side());
     const double text =
-        kit::TextMetrics::boundingRect(content(), KTShop::font(16), KTShop::W() - 20).height();
+        kit::TextMetrics::boundingRect(content(), KTStyle::bodyFont(), KTStyle::W() - 20).height();
     return float(std::min(text, side()));
 }
 
 float KTDraftDataModel::cellHeight() const
 {
-    return textFieldHeight() + float(2 * 30 * KTShop::s());
+    return textFieldHeight() + float(2 * 30 * KTStyle::s());
 }

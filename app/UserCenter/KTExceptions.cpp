@@ -3,7 +3,6 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTExceptionsTexts.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
@@ -14,10 +13,9 @@
 
 namespace {
 
-using KTShop::font;
-using KTShop::H;
-using KTShop::s;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::s;
+using KTStyle::W;
 
 }  // namespace
 
@@ -53,7 +51,7 @@ kit::ScrollView* KTExceptions::backGrounView()
 
 double KTExceptions::maxHeightForCellWithContentText(const QString& text)
 {
-    const double height = kit::TextMetrics::boundingRect(text, font(15), W() - 20).height();
+    const double height = kit::TextMetrics::boundingRect(text, KTStyle::secondaryFont(), W() - 20).height();
     return height > 0 ? height : 0;
 }
 
@@ -76,18 +74,18 @@ void KTExceptions::initSubviews()
         new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
                                kit::BarButtonItem::StylePlain, this, &KTExceptions::onClickLeftButtonItem));
     view()->addSubview(backGrounView());
-    m_titleLabel = addLabel(0, 50 * s(), font(25), QStringLiteral("Olvano服务协议"), 1);
+    m_titleLabel = addLabel(0, 50 * s(), KTStyle::headlineFont(), QStringLiteral("Olvano服务协议"), 1);
     m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
     const QString preamble = KTExceptionsTexts::preamble();
     m_titleTitleLabel = addLabel(m_titleLabel->frame().bottom(), maxHeightForCellWithContentText(preamble),
-                                 font(15), preamble, 0);
+                                 KTStyle::secondaryFont(), preamble, 0);
     double bottom = m_titleTitleLabel->frame().bottom();
     const QStringList headings = KTExceptionsTexts::headings();
     const QStringList bodies = KTExceptionsTexts::bodies();
     for (int n = 0; n < headings.size(); ++n) {
-        kit::Label* heading = addLabel(bottom, 50 * s(), font(20), headings.at(n), 1);
+        kit::Label* heading = addLabel(bottom, 50 * s(), KTStyle::sectionFont(), headings.at(n), 1);
         kit::Label* body = addLabel(heading->frame().bottom(), maxHeightForCellWithContentText(bodies.at(n)),
-                                    font(15), bodies.at(n), 0);
+                                    KTStyle::secondaryFont(), bodies.at(n), 0);
         m_headings.append(heading);
         m_bodies.append(body);
         bottom = body->frame().bottom();

@@ -1,7 +1,7 @@
 #include "UserCenter/KTHelpCell.h"
 
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
+
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -10,9 +10,9 @@
 
 namespace {
 
-using KTShop::W;
+using KTStyle::W;
 
-using KTShop::s;
+using KTStyle::s;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ kit::Button* KTHelpCell::button()
         m_button->setBackgroundColor(kit::Color::whiteColor());
         m_button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
         m_button->titleLabel()->setFont(KTStyle::bodyFont());
-        m_button->setTitleColor(kit::Color::rgb(59, 59, 59));
+        m_button->setTitleColor(KTStyle::rowTitleText());
         m_button->setImage(kit::Image::named(QStringLiteral("UserCenterHellArrowsNormal")));
         m_button->setImage(kit::Image::named(QStringLiteral("UserCenterHellArrowsSelected")),
                            kit::ControlStateSelected);
@@ -77,7 +77,7 @@ kit::Label* KTHelpCell::contentLabel()
 {
     if (!m_contentLabel) {
         m_contentLabel = new kit::Label(QRectF());
-        m_contentLabel->setTextColor(kit::Color::rgb(111, 111, 111));
+        m_contentLabel->setTextColor(KTStyle::contentGrey());
         m_contentLabel->setFont(KTStyle::detailFont());
         m_contentLabel->setBackgroundColor(kit::Color::clear());
         m_contentLabel->setTextAlignment(kit::TextAlignment::Left);
@@ -92,7 +92,7 @@ kit::Button* KTHelpCell::webButton()
         m_webButton = new kit::Button(QRectF());
         m_webButton->setTitle(kWebLinkText);
         m_webButton->titleLabel()->setFont(KTStyle::detailFont());
-        m_webButton->setTitleColor(kit::Color::rgb(70, 154, 239));
+        m_webButton->setTitleColor(KTStyle::helpLinkBlue());
         m_webButton->setBackgroundColor(kit::Color::clear());
     }
     return m_webButton;

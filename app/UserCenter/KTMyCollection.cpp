@@ -7,9 +7,9 @@
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTMyCollectionCell.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 
@@ -51,10 +51,10 @@ KTMyCollection::KTMyCollection(QObject* parent) : KTViewController(parent)
         });
     });
     m_list.setOnRefused([this](const KTReply& answer) {
-        KTShop::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+        KTScreenFeedback::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
     });
     m_list.setOnFailed([this](const kit::HttpError&) {
-        KTShop::showNetworkToast(backGroundView());
+        KTScreenFeedback::showNetworkToast(backGroundView());
         if (m_list.count() == 0) {
             setEmptyState(true);
             emptyData()->setText(QStringLiteral("加载失败，请重试！"));
@@ -252,7 +252,7 @@ void KTMyCollection::deleteCollection()
     // The post pressed is no longer listed (a refresh came in between): nothing to remove.
     if (postID.isNull() || sectionOf(postID) < 0)
         return;
-    auto finish = KTShop::startLoading(this, QStringLiteral("正在加载"));
+    auto finish = KTScreenFeedback::startLoading(this, QStringLiteral("正在加载"));
     QPointer<kit::TabBarController> tabs(tabBarController());
     QPointer<KTMyCollection> self(this);
     // Not bound to the screen: the indicator goes off and a token no longer valid still
@@ -269,7 +269,7 @@ void KTMyCollection::deleteCollection()
         [self, finish](const kit::HttpError&) {
             finish();
             if (self)
-                KTShop::showNetworkToast(self->backGroundView());
+                KTScreenFeedback::showNetworkToast(self->backGroundView());
         });
 }
 
@@ -279,7 +279,7 @@ void KTMyCollection::removalAnswered(const QJsonValue& reply, const QString& pos
     if (!answer.isDictionary())
         return;
     if (!answer.isSuccess()) {
-        KTShop::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+        KTScreenFeedback::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
         return;
     }
     const int section = sectionOf(postID);

@@ -2,7 +2,6 @@
 
 #include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Button.h"
@@ -14,11 +13,11 @@
 
 namespace {
 
-using KTShop::W;
+using KTStyle::W;
 
 double k()
 {
-    return KTShop::s();
+    return KTStyle::s();
 }
 
 }  // namespace
@@ -35,13 +34,13 @@ KTMyCollectionCell::KTMyCollectionCell(Style style, const QString& reuseIdentifi
 
     m_timeLabel = new kit::Label(QRectF(W() - 10 - 120 * k(), 5 * k(), 120 * k(), 30 * k()));
     m_timeLabel->setFont(KTStyle::bodyFont());
-    m_timeLabel->setTextColor(kit::Color::rgb(181, 181, 181));
+    m_timeLabel->setTextColor(KTStyle::timeGrey());
     m_timeLabel->setTextAlignment(kit::TextAlignment::Center);
     addSubview(m_timeLabel);
 
     m_nickLabel = new kit::Label(QRectF(10 + 35 * k(), 5 * k(), W() - 20 - 155 * k(), 30 * k()));
     m_nickLabel->setFont(KTStyle::bodyFont());
-    m_nickLabel->setTextColor(kit::Color::rgb(30, 34, 33));
+    m_nickLabel->setTextColor(KTStyle::nickBlack());
     addSubview(m_nickLabel);
 
     m_picterButton = new kit::Button(QRectF());
@@ -55,7 +54,7 @@ KTMyCollectionCell::KTMyCollectionCell(Style style, const QString& reuseIdentifi
     m_contentLabel = new kit::Label(QRectF());
     m_contentLabel->setFont(KTStyle::secondaryFont());
     m_contentLabel->setNumberOfLines(3);
-    m_contentLabel->setTextColor(kit::Color::rgb(111, 111, 111));
+    m_contentLabel->setTextColor(KTStyle::contentGrey());
     addSubview(m_contentLabel);
 
     m_urlButton = new kit::Button(QRectF(0, 0, 80 * k(), 20 * k()));

@@ -1,7 +1,6 @@
 #include "UserCenter/KTMyCollectionModel.h"
 
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "kit/ui/TextMetrics.h"
 
 #include <algorithm>
@@ -9,7 +8,7 @@
 
 namespace {
 
-using KTShop::W;
+using KTStyle::W;
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "UserTopic/KTTopicListCell.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
-using KTShop::s;
+using KTStyle::s;
 
 QString countText(const QString& topicnum)
 {
@@ -214,23 +214,23 @@ void KTMyTopicViewController::refused(const KTReply& answer)
         kit::after(&kit::Application::sharedApplication(), 1.5, [tabs] { loginAgainFrom(tabs); });
     }
     QPointer<KTMyTopicViewController> self(this);
-    KTShop::showNotice(backgroundView(), backgroundView()->bounds(), answer.message(), 0,
-                       [self, firstPage, noneFollowed] {
-                           if (!self)
-                               return;
-                           if (firstPage)
-                               self->myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
-                           if (noneFollowed && firstPage) {
-                               self->m_list.rows().clear();
-                               self->setEmptyState(true);
-                           }
-                           self->myAttentionTableView()->reloadData();
-                       });
+    KTScreenFeedback::showNotice(
+        backgroundView(), backgroundView()->bounds(), answer.message(), 0, [self, firstPage, noneFollowed] {
+            if (!self)
+                return;
+            if (firstPage)
+                self->myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
+            if (noneFollowed && firstPage) {
+                self->m_list.rows().clear();
+                self->setEmptyState(true);
+            }
+            self->myAttentionTableView()->reloadData();
+        });
 }
 
 void KTMyTopicViewController::failed()
 {
-    KTShop::showNetworkToast(backgroundView());
+    KTScreenFeedback::showNetworkToast(backgroundView());
     if (m_list.count() > 0)
         return;
     myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));

@@ -6,7 +6,6 @@
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTUserCenterInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Strings.h"
@@ -25,8 +24,8 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
 // How long a notice box stays before it runs its block.
 constexpr double kNoticeLifetime = 1.5;

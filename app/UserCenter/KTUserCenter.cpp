@@ -7,11 +7,11 @@
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTWebLink.h"
-#include "UserCenter/KTShop.h"
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
@@ -32,11 +32,15 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::session;
-using KTShop::W;
+KTAccessNetInfo& session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
+}
 
-using KTShop::s;
+using KTStyle::H;
+using KTStyle::W;
+
+using KTStyle::s;
 
 }  // namespace
 
@@ -119,7 +123,7 @@ kit::ImageView* KTUserCenter::iconImageView()
         m_iconImageView = new kit::ImageView(QRectF((W() - side) / 2, (3 * W() / 5 - side) / 2, side, side));
         m_iconImageView->setContentMode(kit::ContentMode::ScaleAspectFill);
         m_iconImageView->setBackgroundColor(kit::Color::clear());
-        m_iconImageView->setBorderColor(kit::Color::white(1, 0.6));
+        m_iconImageView->setBorderColor(KTStyle::avatarRing());
         m_iconImageView->setBorderWidth(3);
         m_iconImageView->setCornerRadius(32 * s());
         m_iconImageView->setMasksToBounds(true);
@@ -270,7 +274,7 @@ void KTUserCenter::getInternetTime()
         },
         [this](const kit::HttpError&) {
             setStatusBarNetworkActivity(false);
-            KTShop::showNetworkToast(contentViewBG());
+            KTScreenFeedback::showNetworkToast(contentViewBG());
         },
         this);
 }

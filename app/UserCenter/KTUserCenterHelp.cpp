@@ -6,9 +6,9 @@
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTHelpCell.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
 // The picture help's address: the item's own, "http://" put before one without a scheme;
 // only a web address opens.
@@ -112,7 +112,7 @@ void KTUserCenterHelp::helpListAnswered(const QJsonValue& reply)
     if (!answer.isDictionary())
         return;
     if (!answer.isSuccess()) {
-        KTShop::showNotice(BGView(), BGView()->bounds(), answer.message(), 2);
+        KTScreenFeedback::showNotice(BGView(), BGView()->bounds(), answer.message(), 2);
         return;
     }
     // Only a "200" replaces the list, all closed; the remembered open row stays as it is.

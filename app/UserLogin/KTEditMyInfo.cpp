@@ -207,9 +207,7 @@ kit::TextField* KTEditMyInfo::nickName()
         auto* done = new kit::Button(QRectF(W() - 60, 0, 60, 40));
         done->setTitle(QStringLiteral("完成"));
         done->setTitleColor(KTStyle::green());
-        QFont bold = KTStyle::bodyFont();
-        bold.setBold(true);
-        done->titleLabel()->setFont(bold);
+        done->titleLabel()->setFont(KTStyle::boldBodyFont());
         done->setBackgroundColor(kit::Color::clear());
         done->addTarget(this, &KTEditMyInfo::onClickComplete, kit::ControlEventTouchUpInside);
         accessory->addSubview(done);

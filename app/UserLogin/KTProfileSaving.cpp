@@ -80,7 +80,7 @@ void KTProfileSaving::uploadAvatar(const QImage& photo, Outcome outcome)
                 return;
             if (outcome.done)
                 outcome.done();
-            session().setAvatar(kit::textOrEmpty(reply.toObject().value(QStringLiteral("avatar"))));
+            session().setAvatar(kit::textOrEmpty(KTReply::upload(reply).payload()));
         },
         failureOf(outcome), this);
 }

@@ -1,6 +1,7 @@
 #include "PrivateChat/BaseClass/BaseTableViewCell.h"
 
 #include "Common/KTPeopleResources.h"
+#include "Common/KTStyle.h"
 #include "PrivateChat/Common/CateGory/UIImageView+HeadImage.h"
 #include "PrivateChat/Common/CateGory/UILabel+Prase.h"
 #include "kit/ui/Color.h"
@@ -13,7 +14,7 @@ BaseTableViewCell::BaseTableViewCell(Style style, const QString& reuseIdentifier
 {
     KTPeopleResources::load();
     m_bottomLineView = new kit::View(contentView());
-    m_bottomLineView->setBackgroundColor(kit::Color::rgb(207, 210, 213, 0.7));
+    m_bottomLineView->setBackgroundColor(KTStyle::cellLineGrey());
     textLabel()->setBackgroundColor(kit::Color::clear());
     auto* press = new kit::LongPressGestureRecognizer(this);
     press->addAction(this, [this](kit::GestureRecognizer* g) {

@@ -1,5 +1,6 @@
 #include "PrivateChat/Common/EMChooseViewController.h"
 
+#include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
 #include "kit/core/Localization.h"
 #include "kit/ui/BarButtonItem.h"
@@ -192,7 +193,7 @@ QWidget* EMChooseViewController::viewForHeaderInSection(kit::TableView* table, i
     if (!sectionShows(section))
         return nullptr;
     auto* header = new kit::View(QRectF(0, 0, table->bounds().width(), 22));
-    header->setBackgroundColor(kit::Color::fromRGBA(0.88, 0.88, 0.88, 1));
+    header->setBackgroundColor(KTStyle::sectionHeaderGrey());
     auto* label = new kit::Label(QRectF(10, 0, 100, 22), header);
     label->setBackgroundColor(kit::Color::clear());
     label->setText(sectionTitles.value(section));

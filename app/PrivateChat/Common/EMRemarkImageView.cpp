@@ -1,5 +1,6 @@
 #include "PrivateChat/Common/EMRemarkImageView.h"
 
+#include "Common/KTStyle.h"
 #include "PrivateChat/Common/CateGory/UIImageView+HeadImage.h"
 #include "PrivateChat/Common/CateGory/UILabel+Prase.h"
 #include "kit/ui/Color.h"
@@ -21,9 +22,9 @@ EMRemarkImageView::EMRemarkImageView(const QRectF& frame, QWidget* parent) : kit
     m_remarkLabel->setClipsToBounds(true);
     m_remarkLabel->setNumberOfLines(0);
     m_remarkLabel->setTextAlignment(kit::TextAlignment::Center);
-    m_remarkLabel->setFont(kit::Font::systemFontOfSize(10));
+    m_remarkLabel->setFont(KTStyle::remarkFont());
     m_remarkLabel->setTextColor(kit::Color::whiteColor());
-    m_remarkLabel->setBackgroundColor(kit::Color::white(0.3, 0.5));
+    m_remarkLabel->setBackgroundColor(KTStyle::remarkBackground());
 }
 
 void EMRemarkImageView::setRemark(const QString& remark)

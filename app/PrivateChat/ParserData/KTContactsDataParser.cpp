@@ -7,9 +7,7 @@ QList<KTBaseModelPtr> KTContactsDataParser::dataParserFormDic(const QJsonObject&
 {
     QList<KTBaseModelPtr> records;
     for (const QJsonObject& e : entries(dic, QStringLiteral("userlist")))
-        records << KTContactsModel::contactsModelWithImagePath(
-            text(e, "avatar"), text(e, "nickname"), text(e, "sign"), text(e, "uuid"), text(e, "imcloudid"),
-            integer(e, "follow_status"), integer(e, "sex"), integer(e, "age"), text(e, "constellation"));
+        records << std::make_shared<KTContactsModel>(e);
     return records;
 }
 
@@ -17,9 +15,6 @@ QList<KTBaseModelPtr> KTContactsDataParser::dataSystemForDic(const QJsonObject& 
 {
     QList<KTBaseModelPtr> records;
     for (const QJsonObject& e : entries(dic, QStringLiteral("systemlist")))
-        records << KTConstactsSystemModel::contactsSystemModelWithImagePath(
-            text(e, "avatar"), text(e, "nickname"), text(e, "sign"), text(e, "uuid"), text(e, "imcloudid"),
-            integer(e, "follow_status"), integer(e, "sex"), integer(e, "age"), text(e, "constellation"),
-            text(e, "usertype"));
+        records << std::make_shared<KTConstactsSystemModel>(e);
     return records;
 }

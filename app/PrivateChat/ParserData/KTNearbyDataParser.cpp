@@ -6,9 +6,6 @@ QList<KTBaseModelPtr> KTNearbyDataParser::dataParserFormDic(const QJsonObject& d
 {
     QList<KTBaseModelPtr> records;
     for (const QJsonObject& e : entries(dic, QStringLiteral("userlist")))
-        records << KTNearbyModel::nearbyModelWithImagePath(
-            text(e, "avatar"), text(e, "nickname"), text(e, "sign"), text(e, "uuid"), text(e, "imcloudid"),
-            integer(e, "follow_status"), integer(e, "sex"), integer(e, "age"), text(e, "constellation"),
-            text(e, "birthday"), text(e, "distance"), e.value(QLatin1String("addtime")));
+        records << std::make_shared<KTNearbyModel>(e);
     return records;
 }

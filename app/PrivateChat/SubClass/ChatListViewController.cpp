@@ -97,12 +97,12 @@ kit::View* ChatListViewController::networkStateView()
         const double width = tableView()->frame().width();
         auto* header = new kit::View(QRectF(0, 0, width, 44));
         header->setObjectName(QStringLiteral("networkStateView"));
-        header->setBackgroundColor(kit::Color::fromRGBA(1, 199 / 255.0, 199 / 255.0, 0.5));
+        header->setBackgroundColor(KTStyle::networkWarningPink());
         auto* image = new kit::ImageView(QRectF(10, (44 - 20) / 2.0, 20, 20), header);
         image->setImage(kit::Image::named(QStringLiteral("messagesendfailure")));
         const double left = 10 + 20 + 5;
         auto* label = new kit::Label(QRectF(left, 0, width - left - 15, 44), header);
-        label->setFont(kit::Font::systemFontOfSize(15));
+        label->setFont(KTStyle::chatListNoticeFont());
         label->setTextColor(kit::Color::gray());
         label->setBackgroundColor(kit::Color::clear());
         label->setText(
@@ -169,7 +169,7 @@ kit::TableViewCell* ChatListViewController::searchResultCell(kit::TableView* tab
         cell = new KTChatListCell(kit::TableViewCell::StyleDefault, kSearchResultCell);
     cell->setDataForCell(
         m_searchController->resultsSource().value(indexPath.row).value<KTChatListModelPtr>());
-    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? kit::Color::rgb(246, 246, 246)
+    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? KTStyle::alternateRowGrey()
                                                                    : kit::Color::whiteColor());
     return cell;
 }

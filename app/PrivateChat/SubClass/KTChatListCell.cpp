@@ -40,33 +40,22 @@ KTChatListCell::KTChatListCell(Style style, const QString& reuseIdentifier, QWid
 
     timeLabel = new kit::Label(content);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    timeLabel->setFont(kit::Screen::font(9, 10));
+    timeLabel->setFont(KTStyle::chatListTimeFont());
     timeLabel->setTextColor(KTStyle::detailGrey());
 
     unreadCountLabel = new kit::Label(content);
     unreadCountLabel->setObjectName(QStringLiteral("unreadCountLabel"));
-    unreadCountLabel->setFont(kit::Screen::font(10, 11));
+    unreadCountLabel->setFont(KTStyle::chatListBadgeFont());
     unreadCountLabel->setTextColor(kit::Color::whiteColor());
     unreadCountLabel->setTextAlignment(kit::TextAlignment::Center);
     unreadCountLabel->setCornerRadius(10);
     unreadCountLabel->setMasksToBounds(true);
     unreadCountLabel->setBackgroundColor(kit::Color::systemRed());
 
-    followLabel = new kit::Label(content);
-    followLabel->setObjectName(QStringLiteral("followLabel"));
-    followLabel->setBackgroundColor(kit::Color::whiteColor());
-    followLabel->setCornerRadius(8);
-    followLabel->setMasksToBounds(true);
-    followLabel->setBorderWidth(1);
-    followLabel->setBorderColor(KTStyle::detailGrey());
-    followImageView = new kit::ImageView(followLabel);
-    followImageView->setObjectName(QStringLiteral("followImageView"));
-    detailFollow = new kit::Label(followLabel);
-    detailFollow->setObjectName(QStringLiteral("detailFollow"));
-    detailFollow->setFont(KTStyle::smallFont());
-    detailFollow->setTextColor(KTStyle::detailGrey());
-    detailFollow->setText(QStringLiteral("关注"));
-    detailFollow->setTextAlignment(kit::TextAlignment::Center);
+    const KTFollowBadge badge = KTFollowBadge::build(content, 8);
+    followLabel = badge.label;
+    followImageView = badge.image;
+    detailFollow = badge.detail;
 
     bottomLineView = new kit::View(content);
     bottomLineView->setObjectName(QStringLiteral("bottomLineView"));
@@ -85,9 +74,8 @@ void KTChatListCell::layoutSubviews()
     const QRectF message(name.x(), name.y() + 20 + 3, w - 80, 18);
     detailMsgLabel->setFrame(message);
     timeLabel->setFrame(QRectF(message.x(), message.y() + 20 - 2, 100, 18));
-    followLabel->setFrame(QRectF(w - 60 - 10, avatar.y() - 7, 60, 25));
-    followImageView->setFrame(QRectF(8, 8, 10, 10));
-    detailFollow->setFrame(QRectF(18, 5, 40, 16));
+    KTFollowBadge{followLabel, followImageView, detailFollow}.layout(
+        QRectF(w - 60 - 10, avatar.y() - 7, 60, 25));
     const QRectF bounds = contentView()->frame();
     bottomLineView->setFrame(QRectF(0, bounds.height() - 1, bounds.width(), 1));
 }
@@ -110,17 +98,12 @@ void KTChatListCell::setDataForCell(const KTBaseModelPtr& data)
 
     timeLabel->setText(NSDateCategory::formattedTimeFromTimeInterval(kit::integerValue(row->time())));
 
-    const int follow = row->followStatus();
-    followLabel->setHidden(follow != 1 && follow != 3);
-    if (follow == 1 || follow == 3)
-        followImageView->setImage(
-            kit::Image::named(follow == 3 ? QStringLiteral("huguan") : QStringLiteral("OK")));
+    KTFollowBadge{followLabel, followImageView, detailFollow}.show(row->followStatus());
 
     const qint64 unread = row->unreadCount();
     unreadCountLabel->setHidden(unread <= 0);
     if (unread > 0) {
-        const double size = unread == 9 || unread >= 99 ? 10 : unread < 9 ? 13 : 12;
-        unreadCountLabel->setFont(kit::Font::systemFontOfSize(size));
+        unreadCountLabel->setFont(KTStyle::unreadBadgeFont(unread));
         unreadCountLabel->setText(unread >= 100 ? QStringLiteral("99+") : QString::number(unread));
     }
 

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/KTFilterViewController.h"
 
+#include "Common/KTStyle.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -20,7 +21,7 @@ kit::View* KTFilterViewController::blackView()
     if (!m_blackView) {
         m_blackView = new kit::View(view()->frame());
         m_blackView->setObjectName(QStringLiteral("blackView"));
-        m_blackView->setBackgroundColor(kit::Color::rgb(0, 0, 0, 0.3));
+        m_blackView->setBackgroundColor(KTStyle::filterDim());
         auto* tap = new kit::TapGestureRecognizer;
         tap->setNumberOfTapsRequired(1);
         tap->addTarget(this, &KTFilterViewController::backAction);
@@ -49,7 +50,7 @@ void KTFilterViewController::addFilterView()
     const QStringList choices{QStringLiteral("全部"), QStringLiteral("男"), QStringLiteral("女")};
     for (int i = 0; i < choices.size(); ++i) {
         auto* button = new kit::Button(QRectF(10 + 100 * i, 50, 80, 40));
-        button->setBackgroundColor(kit::Color::rgb(0, 255, 0));
+        button->setBackgroundColor(KTStyle::filterChoiceGreen());
         button->setTitle(choices.at(i));
         panel->addSubview(button);
     }
@@ -57,10 +58,10 @@ void KTFilterViewController::addFilterView()
     title->setText(QStringLiteral("筛选"));
     title->setTextAlignment(kit::TextAlignment::Center);
     title->setTextColor(kit::Color::black());
-    title->setFont(kit::Screen::font(19, 20));
+    title->setFont(KTStyle::filterTitleFont());
     panel->addSubview(title);
     auto* line = new kit::View(QRectF(10, 40, w - 20, 1));
-    line->setBackgroundColor(kit::Color::rgb(185, 185, 185));
+    line->setBackgroundColor(KTStyle::filterLineGrey());
     panel->addSubview(line);
 }
 

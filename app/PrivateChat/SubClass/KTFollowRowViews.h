@@ -2,6 +2,7 @@
 
 #include "kit/ui/Image.h"
 
+#include <QRectF>
 #include <QString>
 
 namespace kit {
@@ -9,6 +10,21 @@ class ImageView;
 class Label;
 class View;
 }  // namespace kit
+
+// The bordered "关注" badge whose icon tells the relation: the people rows' and the
+// conversation rows'.
+struct KTFollowBadge {
+    static KTFollowBadge build(kit::View* parent, double cornerRadius);
+    // Places the badge at `frame`, its icon and word inside it.
+    void layout(const QRectF& frame) const;
+    // 3 shows the badge with "huguan", 1 with "OK"; anything else hides it and leaves
+    // its icon as it was.
+    void show(int followStatus) const;
+
+    kit::Label* label = nullptr;
+    kit::ImageView* image = nullptr;
+    kit::Label* detail = nullptr;
+};
 
 // The views of a row that shows a followed person or a fan: a round avatar, the name,
 // the signature, the bordered "关注" badge whose icon tells the relation, and the

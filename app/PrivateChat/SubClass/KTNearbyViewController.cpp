@@ -59,7 +59,7 @@ void KTNearbyViewController::loadView()
     title->setText(QStringLiteral("附近的人"));
     title->setTextColor(kit::Color::whiteColor());
     title->setTextAlignment(kit::TextAlignment::Right);
-    title->setFont(kit::Screen::font(21, 22));
+    title->setFont(KTStyle::nearbyTitleFont());
     auto* right = new kit::Label(
         QRectF(KTNearbyTitleViewWidth * 3 / 4, 0, KTNearbyTitleViewWidth / 4, KTNearbyTitleViewHeight),
         titleView);

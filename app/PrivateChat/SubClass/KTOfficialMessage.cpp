@@ -6,6 +6,7 @@
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTWebLink.h"
 #include "PrivateChat/SubClass/KTOfficialMessageCell.h"
@@ -38,6 +39,28 @@ KTOfficialMessage::KTOfficialMessage(const QString& chatter, int conversationTyp
     if (kit::ChatManager* chat = kit::Messaging::sharedInstance().chatManager())
         m_conversation = chat->conversationForChatter(chatter, kit::MessageType(conversationType));
     markRead();
+    // Every pull asks for the page older than the top card, until the server says none is left.
+    m_list.setEnvelope(KTReply::resultEnvelope());
+    m_list.setListInReply(true);
+    m_list.setListKey(QStringLiteral("msglist"));
+    m_list.setPagesGoAbove(true);
+    m_list.setFailureEndsList(false);
+    m_list.setEndRule([](int, const KTReply&) { return false; });
+    m_list.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
+    m_list.setRecordReader([](const QJsonValue& element) {
+        return KTOfficialMessageModel::detailModelWithDict(element.toObject());
+    });
+    m_list.setCursorRule(
+        [](const QList<KTOfficialMessageModelPtr>& rows) { return rows.first()->recordTimeStamp(); });
+    m_list.setOnSettled([this] { loadEnded(); });
+    m_list.setOnAnswer([this](const KTReply& answer) { read(answer); });
+    m_list.setOnRefused([this](const KTReply& answer) {
+        auto* box = new KTAlertView(bgView()->bounds(), answer.message(), 2);
+        box->show(bgView(), [] {});
+    });
+    // Rows and cursor stay: the next pull asks for the same page.
+    m_list.setOnFailed([this](const kit::HttpError&) { kit::Toast::show(bgView(), kNetworkTrouble); });
+    connect(&m_list, &KTPagedListCore::rowsChanged, this, &KTOfficialMessage::pageShown);
 }
 
 KTOfficialMessage::~KTOfficialMessage()
@@ -60,7 +83,7 @@ kit::View* KTOfficialMessage::bgView()
         const QRectF screen = kit::Screen::mainScreen().bounds();
         m_bgView = new kit::View(QRectF(0, 0, screen.width(), screen.height() - 64));
         m_bgView->setObjectName(QStringLiteral("bgView"));
-        m_bgView->setBackgroundColor(kit::Color::rgb(248, 248, 248));
+        m_bgView->setBackgroundColor(KTStyle::backgroundGrey());
     }
     return m_bgView;
 }
@@ -89,7 +112,7 @@ void KTOfficialMessage::viewDidLoad()
         new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
                                kit::BarButtonItem::StylePlain, this, [this] { onClickLeftButtonItem(); }));
     setTitle(kit::Settings::value(KTSettingKeys::kKTOfficialUserName));
-    m_recordTimeStamp = QStringLiteral("0");
+    m_list.resetPaging();
     m_recordEmpty = false;
     view()->addSubview(bgView());
     bgView()->addSubview(messageList());
@@ -123,51 +146,44 @@ void KTOfficialMessage::loadOfficialMessageData()
         kit::Toast::show(bgView(), kNoMore);
         return;
     }
-    setStatusBarNetworkActivity(true);
-    KTUserAccountInterface::shareKTAppInterface().getPushMsgListWithRecordTimeStamp(
-        m_recordTimeStamp, [this](const QJsonValue& reply) { answered(reply); },
-        [this](const kit::HttpError&) {
-            // Rows and cursor stay: the next pull asks for the same page.
-            loadEnded();
-            kit::Toast::show(bgView(), kNetworkTrouble);
-        },
-        this);
+    m_list.loadMore();
 }
 
-void KTOfficialMessage::answered(const QJsonValue& reply)
+void KTOfficialMessage::send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer)
 {
-    KT_LOG_PRIVATE(QStringLiteral("getPushMsgListWithNumber->") + kit::describe(reply));
-    loadEnded();
-    const KTReply read = KTReply::result(reply);
-    if (!read.isDictionary()) {
+    m_rowsBeforePage = m_list.count();
+    m_firstPageOut = request.cursor == u"0";
+    setStatusBarNetworkActivity(true);
+    KTUserAccountInterface::shareKTAppInterface().getPushMsgListWithRecordTimeStamp(
+        request.cursor,
+        [answer](const QJsonValue& reply) {
+            KT_LOG_PRIVATE(QStringLiteral("getPushMsgListWithNumber->") + kit::describe(reply));
+            answer.reply(reply);
+        },
+        [answer](const kit::HttpError& error) { answer.failed(error); }, this);
+}
+
+void KTOfficialMessage::read(const KTReply& answer)
+{
+    if (!answer.isDictionary()) {
         kit::Toast::show(bgView(), kNetworkTrouble);
         return;
     }
     // Read before the result: an error reply that says nothing remains also ends the paging.
-    m_recordEmpty = kit::describe(read.value(QStringLiteral("rest"))) == u"0";
-    if (!read.isSuccess()) {
-        auto* box = new KTAlertView(bgView()->bounds(), read.message(), 2);
-        box->show(bgView(), [] {});
-        return;
-    }
-    const QJsonValue list = read.value(QStringLiteral("msglist"));
-    if (!list.isArray()) {
+    m_recordEmpty = kit::describe(answer.value(QStringLiteral("rest"))) == u"0";
+    if (answer.isSuccess() && !answer.value(QStringLiteral("msglist")).isArray())
         kit::Toast::show(bgView(), kNoMore);
+}
+
+void KTOfficialMessage::pageShown()
+{
+    const int added = m_list.count() - m_rowsBeforePage;
+    if (added <= 0)
         return;
-    }
-    const QJsonArray page = list.toArray();
-    if (page.isEmpty())
-        return;
-    const int n = int(page.size());
-    const int shown = m_recordTimeStamp == u"0" ? n - 1 : n;
-    for (int i = n - 1; i >= 0; --i) {
-        const KTOfficialMessageModelPtr message =
-            KTOfficialMessageModel::detailModelWithDict(page.at(i).toObject());
-        m_listArray.prepend(message);
-        m_recordTimeStamp = message->recordTimeStamp();
-    }
+    // The first page shows its newest card; a next one keeps the card that was on top.
     messageList()->reloadData();
-    messageList()->selectRowAtIndexPath({0, shown}, false, kit::TableView::ScrollPositionTop);
+    messageList()->selectRowAtIndexPath({0, m_firstPageOut ? added - 1 : added}, false,
+                                        kit::TableView::ScrollPositionTop);
 }
 
 kit::TableViewCell* KTOfficialMessage::cellForRowAtIndexPath(kit::TableView* table,
@@ -176,20 +192,20 @@ kit::TableViewCell* KTOfficialMessage::cellForRowAtIndexPath(kit::TableView* tab
     auto* cell = qobject_cast<KTOfficialMessageCell*>(table->dequeueReusableCell(kOfficialMessage));
     if (!cell)
         cell = new KTOfficialMessageCell(kit::TableViewCell::StyleDefault, kOfficialMessage);
-    cell->setMessageModel(m_listArray.value(indexPath.row));
+    cell->setMessageModel(m_list.rows().value(indexPath.row));
     return cell;
 }
 
 double KTOfficialMessage::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    const KTOfficialMessageModelPtr message = m_listArray.value(indexPath.row);
+    const KTOfficialMessageModelPtr message = m_list.rows().value(indexPath.row);
     return message ? KTOfficialMessageCell::rowHeight(*message) : 0;
 }
 
 void KTOfficialMessage::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
 {
     table->deselectRowAtIndexPath(indexPath, true);
-    if (const KTOfficialMessageModelPtr message = m_listArray.value(indexPath.row))
+    if (const KTOfficialMessageModelPtr message = m_list.rows().value(indexPath.row))
         open(*message);
 }
 

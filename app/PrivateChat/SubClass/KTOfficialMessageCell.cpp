@@ -2,6 +2,7 @@
 
 #include "Common/KTLoginResources.h"
 #include "Common/KTPeopleResources.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -28,7 +29,7 @@ double innerWidth()
 
 QFont textFont()
 {
-    return kit::Screen::font(15, 16);
+    return KTStyle::officialTextFont();
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ void KTOfficialMessageCell::initSubViews()
     KTLoginResources::load();
     dateTime = new kit::Label(this);
     dateTime->setObjectName(QStringLiteral("dateTime"));
-    dateTime->setFont(kit::Screen::font(15, 16));
+    dateTime->setFont(KTStyle::officialTextFont());
     dateTime->setTextColor(kit::Color::lightGray());
     dateTime->setBackgroundColor(kit::Color::clear());
     dateTime->setTextAlignment(kit::TextAlignment::Center);
@@ -85,7 +86,7 @@ void KTOfficialMessageCell::initSubViews()
 
     title = new kit::Label(contentBG);
     title->setObjectName(QStringLiteral("title"));
-    title->setFont(kit::Screen::font(17, 18));
+    title->setFont(KTStyle::officialTitleFont());
     title->setBackgroundColor(kit::Color::clear());
     title->setTextAlignment(kit::TextAlignment::Left);
 
@@ -108,7 +109,7 @@ void KTOfficialMessageCell::initSubViews()
 
     lookAtOnce = new kit::Label(contentBG);
     lookAtOnce->setObjectName(QStringLiteral("lookAtOnce"));
-    lookAtOnce->setFont(kit::Screen::font(15, 16));
+    lookAtOnce->setFont(KTStyle::officialTextFont());
     lookAtOnce->setTextColor(kit::Color::darkGray());
     lookAtOnce->setBackgroundColor(kit::Color::clear());
     lookAtOnce->setTextAlignment(kit::TextAlignment::Left);

@@ -3,9 +3,9 @@
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTListTables.h"
+#include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTAPPRecomend/KTRecommendCell.h"
-#include "UserCenter/KTShop.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Value.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using KTShop::H;
-using KTShop::W;
+using KTStyle::H;
+using KTStyle::W;
 
 constexpr double kSearchBarHeight = 49;
 
@@ -41,12 +41,12 @@ KTAppRecommendController::KTAppRecommendController(QObject* parent) : KTViewCont
         [](const QJsonValue& element) { return KTRecommendModel::detailWithDictionary(element); });
     m_list.setEndRule([this](int received, const KTReply& answer) { return tookPage(received, answer); });
     m_list.setOnRefused([this](const KTReply& answer) {
-        KTShop::showNotice(backgroundView(), backgroundView()->frame(), answer.message(), 0);
+        KTScreenFeedback::showNotice(backgroundView(), backgroundView()->frame(), answer.message(), 0);
         recomendTableView()->reloadData();
     });
     m_list.setOnFailed([this](const kit::HttpError& error) {
         KT_LOG(QStringLiteral("获取推荐应用列表数据:Error:") + error.message);
-        KTShop::showNetworkToast(backgroundView());
+        KTScreenFeedback::showNetworkToast(backgroundView());
     });
 }
 
@@ -273,7 +273,7 @@ bool KTAppRecommendController::searchBarShouldBeginEditing(kit::SearchBar* bar)
         const QRectF frame(0, searchBar()->frame().bottom(), W(),
                            H() - KTStyle::kTopBarsHeight - kSearchBarHeight);
         m_translucenceView = new kit::View(frame);
-        m_translucenceView->setBackgroundColor(kit::Color::white(0.5, 0.8));
+        m_translucenceView->setBackgroundColor(KTStyle::translucentCover());
         m_searchResultTableView = new kit::TableView(m_translucenceView->bounds(), kit::TableView::Plain);
         m_searchResultTableView->setBackgroundColor(kit::Color::clear());
         m_searchResultTableView->setTableFooterView(new kit::View(QRectF()));
@@ -328,7 +328,7 @@ void KTAppRecommendController::searchAnswered(quint64 search, const QJsonValue& 
         return;
     const KTReply answer = KTReply::status(reply);
     if (!answer.isSuccess()) {
-        KTShop::showNotice(noticeView(), noticeView()->rect(), answer.message(), 0);
+        KTScreenFeedback::showNotice(noticeView(), noticeView()->rect(), answer.message(), 0);
         return;
     }
     const QJsonArray apps = answer.value(QStringLiteral("objlist")).toArray();
@@ -342,7 +342,7 @@ void KTAppRecommendController::searchAnswered(quint64 search, const QJsonValue& 
 void KTAppRecommendController::searchFailed(quint64 search)
 {
     if (isCurrentSearch(search))
-        KTShop::showNetworkToast(noticeView());
+        KTScreenFeedback::showNetworkToast(noticeView());
 }
 
 void KTAppRecommendController::searchBarCancelButtonClicked(kit::SearchBar*)

@@ -2,14 +2,13 @@
 
 #include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "UserCenter/KTShop.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
-using KTShop::W;
+using KTStyle::W;
 
 double KTRecommendCell::rowHeight()
 {
@@ -31,7 +30,7 @@ KTRecommendCell::KTRecommendCell(Style style, const QString& reuseIdentifier)
 
     m_jumpBtton = new kit::Button(QRectF(W() - 10 - 0.75 * h, h / 3, 0.75 * h, h / 3));
     m_jumpBtton->setTitle(QStringLiteral("进入"));
-    m_jumpBtton->titleLabel()->setFont(KTShop::font(15));
+    m_jumpBtton->titleLabel()->setFont(KTStyle::secondaryFont());
     m_jumpBtton->setTitleColor(KTStyle::green());
     m_jumpBtton->setBorderWidth(1);
     m_jumpBtton->setBorderColor(KTStyle::green());
@@ -46,12 +45,12 @@ KTRecommendCell::KTRecommendCell(Style style, const QString& reuseIdentifier)
     const QRectF name(icon.right() + 5, icon.top(), W() - m_jumpBtton->frame().width() - icon.width() - 30,
                       (h - 10) / 3);
     m_nameLabel = new kit::Label(name);
-    m_nameLabel->setFont(kit::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 15));
+    m_nameLabel->setFont(KTStyle::recommendNameFont());
     addSubview(m_nameLabel);
 
     m_introduceLabel =
         new kit::Label(QRectF(name.left(), name.bottom() + h / 5, name.width(), name.height()));
-    m_introduceLabel->setFont(KTShop::font(13));
+    m_introduceLabel->setFont(KTStyle::captionFont());
     addSubview(m_introduceLabel);
 }
 

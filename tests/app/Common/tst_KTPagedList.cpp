@@ -118,9 +118,9 @@ private slots:
         QTest::addColumn<int>("footer");
         const int idle = int(KTPagedListCore::Footer::Idle);
         const int end = int(KTPagedListCore::Footer::NoMoreData);
-        QTest::newRow("pages in turn") << 25 << "R +5 M +5 M +5" << QStringList{}
-                                       << QStringList{"1/0", "2/1.10", "3/2.20"} << "#1 1-10, #2 11-20, #3 21-25"
-                                       << qint64(3) << "2.20" << end;
+        QTest::newRow("pages in turn")
+            << 25 << "R +5 M +5 M +5" << QStringList{} << QStringList{"1/0", "2/1.10", "3/2.20"}
+            << "#1 1-10, #2 11-20, #3 21-25" << qint64(3) << "2.20" << end;
         QTest::newRow("load-more during a reload is not sent")
             << 25 << "R +1 M +5 M +5" << QStringList{"2", "1"} << QStringList{"1/0", "2/1.10"}
             << "#1 1-10, #2 11-20" << qint64(3) << "2.20" << idle;
@@ -128,29 +128,29 @@ private slots:
             << 25 << "R +5 M +1 R +5" << QStringList{"1", "3", "1"} << QStringList{"1/0", "2/1.10", "1/0"}
             << "#3 1-10" << qint64(2) << "3.10" << idle;
         QTest::newRow("two reloads: the later one counts")
-            << 25 << "R +1 R +5" << QStringList{"3", "1"} << QStringList{"1/0", "1/0"} << "#2 1-10" << qint64(2)
-            << "2.10" << idle;
+            << 25 << "R +1 R +5" << QStringList{"3", "1"} << QStringList{"1/0", "1/0"} << "#2 1-10"
+            << qint64(2) << "2.10" << idle;
         QTest::newRow("load-more during a load-more is not sent")
             << 25 << "R +5 M M +5" << QStringList{} << QStringList{"1/0", "2/1.10"} << "#1 1-10, #2 11-20"
             << qint64(3) << "2.20" << idle;
-        QTest::newRow("failure in between") << 25 << "R +5 M +5 M +5" << QStringList{"1", "1!", "1"}
-                                            << QStringList{"1/0", "2/1.10", "2/1.10"} << "#1 1-10, #3 11-20"
-                                            << qint64(3) << "3.20" << idle;
+        QTest::newRow("failure in between")
+            << 25 << "R +5 M +5 M +5" << QStringList{"1", "1!", "1"} << QStringList{"1/0", "2/1.10", "2/1.10"}
+            << "#1 1-10, #3 11-20" << qint64(3) << "3.20" << idle;
         QTest::newRow("failed reload keeps the rows")
-            << 25 << "R +5 R +5" << QStringList{"1", "1!"} << QStringList{"1/0", "1/0"} << "#1 1-10" << qint64(1)
-            << "0" << end;
-        QTest::newRow("refused next page") << 25 << "R +5 M +5" << QStringList{"1", "1x"}
-                                           << QStringList{"1/0", "2/1.10"} << "#1 1-10" << qint64(2) << "1.10"
-                                           << idle;
-        QTest::newRow("not a dictionary") << 25 << "R +5 M +5" << QStringList{"1", "1n"}
-                                          << QStringList{"1/0", "2/1.10"} << "#1 1-10" << qint64(2) << "1.10"
-                                          << end;
+            << 25 << "R +5 R +5" << QStringList{"1", "1!"} << QStringList{"1/0", "1/0"} << "#1 1-10"
+            << qint64(1) << "0" << end;
+        QTest::newRow("refused next page")
+            << 25 << "R +5 M +5" << QStringList{"1", "1x"} << QStringList{"1/0", "2/1.10"} << "#1 1-10"
+            << qint64(2) << "1.10" << idle;
+        QTest::newRow("not a dictionary")
+            << 25 << "R +5 M +5" << QStringList{"1", "1n"} << QStringList{"1/0", "2/1.10"} << "#1 1-10"
+            << qint64(2) << "1.10" << end;
         QTest::newRow("short last page") << 15 << "R +5 M +5" << QStringList{} << QStringList{"1/0", "2/1.10"}
                                          << "#1 1-10, #2 11-15" << qint64(2) << "1.10" << end;
         QTest::newRow("empty page 2") << 10 << "R +5 M +5" << QStringList{} << QStringList{"1/0", "2/1.10"}
                                       << "#1 1-10" << qint64(2) << "1.10" << end;
-        QTest::newRow("short first page") << 4 << "R +5" << QStringList{} << QStringList{"1/0"} << "#1 1-4"
-                                          << qint64(1) << "0" << end;
+        QTest::newRow("short first page")
+            << 4 << "R +5" << QStringList{} << QStringList{"1/0"} << "#1 1-4" << qint64(1) << "0" << end;
     }
     void interleavings()
     {
@@ -203,6 +203,48 @@ private slots:
         QCOMPARE(seen, (QStringList{"settled", "settled", "refused busy", "settled", "failed"}));
         QVERIFY(!list.isLoading());
         QCOMPARE(describeRows(list.rows()), QString("#1 1-10"));
+    }
+
+    // A list read from the bottom up (the official notices): the list sits beside the
+    // account server's status, each next page goes above the rows in its own order, and
+    // the screen sees every answer, whatever its status, before the list reads it.
+    void olderPagesGoAboveFromAListBesideTheStatus()
+    {
+        Ids list;
+        QList<KTPagedListCore::Answer> out;
+        list.setSender([&out](const auto&, const auto& answer) { out << answer; });
+        list.setRecordReader([](const QJsonValue& element) { return element["id"].toString(); });
+        list.setCursorRule([](const Ids::Rows& rows) { return rows.first(); });
+        list.setEnvelope(KTReply::resultEnvelope());
+        list.setListInReply(true);
+        list.setListKey("msglist");
+        list.setPagesGoAbove(true);
+        list.setEndRule([](int, const KTReply&) { return false; });
+        QStringList seen;
+        list.setOnAnswer([&](const KTReply& answer) { seen << answer.value("rest").toString(); });
+        const auto page = [](const QString& rest, const QStringList& ids) {
+            QJsonArray msglist;
+            for (const QString& id : ids)
+                msglist.append(QJsonObject{{"id", id}});
+            return QJsonObject{{"Result", 0}, {"rest", rest}, {"msglist", msglist}};
+        };
+        list.loadMore();
+        out.last().reply(page("1", {"b1", "b2"}));
+        QCOMPARE(list.rows(), (Ids::Rows{"b1", "b2"}));
+        QCOMPARE(list.cursor(), QString("b1"));
+        list.loadMore();
+        out.last().reply(
+            QJsonObject{{"Result", 1}, {"rest", "1"}, {"msglist", QJsonArray{QJsonObject{{"id", "x"}}}}});
+        list.loadMore();
+        out.last().reply(page("0", {"a1", "a2"}));
+        QCOMPARE(list.rows(), (Ids::Rows{"a1", "a2", "b1", "b2"}));
+        QCOMPARE(list.cursor(), QString("a1"));
+        // An "objlist" holds no list of this answer.
+        list.loadMore();
+        out.last().reply(QJsonObject{
+            {"Result", 0}, {"objlist", QJsonObject{{"msglist", QJsonArray{QJsonObject{{"id", "z"}}}}}}});
+        QCOMPARE(list.rows().size(), 4);
+        QCOMPARE(seen, (QStringList{"1", "1", "0", ""}));
     }
 
     void firstPageIsCachedAndReadBackWithItsTexts()

@@ -16,9 +16,8 @@ private slots:
         QTest::addColumn<bool>("numberOnly");
         QTest::addColumn<bool>("hasCode");
         QTest::addColumn<qint64>("code");
-        const auto row = [](const char* name, const QJsonValue& status, bool numberOnly, bool has, qint64 code) {
-            QTest::newRow(name) << status << numberOnly << has << code;
-        };
+        const auto row = [](const char* name, const QJsonValue& status, bool numberOnly, bool has,
+                            qint64 code) { QTest::newRow(name) << status << numberOnly << has << code; };
         row("number", 200, false, true, 200);
         row("whole real", 200.0, false, true, 200);
         row("text", "200", false, true, 200);
@@ -83,15 +82,57 @@ private slots:
         }
     }
 
+    // The update server's word status and the avatar upload's payload.
+    void updateAndUploadEnvelopes_data()
+    {
+        QTest::addColumn<QJsonValue>("result");
+        QTest::addColumn<bool>("offered");
+        const auto row = [](const char* name, const QJsonValue& result, bool offered) {
+            QTest::newRow(name) << result << offered;
+        };
+        row("ok", "ok", true);
+        row("no", "no", false);
+        row("other case", "OK", false);
+        row("blank", " ok", false);
+        row("number", 1, false);
+        row("true", true, false);
+        row("null", QJsonValue(QJsonValue::Null), false);
+        row("missing", QJsonValue(QJsonValue::Undefined), false);
+    }
+    void updateAndUploadEnvelopes()
+    {
+        QFETCH(QJsonValue, result);
+        QFETCH(bool, offered);
+        QJsonObject reply{{"statement", "新版本"}, {"status", 200}, {"Result", 0}};
+        if (!result.isUndefined())
+            reply.insert("result", result);
+        const KTReply update = KTReply::update(reply);
+        QCOMPARE(update.isSuccess(), offered);
+        // A word status has no code, whatever the other keys say.
+        QVERIFY(!update.code());
+        QVERIFY(!update.hasCode(200) && !update.hasCode(0));
+        QCOMPARE(update.message(), QString("新版本"));
+        QVERIFY(!KTReply::update(QJsonArray{reply}).isSuccess());
+
+        // The upload: "Result" 0 as the account server reads it, the address its payload.
+        const KTReply upload = KTReply::upload(QJsonObject{{"Result", "0"}, {"avatar", "http://a/1.jpg"}});
+        QVERIFY(upload.isSuccess());
+        QCOMPARE(upload.payload(), QJsonValue("http://a/1.jpg"));
+        QVERIFY(!KTReply::upload(QJsonObject{{"Result", "0"}}, KTReply::Reading::NumberOnly).isSuccess());
+        QVERIFY(KTReply::upload(QJsonObject{{"Result", -2}, {"msg", "登录过期"}}).hasCode(-2));
+    }
+
     void messageAndList()
     {
-        const KTReply refused = KTReply::status(QJsonObject{{"status", "500"}, {"mags", "xyz"}, {"msg", "no"}});
+        const KTReply refused =
+            KTReply::status(QJsonObject{{"status", "500"}, {"mags", "xyz"}, {"msg", "no"}});
         QCOMPARE(refused.message(), QString("xyz"));
         QCOMPARE(KTReply::status(QJsonObject{{"status", 404}}).message(), QString("(null)"));
         QCOMPARE(KTReply::status(QJsonObject{{"status", 404}, {"mags", QJsonValue::Null}}).messageText(),
                  QString());
-        QCOMPARE(KTReply::result(QJsonObject{{"Result", -4}, {"msg", "密码不正确"}, {"mags", "x"}}).messageText(),
-                 QString("密码不正确"));
+        QCOMPARE(
+            KTReply::result(QJsonObject{{"Result", -4}, {"msg", "密码不正确"}, {"mags", "x"}}).messageText(),
+            QString("密码不正确"));
 
         const QJsonArray posts{QJsonObject{{"id", "1"}}};
         const KTReply page = KTReply::status(QJsonObject{

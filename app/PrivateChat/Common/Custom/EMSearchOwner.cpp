@@ -1,5 +1,6 @@
 #include "PrivateChat/Common/Custom/EMSearchOwner.h"
 
+#include "Common/KTStyle.h"
 #include "kit/core/Localization.h"
 #include "kit/ui/Color.h"
 
@@ -13,7 +14,7 @@ EMSearchBar* EMSearchOwner::makeSearchBar(const QRectF& frame)
     auto* bar = new EMSearchBar(frame);
     bar->setObjectName(QStringLiteral("searchBar"));
     bar->setPlaceholder(kit::localized(QStringLiteral("搜索")));
-    bar->setBackgroundColor(kit::Color::fromRGBA(0.747, 0.756, 0.751, 1));
+    bar->setBackgroundColor(KTStyle::searchBarGrey());
     return bar;
 }
 

@@ -1,41 +1,13 @@
-#include "UserCenter/KTShop.h"
+#include "Common/KTScreenFeedback.h"
 
-#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTViewController.h"
-#include "kit/ui/Font.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
 
 #include <QPointer>
 
-namespace KTShop {
-
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
-double s()
-{
-    return W() / 320;
-}
-
-QFont font(double small)
-{
-    return kit::Font::systemFontOfSize(s() <= 1 ? small : small + 1);
-}
-
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+namespace KTScreenFeedback {
 
 std::function<bool()> startLoading(QObject* screen, const QString& text)
 {
@@ -62,4 +34,4 @@ void showNetworkToast(QWidget* view)
     kit::Toast::show(view, QStringLiteral("网络不太顺畅哦~"));
 }
 
-}  // namespace KTShop
+}  // namespace KTScreenFeedback

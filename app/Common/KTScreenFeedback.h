@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <functional>
 
-class KTAccessNetInfo;
 class QObject;
 class QWidget;
 
-// What the shop's screens share: the screen's measures, the session, the loading view and
-// activity indicator around a request, the notice box and the network toast.
-namespace KTShop {
-
-double W();
-double H();
-// The width over 320 points, and the system font one point larger on wider screens.
-double s();
-QFont font(double small);
-KTAccessNetInfo& session();
+// What a screen shows around a server request: the loading view and the activity
+// indicator while it runs, a notice box or the network toast after it.
+namespace KTScreenFeedback {
 
 // Starts the loading view (owned by `screen`) and the activity indicator for one request;
 // the answer calls what this returns, which stops both and says whether the screen lives.
@@ -28,4 +19,4 @@ void showNotice(
     QWidget* view, const QRectF& frame, const QString& text, int type, std::function<void()> then = [] {});
 void showNetworkToast(QWidget* view);
 
-}  // namespace KTShop
+}  // namespace KTScreenFeedback
