@@ -2,6 +2,7 @@
 
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTDraftCell.h"
 #include "kit/core/Files.h"
@@ -11,7 +12,6 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/ScrollView.h"
 
 namespace {
@@ -125,7 +125,7 @@ kit::TableViewCell* KTDraftViewController::cellForRowAtIndexPath(kit::TableView*
 void KTDraftViewController::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
 {
     table->deselectRowAtIndexPath(indexPath, true);
-    kit::ViewController* composer = kit::ScreenFactory::create(QStringLiteral("KTReleaseMessage"));
+    kit::ViewController* composer = KTNavigator::shared().composer({});
     if (!composer)
         return;
     if (kit::NavigationController* nav = navigationController())

@@ -6,9 +6,9 @@
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTUserComment.h"
 #include "UserCenter/KTMyCollectionCell.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
@@ -187,13 +187,14 @@ void KTMyCollection::didSelectRowAtIndexPath(kit::TableView* table, const kit::I
     table->deselectRowAtIndexPath(indexPath, true);
     if (!m_list.contains(indexPath.section))
         return;
-    auto* page = new KTUserComment;
-    page->setPostID(m_list.rows().at(indexPath.section)->invitationID);
     QPointer<KTMyCollection> self(this);
-    page->setDismissBlock([self](bool changed) {
-        if (changed && self)
-            self->refreshData();
-    });
+    kit::ViewController* page =
+        KTNavigator::shared().post(m_list.rows().at(indexPath.section)->invitationID, [self](bool changed) {
+            if (changed && self)
+                self->refreshData();
+        });
+    if (!page)
+        return;
     page->setHidesBottomBarWhenPushed(true);
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(page, true);

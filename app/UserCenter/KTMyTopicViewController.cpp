@@ -5,9 +5,9 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
-#include "UserTopic/KTTopicDetail.h"
 #include "UserTopic/KTTopicListCell.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
@@ -262,14 +262,15 @@ void KTMyTopicViewController::didSelectRowAtIndexPath(kit::TableView* table, con
     table->deselectRowAtIndexPath(indexPath, true);
     if (!m_list.contains(indexPath.row))
         return;
-    auto* page = new KTTopicDetail;
-    page->setTopicId(m_list.rows().at(indexPath.row)->topic_id());
-    page->setHidesBottomBarWhenPushed(true);
     QPointer<KTMyTopicViewController> self(this);
-    page->setDismissBlock([self](bool changed) {
-        if (changed && self)
-            self->loadMyTopicData();
-    });
+    kit::ViewController* page =
+        KTNavigator::shared().topic(m_list.rows().at(indexPath.row)->topic_id(), [self](bool changed) {
+            if (changed && self)
+                self->loadMyTopicData();
+        });
+    if (!page)
+        return;
+    page->setHidesBottomBarWhenPushed(true);
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(page, true);
     else

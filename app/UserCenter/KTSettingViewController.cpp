@@ -3,9 +3,9 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTAppState.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTStyle.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
 #include "UserCenter/KTUserCenterInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Strings.h"
@@ -225,11 +225,10 @@ void KTSettingViewController::changePassword()
         nav->pushViewController(failer, true);
         return;
     }
-    auto* page = new KTWebViewController;
     // The address carries the token: nothing may hand it on.
-    page->setShowActionButton(false);
-    page->setUrl(KTUserCenterInfo::changePasswordAddress());
-    nav->pushViewController(page, true);
+    if (kit::ViewController* page =
+            KTNavigator::shared().webPage(KTUserCenterInfo::changePasswordAddress(), false))
+        nav->pushViewController(page, true);
 }
 
 void KTSettingViewController::clearUserCache()

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTBoardResources.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
@@ -11,8 +12,6 @@
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTWebLink.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
-#include "Profile/KTUserInfo.h"
 #include "UserCenter/KTUserCenterResources.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
@@ -305,14 +304,12 @@ void KTUserCenter::push(kit::ViewController* screen)
 
 void KTUserCenter::renewalFeesClick()
 {
-    push(kit::ScreenFactory::create(QStringLiteral("KTGetPackage")));
+    push(KTNavigator::shared().shop());
 }
 
 void KTUserCenter::onClickWithMyInfo()
 {
-    auto* page = new KTUserInfo;
-    page->setUUID(session().uuid());
-    push(page);
+    push(KTNavigator::shared().profile(session().uuid()));
 }
 
 void KTUserCenter::popToRootVC()
@@ -330,11 +327,8 @@ void KTUserCenter::openFinancing()
         return;
     }
     cl_chrematistics();
-    auto* page = new KTWebViewController;
     // The address carries the token: nothing may hand it on.
-    page->setShowActionButton(false);
-    page->setUrl(KTUserCenterInfo::financingAddress());
-    push(page);
+    push(KTNavigator::shared().webPage(KTUserCenterInfo::financingAddress(), false));
 }
 
 void KTUserCenter::clickLog(const QString& pageTag)

@@ -3,11 +3,11 @@
 #include "Common/KTAppInterface.h"
 #include "Common/KTAppState.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
 #include "UserCenter/KTHelpCell.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
@@ -196,7 +196,6 @@ void KTUserCenterHelp::onclickWebButton(kit::Button* button)
     const QUrl url = pictureHelpAddress(m_items.at(r)->url);
     if (url.isEmpty())
         return;
-    auto* page = new KTWebViewController;
-    page->setUrl(url);
-    nav->pushViewController(page, true);
+    if (kit::ViewController* page = KTNavigator::shared().webPage(url))
+        nav->pushViewController(page, true);
 }

@@ -2,6 +2,7 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTChatMessgeExt.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -11,7 +12,6 @@
 #include "PrivateChat/SubClass/KTContactsModel.h"
 #include "PrivateChat/SubClass/KTContactsSystemCell.h"
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
-#include "Profile/KTUserInfo.h"
 #include "kit/core/Log.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -126,9 +126,7 @@ EMSearchDisplayController* ContactsViewController::searchController()
                     KT_LOG(QStringLiteral("search result without a messaging id"));
                     return;
                 }
-                auto* page = new KTUserInfo;
-                page->setUUID(person->buddyUUID());
-                self->push(page);
+                self->push(KTNavigator::shared().profile(person->buddyUUID()));
             });
     }
     return m_searchController;
@@ -348,21 +346,18 @@ void ContactsViewController::didSelectRowAtIndexPath(kit::TableView* table, cons
         if (account->usertype() == u"msgpush") {
             push(new KTOfficialMessage(account->imCloudID(), 0));
         } else if (account->usertype() == u"system") {
-            auto* page = new KTUserInfo;
-            page->setUUID(account->buddyUUID());
-            push(page);
+            push(KTNavigator::shared().profile(account->buddyUUID()));
         }
         return;
     }
-    if (const KTContactsList::Person person = m_list.personAt(indexPath)) {
-        auto* page = new KTUserInfo;
-        page->setUUID(person->buddyUUID());
-        push(page);
-    }
+    if (const KTContactsList::Person person = m_list.personAt(indexPath))
+        push(KTNavigator::shared().profile(person->buddyUUID()));
 }
 
 void ContactsViewController::push(kit::ViewController* screen)
 {
+    if (!screen)
+        return;
     screen->setHidesBottomBarWhenPushed(true);
     kit::NavigationController* nav = navigationController();
     if (!nav && parentViewController())

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/KTNearbyViewController.h"
 
+#include "Common/KTNavigator.h"
 #include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
@@ -7,7 +8,6 @@
 #include "Common/KTUtility.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
-#include "Profile/KTUserInfo.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"
@@ -269,8 +269,9 @@ void KTNearbyViewController::didSelectRowAtIndexPath(kit::TableView* table, cons
     const auto* person = dynamic_cast<const KTNearbyModel*>(recordAt(indexPath.row).get());
     if (!person)
         return;
-    auto* page = new KTUserInfo;
-    page->setUUID(person->buddyUUID());
+    kit::ViewController* page = KTNavigator::shared().profile(person->buddyUUID());
+    if (!page)
+        return;
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(page, true);
     else

@@ -2,18 +2,14 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTListTables.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTWebLink.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
-#include "MessageBoard/KTUserComment.h"
 #include "PrivateChat/SubClass/KTOfficialMessageCell.h"
-#include "Profile/KTUserInfo.h"
-#include "UserCenter/KTUserCenterHelp.h"
-#include "UserTopic/KTTopicDetail.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -217,26 +213,15 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
 {
     const QString target = message.directInfo();
     switch (message.directType()) {
-        case 1: {
-            auto* post = new KTUserComment;
-            post->setPostID(target);
-            post->setDismissBlock([](bool) {});
-            push(post);
+        case 1:
+            push(KTNavigator::shared().post(target));
             break;
-        }
-        case 2: {
-            auto* topic = new KTTopicDetail;
-            topic->setTopicId(target);
-            topic->setDismissBlock([](bool) {});
-            push(topic);
+        case 2:
+            push(KTNavigator::shared().topic(target));
             break;
-        }
-        case 3: {
-            auto* page = new KTUserInfo;
-            page->setUUID(target);
-            push(page);
+        case 3:
+            push(KTNavigator::shared().profile(target));
             break;
-        }
         case 4: {
             // The in-app page opens without the network test; it loads web addresses only.
             const QUrl url = KTWebLink::webURL(target);
@@ -244,13 +229,11 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
                 KT_LOG(QStringLiteral("official message link is not a web address; not opened"));
                 return;
             }
-            auto* page = new KTWebViewController;
-            page->setUrl(url);
-            push(page);
+            push(KTNavigator::shared().webPage(url));
             break;
         }
         case 5:
-            push(new KTUserCenterHelp);
+            push(KTNavigator::shared().help());
             break;
         case 6: {
             if (!KTWebLink::internetGateOpen()) {
@@ -273,6 +256,8 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
 
 void KTOfficialMessage::push(kit::ViewController* screen)
 {
+    if (!screen)
+        return;
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(screen, true);
     else
