@@ -2,7 +2,7 @@
 
 #include "Common/KTPagedList.h"
 #include "MessageBoard/KTMessageTableCell.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 

@@ -13,7 +13,7 @@
 #include "MessageBoard/KTCommentTableCell.h"
 #include "MessageBoard/KTCommentTableItem.h"
 #include "MessageBoard/KTMessageTableCell.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardPosts.h"
 #include "support/fixtures/CommentFixtures.h"

@@ -3,7 +3,7 @@
 // page cell's rule, without a cell, as the topic page does for every page it receives.
 // Budget: under 1 ms per page of 10.
 #include "BenchMain.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "UserTopic/KTTopicDetailCell.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/TopicFixtures.h"

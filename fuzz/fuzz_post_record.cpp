@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "Common/KTServerValues.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 
 // The post at the top of its own page: the board's post record, read the same way,
 // except that it is never pinned, never a promotion row, and its text is shown whole.

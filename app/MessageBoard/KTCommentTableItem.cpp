@@ -1,7 +1,7 @@
 #include "MessageBoard/KTCommentTableItem.h"
 
 #include "Common/KTServerValues.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Value.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "MessageBoard/KTNewMessageItem.h"
 
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Value.h"
 
 #include <QJsonObject>

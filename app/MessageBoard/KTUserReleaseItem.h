@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 
 #include <QJsonValue>
 #include <QString>

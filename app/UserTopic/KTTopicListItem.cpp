@@ -1,6 +1,6 @@
 #include "UserTopic/KTTopicListItem.h"
 
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Value.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/KTPagedList.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "support/TestRegistry.h"

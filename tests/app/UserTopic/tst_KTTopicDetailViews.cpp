@@ -1,6 +1,6 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
-#include "MessageBoard/KTMessageTableItem.h"
+#include "Post/KTMessageTableItem.h"
 #include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicDetailHeader.h"
 #include "kit/core/Clock.h"
