@@ -5,7 +5,7 @@
 // back the same after it is written.
 #include "FuzzSupport.h"
 
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "Common/KTChatMessgeExt.h"
 #include "PrivateChat/CoreData/ApplyEntity.h"
 #include "kit/messaging/Message.h"
 

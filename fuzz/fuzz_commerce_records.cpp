@@ -4,9 +4,9 @@
 // holds, and an amount written with two places reads back as itself.
 #include "FuzzSupport.h"
 
-#include "UserCenter/KTIndentTexts.h"
-#include "UserCenter/KTMyIndentList.h"
-#include "UserCenter/KTRechargeListModel.h"
+#include "Shop/KTIndentTexts.h"
+#include "Shop/KTMyIndentList.h"
+#include "Shop/KTRechargeListModel.h"
 #include "kit/core/Decimal.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 
 #include "Common/KTReply.h"
 #include "Common/KTStatusTexts.h"
-#include "UserCenter/KTFieldEditorAnswer.h"
+#include "Profile/KTFieldEditorAnswer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

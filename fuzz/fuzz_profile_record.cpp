@@ -3,7 +3,7 @@
 // photos, and whose times read as short texts; a birthday's day gives a sign or nothing.
 #include "FuzzSupport.h"
 
-#include "UserCenter/KTMyInforModel.h"
+#include "Profile/KTMyInforModel.h"
 
 #include <QJsonObject>
 

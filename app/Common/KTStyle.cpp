@@ -201,6 +201,11 @@ QColor chatCancelRed()
     return kit::Color::red();
 }
 
+QColor chatBackground()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
 QFont chatTextFont()
 {
     return kit::Font::systemFontOfSize(14);

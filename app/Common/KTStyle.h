@@ -90,6 +90,8 @@ QColor chatPanelGrey();
 QColor chatMorePanelBackground();
 // The overlay's hint while a release would cancel.
 QColor chatCancelRed();
+// Behind a conversation's rows.
+QColor chatBackground();
 QFont chatTextFont();       // 14: text bubbles, the time rows
 QFont chatNameFont();       // 12: a sender's name, the read mark
 QFont chatVoiceTimeFont();  // bold 14: a voice message's seconds

@@ -1,9 +1,9 @@
 #include "MessageBoard/KTCommentTableCell.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
-#include "MessageBoard/KTBoardResources.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/AttributedText.h"

@@ -1,8 +1,8 @@
 #include "MessageBoard/KTFollowHelper.h"
 
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"

@@ -12,7 +12,7 @@
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
-#include "UserCenter/KTGetPackage.h"
+#include "Shop/KTGetPackage.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"

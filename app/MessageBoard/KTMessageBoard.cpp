@@ -15,7 +15,6 @@
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
-#include "MessageBoard/KTStandInScreen.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "Post/KTPostActions.h"
@@ -76,7 +75,6 @@ KTMessageBoard::KTMessageBoard(QObject* parent)
         list->setPusher([this](kit::ViewController* screen, bool animated) { pushScreen(screen, animated); });
     static const bool resources = (initBoardScreenResources(), true);
     Q_UNUSED(resources);
-    KTRegisterBoardStandInScreens();
 }
 
 KTMessageBoard::~KTMessageBoard()

@@ -3,6 +3,7 @@
 #include "Common/KTAnimationView.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTStyle.h"
+#include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTCommentTextView.h"
 #include "MessageBoard/KTComposerResources.h"
 #include "MessageBoard/KTReleasePublisher.h"
@@ -60,7 +61,10 @@ private:
 
 }  // namespace
 
-KTReleaseMessage::KTReleaseMessage(QObject* parent) : KTViewController(parent)
+KTReleaseMessage::KTReleaseMessage(QObject* parent)
+    : KTViewController(parent),
+      m_photos(new KTComposerPhotos(*this, this)),
+      m_topic(new KTComposerTopic(*this, this))
 {
     KTComposerResources::load();
 }
@@ -85,8 +89,8 @@ void KTReleaseMessage::viewDidLoad()
     KTViewController::viewDidLoad();
     setNavigationBar();
     initSubViews();
-    settingSelectedTopicInfo();
-    getRecommendedTopic();
+    m_topic->settingSelectedTopicInfo();
+    m_topic->getRecommendedTopic();
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(
         this, kit::UITextViewTextDidChangeNotification,
@@ -111,16 +115,11 @@ void KTReleaseMessage::setNavigationBar()
 void KTReleaseMessage::initSubViews()
 {
     view()->addSubview(viewBg());
-    for (int slot = 1; slot <= kMaxPhotos; ++slot)
+    for (int slot = 1; slot <= KTComposerPhotos::kMaxPhotos; ++slot)
         viewBg()->addSubview(imageButton(slot));
     viewBg()->addSubview(wantSayBg());
     wantSayBg()->addSubview(wantToSay());
-    wantSayBg()->addSubview(deleteJoinTopic());
-    wantSayBg()->addSubview(joinTopicWeb());
-    wantSayBg()->addSubview(joinTopic());
-    wantSayBg()->addSubview(recommendedView());
-    recommendedView()->addSubview(recommentedTitle());
-    recommendedView()->addSubview(recommentedMore());
+    m_topic->addViews(wantSayBg());
 }
 
 kit::ScrollView* KTReleaseMessage::viewBg()
@@ -139,12 +138,37 @@ kit::ScrollView* KTReleaseMessage::viewBg()
     return m_viewBg;
 }
 
+kit::View* KTReleaseMessage::wantSayBg()
+{
+    if (!m_wantSayBg) {
+        m_wantSayBg = new kit::View(QRectF(0, SZKestrum::bottom(imageButton(1)) + 8 * kit::Screen::s(), W(),
+                                           80 * kit::Screen::s() + 35));
+        m_wantSayBg->setBackgroundColor(kit::Color::clear());
+        m_wantSayBg->setObjectName(QStringLiteral("wantSayBg"));
+    }
+    return m_wantSayBg;
+}
+
+double KTReleaseMessage::composerTopicRowTop()
+{
+    return SZKestrum::bottom(wantToSay());
+}
+
+void KTReleaseMessage::updateWantSayBgFrame()
+{
+    const double base = 80 * kit::Screen::s() + 35;
+    wantSayBg()->setFrame(QRectF(0, SZKestrum::bottom(m_photos->lastRowButton()) + 8 * kit::Screen::s(), W(),
+                                 base + m_topic->formHeight()));
+    m_topic->layout();
+    viewBg()->setContentSize(QSizeF(W(), SZKestrum::bottom(wantSayBg())));
+}
+
 KTCommentTextView* KTReleaseMessage::wantToSay()
 {
     if (!m_wantToSay) {
         const double s = kit::Screen::s();
         m_wantToSay = new KTCommentTextView(QRectF(8 * s, 0, W() - 16 * s, 80 * s));
-        m_wantToSay->setFont(kit::Screen::font(16, 17));
+        m_wantToSay->setFont(KTStyle::bodyFont());
         m_wantToSay->setTextColor(kit::Color::black());
         m_wantToSay->setTintColor(KTStyle::green());
         m_wantToSay->setBorderWidth(1);
@@ -175,7 +199,7 @@ kit::Label* KTReleaseMessage::recordWordNumber()
 {
     if (!m_recordWordNumber) {
         m_recordWordNumber = new kit::Label(QRectF(W() - 80 - 8 * kit::Screen::s(), 0, 80, 35));
-        m_recordWordNumber->setFont(kit::Screen::font(15, 16));
+        m_recordWordNumber->setFont(KTStyle::secondaryFont());
         m_recordWordNumber->setTextAlignment(kit::TextAlignment::Right);
         m_recordWordNumber->setTextColor(kit::Color::gray());
         m_recordWordNumber->setText(QStringLiteral("0/200"));
@@ -245,25 +269,15 @@ void KTReleaseMessage::keyboardWillShow(const kit::Notification& notification)
         return;
     m_keyboardHeight = notification.userInfo.value(kit::UIKeyboardHeightKey).toDouble();
     const double duration = notification.userInfo.value(kit::UIKeyboardDurationKey).toDouble();
-    if (KTTopicTemplate::isInUse(m_showTemplateURL)) {
-        // The form says whether one of its fields is being edited; its answer comes later.
-        QPointer<KTReleaseMessage> self(this);
-        joinTopicWeb()->evaluateScript(
-            QStringLiteral("getkeyboard();"),
-            [self](const QString& answer) {
-                if (!self || self->gone())
-                    return;
-                KT_LOG(QStringLiteral("getkeyboard->") + answer);
-                if (answer != u"OK" && answer != u"NO")
-                    return;
-                const double room = (H() - 64) - self->wantSayBg()->frame().top() - reservedHeight() -
-                                    self->m_keyboardHeight - 90;
-                if (room < 0)
-                    self->scrollTo(-room, 0.3);
-            },
-            this);
-    }
     QPointer<KTReleaseMessage> self(this);
+    m_topic->askFormKeyboard([self] {
+        if (!self || self->gone())
+            return;
+        const double room =
+            (H() - 64) - self->wantSayBg()->frame().top() - reservedHeight() - self->m_keyboardHeight - 90;
+        if (room < 0)
+            self->scrollTo(-room, 0.3);
+    });
     kit::animate(
         duration, [] {},
         [self](bool) {
@@ -304,7 +318,7 @@ void KTReleaseMessage::onClickLeftButtonItem()
 {
     if (kit::NavigationController* nav = navigationController())
         nav->popViewControllerAnimated(true);
-    m_photos->clear();
+    selectPhotoArray().clear();
 }
 
 void KTReleaseMessage::showNotice(const QString& text, int alertType, std::function<void()> block)
@@ -317,10 +331,10 @@ void KTReleaseMessage::onClickRightButtonItem()
 {
     // One publish at a time: the form is still being asked for its data, the post is on its
     // way, or it is out and the page only waits for its notice to close.
-    if (m_waitingForm || isUploading() || m_published)
+    if (isWaitingForForm() || isUploading() || m_published)
         return;
     keyboardHide();
-    if (m_photos->isEmpty() && wantToSay()->text().isEmpty()) {
+    if (selectPhotoArray().isEmpty() && wantToSay()->text().isEmpty()) {
         auto* dialog = new KTAlertView(QStringLiteral("温馨提示"), QStringLiteral("我知道了"), QString(""),
                                        QStringLiteral("你还什么都没有填写呢"));
         dialog->setTag(kKTAlertViewTagWithEmptyContent);
@@ -328,33 +342,15 @@ void KTReleaseMessage::onClickRightButtonItem()
         dialog->show();
         return;
     }
-    if (!KTTopicTemplate::isInUse(m_showTemplateURL) || m_formFailed) {
+    if (!m_topic->asksForm()) {
         upload(QString(""));
         return;
     }
-    // The form's answer comes later; without one in time the post goes without its data.
-    m_waitingForm = true;
-    const int request = ++m_formRequest;
-    QPointer<KTReleaseMessage> self(this);
-    joinTopicWeb()->evaluateScript(
-        QStringLiteral("senddata();"),
-        [self, request](const QString& answer) {
-            if (self)
-                self->formAnswered(request, answer);
-        },
-        this);
-    kit::after(this, kFormAnswerTimeout, [self, request] {
-        if (self)
-            self->formAnswered(request, QString(""));
-    });
+    m_topic->askFormData([this](const QString& answer) { formAnswered(answer); });
 }
 
-void KTReleaseMessage::formAnswered(int request, const QString& answer)
+void KTReleaseMessage::formAnswered(const QString& answer)
 {
-    if (!m_waitingForm || request != m_formRequest)
-        return;
-    m_waitingForm = false;
-    KT_LOG(QStringLiteral("senddata->") + answer);
     const KTTopicTemplate::SendData data = KTTopicTemplate::readSendData(answer);
     if (data.refused) {
         showNotice(data.message, 2);
@@ -370,14 +366,14 @@ void KTReleaseMessage::upload(const QString& extend)
     setStatusBarNetworkActivity(true);
     const QString content = wantToSay()->text();
     const auto photos =
-        KTReleasePublisher::preparePhotos(*m_photos, kit::Screen::mainScreen().currentModeWidth());
+        KTReleasePublisher::preparePhotos(selectPhotoArray(), kit::Screen::mainScreen().currentModeWidth());
     if (!photos) {
         uploadFailed();
         return;
     }
     QPointer<KTReleaseMessage> self(this);
     KTHotMessageInterface::shareInterface().submitPostWithAttachment(
-        *photos, extend, m_topicId.isNull() ? QString("") : m_topicId, content,
+        *photos, extend, topicId().isNull() ? QString("") : topicId(), content,
         [self](const QJsonValue& reply) {
             if (self)
                 self->published(reply);
@@ -421,7 +417,7 @@ void KTReleaseMessage::published(const QJsonValue& reply)
                     self->m_dismissBlock();
                 if (kit::NavigationController* nav = self->navigationController())
                     nav->popViewControllerAnimated(true);
-                self->m_photos->clear();
+                self->selectPhotoArray().clear();
             });
             break;
         }

@@ -1,7 +1,7 @@
 #include "MessageBoard/KTReportCell.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTBoardResources.h"
 #include "MessageBoard/KTMessageReport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"

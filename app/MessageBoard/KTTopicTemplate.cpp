@@ -1,5 +1,7 @@
 #include "MessageBoard/KTTopicTemplate.h"
 
+#include "Common/KTReply.h"
+
 #include "kit/core/Value.h"
 #include "kit/net/PercentEncoding.h"
 
@@ -66,13 +68,15 @@ SendData readSendData(const QString& answer)
     const QJsonValue parsed = kit::parseJson(answer.toUtf8());
     if (!parsed.isObject())
         return out;
-    const QJsonObject reply = parsed.toObject();
-    if (kit::describe(reply.value(QLatin1String("status"))) != QLatin1String("1")) {
+    // The form's own envelope: {"status", "message"}, 1 (or "1") when it has its data.
+    const KTReply reply(
+        parsed, {QStringLiteral("status"), 1, QStringLiteral("message"), KTReply::Reading::NumberOrText});
+    if (!reply.isSuccess()) {
         out.refused = true;
-        out.message = kit::describe(reply.value(QLatin1String("message")));
+        out.message = reply.message();
         return out;
     }
-    out.extend = extendText(reply.value(QLatin1String("message")));
+    out.extend = extendText(reply.value(QStringLiteral("message")));
     return out;
 }
 

@@ -7,7 +7,7 @@
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserReleaseTableCell.h"
 #include "Post/KTPostActions.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"

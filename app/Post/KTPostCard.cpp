@@ -1,10 +1,10 @@
 #include "Post/KTPostCard.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTServerValues.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
-#include "MessageBoard/KTBoardResources.h"
 #include "MessageBoard/KTTopicTemplate.h"
 #include "Post/KTPostActions.h"
 #include "kit/core/Value.h"

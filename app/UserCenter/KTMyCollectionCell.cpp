@@ -1,7 +1,7 @@
 #include "UserCenter/KTMyCollectionCell.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTBoardResources.h"
 #include "UserCenter/KTShop.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"

@@ -2,11 +2,11 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTLoginResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
-#include "UserLogin/KTLoginResources.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"

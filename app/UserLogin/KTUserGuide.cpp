@@ -1,7 +1,7 @@
 #include "UserLogin/KTUserGuide.h"
 
+#include "Common/KTLoginResources.h"
 #include "Common/KTStyle.h"
-#include "UserLogin/KTLoginResources.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
+#include "Common/KTLoginResources.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
 #include "Common/KTSessionFields.h"
@@ -11,7 +12,6 @@
 #include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTEditMyInfo.h"
-#include "UserLogin/KTLoginResources.h"
 #include "UserLogin/KTUserForgetImputPassword.h"
 #include "UserLogin/KTUserForgetImputPhoneNumber.h"
 #include "UserLogin/KTUserForgetImputVerifyCode.h"

@@ -1,7 +1,7 @@
 #include "UserTopic/KTTopicResources.h"
 
-#include "MessageBoard/KTBoardResources.h"
-#include "UserLogin/KTLoginResources.h"
+#include "Common/KTBoardResources.h"
+#include "Common/KTLoginResources.h"
 
 #include <QtGlobal>
 

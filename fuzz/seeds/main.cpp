@@ -4,8 +4,8 @@
 // come from the app's own tables.
 //   fuzz_seeds DIR    writes DIR/<target>/<name>
 #include "../../tools/standin/StandinFixtures.h"
+#include "Common/KTChatMessgeExt.h"
 #include "External/Emoji/Emoji.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/CoreData/ApplyEntity.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Value.h"

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "KTScreens.h"
 #include "kit/core/Files.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
@@ -27,6 +28,8 @@ AppFixture::AppFixture()
     kit::Files::setHome(home());
     kit::CredentialStore::setCurrent(&m_credentials);
     freshState();
+    // Screens open other features' screens through the app's navigator, as after start-up.
+    KTInstallNavigator();
 }
 
 AppFixture::~AppFixture()

@@ -93,20 +93,20 @@ QImage composerPage(kit::VirtualClock& clock, Composer kind)
         window.makeKeyAndVisible();
         settle(clock, 2);
         nav->pushViewController(composer, false);
-        waitUntil(clock, [composer] { return composer->hasRecommentedDic(); });
+        waitUntil(clock, [composer] { return composer->topic()->hasRecommentedDic(); });
         if (kind != Composer::Empty && kind != Composer::Chooser) {
             QList<kit::Image> photos;
             for (int i = 0; i < 4; ++i)
                 photos.append(samplePhoto(i));
             composer->setSelectPhotoArray(photos);
-            composer->settingButtonImage();
+            composer->photos()->settingButtonImage();
             composer->updateWantSayBgFrame();
             composer->wantToSay()->setText(QStringLiteral("周末去山里看了红叶，秋天真是最好的季节！"));
             composer->textViewDidChange(composer->wantToSay());
         }
         switch (kind) {
             case Composer::Filled:
-                composer->onClickRecommentedTopic();
+                composer->topic()->onClickRecommentedTopic();
                 break;
             case Composer::Typing:
                 composer->wantToSay()->becomeFirstResponder();
@@ -120,7 +120,7 @@ QImage composerPage(kit::VirtualClock& clock, Composer kind)
                 composer->imageButton(2)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
                 break;
             case Composer::Chooser:
-                composer->onClickMoreTopic();
+                composer->topic()->onClickMoreTopic();
                 settle(clock, 10);
                 waitUntil(clock, [&community] {
                     return !community.requests(QStringLiteral("/Interfaces/Appv27/getPostTopic")).isEmpty() &&

@@ -5,9 +5,9 @@
 #include "Pages.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
@@ -123,10 +123,10 @@ QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const Q
         window.setRootViewController(new KTNavigationController(screen));
         window.makeKeyAndVisible();
         settle(clock, 4);
-        screen->messageQueue()->flush();
+        screen->list()->messageQueue()->flush();
         settle(clock, 4);
         waitForAnswers(clock);
-        screen->scrollViewToBottom(false);
+        screen->list()->scrollViewToBottom(false);
         if (after)
             after(screen, clock);
         image = grab(window, clock, 0.5);
@@ -140,7 +140,7 @@ QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const Q
 // The long-press menu over the newest text that is on screen.
 void menuOnLastText(ChatViewController* screen, kit::VirtualClock& clock)
 {
-    const ChatRows& rows = screen->dataSource();
+    const ChatRows& rows = screen->list()->dataSource();
     for (int row = int(rows.size()) - 1; row >= 0; --row) {
         const ChatRow& entry = rows.at(row);
         if (entry.isTime() || entry.model->type != qint64(kit::MessageBodyType::Text))
@@ -148,7 +148,7 @@ void menuOnLastText(ChatViewController* screen, kit::VirtualClock& clock)
         auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, row}));
         if (!cell)
             continue;
-        screen->showMenuViewController(cell->bubbleView(), row, entry.model->type);
+        screen->list()->showMenuViewController(cell->bubbleView(), row, entry.model->type);
         settle(clock, 2);
         return;
     }
@@ -205,7 +205,7 @@ PageRegistrar pages([] {
              const QJsonObject blocked{{"Result", 0}, {"isdefriend", 1}, {"chat_status", 1}};
              return conversation(clock, blocked, kPeerUUID,
                                  [](ChatViewController* screen, kit::VirtualClock&) {
-                                     screen->didSendText(QStringLiteral("还在吗"));
+                                     screen->input()->didSendText(QStringLiteral("还在吗"));
                                  });
          }},
     };

@@ -6,9 +6,9 @@
 #include "ProfileStage.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTAlterCoverController.h"
-#include "UserCenter/KTMyInfoInterestsView.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTAlterCoverController.h"
+#include "Profile/KTMyInfoInterestsView.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Clock.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Color.h"
@@ -76,7 +76,7 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
             if (shot == Shot::Sheet)
                 page->editMyInfo();
             else if (shot == Shot::BlockDialog)
-                page->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+                page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
             settle(clock, 8);
         }
         image = renderWindow(stage.window());

@@ -3,7 +3,7 @@
 #include "StandinFixtures.h"
 #include "support/fixtures/AccountFixtures.h"
 
-#include "UserCenter/KTMyInforModel.h"
+#include "Profile/KTMyInforModel.h"
 #include "kit/core/Value.h"
 
 #include <QCryptographicHash>

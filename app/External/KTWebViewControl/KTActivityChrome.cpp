@@ -1,31 +1,23 @@
 #include "KTActivityChrome.h"
 
-#include "KTActivitySafari.h"
 #include "UIImage+KTWebViewControllerIcons.h"
 
-#include "kit/core/Localization.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/UrlOpener.h"
 
 #include <QPainterPathStroker>
 #include <QtMath>
 
-QString KTActivityChrome::activityTitle() const
+KTActivityChrome::KTActivityChrome(QObject* parent)
+    : KTPageActivity(QStringLiteral("KTActivityChrome"), QStringLiteral("Chrome"), parent)
 {
-    return kit::localized(QStringLiteral("Chrome"), QString(),
-                          QStringLiteral("KTWebViewControllerLocalizable"));
 }
 
 bool KTActivityChrome::canPerformWithActivityItems(const QVariantList& items)
 {
     if (!kit::UrlOpener::canOpenURL(QUrl(QStringLiteral("googlechrome://"))))
         return false;
-    return !KTActivitySafari::firstURL(items).isEmpty();
-}
-
-void KTActivityChrome::prepareWithActivityItems(const QVariantList& items)
-{
-    m_url = KTActivitySafari::firstURL(items);
+    return KTPageActivity::canPerformWithActivityItems(items);
 }
 
 QUrl KTActivityChrome::chromeURL(const QUrl& url)
@@ -41,17 +33,6 @@ QUrl KTActivityChrome::chromeURL(const QUrl& url)
     // Only the scheme changes: everything from the first ":" on stays as it was.
     const QString text = url.toString(QUrl::FullyEncoded);
     return QUrl(chrome + text.mid(text.indexOf(QLatin1Char(':'))), QUrl::StrictMode);
-}
-
-void KTActivityChrome::performActivity()
-{
-    const QUrl target = m_url.isEmpty() ? QUrl() : chromeURL(m_url);
-    if (target.isEmpty()) {
-        activityDidFinish(false);
-        return;
-    }
-    kit::UrlOpener::openURL(target);
-    activityDidFinish(true);
 }
 
 kit::Image KTActivityChrome::sharedActivityImage()

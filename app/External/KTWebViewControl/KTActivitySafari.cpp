@@ -2,46 +2,21 @@
 
 #include "UIImage+KTWebViewControllerIcons.h"
 
-#include "kit/core/Localization.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/UrlOpener.h"
 
 #include <QPainterPathStroker>
 #include <QtMath>
 
-QString KTActivitySafari::activityTitle() const
+KTActivitySafari::KTActivitySafari(QObject* parent)
+    : KTPageActivity(QStringLiteral("KTActivitySafari"), QStringLiteral("Safari"), parent)
 {
-    return kit::localized(QStringLiteral("Safari"), QString(),
-                          QStringLiteral("KTWebViewControllerLocalizable"));
 }
 
-QUrl KTActivitySafari::firstURL(const QVariantList& items)
-{
-    for (const QVariant& item : items)
-        if (item.typeId() == QMetaType::QUrl)
-            return item.toUrl();
-    return QUrl();
-}
-
-bool KTActivitySafari::canPerformWithActivityItems(const QVariantList& items)
-{
-    return !firstURL(items).isEmpty();
-}
-
-void KTActivitySafari::prepareWithActivityItems(const QVariantList& items)
-{
-    m_url = firstURL(items);
-}
-
-void KTActivitySafari::performActivity()
+QUrl KTActivitySafari::targetURL(const QUrl& url) const
 {
     // Only web addresses go to another application; anything else ends here.
-    if (m_url.isEmpty() || !kit::UrlOpener::canOpenURL(m_url)) {
-        activityDidFinish(false);
-        return;
-    }
-    kit::UrlOpener::openURL(m_url);
-    activityDidFinish(true);
+    return kit::UrlOpener::canOpenURL(url) ? url : QUrl();
 }
 
 kit::Image KTActivitySafari::sharedActivityImage()

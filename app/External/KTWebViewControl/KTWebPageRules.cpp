@@ -56,4 +56,18 @@ QColor pageBackgroundColor(const QString& computedColor)
     return QColor(channel(parts[0]), channel(parts[1]), channel(parts[2]));
 }
 
+void askPageWidthIsDynamic(kit::WebView* web, QObject* context, std::function<void(bool)> done)
+{
+    web->evaluateScript(
+        kViewportScript, [done = std::move(done)](const QString& v) { done(pageWidthIsDynamic(v)); },
+        context);
+}
+
+void askPageBackgroundColor(kit::WebView* web, QObject* context, std::function<void(const QColor&)> done)
+{
+    web->evaluateScript(
+        kBackgroundScript, [done = std::move(done)](const QString& v) { done(pageBackgroundColor(v)); },
+        context);
+}
+
 }  // namespace KTWebPageRules

@@ -3,6 +3,12 @@
 #include <QColor>
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+class QObject;
+namespace kit {
+class WebView;
+}
 
 // How the web screen reads the pages it shows: the scripts it runs in them, and the
 // rules that turn their answers into the screen's title, layout and colour.
@@ -32,5 +38,10 @@ bool pageWidthIsDynamic(const QString& viewportContent);
 // The page's colour from a computed "rgb(…)"/"rgba(…)" text; white for anything else or
 // a transparent colour.
 QColor pageBackgroundColor(const QString& computedColor);
+
+// The two questions put to the page in `web`; the answer, read by the rules above, comes
+// later and only while `context` lives.
+void askPageWidthIsDynamic(kit::WebView* web, QObject* context, std::function<void(bool)> done);
+void askPageBackgroundColor(kit::WebView* web, QObject* context, std::function<void(const QColor&)> done);
 
 }  // namespace KTWebPageRules

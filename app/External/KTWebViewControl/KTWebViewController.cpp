@@ -6,7 +6,6 @@
 #include "KTActivitySafari.h"
 #include "KTWebLoadingView.h"
 #include "KTWebPageRules.h"
-#include "KTWebRequestPolicy.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
@@ -25,7 +24,9 @@
 using namespace KTWebPageRules;
 
 KTWebViewController::KTWebViewController(QObject* parent)
-    : KTViewController(parent), m_toolbar(isTablet() ? 20 : 40)
+    : KTViewController(parent),
+      m_toolbar(*this, isTablet() ? 20 : 40),
+      m_load(new KTWebLoadProgress(*this, this))
 {
     setup();
 }
@@ -35,7 +36,7 @@ KTWebViewController::~KTWebViewController() = default;
 void KTWebViewController::setup()
 {
     m_showActionButton = true;
-    m_showLoadingBar = true;
+    m_load->setShowsBar(true);
     m_showUrlWhileLoading = true;
     setModalPresentationStyle(kit::ModalPresentationFullScreen);
 }
@@ -85,8 +86,8 @@ void KTWebViewController::setLoadingBarTintColor(const QColor& color)
     if (color == m_loadingBarTintColor)
         return;
     m_loadingBarTintColor = color;
-    if (m_loadingBarView)
-        m_loadingBarView->setBackgroundColor(color);
+    if (loadingBarView())
+        loadingBarView()->setBackgroundColor(color);
 }
 
 bool KTWebViewController::beingPresentedModally() const
@@ -130,15 +131,12 @@ void KTWebViewController::loadView()
 
     m_webView = kit::WebViewFactory::create(root);
     m_webView->setFrame(root->bounds());
-    m_webView->setDelegate(this);
+    m_webView->setDelegate(m_load);
     m_webView->setAutoresizingMask(kit::View::FlexibleWidth | kit::View::FlexibleHeight);
     m_webView->setBackgroundColor(Qt::transparent);
     m_webView->setScalesPageToFit(true);
     m_webView->show();
 
-    m_loadingBarView = new KTWebLoadingView(QRectF(
-        -root->bounds().width(), m_webView->scrollView()->contentInset().top, root->bounds().width(), 2));
-    m_loadingBarView->setAutoresizingMask(kit::View::FlexibleWidth);
     QColor tint = m_loadingBarTintColor;
     if (!tint.isValid()) {
         auto tintOf = [](QWidget* w) {
@@ -152,7 +150,7 @@ void KTWebViewController::loadView()
         if (!tint.isValid())
             tint = KTStyle::loadingGreen();
     }
-    m_loadingBarView->setBackgroundColor(tint);
+    m_load->makeBar(root, m_webView->scrollView()->contentInset().top, tint);
 
     if (!m_navigationButtonsHidden)
         setUpNavigationButtons();
@@ -179,7 +177,6 @@ void KTWebViewController::viewDidLoad()
         else
             navigationItem()->setRightBarButtonItem(done);
     }
-    wireButtons();
     setNavigationBar();
 }
 
@@ -193,18 +190,6 @@ void KTWebViewController::installNavigationButtons()
         setToolbarItems({new kit::BarButtonItem(kit::BarButtonItem::SystemItemFlexibleSpace), item,
                          new kit::BarButtonItem(kit::BarButtonItem::SystemItemFlexibleSpace)});
     }
-}
-
-void KTWebViewController::wireButtons()
-{
-    auto wire = [this](kit::Button* button, void (KTWebViewController::*tapped)()) {
-        if (button)
-            button->addTarget(this, tapped, kit::ControlEventTouchUpInside);
-    };
-    wire(backButton(), &KTWebViewController::backButtonTapped);
-    wire(forwardButton(), &KTWebViewController::forwardButtonTapped);
-    wire(reloadStopButton(), &KTWebViewController::reloadStopButtonTapped);
-    wire(actionButton(), &KTWebViewController::actionButtonTapped);
 }
 
 void KTWebViewController::setNavigationBar()
@@ -286,47 +271,42 @@ void KTWebViewController::setIsFullScreen(bool on)
         app->setIsFullScreen(on);
 }
 
-// --- deciding on requests and following loads ----------------------------------------
+// --- following loads ----------------------------------------------------------------
 
-bool KTWebViewController::webViewShouldStartLoad(kit::WebView*, const kit::WebRequest& request,
-                                                 kit::WebViewNavigationType type)
+void KTWebViewController::progressStarted()
 {
-    const KTWebRequestDecision decision =
-        KTWebRequestPolicy(request, type, m_webView ? m_webView->requestURL() : QUrl(), kCompleteRPCURL);
-    if (decision.finishesProgress)
-        finishLoadProgress();
-    if (decision.startsNewPage) {
-        m_url = request.url;
-        resetLoadProgress();
-    }
-    return decision.load;
+    setStatusBarNetworkActivity(true);
+    if (m_showUrlWhileLoading)
+        setTitle(QString());
+    m_toolbar.showLoading(true);
 }
 
-void KTWebViewController::webViewDidStartLoad(kit::WebView*)
+void KTWebViewController::progressInteractive()
 {
-    m_progress.loadStarted();
-    startLoadProgress();
+    m_webView->evaluateScript(
+        QStringLiteral("document.title"), [this](const QString& t) { setTitle(t); }, this);
+    if (m_hideWebViewBoundaries)
+        askPageBackgroundColor(m_webView, this, [this](const QColor& c) { view()->setBackgroundColor(c); });
+    if (m_disableContextualPopupMenu)
+        m_webView->evaluateScript(QStringLiteral("document.body.style.webkitTouchCallout='none';"), {});
+}
+
+void KTWebViewController::progressFinished()
+{
+    setStatusBarNetworkActivity(false);
     refreshButtonsState();
+    m_toolbar.showLoading(false);
 }
 
-void KTWebViewController::webViewDidFinishLoad(kit::WebView* web)
+void KTWebViewController::progressTitled(const QString& title)
 {
-    const QUrl page = web->requestURL();
-    QPointer<KTWebViewController> self = this;
-    handleLoadRequestCompletion([self, page] {
-        if (self)
-            self->applyTitleRules(page);
-    });
-    refreshButtonsState();
+    setTitle(title);
+    // Kept for a rotation, which cannot wait for the page's answers.
+    askPageWidthIsDynamic(m_webView, this,
+                          [this](bool dynamic) { m_rotator.setPageWidthIsDynamic(dynamic); });
 }
 
-void KTWebViewController::webViewDidFailLoad(kit::WebView*, const QString&)
-{
-    handleLoadRequestCompletion();
-    refreshButtonsState();
-}
-
-void KTWebViewController::applyTitleRules(const QUrl& page)
+void KTWebViewController::progressLoaded(const QUrl& page)
 {
     if (!m_webView)
         return;
@@ -360,43 +340,6 @@ void KTWebViewController::applyTitleRules(const QUrl& page)
 
 // --- navigation buttons ---------------------------------------------------------------
 
-void KTWebViewController::setUpNavigationButtons()
-{
-    m_toolbar.setUpButtons(m_showActionButton);
-}
-
-kit::View* KTWebViewController::containerViewWithNavigationButtons()
-{
-    return m_toolbar.makeRow(m_showActionButton);
-}
-
-void KTWebViewController::refreshButtonsState()
-{
-    if (m_webView)
-        m_toolbar.setCanGo(m_webView->canGoBack(), m_webView->canGoForward());
-}
-
-void KTWebViewController::backButtonTapped()
-{
-    m_webView->goBack();
-    refreshButtonsState();
-}
-
-void KTWebViewController::forwardButtonTapped()
-{
-    m_webView->goForward();
-    refreshButtonsState();
-}
-
-void KTWebViewController::reloadStopButtonTapped()
-{
-    if (m_webView->isLoading())
-        m_webView->stopLoading();
-    else
-        m_webView->reload();
-    refreshButtonsState();
-}
-
 void KTWebViewController::actionButtonTapped()
 {
     // With no page there is nothing to share.
@@ -421,7 +364,6 @@ void KTWebViewController::setNavigationButtonsHidden(bool hidden)
     }
     setUpNavigationButtons();
     installNavigationButtons();
-    wireButtons();
 }
 
 void KTWebViewController::setButtonTintColor(const QColor& color)
@@ -450,19 +392,6 @@ kit::View* KTWebViewController::webViewContentView() const
     return m_webView;
 }
 
-void KTWebViewController::webViewPageWidthIsDynamic(std::function<void(bool)> done)
-{
-    m_webView->evaluateScript(
-        kViewportScript, [done = std::move(done)](const QString& v) { done(pageWidthIsDynamic(v)); }, this);
-}
-
-void KTWebViewController::webViewPageBackgroundColor(std::function<void(const QColor&)> done)
-{
-    m_webView->evaluateScript(
-        kBackgroundScript, [done = std::move(done)](const QString& v) { done(pageBackgroundColor(v)); },
-        this);
-}
-
 // --- rotation -----------------------------------------------------------------------
 
 bool KTWebViewController::shouldAutorotate()
@@ -489,12 +418,8 @@ void KTWebViewController::willRotateToInterfaceOrientation(int orientation, doub
 void KTWebViewController::willAnimateRotationToInterfaceOrientation(int orientation, double duration)
 {
     KTViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
-    if (m_loadingBarView && m_webView) {
-        QRectF f = m_loadingBarView->frame();
-        f.moveTo(view()->bounds().width() * m_progress.loadingProgress - f.width(),
-                 m_webView->scrollView()->contentInset().top);
-        m_loadingBarView->setFrame(f);
-    }
+    if (m_webView)
+        m_load->placeBar(m_webView->scrollView()->contentInset().top);
     m_rotator.animate(m_webView, orientation);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/KTViewController.h"
-#include "KTWebLoadingProgressState.h"
+#include "KTWebLoadProgress.h"
 #include "KTWebLoadingView.h"
 #include "KTWebPageRules.h"
 #include "KTWebViewRotator.h"
@@ -26,7 +26,9 @@ class NavigationBar;
 // the toolbar (the navigation bar on a tablet) and this application's title rules for
 // the account server's own pages. Created with init, given an address with setUrl and
 // pushed; the first load starts when the screen comes on screen.
-class KTWebViewController : public KTViewController, public kit::WebViewDelegate {
+class KTWebViewController : public KTViewController,
+                            private KTWebLoadProgress::Host,
+                            private KTWebViewToolbar::Host {
     Q_OBJECT
 public:
     explicit KTWebViewController(QObject* parent = nullptr);
@@ -38,16 +40,13 @@ public:
     // An address without a scheme gets "http://" in front of its text.
     static QUrl cleanURL(const QUrl& url);
 
-    // The page completes by asking for this address from a hidden frame. An https address
-    // under a name that never resolves (.invalid) reaches the navigation check like any
-    // frame, with no scheme of our own to register with the engine before start-up.
-    static inline const QString kCompleteRPCURL = QStringLiteral("https://webviewprogress.invalid/complete");
+    static inline const QString kCompleteRPCURL = KTWebLoadProgress::kCompleteRPCURL;
 
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
 
-    bool showLoadingBar() const { return m_showLoadingBar; }
-    void setShowLoadingBar(bool on) { m_showLoadingBar = on; }
+    bool showLoadingBar() const { return m_load->showsBar(); }
+    void setShowLoadingBar(bool on) { m_load->setShowsBar(on); }
     bool showUrlWhileLoading() const { return m_showUrlWhileLoading; }
     void setShowUrlWhileLoading(bool on) { m_showUrlWhileLoading = on; }
     QColor loadingBarTintColor() const { return m_loadingBarTintColor; }
@@ -82,13 +81,6 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    // Web view delegate.
-    bool webViewShouldStartLoad(kit::WebView*, const kit::WebRequest& request,
-                                kit::WebViewNavigationType type) override;
-    void webViewDidStartLoad(kit::WebView*) override;
-    void webViewDidFinishLoad(kit::WebView*) override;
-    void webViewDidFailLoad(kit::WebView*, const QString& error) override;
-
     // Navigation bar items and full-screen video.
     void setNavigationBar();
     void onClickLeftButtonItem();
@@ -96,37 +88,14 @@ public:
     void startedFull();
     void webFinished();
 
-    // Loading progress.
-    void resetLoadProgress();
-    void startLoadProgress();
-    // A load finished or failed; `then` runs once the page's state has been read.
-    void handleLoadRequestCompletion(std::function<void()> then = {});
-    void incrementLoadProgress();
-    void finishLoadProgress(std::function<void()> then = {});
-    void setLoadingProgress(double progress);
-
     // Navigation buttons and sharing.
-    void setUpNavigationButtons();
-    kit::View* containerViewWithNavigationButtons();
-    void refreshButtonsState();
-    void backButtonTapped();
-    void forwardButtonTapped();
-    void reloadStopButtonTapped();
-    void actionButtonTapped();
+    void setUpNavigationButtons() { m_toolbar.setUpButtons(m_showActionButton); }
+    kit::View* containerViewWithNavigationButtons() { return m_toolbar.makeRow(m_showActionButton); }
+    void refreshButtonsState() { m_toolbar.refresh(); }
+    void actionButtonTapped() override;
 
-    // Page queries (answers arrive later).
+    // What the page draws in (the web view itself; the page's questions are KTWebPageRules').
     kit::View* webViewContentView() const;
-    void webViewPageWidthIsDynamic(std::function<void(bool)> done);
-    void webViewPageBackgroundColor(std::function<void(const QColor&)> done);
-    // The rules that read the two answers.
-    static bool pageWidthIsDynamic(const QString& viewportContent)
-    {
-        return KTWebPageRules::pageWidthIsDynamic(viewportContent);
-    }
-    static QColor pageBackgroundColor(const QString& computedColor)
-    {
-        return KTWebPageRules::pageBackgroundColor(computedColor);
-    }
 
     // Rotation (only while a video plays full screen).
     bool shouldAutorotate() override;
@@ -136,17 +105,10 @@ public:
     void didRotateFromInterfaceOrientation(int fromOrientation) override;
     QRectF rectForVisibleRegionOfWebViewAnimatingToOrientation(int orientation) const;
 
-    // The page title shown for a finished page, by this application's rules.
-    static QString screenTitleForPageTitle(const QString& pageTitle, bool* asksNewLogin)
-    {
-        return KTWebPageRules::screenTitleForPageTitle(pageTitle, asksNewLogin);
-    }
-    static bool isAccountServerPage(const QUrl& page) { return KTWebPageRules::isAccountServerPage(page); }
-
     // Parts, for tests and the gallery.
     kit::WebView* webView() const { return m_webView; }
-    KTWebLoadingView* loadingBarView() const { return m_loadingBarView; }
-    const KTWebLoadingProgressState& loadingProgressState() const { return m_progress; }
+    KTWebLoadingView* loadingBarView() const { return m_load->bar(); }
+    const KTWebLoadingProgressState& loadingProgressState() const { return m_load->state(); }
     kit::Button* backButton() const { return m_toolbar.backButton(); }
     kit::Button* forwardButton() const { return m_toolbar.forwardButton(); }
     kit::Button* reloadStopButton() const { return m_toolbar.reloadStopButton(); }
@@ -164,12 +126,21 @@ public:
 private:
     static bool isTablet();
     void installNavigationButtons();
-    void wireButtons();
-    void applyTitleRules(const QUrl& page);
     void setIsFullScreen(bool on);
+    // KTWebLoadProgress::Host
+    kit::View* progressRootView() override { return view(); }
+    kit::WebView* progressWebView() override { return m_webView; }
+    kit::WebView* toolbarWebView() override { return m_webView; }
+    QUrl progressPageURL() const override { return m_url; }
+    void progressNewPage(const QUrl& page) override { m_url = page; }
+    void progressLoadsChanged() override { refreshButtonsState(); }
+    void progressLoaded(const QUrl& page) override;
+    void progressStarted() override;
+    void progressInteractive() override;
+    void progressFinished() override;
+    void progressTitled(const QString& title) override;
 
     QUrl m_url;
-    bool m_showLoadingBar = true;
     bool m_showUrlWhileLoading = true;
     QColor m_loadingBarTintColor;
     bool m_navigationButtonsHidden = false;
@@ -181,12 +152,11 @@ private:
     double m_buttonBevelOpacity = 0;
 
     QPointer<kit::WebView> m_webView;
-    QPointer<KTWebLoadingView> m_loadingBarView;
     KTWebViewToolbar m_toolbar;
     bool m_hideToolbarOnClose = false;
     bool m_hideNavBarOnClose = false;
     bool m_requested = false;  // the web view was asked for a page
 
-    KTWebLoadingProgressState m_progress;
+    KTWebLoadProgress* m_load = nullptr;
     KTWebViewRotator m_rotator;
 };

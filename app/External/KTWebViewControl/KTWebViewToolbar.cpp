@@ -2,6 +2,8 @@
 
 #include "UIImage+KTWebViewControllerIcons.h"
 
+#include "kit/web/WebView.h"
+
 using namespace KTWebViewControllerIcons;
 
 KTWebViewToolbar::~KTWebViewToolbar()
@@ -23,6 +25,9 @@ void KTWebViewToolbar::setUpButtons(bool withAction)
     make(m_back);
     make(m_forward);
     make(m_reloadStop);
+    m_back->addTarget(this, &KTWebViewToolbar::back, kit::ControlEventTouchUpInside);
+    m_forward->addTarget(this, &KTWebViewToolbar::forward, kit::ControlEventTouchUpInside);
+    m_reloadStop->addTarget(this, &KTWebViewToolbar::reloadStop, kit::ControlEventTouchUpInside);
     m_back->setImage(KTWebViewControllerIcon_backButtonWithAttributes(m_theme));
     m_forward->setImage(KTWebViewControllerIcon_forwardButtonWithAttributes(m_theme));
     m_reloadIcon = KTWebViewControllerIcon_refreshButtonWithAttributes(m_theme);
@@ -30,6 +35,7 @@ void KTWebViewToolbar::setUpButtons(bool withAction)
     m_reloadStop->setImage(m_reloadIcon);
     if (withAction) {
         make(m_action);
+        m_action->addTarget(this, &KTWebViewToolbar::share, kit::ControlEventTouchUpInside);
         m_action->setImage(KTWebViewControllerIcon_actionButtonWithAttributes(m_theme));
     }
 }
@@ -61,12 +67,37 @@ void KTWebViewToolbar::releaseButtons()
     m_stopIcon = kit::Image();
 }
 
-void KTWebViewToolbar::setCanGo(bool back, bool forward)
+void KTWebViewToolbar::refresh()
 {
+    kit::WebView* web = m_host.toolbarWebView();
+    if (!web)
+        return;
     if (m_back)
-        m_back->setEnabled(back);
+        m_back->setEnabled(web->canGoBack());
     if (m_forward)
-        m_forward->setEnabled(forward);
+        m_forward->setEnabled(web->canGoForward());
+}
+
+void KTWebViewToolbar::back()
+{
+    m_host.toolbarWebView()->goBack();
+    refresh();
+}
+
+void KTWebViewToolbar::forward()
+{
+    m_host.toolbarWebView()->goForward();
+    refresh();
+}
+
+void KTWebViewToolbar::reloadStop()
+{
+    kit::WebView* web = m_host.toolbarWebView();
+    if (web->isLoading())
+        web->stopLoading();
+    else
+        web->reload();
+    refresh();
 }
 
 void KTWebViewToolbar::showLoading(bool loading)

@@ -4,16 +4,29 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QVariantMap>
 
+namespace kit {
+class WebView;
+}
+
 // The web screen's navigation buttons: back, forward, reload (stop while a page loads)
 // and share, drawn in the theme the screen sets and laid out in one row for the
-// toolbar, or for the navigation bar on a tablet. The screen wires their taps and
-// tells the buttons the page's state.
-class KTWebViewToolbar {
+// toolbar, or for the navigation bar on a tablet. Back, forward and reload act on the
+// screen's web view; share is the screen's, which the host hears.
+class KTWebViewToolbar : public QObject {
+    Q_OBJECT
 public:
-    explicit KTWebViewToolbar(double buttonSpacing) : m_buttonSpacing(buttonSpacing) {}
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual kit::WebView* toolbarWebView() = 0;
+        virtual void actionButtonTapped() = 0;
+    };
+
+    KTWebViewToolbar(Host& host, double buttonSpacing) : m_host(host), m_buttonSpacing(buttonSpacing) {}
     // Buttons built before the screen's view (a theme set early) have no parent widget
     // yet, so nothing else deletes them.
     ~KTWebViewToolbar();
@@ -27,7 +40,8 @@ public:
     kit::View* makeRow(bool withAction);
     void releaseButtons();
 
-    void setCanGo(bool back, bool forward);
+    // The back and forward buttons as the web view's history allows.
+    void refresh();
     void showLoading(bool loading);
     void setThemeAttribute(const QString& key, const QVariant& value) { m_theme.insert(key, value); }
 
@@ -40,6 +54,12 @@ public:
     QVariantMap themeAttributes() const { return m_theme; }
 
 private:
+    void back();
+    void forward();
+    void reloadStop();
+    void share() { m_host.actionButtonTapped(); }
+
+    Host& m_host;
     QPointer<kit::Button> m_back;
     QPointer<kit::Button> m_forward;
     QPointer<kit::Button> m_reloadStop;

@@ -1,8 +1,8 @@
 #include "PrivateChat/BaseClass/BaseTableViewCell.h"
 
+#include "Common/KTPeopleResources.h"
 #include "PrivateChat/Common/CateGory/UIImageView+HeadImage.h"
 #include "PrivateChat/Common/CateGory/UILabel+Prase.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"

@@ -1,12 +1,12 @@
 #include "PrivateChat/SubClass/ChatListViewController.h"
 
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTListTables.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/Common/Custom/EMSearchOwner.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
 #include "PrivateChat/SubClass/KTChatListCell.h"
 #include "PrivateChat/SubClass/KTChatListRows.h"

@@ -1,7 +1,7 @@
 #include "PrivateChat/SubClass/KTChatListRows.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Strings.h"

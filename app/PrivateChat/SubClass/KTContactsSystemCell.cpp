@@ -1,7 +1,7 @@
 #include "PrivateChat/SubClass/KTContactsSystemCell.h"
 
+#include "Common/KTPeopleResources.h"
 #include "Common/KTStyle.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "PrivateChat/SubClass/KTConstactsSystemModel.h"
 #include "PrivateChat/SubClass/KTFollowRowViews.h"
 #include "kit/ui/ImageView.h"

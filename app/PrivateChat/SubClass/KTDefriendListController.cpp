@@ -1,10 +1,10 @@
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 
+#include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "PrivateChat/ParserData/KTDefriendListParser.h"
 #include "PrivateChat/SubClass/KTDefriendListModel.h"
 #include "kit/core/Log.h"

@@ -1,8 +1,8 @@
 #include "PrivateChat/SubClass/KTFansListController.h"
 
+#include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "PrivateChat/ParserData/KTFansListDataParser.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"

@@ -1,7 +1,7 @@
 #include "PrivateChat/SubClass/KTFollowRowViews.h"
 
+#include "Common/KTPeopleResources.h"
 #include "Common/KTStyle.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"

@@ -1,8 +1,8 @@
 #include "PrivateChat/SubClass/KTOfficialMessageCell.h"
 
+#include "Common/KTLoginResources.h"
+#include "Common/KTPeopleResources.h"
 #include "Common/KTUtility.h"
-#include "PrivateChat/Common/KTPeopleResources.h"
-#include "UserLogin/KTLoginResources.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Color.h"

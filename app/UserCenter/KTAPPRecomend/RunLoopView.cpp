@@ -1,7 +1,7 @@
 #include "UserCenter/KTAPPRecomend/RunLoopView.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTBoardResources.h"
 #include "kit/core/Log.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Color.h"

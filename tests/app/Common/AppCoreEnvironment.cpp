@@ -2,11 +2,11 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
-#include "Common/KTGetPackageInterface.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTUpdateAPP.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
+#include "Shop/KTGetPackageInterface.h"
 #include "kit/core/Files.h"
 #include "kit/core/Settings.h"
 #include "kit/device/DeviceInfo.h"

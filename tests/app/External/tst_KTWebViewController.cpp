@@ -505,16 +505,16 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QColor, color);
-        QCOMPARE(KTWebViewController::pageBackgroundColor(text), color);
+        QCOMPARE(KTWebPageRules::pageBackgroundColor(text), color);
     }
 
     void viewportRules()
     {
-        QVERIFY(KTWebViewController::pageWidthIsDynamic("width = device-width"));
-        QVERIFY(KTWebViewController::pageWidthIsDynamic("User-Scalable=NO"));
-        QVERIFY(KTWebViewController::pageWidthIsDynamic("initial-scale=1.0"));
-        QVERIFY(!KTWebViewController::pageWidthIsDynamic("width=980"));
-        QVERIFY(!KTWebViewController::pageWidthIsDynamic(""));
+        QVERIFY(KTWebPageRules::pageWidthIsDynamic("width = device-width"));
+        QVERIFY(KTWebPageRules::pageWidthIsDynamic("User-Scalable=NO"));
+        QVERIFY(KTWebPageRules::pageWidthIsDynamic("initial-scale=1.0"));
+        QVERIFY(!KTWebPageRules::pageWidthIsDynamic("width=980"));
+        QVERIFY(!KTWebPageRules::pageWidthIsDynamic(""));
     }
 
     void aSecondRotationWaitsForTheFirst()

@@ -193,6 +193,8 @@ private slots:
         QTest::newRow("message missing") << R"({"status":"1"})" << false << "";
         QTest::newRow("refused") << R"({"status":"0","message":"请选择一项"})" << true << "请选择一项";
         QTest::newRow("status missing") << R"({"message":"x"})" << true << "x";
+        // A status is its number or that number's text, never a truth value.
+        QTest::newRow("status true") << R"({"status":true,"message":"x"})" << true << "x";
         QTest::newRow("empty answer") << "" << false << "";
         QTest::newRow("not JSON") << "undefined" << false << "";
         QTest::newRow("an array") << R"([{"status":"1"}])" << false << "";

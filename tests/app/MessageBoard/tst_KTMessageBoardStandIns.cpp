@@ -1,13 +1,11 @@
-#include "MessageBoard/KTStandInScreen.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
-#include "UserCenter/KTGetPackage.h"
+#include "Shop/KTGetPackage.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/Window.h"
 #include "support/AppFixture.h"
 #include "support/TestRegistry.h"
@@ -90,24 +88,6 @@ private slots:
         push(pushed);
         back(pushed);
         QCOMPARE(m_nav->topViewController(), m_root.data());
-    }
-
-    void registeredByNameUnlessAFinishedScreenTookIt()
-    {
-        kit::ScreenFactory::unregisterClass("KTGetPackage");
-        kit::ScreenFactory::registerStub("KTTopicDetail");
-        KTRegisterBoardStandInScreens();
-        std::unique_ptr<kit::ViewController> package(kit::ScreenFactory::create("KTGetPackage"));
-        QVERIFY(qobject_cast<KTGetPackage*>(package.get()));
-        std::unique_ptr<kit::ViewController> topic(kit::ScreenFactory::create("KTTopicDetail"));
-        QVERIFY(!qobject_cast<KTTopicDetail*>(topic.get()));
-        kit::ScreenFactory::unregisterClass("KTTopicDetail");
-        KTRegisterBoardStandInScreens();
-        for (const char* name :
-             {"KTReleaseMessage", "KTUserComment", "KTUserReleaseMessage", "KTTopicDetail"}) {
-            std::unique_ptr<kit::ViewController> screen(kit::ScreenFactory::create(name));
-            QCOMPARE(screen ? screen->className() : QString(), QString(name));
-        }
     }
 };
 

@@ -4,7 +4,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTNotificationNames.h"
 #include "MessageBoard/KTMessageBoard.h"
-#include "UserCenter/KTGetPackage.h"
+#include "Shop/KTGetPackage.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/location/Geocoder.h"

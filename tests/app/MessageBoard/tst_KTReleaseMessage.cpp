@@ -130,7 +130,7 @@ private slots:
         QFETCH(double, offset);
         env->open(1, "31", "最爱的季节", withForm ? fixtures::composerTemplateAddress() : QString(""));
         composer()->setSelectPhotoArray(ComposerEnvironment::photos(photos));
-        composer()->settingButtonImage();
+        composer()->photos()->settingButtonImage();
         composer()->updateWantSayBgFrame();
         env->form()->setScriptAnswer("getkeyboard();", answer);
         // The keyboard shows for the form's field (as a field of the page would).
@@ -339,7 +339,7 @@ private slots:
             QVERIFY(composer()->isWaitingForForm());
             // A second tap while waiting does nothing.
             composer()->onClickRightButtonItem();
-            env->clock.advance(KTReleaseMessage::kFormAnswerTimeout + 0.1);
+            env->clock.advance(KTComposerTopic::kFormAnswerTimeout + 0.1);
         } else {
             composer()->onClickRightButtonItem();
             QVERIFY(composer()->isWaitingForForm());

@@ -26,7 +26,7 @@ class TestKTReleaseMessagePhotos : public QObject {
     void setPhotos(int count)
     {
         composer()->setSelectPhotoArray(ComposerEnvironment::photos(count));
-        composer()->settingButtonImage();
+        composer()->photos()->settingButtonImage();
         composer()->updateWantSayBgFrame();
     }
     QList<int> shownSlots()
@@ -94,7 +94,7 @@ private slots:
             QCOMPARE(sheet()->otherButtons().at(0)->currentTitle(), QString("拍照"));
             QCOMPARE(sheet()->otherButtons().at(1)->currentTitle(), QString("从相册选择"));
             // The album may add what is left.
-            composer()->KTActionSheet_clickedButtonAtIndex(sheet(), 1);
+            composer()->photos()->KTActionSheet_clickedButtonAtIndex(sheet(), 1);
             env->clock.advance(1);
             auto* album = qobject_cast<kit::AlbumPicker*>(presented());
             QVERIFY(album);
@@ -108,7 +108,7 @@ private slots:
     {
         env->open();
         setPhotos(7);
-        composer()->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
+        composer()->photos()->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
         env->clock.advance(1);
         auto* album = qobject_cast<kit::AlbumPicker*>(presented());
         QVERIFY(album);
@@ -122,11 +122,11 @@ private slots:
         QCOMPARE(composer()->wantSayBg()->frame().top(), 242.0);
 
         // Whatever a picker delivers, the post never holds more than nine.
-        composer()->albumPickerDidFinishPicking(nullptr, ComposerEnvironment::photos(3), {});
+        composer()->photos()->albumPickerDidFinishPicking(nullptr, ComposerEnvironment::photos(3), {});
         QCOMPARE(composer()->selectPhotoArray().size(), 9);
 
         setPhotos(2);
-        composer()->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
+        composer()->photos()->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
         env->clock.advance(1);
         qobject_cast<kit::AlbumPicker*>(presented())->cancel();
         env->clock.advance(1);
@@ -138,7 +138,7 @@ private slots:
     {
         env->open();
         // No camera: the notice, and no picker.
-        composer()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        composer()->photos()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->settle();
         KTAlertView* notice = env->dialog(12345);
         QVERIFY(notice);
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(!env->dialog(12345));
 
         kit::ImagePicker::setCameraAvailabilityProvider([] { return true; });
-        composer()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        composer()->photos()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->clock.advance(1);
         auto* camera = qobject_cast<kit::ImagePicker*>(presented());
         QVERIFY(camera);
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!presented());
         QVERIFY(composer()->selectPhotoArray().isEmpty());
 
-        composer()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
+        composer()->photos()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
         env->clock.advance(1);
         qobject_cast<kit::ImagePicker*>(presented())->pickImage(QImage(40, 30, QImage::Format_RGB32));
         // The slots follow once the camera has closed.

@@ -23,11 +23,11 @@ class TestKTReleaseMessageTopic : public QObject {
     std::unique_ptr<ComposerEnvironment> env;
 
     KTReleaseMessage* composer() { return env->composer; }
-    QString recommendedTitle() { return composer()->recommentedTitle()->titleLabel()->text(); }
-    QString joined() { return composer()->joinTopic()->text(); }
+    QString recommendedTitle() { return composer()->topic()->recommentedTitle()->titleLabel()->text(); }
+    QString joined() { return composer()->topic()->joinTopic()->text(); }
     bool showsTopic()
     {
-        return !composer()->deleteJoinTopic()->isHidden() && composer()->recommendedView()->isHidden();
+        return !composer()->topic()->deleteJoinTopic()->isHidden() && composer()->topic()->recommendedView()->isHidden();
     }
     double formHeight() { return composer()->joinTopicWeb()->frame().height(); }
     QString topicList() { return ComposerEnvironment::community("getTopicList"); }
@@ -35,7 +35,7 @@ class TestKTReleaseMessageTopic : public QObject {
 
     KTSelectHotTopic* openChooser()
     {
-        ComposerEnvironment::tap(composer()->recommentedMore());
+        ComposerEnvironment::tap(composer()->topic()->recommentedMore());
         env->clock.advance(1);
         auto* chooser = qobject_cast<KTSelectHotTopic*>(env->nav->topViewController());
         if (chooser)
@@ -71,16 +71,16 @@ private slots:
         QCOMPARE(formHeight(), 0.0);
         QVERIFY(env->form()->loadedRequests().isEmpty());
         // Taking it: the topic, its form 120 points high, a block that grows by as much.
-        ComposerEnvironment::tap(composer()->recommentedTitle());
+        ComposerEnvironment::tap(composer()->topic()->recommentedTitle());
         QCOMPARE(composer()->topicId(), QString("31"));
         QCOMPARE(joined(), QString("参与话题:#最爱的季节"));
         QVERIFY(showsTopic());
         QCOMPARE(formHeight(), 120.0);
-        QCOMPARE(composer()->joinTopicWeb()->frame().top(), composer()->joinTopic()->frame().bottom());
+        QCOMPARE(composer()->joinTopicWeb()->frame().top(), composer()->topic()->joinTopic()->frame().bottom());
         QCOMPARE(composer()->wantSayBg()->frame(), QRectF(0, 86, 320, 115 + 120));
         QCOMPARE(env->form()->loadedRequests(), QList<QUrl>{QUrl(fixtures::composerTemplateAddress())});
         // Removed: back to the recommended row, the form folded away and never asked again.
-        ComposerEnvironment::tap(composer()->deleteJoinTopic());
+        ComposerEnvironment::tap(composer()->topic()->deleteJoinTopic());
         QCOMPARE(composer()->topicId(), QString(""));
         QVERIFY(!showsTopic());
         QCOMPARE(recommendedTitle(), QString("推荐话题:#最爱的季节"));
@@ -111,10 +111,10 @@ private slots:
         env->communityServer.waitForRequest(topicList());
         env->communityServer.release();
         QVERIFY(waitForAnswers([this] { env->settle(); }));
-        QVERIFY(composer()->hasRecommentedDic());
+        QVERIFY(composer()->topic()->hasRecommentedDic());
         QCOMPARE(recommendedTitle(), QString("推荐话题:"));
         QCOMPARE(joined(), QString("参与话题:#最爱的季节"));
-        ComposerEnvironment::tap(composer()->deleteJoinTopic());
+        ComposerEnvironment::tap(composer()->topic()->deleteJoinTopic());
         QCOMPARE(recommendedTitle(), QString("推荐话题:#身边的美食"));
     }
 
@@ -132,11 +132,11 @@ private slots:
         QFETCH(Reply, reply);
         env->communityServer.on(topicList(), reply);
         env->open(1, "33", "周末去哪儿", QString(""));
-        QVERIFY(!composer()->hasRecommentedDic());
-        ComposerEnvironment::tap(composer()->deleteJoinTopic());
+        QVERIFY(!composer()->topic()->hasRecommentedDic());
+        ComposerEnvironment::tap(composer()->topic()->deleteJoinTopic());
         QCOMPARE(recommendedTitle(), QString("推荐话题:"));
         // Nothing to take.
-        ComposerEnvironment::tap(composer()->recommentedTitle());
+        ComposerEnvironment::tap(composer()->topic()->recommentedTitle());
         QCOMPARE(composer()->topicName(), QString(""));
         QVERIFY(!showsTopic());
         QVERIFY(env->toasts(composer()->viewBg()).isEmpty());
@@ -161,7 +161,7 @@ private slots:
         QFETCH(bool, loaded);
         env->open();
         composer()->setSelectPhotoArray(ComposerEnvironment::photos(4));
-        composer()->chooseTopic("最爱的季节", "31", address);
+        composer()->topic()->chooseTopic("最爱的季节", "31", address);
         QCOMPARE(formHeight(), form);
         QCOMPARE(composer()->wantSayBg()->frame(), QRectF(0, 164, 320, 115 + form));
         QCOMPARE(env->form()->loadedRequests().size(), loaded ? 1 : 0);

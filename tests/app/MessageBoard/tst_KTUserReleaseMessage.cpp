@@ -12,7 +12,7 @@
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "MessageBoard/KTUserReleaseTableCell.h"
 #include "Post/KTPostActions.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/net/Reachability.h"
 #include "kit/ui/Button.h"

@@ -1,5 +1,5 @@
 #include "Common/KTAccessNetInfo.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "Common/KTChatMessgeExt.h"
 #include "kit/core/Clock.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/Messaging.h"

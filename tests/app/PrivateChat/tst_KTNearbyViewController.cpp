@@ -4,7 +4,7 @@
 #include "Common/KTUtility.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
 #include "PrivateChat/SubClass/KTNearbyViewController.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"

@@ -13,7 +13,7 @@
 #include "PrivateChat/SubClass/KTChatListModel.h"
 #include "PrivateChat/SubClass/KTContactsCell.h"
 #include "PrivateChat/SubClass/KTContactsModel.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Button.h"

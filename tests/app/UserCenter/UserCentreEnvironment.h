@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommerceEnvironment.h"
+#include "support/CommerceEnvironment.h"
 
 #include <QStringList>
 

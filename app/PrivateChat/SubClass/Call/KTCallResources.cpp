@@ -1,6 +1,6 @@
 #include "PrivateChat/SubClass/Call/KTCallResources.h"
 
-#include "MessageBoard/KTBoardResources.h"
+#include "Common/KTBoardResources.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "ChatMessageFormatter.h"
 
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "Common/KTChatMessgeExt.h"
 #include "PrivateChat/Common/NSDate+Category.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageModelManager.h"
 #include "kit/core/Log.h"

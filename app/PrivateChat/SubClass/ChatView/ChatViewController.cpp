@@ -4,25 +4,24 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
-#include "KTChatMemento.h"
+#include "Common/UIViewController+HUD.h"
+#include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
-#include "PrivateChat/Common/Custom/XHMessageTextView.h"
-#include "kit/core/Log.h"
+#include "Common/KTChatMessgeExt.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/BarButtonItem.h"
-#include "kit/ui/Color.h"
-#include "kit/ui/EditMenu.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/Toast.h"
-
-#include <QJsonObject>
+#include "kit/ui/UrlOpener.h"
 
 namespace {
 
@@ -31,17 +30,22 @@ kit::ChatManager* chatManager()
     return kit::Messaging::sharedInstance().chatManager();
 }
 
-QColor chatBackground()
-{
-    return kit::Color::rgb(248, 248, 248);
-}
-
 }  // namespace
 
 ChatViewController::ChatViewController(const QString& chatter, qint64 conversationType, QObject* parent)
     : KTViewController(parent), m_chatter(chatter), m_conversationType(conversationType)
 {
-    setUpConversation();
+    const auto type =
+        kit::MessageType(m_conversationType == 1 || m_conversationType == 2 ? m_conversationType : 0);
+    m_conversation = chatManager()->conversationForChatter(m_chatter, type);
+    if (m_conversation)
+        m_conversation->markAllMessagesAsRead(true);
+    m_list = std::make_unique<KTChatMessageList>(m_chatter, isChatGroup(), m_conversation, this);
+    m_outbox = std::make_unique<KTChatOutbox>(m_chatter, m_conversationType, this, m_list.get());
+    m_receipts =
+        std::make_unique<KTChatReceipts>(m_chatter, m_conversationType, m_conversation, m_list.get(), this);
+    m_playback = std::make_unique<KTChatPlayback>(m_list.get(), this);
+    wireTaps();
 }
 
 ChatViewController::ChatViewController(const QString& chatter, bool isGroup, QObject* parent)
@@ -49,42 +53,32 @@ ChatViewController::ChatViewController(const QString& chatter, bool isGroup, QOb
 {
 }
 
-void ChatViewController::setUpConversation()
-{
-    m_isPlayingAudio = false;
-    const auto type =
-        kit::MessageType(m_conversationType == 1 || m_conversationType == 2 ? m_conversationType : 0);
-    m_conversation = chatManager()->conversationForChatter(m_chatter, type);
-    if (m_conversation)
-        m_conversation->markAllMessagesAsRead(true);
-}
-
 ChatViewController::~ChatViewController()
 {
-    if (m_tableView) {
-        m_tableView->setDelegate(nullptr);
-        m_tableView->setDataSource(nullptr);
-    }
-    if (m_chatToolBar)
-        m_chatToolBar->setDelegate(nullptr);
-    auto& device = EMCDDeviceManager::sharedInstance();
-    if (device.delegate() == this) {
-        device.stopPlaying();
-        device.setDelegate(nullptr);
-    }
     kit::NotificationCenter::defaultCenter().removeObserver(this);
     chatManager()->removeDelegate(this);
-    if (auto* calls = kit::Messaging::sharedInstance().callManager())
-        calls->removeDelegate(this);
-    if (m_conversationType == 2 && !m_isKicked) {
-        const QString room = m_chatter;
-        chatManager()->asyncLeaveChatroom(room, [room](const kit::ChatroomPtr&, const kit::OptionalError&) {
-            chatManager()->removeConversationByChatter(room, true, true);
-        });
-    }
-    // Queued jobs still run; their results go nowhere once the queue is gone.
-    m_messageQueue.reset();
-    delete m_menuController;
+    // Each object goes before those it uses.
+    m_input.reset();
+    m_playback.reset();
+    m_receipts.reset();
+    m_outbox.reset();
+    m_list.reset();
+}
+
+void ChatViewController::wireTaps()
+{
+    KTChatMessageList* list = m_list.get();
+    KTChatPlayback* playback = m_playback.get();
+    connect(list, &KTChatMessageList::avatarTapped, this, &ChatViewController::chatHeadImagePressed);
+    connect(list, &KTChatMessageList::linkTapped, this, &ChatViewController::chatTextCellUrlPressed);
+    connect(list, &KTChatMessageList::locationTapped, this,
+            &ChatViewController::chatLocationCellBubblePressed);
+    connect(list, &KTChatMessageList::voiceTapped, playback, &KTChatPlayback::chatAudioCellBubblePressed);
+    connect(list, &KTChatMessageList::imageTapped, playback, &KTChatPlayback::chatImageCellBubblePressed);
+    connect(list, &KTChatMessageList::videoTapped, playback, &KTChatPlayback::chatVideoCellPressed);
+    connect(list, &KTChatMessageList::resendTapped, m_outbox.get(), &KTChatOutbox::resend);
+    connect(list, &KTChatMessageList::dragEnded, this, &ChatViewController::keyBoardHidden);
+    connect(playback, &KTChatPlayback::opened, m_receipts.get(), &KTChatReceipts::acknowledgeOpened);
 }
 
 QString ChatViewController::officialAccountUUID()
@@ -92,29 +86,50 @@ QString ChatViewController::officialAccountUUID()
     return kit::Settings::value(KTSettingKeys::kKTOfficialUserID);
 }
 
+ChatIdentity ChatViewController::chatIdentity() const
+{
+    const auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
+    ChatIdentity id;
+    id.ownId = session.imcloudid();
+    id.ownNickname = session.nickname();
+    id.ownAvatar = session.avatar();
+    const auto& ext = m_outbox->messageExt();
+    if (ChatViewControllerDelegate* delegate = m_delelgate.get()) {
+        id.knowsPeer = true;
+        id.peerNickname = delegate->nickNameWithChatter(m_chatter);
+        id.peerAvatar = delegate->avatarWithChatter(m_chatter);
+    } else if (ext && ext->contains(CHAT_TO_NICKNAME)) {
+        // Opened from a person's page: the nickname and picture the page handed over, so
+        // the peer looks as they do everywhere else.
+        id.knowsPeer = true;
+        id.peerNickname = ext->value(CHAT_TO_NICKNAME).toString();
+        id.peerAvatar = ext->value(CHAT_TO_AVATAR).toString();
+    }
+    return id;
+}
+
 void ChatViewController::viewDidLoad()
 {
     KTViewController::viewDidLoad();
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(this, kit::UIApplicationDidBecomeActiveNotification,
-                       [this](const kit::Notification&) { reloadData(); });
-    view()->setBackgroundColor(chatBackground());
+                       [this](const kit::Notification&) { m_list->reloadData(); });
+    view()->setBackgroundColor(KTStyle::chatBackground());
     setEdgesForExtendedLayout(kit::RectEdgeNone);
-    EMCDDeviceManager::sharedInstance().setDelegate(this);
+    m_playback->start();
     chatManager()->removeDelegate(this);
     chatManager()->addDelegate(this, kit::DelegateQueue::Main);
-    if (auto* calls = kit::Messaging::sharedInstance().callManager()) {
-        calls->removeDelegate(this);
-        calls->addDelegate(this);
-    }
+    m_receipts->start();
     center.addObserver(this, QStringLiteral("RemoveAllMessages"),
-                       [this](const kit::Notification& n) { removeAllMessages(&n); });
+                       [this](const kit::Notification& n) { m_list->removeAllMessages(&n); });
     center.addObserver(this, QStringLiteral("ExitGroup"), [this](const kit::Notification&) { exitGroup(); });
     center.addObserver(this, QStringLiteral("insertCallMessage"),
-                       [this](const kit::Notification& n) { insertCallMessage(n); });
+                       [this](const kit::Notification& n) { m_receipts->insertCallMessage(n); });
     center.addObserver(this, QStringLiteral("applicationDidEnterBackground"),
-                       [this](const kit::Notification&) { applicationDidEnterBackground(); });
-    m_messageQueue = std::make_unique<kit::SerialQueue>(QStringLiteral("chat messages"));
+                       [this](const kit::Notification&) {
+                           input()->cancelRecording();
+                           m_receipts->markAllAsRead();
+                       });
 
     m_isScrollToBottom = true;
     navigationItem()->setLeftBarButtonItem(
@@ -124,22 +139,18 @@ void ChatViewController::viewDidLoad()
     view()->addSubview(tableView());
     view()->addSubview(chatToolBar());
     chatToolBar()->show();
-    if (auto* more = qobject_cast<DXChatBarMoreView*>(chatToolBar()->moreView()))
-        more->setDelegate(this);
 
     auto* tap = new kit::TapGestureRecognizer(this);
     tap->setCancelsTouchesInView(false);
     tap->addTarget(this, &ChatViewController::keyBoardHidden);
     kit::addGestureRecognizer(view(), tap);
 
-    loadMoreMessagesFrom(kNewestPage, kPageSize, false);
+    m_list->start();
 
     center.addObserver(this, QStringLiteral("callOutWithChatter"),
                        [this](const kit::Notification& n) { handleCallNotification(n); });
     center.addObserver(this, QStringLiteral("callControllerClose"),
                        [this](const kit::Notification& n) { handleCallNotification(n); });
-    if (m_conversationType == 2)
-        joinChatroom(m_chatter);
 }
 
 kit::TableView* ChatViewController::tableView()
@@ -150,23 +161,17 @@ kit::TableView* ChatViewController::tableView()
             QRectF(0, 0, bounds.width(), bounds.height() - DXMessageToolBar::defaultHeight()),
             kit::TableView::Plain);
         m_tableView->setAutoresizingMask(kit::View::FlexibleWidth | kit::View::FlexibleHeight);
-        m_tableView->setDelegate(this);
-        m_tableView->setDataSource(this);
-        m_tableView->setBackgroundColor(chatBackground());
+        m_tableView->setBackgroundColor(KTStyle::chatBackground());
         auto* footer = new kit::View;
         footer->setFrame(QRectF());
         m_tableView->setTableFooterView(footer);
         m_tableView->setSeparatorStyle(kit::TableView::SeparatorNone);
-        auto* press = new kit::LongPressGestureRecognizer(this);
-        press->setMinimumPressDuration(0.5);
-        press->addTarget(this, &ChatViewController::handleLongPress);
-        kit::addGestureRecognizer(m_tableView, press);
+        m_list->setTable(m_tableView);
 
         // Pulling loads the page before the oldest message; the refresh ends at once.
         m_refreshView = new kit::RefreshHeader(
             [this] {
-                if (!m_messages.isEmpty() && !m_olderPageQueued)
-                    loadMoreMessagesFrom(m_messages.first()->timestamp(), kPageSize, true);
+                m_list->loadOlderPage();
                 if (m_refreshView)
                     m_refreshView->endRefreshing();
             },
@@ -186,44 +191,34 @@ DXMessageToolBar* ChatViewController::chatToolBar()
         const double height = DXMessageToolBar::defaultHeight();
         m_chatToolBar = new DXMessageToolBar(QRectF(0, bounds.height() - height, bounds.width(), height));
         m_chatToolBar->setAutoresizingMask(kit::View::FlexibleTopMargin | kit::View::FlexibleRightMargin);
-        m_chatToolBar->setDelegate(this);
         auto* more = new DXChatBarMoreView(
             QRectF(0, DXMessageToolBar::kStripHeight, m_chatToolBar->frame().width(), 80),
             isChatGroup() ? 1 : 0);
-        more->setBackgroundColor(kit::Color::rgb(240, 242, 247));
+        more->setBackgroundColor(KTStyle::chatMorePanelBackground());
         more->setAutoresizingMask(kit::View::FlexibleTopMargin);
         m_chatToolBar->setMoreView(more);
+        m_input = std::make_unique<KTChatInput>(m_chatter, m_chatToolBar, m_outbox.get(), m_list.get(), this);
     }
     return m_chatToolBar;
 }
 
-kit::ImagePicker* ChatViewController::imagePicker()
+KTChatInput* ChatViewController::input()
 {
-    if (!m_imagePicker) {
-        m_imagePicker = new kit::ImagePicker(this);
-        m_imagePicker->setModalPresentationStyle(kit::ModalPresentationOverFullScreen);
-        m_imagePicker->setDelegate(this);
-    }
-    return m_imagePicker;
+    chatToolBar();
+    return m_input.get();
 }
 
 void ChatViewController::viewWillAppear(bool animated)
 {
     KTViewController::viewWillAppear(animated);
-    m_chatMessageMeme.clear();
-    if (!m_chatter.isEmpty()) {
-        const QString draft = KTChatMemento::draftForChatter(m_chatter);
-        chatToolBar()->inputTextView()->setText(draft);
-        m_chatMessageMeme = draft;
-    }
-    m_defriendStatus = 0;
-    m_chatStatus = 1;
+    input()->restoreDraft();
+    m_outbox->setPeerStatus(0, 1);
     if (!m_chatterUUID.isEmpty() && m_chatterUUID == officialAccountUUID())
         chatToolBar()->setHidden(true);  // the official account's chat is read-only
     else
         requestPeerStatus();
     if (m_isScrollToBottom)
-        scrollViewToBottom(false);
+        m_list->scrollViewToBottom(false);
     else
         m_isScrollToBottom = true;
     setIsInvisible(false);
@@ -251,9 +246,9 @@ void ChatViewController::requestPeerStatus()
             }
             if (!answer.isSuccess())
                 return;
-            m_defriendStatus = kit::intValue(answer.value(QStringLiteral("isdefriend")));
-            m_chatStatus = kit::intValue(answer.value(QStringLiteral("chat_status")));
-            if (m_chatStatus == -2) {
+            const int chatStatus = kit::intValue(answer.value(QStringLiteral("chat_status")));
+            m_outbox->setPeerStatus(kit::intValue(answer.value(QStringLiteral("isdefriend"))), chatStatus);
+            if (chatStatus == -2) {
                 const QJsonObject punish = answer.value(QStringLiteral("punish")).toObject();
                 reloadDataFailMsg(punish.value(QStringLiteral("msg")).toString());
             }
@@ -262,17 +257,17 @@ void ChatViewController::requestPeerStatus()
         this);
 }
 
+void ChatViewController::reloadDataFailMsg(const QString& text)
+{
+    auto* box = new KTAlertView(view()->bounds(), text, 2);
+    box->show(view(), [] {});
+}
+
 void ChatViewController::viewWillDisappear(bool animated)
 {
     KTViewController::viewWillDisappear(animated);
-    if (!m_chatter.isEmpty()) {
-        if (!m_chatMessageMeme.isEmpty())
-            KTChatMemento::setDraft(m_chatMessageMeme, m_chatter);
-        else
-            KTChatMemento::removeDraft(m_chatter);
-    }
-    if (m_conversation)
-        m_conversation->markAllMessagesAsRead(true);
+    input()->keepDraft();
+    m_receipts->markAllAsRead();
     EMCDDeviceManager::sharedInstance().disableProximitySensor();
     setIsInvisible(true);
     tableView()->reloadData();
@@ -281,11 +276,8 @@ void ChatViewController::viewWillDisappear(bool animated)
 void ChatViewController::setIsInvisible(bool isInvisible)
 {
     m_isInvisible = isInvisible;
-    if (isInvisible)
-        return;
-    ackMessages(m_messages, false);
-    if (m_conversation)
-        m_conversation->markAllMessagesAsRead(true);
+    if (!isInvisible)
+        m_receipts->cameToFront();
 }
 
 void ChatViewController::handleCallNotification(const kit::Notification& notification)
@@ -302,12 +294,6 @@ void ChatViewController::back()
         nav->popViewControllerAnimated(true);
 }
 
-void ChatViewController::hideImagePicker()
-{
-    imagePicker()->dismissViewControllerAnimated(true);
-    setIsInvisible(false);
-}
-
 void ChatViewController::getKTAlertViewContentText(const QString& text)
 {
     keyBoardHidden();
@@ -320,8 +306,59 @@ void ChatViewController::keyBoardHidden()
         m_chatToolBar->endEditing(true);
 }
 
-QUrl ChatViewController::convert2Mp4(const QUrl& movieURL)
+void ChatViewController::chatHint(const QString& text, bool overInputBar)
 {
-    KT_LOG(QStringLiteral("no exporter for %1").arg(movieURL.fileName()));
-    return {};
+    if (overInputBar)
+        UIViewControllerHUD::showHint(this, text, 50 - chatToolBar()->frame().height());
+    else
+        UIViewControllerHUD::showHint(this, text);
+}
+
+void ChatViewController::chatHeadImagePressed(const MessageModelPtr& model)
+{
+    if (!model)
+        return;
+    QString uuid;
+    bool notAllowChat = false;
+    if (model->isSender) {
+        uuid = KTAccessNetInfo::shareKTAccessNetInfo().uuid();
+    } else {
+        if (m_chatterUUID == officialAccountUUID())
+            return;
+        uuid = m_chatterUUID;
+        notAllowChat = true;
+    }
+    auto* page = qobject_cast<KTUserInfo*>(kit::ScreenFactory::create(QStringLiteral("KTUserInfo")));
+    if (!page)
+        return;
+    page->setUUID(uuid);
+    if (notAllowChat)
+        page->setIsNotAllowChat(true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(page, true);
+}
+
+void ChatViewController::chatTextCellUrlPressed(const QUrl& url)
+{
+    // The opener takes http and https only.
+    if (!url.isEmpty())
+        kit::UrlOpener::openURL(url);
+}
+
+void ChatViewController::chatLocationCellBubblePressed(const MessageModelPtr& model)
+{
+    if (!model)
+        return;
+    m_isScrollToBottom = false;
+    auto* location = new LocationViewController(kit::Coordinate{model->latitude, model->longitude});
+    if (auto* nav = navigationController())
+        nav->pushViewController(location, true);
+}
+
+void ChatViewController::exitGroup()
+{
+    if (auto* nav = navigationController()) {
+        nav->popToViewController(this, false);
+        nav->popViewControllerAnimated(true);
+    }
 }

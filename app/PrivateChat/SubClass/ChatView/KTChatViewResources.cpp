@@ -1,7 +1,7 @@
 #include "PrivateChat/SubClass/ChatView/KTChatViewResources.h"
 
+#include "Common/KTBoardResources.h"
 #include "Common/KTCommonResources.h"
-#include "MessageBoard/KTBoardResources.h"
 
 #include <QtGlobal>
 

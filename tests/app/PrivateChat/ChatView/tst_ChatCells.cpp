@@ -35,6 +35,7 @@ EMChatViewCell* makeCell(EventRecorder& screen, const MessageModelPtr& model, do
 {
     auto* cell = new EMChatViewCell(model, EMChatViewBaseCell::cellIdentifierForMessageModel(model));
     screen.addSubview(cell);
+    screen.listen(cell);
     cell->setFrame(QRectF(0, 0, width, EMChatViewCell::tableView(nullptr, {}, model)));
     cell->setMessageModel(model);
     cell->layoutSubviews();
@@ -232,7 +233,7 @@ private slots:
         QVERIFY(screen->events.isEmpty());
         tap(bubble, pointOf(1));
         clock->advance(1);
-        QCOMPARE(screen->names(), QStringList{kRouterEventTextURLTapEventName});
+        QCOMPARE(screen->names(), QStringList{"link"});
         QCOMPARE(screen->events[0].second.value("url").toUrl(), QUrl("http://example.com/a"));
         QCOMPARE(modelIn(screen->events[0].second), model.get());
     }
@@ -275,7 +276,7 @@ private slots:
 
         tap(bubble, {30, 20});
         clock->advance(1);
-        QCOMPARE(screen->names(), QStringList{kRouterEventAudioBubbleTapEventName});
+        QCOMPARE(screen->names(), QStringList{"voice"});
     }
 
     void videoBubbleButtonAndPicture()
@@ -289,14 +290,13 @@ private slots:
         clock->advance(1);
         tap(bubble, {25, 15});
         clock->advance(1);
-        QCOMPARE(screen->names(),
-                 (QStringList{kRouterEventChatCellVideoTapEventName, kRouterEventImageBubbleTapEventName}));
+        QCOMPARE(screen->names(), (QStringList{"video", "image"}));
 
         auto location = chatModel(4, false);
         auto* locationCell = makeCell(*screen, location);
         tap(locationCell->bubbleView(), {40, 40});
         clock->advance(1);
-        QCOMPARE(screen->names().last(), kRouterEventLocationBubbleTapEventName);
+        QCOMPARE(screen->names().last(), "location");
     }
 
     void statusAreaFollowsTheDeliveryState_data()
@@ -359,8 +359,8 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(window.findChildren<KTAlertView*>().isEmpty());
         }
-        QCOMPARE(screen->names(), QStringList{kResendButtonTapEventName});
-        QCOMPARE(screen->events[0].second.value(kShouldResendCell).value<QObject*>(), cell);
+        QCOMPARE(screen->names(), QStringList{"resend"});
+        QCOMPARE(modelIn(screen->events[0].second), model.get());
     }
 
     void avatarTapCarriesTheCurrentModel()
@@ -371,7 +371,7 @@ private slots:
         cell->setMessageModel(second);  // reused for another message of the same side and kind
         tap(cell->headImageView(), {20, 20});
         clock->advance(1);
-        QCOMPARE(screen->names(), QStringList{kRouterEventChatHeadImageTapEventName});
+        QCOMPARE(screen->names(), QStringList{"avatar"});
         QCOMPARE(modelIn(screen->events[0].second), second.get());
     }
 

@@ -2,12 +2,17 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "KTScreens.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatAudioBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatLocationBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatVideoBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/media/AudioPlayer.h"
@@ -33,6 +38,48 @@ namespace {
 const QString kLookup = QStringLiteral("/app/wifi/user/getchatuserinfo");
 
 }  // namespace
+
+bool tapRow(ChatViewController* screen, const MessageModelPtr& model, RowTap tap, const QUrl& url)
+{
+    const auto row = model ? screen->list()->rowOfMessage(model->messageId()) : std::nullopt;
+    auto* cell =
+        row ? qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row})) : nullptr;
+    if (!cell)
+        return false;
+    EMChatBaseBubbleView* bubble = cell->bubbleView();
+    switch (tap) {
+        case RowTap::Avatar:
+            emit cell->avatarTapped(model);
+            return true;
+        case RowTap::Resend:
+            emit cell->resendTapped(cell->messageModel());
+            return true;
+        case RowTap::Bubble:
+            emit bubble->bubbleTapped(model);
+            return true;
+        case RowTap::Link:
+            if (auto* text = qobject_cast<EMChatTextBubbleView*>(bubble))
+                emit text->linkTapped(url, model);
+            return qobject_cast<EMChatTextBubbleView*>(bubble);
+        case RowTap::Voice:
+            if (auto* voice = qobject_cast<EMChatAudioBubbleView*>(bubble))
+                emit voice->voiceTapped(model);
+            return qobject_cast<EMChatAudioBubbleView*>(bubble);
+        case RowTap::Image:
+            if (auto* image = qobject_cast<EMChatImageBubbleView*>(bubble))
+                emit image->imageTapped(model);
+            return qobject_cast<EMChatImageBubbleView*>(bubble);
+        case RowTap::Video:
+            if (auto* video = qobject_cast<EMChatVideoBubbleView*>(bubble))
+                emit video->videoTapped(model);
+            return qobject_cast<EMChatVideoBubbleView*>(bubble);
+        case RowTap::Location:
+            if (auto* location = qobject_cast<EMChatLocationBubbleView*>(bubble))
+                emit location->locationTapped(model);
+            return qobject_cast<EMChatLocationBubbleView*>(bubble);
+    }
+    return false;
+}
 
 ConversationEnvironment::ConversationEnvironment(const QString& dataFolder)
 {
@@ -152,8 +199,8 @@ void ConversationEnvironment::settle()
 {
     for (int i = 0; i < 4; ++i) {
         clock.advance(0);
-        if (screen && screen->messageQueue())
-            screen->messageQueue()->flush();
+        if (screen && screen->list()->messageQueue())
+            screen->list()->messageQueue()->flush();
         QTest::qWait(0);
     }
     clock.advance(0);

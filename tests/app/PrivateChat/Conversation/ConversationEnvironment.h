@@ -15,6 +15,12 @@
 
 namespace kt::test {
 
+// A tap on a listed row, as the row's cell or bubble tells it.
+enum class RowTap { Link, Voice, Image, Video, Location, Avatar, Bubble, Resend };
+// Emits the tap from the cell the table shows for the row that lists `model`, so it
+// travels the way a user's does; false when the row has no cell of that kind on screen.
+bool tapRow(ChatViewController* screen, const MessageModelPtr& model, RowTap tap, const QUrl& url = QUrl());
+
 // A fresh app around one conversation: the app fixture, a virtual clock, the account
 // stand-in (its chat-user lookup answering "allowed" unless a test says otherwise), the
 // in-process messaging library logged in as "me_im", a signed-in session ("me", nickname
@@ -69,3 +75,4 @@ public:
 };
 
 }  // namespace kt::test
+Q_DECLARE_METATYPE(kt::test::RowTap)

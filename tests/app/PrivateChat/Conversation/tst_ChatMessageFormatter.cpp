@@ -1,5 +1,5 @@
+#include "Common/KTChatMessgeExt.h"
 #include "ConversationEnvironment.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatMessageFormatter.h"
 #include "kit/messaging/Messaging.h"
 #include "support/TestRegistry.h"

@@ -62,7 +62,7 @@ private slots:
         QVERIFY(amr.open(QIODevice::ReadOnly));
         QCOMPARE(amr.read(6), QByteArray("#!AMR\n"));
         env->settle();
-        QCOMPARE(screen->dataSource().last().model->type, 5);
+        QCOMPARE(screen->list()->dataSource().last().model->type, 5);
     }
 
     void aShortRecordingLocksTheButtonForASecond()
@@ -112,7 +112,7 @@ private slots:
         env->answerLookup(QJsonObject{{"Result", 0}, {"isdefriend", 1}, {"chat_status", 1}});
         env->nav->pushViewController(new kit::ViewController, false);
         env->nav->popViewControllerAnimated(false);
-        QTRY_COMPARE(screen->defriendStatus(), 1);
+        QTRY_COMPARE(screen->outbox()->defriendStatus(), 1);
         press();
         env->clock.advance(3);
         release();
@@ -122,7 +122,7 @@ private slots:
 
     void anAlbumPhotoGoesOut()
     {
-        screen->moreViewPhotoAction(nullptr);
+        screen->input()->moreViewPhotoAction(nullptr);
         env->settle();
         auto* picker = qobject_cast<kit::ImagePicker*>(screen->presentedViewController());
         QVERIFY(picker);
@@ -143,14 +143,14 @@ private slots:
     void theCameraOrACancelSendsNothing()
     {
         kit::ImagePicker::setCameraAvailabilityProvider([] { return false; });
-        screen->moreViewTakePicAction(nullptr);
+        screen->input()->moreViewTakePicAction(nullptr);
         env->settle();
         kit::ImagePicker::setCameraAvailabilityProvider({});
         QVERIFY(env->hints().contains("当前系统不支持拍照"));
         QVERIFY(!screen->presentedViewController());
         QVERIFY(!screen->isInvisible());
 
-        screen->moreViewPhotoAction(nullptr);
+        screen->input()->moreViewPhotoAction(nullptr);
         env->settle();
         auto* picker = qobject_cast<kit::ImagePicker*>(screen->presentedViewController());
         QVERIFY(picker);
@@ -163,13 +163,13 @@ private slots:
 
     void theLocationScreenAnswersTheScreen()
     {
-        screen->moreViewLocationAction(nullptr);
+        screen->input()->moreViewLocationAction(nullptr);
         env->clock.advance(1);
         env->settle();
         auto* location = qobject_cast<LocationViewController*>(env->nav->topViewController());
         QVERIFY(location);
         QVERIFY(location->isSendLocation());
-        QCOMPARE(location->delegate(), static_cast<LocationViewDelegate*>(screen));
+        QCOMPARE(location->delegate(), static_cast<LocationViewDelegate*>(screen->outbox()));
     }
 
     void theCallActionsPostTheirNotification()
@@ -178,8 +178,8 @@ private slots:
         QObject observer;
         kit::NotificationCenter::defaultCenter().addObserver(
             &observer, "callOutWithChatter", [&posted](const kit::Notification& n) { posted << n.userInfo; });
-        screen->moreViewAudioCallAction(nullptr);
-        screen->moreViewVideoCallAction(nullptr);
+        screen->input()->moreViewAudioCallAction(nullptr);
+        screen->input()->moreViewVideoCallAction(nullptr);
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted[0].value("chatter").toString(), QString::fromLatin1(Env::kPeer));
         QCOMPARE(posted[0].value("type").toInt(), 0);
@@ -191,18 +191,18 @@ private slots:
     void theListFollowsTheToolbar()
     {
         for (int i = 0; i < 12; ++i)
-            screen->sendTextMessage(QString::number(i));
+            screen->outbox()->sendTextMessage(QString::number(i));
         env->settle();
         const double viewHeight = screen->view()->frame().height();
-        screen->didChangeFrameToHeight(46 + 216);
+        screen->input()->didChangeFrameToHeight(46 + 216);
         env->clock.advance(0.3);
         env->settle();
         QCOMPARE(screen->tableView()->frame().bottom(), viewHeight - 262);
         // The last row ends on the list's bottom edge.
         kit::TableView* table = screen->tableView();
-        const QRectF last = table->rectForRowAtIndexPath({0, int(screen->dataSource().size()) - 1});
+        const QRectF last = table->rectForRowAtIndexPath({0, int(screen->list()->dataSource().size()) - 1});
         QCOMPARE(last.bottom(), table->contentOffset().y() + table->frame().height());
-        screen->didChangeFrameToHeight(46);
+        screen->input()->didChangeFrameToHeight(46);
         env->clock.advance(0.3);
         QCOMPARE(screen->tableView()->frame().bottom(), viewHeight - 46);
     }

@@ -50,10 +50,10 @@ private slots:
     {
         storeHistory(*env);
         ChatViewController* screen = env->open();
-        QCOMPARE(screen->messages().size(), 20);
-        QCOMPARE(texts(screen->messages()).first(), "25");
-        QCOMPARE(texts(screen->messages()).last(), "44");
-        QCOMPARE(screen->dataSource().size(), 40);
+        QCOMPARE(screen->list()->messages().size(), 20);
+        QCOMPARE(texts(screen->list()->messages()).first(), "25");
+        QCOMPARE(texts(screen->list()->messages()).last(), "44");
+        QCOMPARE(screen->list()->dataSource().size(), 40);
         const auto visible = screen->tableView()->indexPathsForVisibleRows();
         QVERIFY(!visible.isEmpty());
         QCOMPARE(visible.last().row, 39);
@@ -65,9 +65,9 @@ private slots:
         ChatViewController* screen = env->open();
         screen->refreshView()->beginRefreshing();
         env->settle();
-        QCOMPARE(screen->messages().size(), 40);
-        QCOMPARE(texts(screen->messages()).first(), "5");
-        QCOMPARE(screen->dataSource().size(), 80);
+        QCOMPARE(screen->list()->messages().size(), 40);
+        QCOMPARE(texts(screen->list()->messages()).first(), "5");
+        QCOMPARE(screen->list()->dataSource().size(), 80);
         // The newest row of the page stands at the top, the former first row right below it.
         QCOMPARE(firstVisibleRow(screen), 39);
         QCOMPARE(screen->tableView()->rectForRowAtIndexPath({0, 39}).top(),
@@ -76,11 +76,11 @@ private slots:
 
         screen->refreshView()->beginRefreshing();
         env->settle();
-        QCOMPARE(screen->messages().size(), 45);
+        QCOMPARE(screen->list()->messages().size(), 45);
         screen->refreshView()->beginRefreshing();
         env->settle();
-        QCOMPARE(screen->messages().size(), 45);
-        QCOMPARE(screen->dataSource().size(), 90);
+        QCOMPARE(screen->list()->messages().size(), 45);
+        QCOMPARE(screen->list()->dataSource().size(), 90);
         QVERIFY(!screen->refreshView()->isRefreshing());
     }
 
@@ -93,12 +93,12 @@ private slots:
         auto late =
             kit::InProcessChatManager::incoming(Env::kPeer, Env::kOwn, kit::MessageBody::text("late"));
         late->setTimestamp(qint64(Env::kNow * 1000));
-        screen->addMessage(late);
+        screen->list()->addMessage(late);
         env->nav->pushViewController(screen, false);
         env->settle();
-        QCOMPARE(texts(screen->messages()), (QStringList{"0", "1", "2", "late"}));
-        QCOMPARE(screen->dataSource().last().model->content, "late");
-        QCOMPARE(screen->dataSource().size(), 8);
+        QCOMPARE(texts(screen->list()->messages()), (QStringList{"0", "1", "2", "late"}));
+        QCOMPARE(screen->list()->dataSource().last().model->content, "late");
+        QCOMPARE(screen->list()->dataSource().size(), 8);
     }
 
     void aPageFetchesThumbnailsAndVoices()
@@ -113,9 +113,9 @@ private slots:
         env->chat().addRemoteFile("http://files/voice.amr", "#!AMR\n");
         env->storeBody(voice, Env::kNow - 30);
         ChatViewController* screen = env->open();
-        QCOMPARE(screen->messages().size(), 2);
+        QCOMPARE(screen->list()->messages().size(), 2);
         QTRY_VERIFY(env->hints().contains("缩略图获取失败!"));
-        QTRY_COMPARE(screen->messages().last()->firstBody()->attachmentDownloadStatus(),
+        QTRY_COMPARE(screen->list()->messages().last()->firstBody()->attachmentDownloadStatus(),
                      kit::DownloadStatus::Succeeded);
     }
 
@@ -125,8 +125,8 @@ private slots:
     {
         env->store("你好", Env::kNow - 60);
         ChatViewController* screen = env->open(false);
-        QCOMPARE(screen->dataSource().size(), 2);
-        const MessageModelPtr model = screen->dataSource().last().model;
+        QCOMPARE(screen->list()->dataSource().size(), 2);
+        const MessageModelPtr model = screen->list()->dataSource().last().model;
         QVERIFY(!model->isSender);
         QCOMPARE(model->headImageURL.toString(), "http://a/peer.png");
         QCOMPARE(model->nickName, "小明");
@@ -136,7 +136,7 @@ private slots:
     {
         env->store("欢迎", Env::kNow - 60);
         ChatViewController* screen = env->open(false, ChatViewController::officialAccountUUID());
-        QCOMPARE(screen->messages().size(), 1);
+        QCOMPARE(screen->list()->messages().size(), 1);
         QVERIFY(screen->chatToolBar()->isHidden());
         QVERIFY(waitForAnswers([this] { env->settle(); }));
         QVERIFY(env->account.requests("/app/wifi/user/getchatuserinfo").isEmpty());
@@ -211,14 +211,15 @@ private slots:
         QCOMPARE(env->notices(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(env->toasts(), toast.isEmpty() ? QStringList() : QStringList{toast});
         const int before = int(env->chat().sentMessages().size());
-        screen->didSendText("你好");
-        screen->imagePickerController(screen->imagePicker(), {{kit::UIImagePickerControllerOriginalImage,
-                                                               QImage(8, 8, QImage::Format_RGB32)}});
+        screen->input()->didSendText("你好");
+        screen->input()->imagePickerController(
+            screen->input()->imagePicker(),
+            {{kit::UIImagePickerControllerOriginalImage, QImage(8, 8, QImage::Format_RGB32)}});
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), before + (allowed ? 2 : 0));
         QCOMPARE(env->toasts().contains(kKTAlertViewString), !allowed);
         // A location goes out whatever the status says.
-        screen->sendLocationLatitude(31.2, 121.5, "上海");
+        screen->outbox()->sendLocationLatitude(31.2, 121.5, "上海");
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), before + (allowed ? 3 : 1));
     }
@@ -229,14 +230,14 @@ private slots:
             "/app/wifi/user/getchatuserinfo",
             Reply::hold(Reply::json(QJsonObject{{"Result", 0}, {"isdefriend", 1}, {"chat_status", 1}})));
         ChatViewController* screen = env->open();
-        screen->didSendText("先发");
+        screen->input()->didSendText("先发");
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), 1);
         env->account.waitForRequest("/app/wifi/user/getchatuserinfo");
         QTRY_COMPARE(env->account.heldCount(), 1);
         env->account.release();
-        QTRY_COMPARE(screen->defriendStatus(), 1);
-        screen->didSendText("后发");
+        QTRY_COMPARE(screen->outbox()->defriendStatus(), 1);
+        screen->input()->didSendText("后发");
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), 1);
     }
@@ -300,27 +301,27 @@ private slots:
         KTChatMemento::setDraft("没发完", Env::kPeer);
         ChatViewController* screen = env->open();
         QCOMPARE(screen->chatToolBar()->inputTextView()->text(), "没发完");
-        QCOMPARE(screen->chatMessageMeme(), "没发完");
+        QCOMPARE(screen->input()->chatMessageMeme(), "没发完");
         screen->chatToolBar()->inputTextView()->setText("改过了");
-        screen->inputTextViewDidChange(screen->chatToolBar()->inputTextView());
+        screen->input()->inputTextViewDidChange(screen->chatToolBar()->inputTextView());
         env->nav->pushViewController(new kit::ViewController, false);
         env->settle();
         QCOMPARE(KTChatMemento::draftForChatter(Env::kPeer), "改过了");
         env->nav->popViewControllerAnimated(false);
         env->settle();
-        screen->didSendText("改过了");
-        QCOMPARE(screen->chatMessageMeme(), QString());
+        screen->input()->didSendText("改过了");
+        QCOMPARE(screen->input()->chatMessageMeme(), QString());
         QCOMPARE(KTChatMemento::draftForChatter(Env::kPeer), QString());
         QCOMPARE(KTChatMemento::draftForChatter("other_im"), "另一个");
         // Refused by the gate, the text stays and becomes the draft.
         screen->chatToolBar()->inputTextView()->setText("被拒");
-        screen->inputTextViewDidChange(screen->chatToolBar()->inputTextView());
+        screen->input()->inputTextViewDidChange(screen->chatToolBar()->inputTextView());
         env->answerLookup(QJsonObject{{"Result", 0}, {"isdefriend", 1}, {"chat_status", 1}});
         env->nav->pushViewController(new kit::ViewController, false);
         env->nav->popViewControllerAnimated(false);
         env->waitForLookup(3);
-        screen->didSendText("被拒");
-        QCOMPARE(screen->chatMessageMeme(), "被拒");
+        screen->input()->didSendText("被拒");
+        QCOMPARE(screen->input()->chatMessageMeme(), "被拒");
         env->nav->popViewControllerAnimated(false);
         env->settle();
         QCOMPARE(KTChatMemento::draftForChatter(Env::kPeer), "被拒");

@@ -1,6 +1,6 @@
+#include "Common/KTChatMessgeExt.h"
 #include "Common/KTUtility.h"
 #include "ConversationEnvironment.h"
-#include "PrivateChat/Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatSendHelper.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "kit/core/NotificationCenter.h"
@@ -30,7 +30,7 @@ kit::MessagePtr incomingPhoto()
 
 bool listed(ChatViewController* screen, const QString& id)
 {
-    return screen->rowOfMessage(id).has_value();
+    return screen->list()->rowOfMessage(id).has_value();
 }
 
 }  // namespace
@@ -55,19 +55,19 @@ private slots:
         ChatViewController* screen = env->open();
         switch (kind) {
             case 1:
-                screen->sendTextMessage("你好");
+                screen->outbox()->sendTextMessage("你好");
                 break;
             case 2:
-                screen->sendImageMessage(QImage(16, 16, QImage::Format_RGB32));
+                screen->outbox()->sendImageMessage(QImage(16, 16, QImage::Format_RGB32));
                 break;
             case 3:
-                screen->sendVideoMessage({"/tmp/v.mp4", "video.mp4", 2});
+                screen->outbox()->sendVideoMessage({"/tmp/v.mp4", "video.mp4", 2});
                 break;
             case 4:
-                screen->sendLocationLatitude(31.2, 121.5, "上海");
+                screen->outbox()->sendLocationLatitude(31.2, 121.5, "上海");
                 break;
             case 5:
-                screen->sendAudioMessage({"/tmp/a.amr", "audio", 3});
+                screen->outbox()->sendAudioMessage({"/tmp/a.amr", "audio", 3});
                 break;
         }
         env->settle();
@@ -83,45 +83,45 @@ private slots:
         if (kind == 2)
             QCOMPARE(sent->firstBody()->compressionQuality(), 0.6);
         // The row shows it at the end of the list.
-        QCOMPARE(screen->dataSource().last().model->messageId(), sent->messageId());
+        QCOMPARE(screen->list()->dataSource().last().model->messageId(), sent->messageId());
     }
 
     void theHelperSendsEmojiAsCodesAndTheGroupType()
     {
-        const auto text =
-            ChatSendHelper::sendTextMessageWithString("😊好😊", "g1", qint64(1), false, std::nullopt);
+        const auto text = ChatSendHelper::textMessage("😊好😊", "g1", qint64(1), false, std::nullopt);
         QCOMPARE(text->firstBody()->text(), "[):]好[):]");
         QCOMPARE(text->messageType(), kit::MessageType::GroupChat);
         QVERIFY(!text->hasExt());
-        const auto room =
-            ChatSendHelper::sendLocationLatitude_isChatGroup(1, 2, "x", "p", false, false, QJsonObject{});
+        const auto room = ChatSendHelper::locationMessage(1, 2, "x", "p", qint64(0), false, QJsonObject{});
         QCOMPARE(room->messageType(), kit::MessageType::Chat);
     }
 
     void aNullImageSendsNothing()
     {
         ChatViewController* screen = env->open();
-        screen->sendImageMessage(QImage());
+        screen->outbox()->sendImageMessage(QImage());
         env->settle();
         QVERIFY(env->chat().sentMessages().isEmpty());
-        QVERIFY(screen->dataSource().isEmpty());
+        QVERIFY(screen->list()->dataSource().isEmpty());
     }
 
     void theLaterSendResultShows()
     {
         env->chat().setAutoCompleteSends(false);
         ChatViewController* screen = env->open();
-        screen->sendTextMessage("一");
+        screen->outbox()->sendTextMessage("一");
         env->settle();
         const kit::MessagePtr sent = env->chat().sentMessages().first();
         env->chat().finishSend(sent, kit::ChatError{1005, "down"});
         env->settle();
-        const auto row = screen->rowOfMessage(sent->messageId());
+        const auto row = screen->list()->rowOfMessage(sent->messageId());
         QVERIFY(row);
-        QCOMPARE(screen->dataSource()[*row].model->status(), qint64(kit::MessageDeliveryState::Failed));
+        QCOMPARE(screen->list()->dataSource()[*row].model->status(),
+                 qint64(kit::MessageDeliveryState::Failed));
         env->chat().finishSend(sent, std::nullopt);
         env->settle();
-        QCOMPARE(screen->dataSource()[*row].model->status(), qint64(kit::MessageDeliveryState::Delivered));
+        QCOMPARE(screen->list()->dataSource()[*row].model->status(),
+                 qint64(kit::MessageDeliveryState::Delivered));
     }
 
     void aRefusalAfterSendingFailsTheRow_data()
@@ -141,15 +141,15 @@ private slots:
         QFETCH(bool, failed);
         QFETCH(bool, hint);
         ChatViewController* screen = env->open();
-        screen->sendTextMessage("坏话");
+        screen->outbox()->sendTextMessage("坏话");
         env->settle();
         const kit::MessagePtr sent = env->chat().sentMessages().first();
         QCOMPARE(sent->deliveryState(), kit::MessageDeliveryState::Delivered);
-        const MessageModelPtr before = screen->dataSource().last().model;
-        screen->didReceiveMessageRefused(sent->messageId(), ours ? Env::kPeer : "other_im",
-                                         kit::ChatError{code, {}});
+        const MessageModelPtr before = screen->list()->dataSource().last().model;
+        screen->outbox()->didReceiveMessageRefused(sent->messageId(), ours ? Env::kPeer : "other_im",
+                                                   kit::ChatError{code, {}});
         env->settle();
-        const MessageModelPtr after = screen->dataSource().last().model;
+        const MessageModelPtr after = screen->list()->dataSource().last().model;
         QCOMPARE(after->status() == qint64(kit::MessageDeliveryState::Failed), failed);
         QCOMPARE(after != before, failed);
         QCOMPARE(env->hints().contains("你的消息包含不当言论"), hint);
@@ -185,9 +185,9 @@ private slots:
         if (situation == "inactive")
             app.setApplicationState(kit::Application::StateInactive);
         if (situation == "picker")
-            screen->moreViewPhotoAction(nullptr);
+            screen->input()->moreViewPhotoAction(nullptr);
         if (situation == "call")
-            screen->moreViewAudioCallAction(nullptr);
+            screen->input()->moreViewAudioCallAction(nullptr);
         env->settle();
         kit::MessagePtr message = photo ? incomingPhoto() : incomingText("来了");
         if (situation == "own") {
@@ -246,7 +246,7 @@ private slots:
         env->chat().receiveCmdMessage(command);
         env->settle();
         QVERIFY(env->hints().contains("有透传消息"));
-        QVERIFY(screen->dataSource().isEmpty());
+        QVERIFY(screen->list()->dataSource().isEmpty());
     }
 
     void offlineMessagesReloadWithTheirCount()
@@ -254,7 +254,7 @@ private slots:
         for (int i = 0; i < 25; ++i)
             env->store(QString::number(i), Env::kNow - 3000 + i * 10);
         ChatViewController* screen = env->open();
-        QCOMPARE(screen->messages().size(), 20);
+        QCOMPARE(screen->list()->messages().size(), 20);
         auto a = incomingText("离线1");
         auto b = incomingText("离线2");
         auto c = incomingText("别人离线", "other_im");
@@ -264,7 +264,7 @@ private slots:
         env->chat().receiveOfflineMessages({a, b, c});
         env->settle();
         // 20 on screen plus all 3 offline ones, whichever conversation they belong to.
-        QCOMPARE(screen->messages().size(), 23);
+        QCOMPARE(screen->list()->messages().size(), 23);
         QVERIFY(listed(screen, a->messageId()));
         QVERIFY(listed(screen, b->messageId()));
     }
@@ -284,26 +284,26 @@ private slots:
         env->chat().receiveOfflineMessages({offline});
         env->settle();
         QVERIFY(listed(screen, offline->messageId()));
-        QCOMPARE(screen->messages().size(), 3);
-        QCOMPARE(screen->messages().last()->messageId(), offline->messageId());
+        QCOMPARE(screen->list()->messages().size(), 3);
+        QCOMPARE(screen->list()->messages().last()->messageId(), offline->messageId());
     }
 
     void readReceiptsMarkTheirRowOnly()
     {
         env->store("早", Env::kNow - 600, true);
         ChatViewController* screen = env->open();
-        screen->sendTextMessage("在吗");
+        screen->outbox()->sendTextMessage("在吗");
         env->settle();
         const kit::MessagePtr sent = env->chat().sentMessages().first();
         env->chat().receiveReadAck("not-loaded", Env::kPeer);
         env->chat().receiveReadAck(sent->messageId(), Env::kPeer);
         env->settle();
-        const auto row = screen->rowOfMessage(sent->messageId());
-        QVERIFY(screen->dataSource()[*row].model->message->isReadAcked());
+        const auto row = screen->list()->rowOfMessage(sent->messageId());
+        QVERIFY(screen->list()->dataSource()[*row].model->message->isReadAcked());
         auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
         QVERIFY(cell);
         QVERIFY(cell->hasRead()->isVisibleTo(cell));
-        QVERIFY(!screen->dataSource()[1].model->message->isReadAcked());
+        QVERIFY(!screen->list()->dataSource()[1].model->message->isReadAcked());
     }
 
     void attachmentChangesRebuildOnlyFinishedThumbnails()
@@ -312,19 +312,22 @@ private slots:
         body->setThumbnailDownloadStatus(kit::DownloadStatus::Succeeded);
         const kit::MessagePtr photo = env->storeBody(body, Env::kNow - 60);
         ChatViewController* screen = env->open();
-        const MessageModelPtr before = screen->dataSource().last().model;
+        const MessageModelPtr before = screen->list()->dataSource().last().model;
         body->setThumbnailDownloadStatus(kit::DownloadStatus::Failed);
-        screen->didMessageAttachmentsStatusChanged(screen->messages().last(), std::nullopt);
+        screen->receipts()->didMessageAttachmentsStatusChanged(screen->list()->messages().last(),
+                                                               std::nullopt);
         env->settle();
-        QCOMPARE(screen->dataSource().last().model, before);
+        QCOMPARE(screen->list()->dataSource().last().model, before);
         body->setThumbnailDownloadStatus(kit::DownloadStatus::Succeeded);
-        screen->didMessageAttachmentsStatusChanged(screen->messages().last(), kit::ChatError{1007, {}});
+        screen->receipts()->didMessageAttachmentsStatusChanged(screen->list()->messages().last(),
+                                                               kit::ChatError{1007, {}});
         env->settle();
-        QCOMPARE(screen->dataSource().last().model, before);
-        screen->didMessageAttachmentsStatusChanged(screen->messages().last(), std::nullopt);
+        QCOMPARE(screen->list()->dataSource().last().model, before);
+        screen->receipts()->didMessageAttachmentsStatusChanged(screen->list()->messages().last(),
+                                                               std::nullopt);
         env->settle();
-        QVERIFY(screen->dataSource().last().model != before);
-        QCOMPARE(screen->dataSource().last().model->messageId(), photo->messageId());
+        QVERIFY(screen->list()->dataSource().last().model != before);
+        QCOMPARE(screen->list()->dataSource().last().model->messageId(), photo->messageId());
     }
 
     void aRebuiltRowLandsOnItsOwnMessage()
@@ -332,14 +335,14 @@ private slots:
         for (int i = 0; i < 30; ++i)
             env->store(QString::number(i), Env::kNow - 30000 + i * 120);
         ChatViewController* screen = env->open();
-        const kit::MessagePtr target = screen->messages().at(3);
-        const ChatRows before = screen->dataSource();
+        const kit::MessagePtr target = screen->list()->messages().at(3);
+        const ChatRows before = screen->list()->dataSource();
         // An older page is queued first, so it is inserted before the rebuild is applied.
-        screen->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
-        screen->reloadTableViewDataWithMessage(target);
+        screen->list()->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
+        screen->list()->reloadTableViewDataWithMessage(target);
         env->settle();
-        QCOMPARE(screen->messages().size(), 30);
-        const ChatRows after = screen->dataSource();
+        QCOMPARE(screen->list()->messages().size(), 30);
+        const ChatRows after = screen->list()->dataSource();
         const int shift = int(after.size() - before.size());
         for (int i = 0; i < before.size(); ++i) {
             const ChatRow& was = before[i];
@@ -385,7 +388,7 @@ private slots:
         QCOMPARE(once.value("r1").toString(), "房间");
         env->chat().kickFromChatroom("r1", kit::ChatroomBeKickedReason::BeRemoved);
         env->settle();
-        QVERIFY(room->isKicked());
+        QVERIFY(room->receipts()->isKicked());
         QTRY_COMPARE(env->nav->viewControllers().size(), 1);
     }
 };

@@ -64,8 +64,8 @@ class TestChatViewProsody : public QObject {
             if (deadline.hasExpired())
                 return false;
             env->clock.advance(0.05);
-            if (screen && screen->messageQueue())
-                screen->messageQueue()->flush();
+            if (screen && screen->list()->messageQueue())
+                screen->list()->messageQueue()->flush();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(2);
         }
@@ -92,8 +92,8 @@ class TestChatViewProsody : public QObject {
     }
     MessageModelPtr rowOf(const QString& id)
     {
-        const auto row = screen->rowOfMessage(id);
-        return row ? screen->dataSource()[*row].model : nullptr;
+        const auto row = screen->list()->rowOfMessage(id);
+        return row ? screen->list()->dataSource()[*row].model : nullptr;
     }
     // The screen's copy of a message the peer sent, once it is listed.
     MessageModelPtr listed(const kit::MessagePtr& sent)
@@ -175,7 +175,7 @@ private slots:
         peer->asyncFetchMessage(voice,
                                 [&](const kit::MessagePtr&, const kit::OptionalError& e) { fetched = !e; });
         QVERIFY(waitFor([&] { return fetched; }));
-        const QString recorded = screen->messages().last()->firstBody()->localPath();
+        const QString recorded = screen->list()->messages().last()->firstBody()->localPath();
         QCOMPARE(bytesOf(voice->firstBody()->localPath()), bytesOf(recorded));
 
         const kit::MessagePtr back = peerSends(kit::MessageBody::voice({recorded, "audio", 3}));
@@ -183,8 +183,7 @@ private slots:
         // Tapped until its file is here and it plays.
         QVERIFY(waitFor([&] {
             if (kit::AudioPlayer::played().isEmpty())
-                screen->routerEvent(kRouterEventAudioBubbleTapEventName,
-                                    {{"message", QVariant::fromValue(rowOf(back->messageId()))}});
+                tapRow(screen, rowOf(back->messageId()), RowTap::Voice);
             return !kit::AudioPlayer::played().isEmpty();
         }));
         QVERIFY(rowOf(back->messageId())->isPlayed);
@@ -205,8 +204,7 @@ private slots:
         }));
         auto& reader = MessageReadManager::defaultManager();
         reader.showBrowserWithImages({});
-        screen->routerEvent(kRouterEventImageBubbleTapEventName,
-                            {{"message", QVariant::fromValue(rowOf(photo->messageId()))}});
+        QVERIFY(tapRow(screen, rowOf(photo->messageId()), RowTap::Image));
         QVERIFY(waitFor([&] { return reader.photos().size() == 1; }));
         QVERIFY(waitFor([&] { return heard.readAcks.contains(photo->messageId()); }));
     }

@@ -6,7 +6,7 @@
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatVideoBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageReadManager.h"
-#include "UserCenter/KTUserInfo.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Files.h"
 #include "kit/media/AudioPlayer.h"
 #include "kit/media/AudioSession.h"
@@ -26,12 +26,6 @@ using namespace kt::test;
 namespace {
 
 using Env = ConversationEnvironment;
-
-QVariantMap with(const MessageModelPtr& model, QVariantMap extra = {})
-{
-    extra.insert(QStringLiteral("message"), QVariant::fromValue(model));
-    return extra;
-}
 
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
@@ -61,8 +55,8 @@ class TestChatViewTaps : public QObject {
 
     MessageModelPtr modelOf(ChatViewController* screen, const kit::MessagePtr& message)
     {
-        const auto row = screen->rowOfMessage(message->messageId());
-        return row ? screen->dataSource()[*row].model : nullptr;
+        const auto row = screen->list()->rowOfMessage(message->messageId());
+        return row ? screen->list()->dataSource()[*row].model : nullptr;
     }
     // What a tap led to: the screen pushed or presented, a hint, a link opened, a message sent.
     QString outcome(ChatViewController* screen, int sentBefore)
@@ -124,26 +118,20 @@ private slots:
 
     void everyEventEndsInItsHandler_data()
     {
-        QTest::addColumn<QString>("event");
+        QTest::addColumn<RowTap>("event");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("link") << kRouterEventTextURLTapEventName << 1 << "opened https://example.com/a";
-        QTest::newRow("voice downloading")
-            << kRouterEventAudioBubbleTapEventName << 5 << "hint 正在下载语音，稍后点击";
-        QTest::newRow("image without thumbnail")
-            << kRouterEventImageBubbleTapEventName << 2 << "hint 缩略图获取失败!";
-        QTest::newRow("location") << kRouterEventLocationBubbleTapEventName << 4
-                                  << "pushed LocationViewController";
-        QTest::newRow("video") << kRouterEventChatCellVideoTapEventName << 3
-                               << "presented kit::VideoPlayerController";
-        QTest::newRow("menu entry") << kRouterEventMenuTapEventName << 1 << "sent";
-        QTest::newRow("avatar") << kRouterEventChatHeadImageTapEventName << 1 << "pushed KTUserInfo";
-        QTest::newRow("plain bubble") << kRouterEventChatCellBubbleTapEventName << 1 << "nothing";
-        QTest::newRow("unknown") << "kSomethingElse" << 1 << "nothing";
+        QTest::newRow("link") << RowTap::Link << 1 << "opened https://example.com/a";
+        QTest::newRow("voice downloading") << RowTap::Voice << 5 << "hint 正在下载语音，稍后点击";
+        QTest::newRow("image without thumbnail") << RowTap::Image << 2 << "hint 缩略图获取失败!";
+        QTest::newRow("location") << RowTap::Location << 4 << "pushed LocationViewController";
+        QTest::newRow("video") << RowTap::Video << 3 << "presented kit::VideoPlayerController";
+        QTest::newRow("avatar") << RowTap::Avatar << 1 << "pushed KTUserInfo";
+        QTest::newRow("plain bubble") << RowTap::Bubble << 1 << "nothing";
     }
     void everyEventEndsInItsHandler()
     {
-        QFETCH(QString, event);
+        QFETCH(RowTap, event);
         QFETCH(int, kind);
         QFETCH(QString, expected);
         kit::MessageBodyPtr body;
@@ -173,10 +161,7 @@ private slots:
         const int sent = int(env->chat().sentMessages().size());
         const MessageModelPtr model = modelOf(screen, message);
         QVERIFY(model);
-        QVariantMap info = with(model);
-        info.insert("url", QUrl("https://example.com/a"));
-        info.insert("text", "菜单里的");
-        screen->routerEvent(event, info);
+        QVERIFY(tapRow(screen, model, event, QUrl("https://example.com/a")));
         env->clock.advance(1);
         QCOMPARE(outcome(screen, sent), expected);
     }
@@ -198,7 +183,7 @@ private slots:
         const kit::MessagePtr message = env->store("你好", Env::kNow - 60, own);
         ChatViewController* screen = env->open(
             true, official ? ChatViewController::officialAccountUUID() : QString::fromLatin1(Env::kPeerUUID));
-        screen->routerEvent(kRouterEventChatHeadImageTapEventName, with(modelOf(screen, message)));
+        QVERIFY(tapRow(screen, modelOf(screen, message), RowTap::Avatar));
         env->clock.advance(1);
         env->settle();
         auto* page = qobject_cast<KTUserInfo*>(env->nav->topViewController());
@@ -224,14 +209,14 @@ private slots:
         ChatViewController* screen = env->open();
         body->setAttachmentDownloadStatus(kit::DownloadStatus(status));
         env->chat().addRemoteFile("remote:v.amr", "#!AMR\n");
-        screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelOf(screen, message)));
+        QVERIFY(tapRow(screen, modelOf(screen, message), RowTap::Voice));
         QVERIFY(env->hints().contains("正在下载语音，稍后点击"));
         env->settle();
         QTRY_COMPARE(body->attachmentDownloadStatus(), kit::DownloadStatus::Succeeded);
         // Nothing played, nothing acknowledged, nothing marked played.
         QVERIFY(kit::AudioPlayer::played().isEmpty());
         QVERIFY(env->chat().readAcksSent().isEmpty());
-        QVERIFY(!screen->isPlayingAudio());
+        QVERIFY(!screen->playback()->isPlayingAudio());
     }
 
     void voicePlaysStopsAndSwitches()
@@ -242,25 +227,25 @@ private slots:
         const auto b = env->storeBody(kit::MessageBody::voice({second, "audio", 2}), Env::kNow - 50);
         ChatViewController* screen = env->open();
         const MessageModelPtr modelA = modelOf(screen, a);
-        screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelA));
+        QVERIFY(tapRow(screen, modelA, RowTap::Voice));
         QTRY_COMPARE(kit::AudioPlayer::played().size(), 1);
-        QVERIFY(screen->isPlayingAudio());
+        QVERIFY(screen->playback()->isPlayingAudio());
         QTRY_VERIFY(env->chat().readAcksSent().contains(a->messageId()));
         QCOMPARE(a->ext()->value("isPlayed").toBool(), true);
         // A second tap stops it.
-        screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelOf(screen, a)));
-        QVERIFY(!screen->isPlayingAudio());
+        QVERIFY(tapRow(screen, modelOf(screen, a), RowTap::Voice));
+        QVERIFY(!screen->playback()->isPlayingAudio());
         QVERIFY(!EMCDDeviceManager::sharedInstance().isPlaying());
         // Another one switches.
-        screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelOf(screen, a)));
+        QVERIFY(tapRow(screen, modelOf(screen, a), RowTap::Voice));
         QTRY_COMPARE(kit::AudioPlayer::played().size(), 2);
-        screen->routerEvent(kRouterEventAudioBubbleTapEventName, with(modelOf(screen, b)));
+        QVERIFY(tapRow(screen, modelOf(screen, b), RowTap::Voice));
         QTRY_COMPARE(kit::AudioPlayer::played().size(), 3);
         QVERIFY(modelOf(screen, b)->isPlaying);
         QVERIFY(!modelOf(screen, a)->isPlaying);
         // The end of playback resets the flag.
         env->clock.advance(5);
-        QTRY_VERIFY(!screen->isPlayingAudio());
+        QTRY_VERIFY(!screen->playback()->isPlayingAudio());
         QVERIFY(!modelOf(screen, b)->isPlaying);
     }
 
@@ -268,9 +253,9 @@ private slots:
     {
         ChatViewController* screen = env->open();
         auto& session = kit::AudioSession::sharedInstance();
-        screen->proximitySensorChanged(true);
+        screen->playback()->proximitySensorChanged(true);
         QCOMPARE(session.category(), kit::AudioSession::CategoryPlayAndRecord);
-        screen->proximitySensorChanged(false);
+        screen->playback()->proximitySensorChanged(false);
         QCOMPARE(session.category(), kit::AudioSession::CategoryPlayback);
         QVERIFY(session.isActive());
     }
@@ -301,7 +286,7 @@ private slots:
         auto& reader = MessageReadManager::defaultManager();
         reader.showBrowserWithImages({});
         const int before = int(reader.photos().size());
-        screen->routerEvent(kRouterEventImageBubbleTapEventName, with(modelOf(screen, message)));
+        QVERIFY(tapRow(screen, modelOf(screen, message), RowTap::Image));
         if (!downloaded)
             QVERIFY(env->hints().contains("正在获取大图..."));
         if (hint.isEmpty()) {
@@ -333,7 +318,7 @@ private slots:
             env->chat().addRemoteFile("remote:v.mp4", "mp4");
         const auto message = env->storeBody(body, Env::kNow - 60);
         ChatViewController* screen = env->open();
-        screen->routerEvent(kRouterEventChatCellVideoTapEventName, with(modelOf(screen, message)));
+        QVERIFY(tapRow(screen, modelOf(screen, message), RowTap::Video));
         if (!downloaded)
             QVERIFY(env->hints().contains("正在获取视频..."));
         env->clock.advance(1);
@@ -354,31 +339,31 @@ private slots:
         const auto loc = env->storeBody(kit::MessageBody::location(1, 2, "某地"), Env::kNow - 580);
         const auto c = env->store("丙", Env::kNow - 300);
         ChatViewController* screen = env->open();
-        QCOMPARE(screen->dataSource().size(), 6);
+        QCOMPARE(screen->list()->dataSource().size(), 6);
         longPress(screen, 0);  // a time row: no menu
-        QVERIFY(screen->longPressMessageId().isEmpty());
+        QVERIFY(screen->list()->longPressMessageId().isEmpty());
         longPress(screen, 3);
-        QCOMPARE(screen->longPressMessageId(), loc->messageId());
-        QCOMPARE(screen->menuController()->titles(), QStringList{"删除"});
+        QCOMPARE(screen->list()->longPressMessageId(), loc->messageId());
+        QCOMPARE(screen->list()->menuController()->titles(), QStringList{"删除"});
         longPress(screen, 2);
-        QCOMPARE(screen->menuController()->titles(), (QStringList{"复制", "删除"}));
-        QVERIFY(screen->menuController()->perform("复制"));
+        QCOMPARE(screen->list()->menuController()->titles(), (QStringList{"复制", "删除"}));
+        QVERIFY(screen->list()->menuController()->perform("复制"));
         QCOMPARE(kit::Clipboard::string(), "乙");
-        QVERIFY(screen->longPressMessageId().isEmpty());
+        QVERIFY(screen->list()->longPressMessageId().isEmpty());
 
         // Deleting a message followed by one of its time group keeps the time row.
         longPress(screen, 1);
-        screen->menuController()->perform("删除");
-        QCOMPARE(screen->dataSource().size(), 5);
-        QVERIFY(screen->dataSource()[0].isTime());
-        QVERIFY(!screen->rowOfMessage(a->messageId()));
+        screen->list()->menuController()->perform("删除");
+        QCOMPARE(screen->list()->dataSource().size(), 5);
+        QVERIFY(screen->list()->dataSource()[0].isTime());
+        QVERIFY(!screen->list()->rowOfMessage(a->messageId()));
         QVERIFY(!env->chat().store()->message(a->messageId()));
         // The last message goes with its time row.
         longPress(screen, 4);
-        screen->menuController()->perform("删除");
-        QCOMPARE(screen->dataSource().size(), 3);
-        QVERIFY(!screen->rowOfMessage(c->messageId()));
-        QCOMPARE(screen->messages().size(), 2);
+        screen->list()->menuController()->perform("删除");
+        QCOMPARE(screen->list()->dataSource().size(), 3);
+        QVERIFY(!screen->list()->rowOfMessage(c->messageId()));
+        QCOMPARE(screen->list()->messages().size(), 2);
         Q_UNUSED(b);
     }
 
@@ -387,26 +372,26 @@ private slots:
         for (int i = 0; i < 25; ++i)
             env->store(QString::number(i), Env::kNow - 30000 + i * 120);
         ChatViewController* screen = env->open();
-        const int row = int(screen->dataSource().size()) - 1;
-        const QString pressed = screen->dataSource()[row].model->messageId();
+        const int row = int(screen->list()->dataSource().size()) - 1;
+        const QString pressed = screen->list()->dataSource()[row].model->messageId();
         longPress(screen, row);
-        QCOMPARE(screen->longPressMessageId(), pressed);
-        screen->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
+        QCOMPARE(screen->list()->longPressMessageId(), pressed);
+        screen->list()->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
         env->settle();
-        QCOMPARE(screen->messages().size(), 25);
-        screen->menuController()->perform("复制");
+        QCOMPARE(screen->list()->messages().size(), 25);
+        screen->list()->menuController()->perform("复制");
         QCOMPARE(kit::Clipboard::string(), "24");
-        screen->scrollViewToBottom(false);
+        screen->list()->scrollViewToBottom(false);
         env->settle();
-        longPress(screen, int(screen->dataSource().size()) - 1);
-        QCOMPARE(screen->longPressMessageId(), pressed);
-        screen->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
+        longPress(screen, int(screen->list()->dataSource().size()) - 1);
+        QCOMPARE(screen->list()->longPressMessageId(), pressed);
+        screen->list()->loadMoreMessagesFrom(0, ChatViewController::kPageSize, true);
         env->settle();
-        screen->menuController()->perform("删除");
-        QVERIFY(!screen->rowOfMessage(pressed));
+        screen->list()->menuController()->perform("删除");
+        QVERIFY(!screen->list()->rowOfMessage(pressed));
         QVERIFY(!env->chat().store()->message(pressed));
-        QCOMPARE(screen->messages().size(), 24);
-        QCOMPARE(screen->messages().last()->firstBody()->text(), "23");
+        QCOMPARE(screen->list()->messages().size(), 24);
+        QCOMPARE(screen->list()->messages().last()->firstBody()->text(), "23");
     }
 
     void resendOnlyForPendingOrFailed_data()
@@ -425,11 +410,10 @@ private slots:
         const auto message = env->store("重发我", Env::kNow - 60, true);
         message->setDeliveryState(kit::MessageDeliveryState(state));
         ChatViewController* screen = env->open();
-        const auto row = screen->rowOfMessage(message->messageId());
+        const auto row = screen->list()->rowOfMessage(message->messageId());
         auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
         QVERIFY(cell);
-        screen->routerEvent(kResendButtonTapEventName,
-                            {{kShouldResendCell, QVariant::fromValue<QObject*>(cell)}});
+        QVERIFY(tapRow(screen, cell->messageModel(), RowTap::Resend));
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), resent ? 1 : 0);
     }
@@ -448,13 +432,12 @@ private slots:
 
         env = std::make_unique<Env>(data.path());
         ChatViewController* screen = env->open();
-        const auto row = screen->rowOfMessage(left->messageId());
+        const auto row = screen->list()->rowOfMessage(left->messageId());
         QVERIFY(row);
         auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
         QVERIFY(cell);
         QVERIFY(!cell->retryButton()->isHidden());
-        screen->routerEvent(kResendButtonTapEventName,
-                            {{kShouldResendCell, QVariant::fromValue<QObject*>(cell)}});
+        QVERIFY(tapRow(screen, cell->messageModel(), RowTap::Resend));
         env->settle();
         QCOMPARE(env->chat().sentMessages().size(), 1);
         QCOMPARE(env->chat().sentMessages().first()->messageId(), left->messageId());

@@ -60,9 +60,7 @@ void EMChatViewBaseCell::layoutSubviews()
 
 void EMChatViewBaseCell::headImagePressed(kit::TapGestureRecognizer*)
 {
-    // Straight to the responder above the cell, past the cell's own router.
-    kit::routeEventUp(this, kRouterEventChatHeadImageTapEventName,
-                      {{QStringLiteral("message"), QVariant::fromValue(m_messageModel)}});
+    emit avatarTapped(m_messageModel);
 }
 
 QString EMChatViewBaseCell::cellIdentifierForMessageModel(const MessageModelPtr& model)

@@ -12,9 +12,6 @@ class TableView;
 class TapGestureRecognizer;
 }  // namespace kit
 
-inline const QString kRouterEventChatHeadImageTapEventName =
-    QStringLiteral("kRouterEventChatHeadImageTapEventName");
-
 // A message row: the sender's avatar on the sender's side (own messages right, the
 // peer's left), the sender's name in groups, and the bubble that the concrete row adds.
 // The model given at creation fixes the side and the kind for the cell's whole life,
@@ -43,6 +40,10 @@ public:
 
     void headImagePressed(kit::TapGestureRecognizer* recognizer);
 
+signals:
+    void avatarTapped(const MessageModelPtr& model);
+
+public:
     static QString cellIdentifierForMessageModel(const MessageModelPtr& model);
     static double tableView(kit::TableView* tableView, const kit::IndexPath& indexPath,
                             const MessageModelPtr& model);

@@ -1,7 +1,6 @@
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
 
 #include "Common/KTStyle.h"
-#include "Common/UIResponder+Router.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatAudioBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatLocationBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"
@@ -188,7 +187,6 @@ void EMChatViewCell::retryButtonPressed(kit::Button*)
 void EMChatViewCell::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
 {
     if (buttonIndex == 1)
-        UIResponderRouter::routerEventWithName(this, kResendButtonTapEventName,
-                                               {{kShouldResendCell, QVariant::fromValue<QObject*>(this)}});
+        emit resendTapped(messageModel());
     alertView->removeFromSuperview();
 }

@@ -8,13 +8,10 @@ class ActivityIndicator;
 class Button;
 }  // namespace kit
 
-inline const QString kResendButtonTapEventName = QStringLiteral("kResendButtonTapEventName");
-inline const QString kShouldResendCell = QStringLiteral("kShouldResendCell");
-
 // The message row the conversation lists: the bubble of the message's kind beside the
 // avatar and, on one's own messages, the delivery state left of the bubble (a spinner
-// while sending, a retry button when pending or failed). A confirmed retry goes up the
-// responder chain as kResendButtonTapEventName with the cell under kShouldResendCell.
+// while sending, a retry button when pending or failed). A confirmed retry is told with
+// resendTapped and the cell's current model.
 class EMChatViewCell : public EMChatViewBaseCell, public KTAlertViewDelegate {
     Q_OBJECT
 public:
@@ -35,6 +32,10 @@ public:
     void retryButtonPressed(kit::Button* sender);
     void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override;
 
+signals:
+    void resendTapped(const MessageModelPtr& model);
+
+public:
     kit::View* activityView() const { return m_activityView; }
     kit::Button* retryButton() const { return m_retryButton; }
     kit::ActivityIndicator* activtiy() const { return m_activtiy; }

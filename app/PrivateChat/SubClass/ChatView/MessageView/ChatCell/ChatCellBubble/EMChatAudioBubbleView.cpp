@@ -85,7 +85,7 @@ void EMChatAudioBubbleView::layoutSubviews()
 
 void EMChatAudioBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)
 {
-    raiseEvent(kRouterEventAudioBubbleTapEventName);
+    emit voiceTapped(model());
 }
 
 void EMChatAudioBubbleView::startAudioAnimation()

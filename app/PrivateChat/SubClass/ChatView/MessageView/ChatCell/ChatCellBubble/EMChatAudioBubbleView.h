@@ -7,9 +7,6 @@ namespace kit {
 class Label;
 }
 
-inline const QString kRouterEventAudioBubbleTapEventName =
-    QStringLiteral("kRouterEventAudioBubbleTapEventName");
-
 // A voice message: its seconds, a speaker that animates while it plays, and a red dot
 // on a received one not played yet.
 class EMChatAudioBubbleView : public EMChatBaseBubbleView {
@@ -29,6 +26,9 @@ public:
     kit::ImageView* animationImageView() const { return m_animationImageView; }
     kit::Label* timeLabel() const { return m_timeLabel; }
     kit::ImageView* isReadView() const { return m_isReadView; }
+
+signals:
+    void voiceTapped(const MessageModelPtr& model);
 
 private:
     kit::ImageView* m_animationImageView;

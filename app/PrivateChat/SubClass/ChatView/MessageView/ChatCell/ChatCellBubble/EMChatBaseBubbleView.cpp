@@ -1,7 +1,6 @@
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/KTChatViewResources.h"
 
-#include "Common/UIResponder+Router.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 
@@ -32,7 +31,7 @@ void EMChatBaseBubbleView::progress(double fraction)
 
 void EMChatBaseBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)
 {
-    raiseEvent(kRouterEventChatCellBubbleTapEventName);
+    emit bubbleTapped(m_model);
 }
 
 double EMChatBaseBubbleView::heightForBubbleWithObject(const MessageModelPtr&)
@@ -50,10 +49,4 @@ void EMChatBaseBubbleView::sizeToFit()
     QRectF f = frame();
     f.setSize(sizeThatFits(f.size()));
     setFrame(f);
-}
-
-void EMChatBaseBubbleView::raiseEvent(const QString& name, QVariantMap userInfo)
-{
-    userInfo.insert(QStringLiteral("message"), QVariant::fromValue(m_model));
-    UIResponderRouter::routerEventWithName(this, name, userInfo);
 }

@@ -4,19 +4,15 @@
 #include "kit/ui/View.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 namespace kit {
 class ImageView;
 class TapGestureRecognizer;
 }  // namespace kit
 
-inline const QString kRouterEventChatCellBubbleTapEventName =
-    QStringLiteral("kRouterEventChatCellBubbleTapEventName");
-
 // What a message shows inside its row, on the speech-bubble background that points to
 // its sender: right for one's own messages, left for the peer's. A bubble never acts on a
-// tap; it raises a named event up the responder chain with the model under "message".
+// tap; it tells it with a signal of its kind that carries its model.
 class EMChatBaseBubbleView : public kit::View {
     Q_OBJECT
 public:
@@ -41,8 +37,11 @@ public:
     virtual QSizeF sizeThatFits(const QSizeF& size) const;
     void sizeToFit();
 
+signals:
+    // A tap on a bubble whose kind asks for nothing.
+    void bubbleTapped(const MessageModelPtr& model);
+
 protected:
-    void raiseEvent(const QString& name, QVariantMap userInfo = {});
     bool isSender() const { return m_model && m_model->isSender; }
 
 private:

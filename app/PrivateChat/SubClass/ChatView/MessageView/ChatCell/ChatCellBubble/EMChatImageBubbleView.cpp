@@ -60,5 +60,5 @@ void EMChatImageBubbleView::setModel(const MessageModelPtr& model)
 
 void EMChatImageBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)
 {
-    raiseEvent(kRouterEventImageBubbleTapEventName);
+    emit imageTapped(model());
 }

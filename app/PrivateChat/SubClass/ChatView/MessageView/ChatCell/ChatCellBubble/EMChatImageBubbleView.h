@@ -2,9 +2,6 @@
 
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
 
-inline const QString kRouterEventImageBubbleTapEventName =
-    QStringLiteral("kRouterEventImageBubbleTapEventName");
-
 // A picture message, its longer side always 120 points.
 class EMChatImageBubbleView : public EMChatBaseBubbleView {
     Q_OBJECT
@@ -23,6 +20,10 @@ public:
 
     // The picture's size as shown, from the model's picture size.
     static QSizeF shownSize(const MessageModelPtr& model);
+
+signals:
+    // The picture, also of a video bubble, which is a kind of image bubble.
+    void imageTapped(const MessageModelPtr& model);
 
 private:
     kit::ImageView* m_imageView;

@@ -55,5 +55,5 @@ void EMChatLocationBubbleView::layoutSubviews()
 
 void EMChatLocationBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)
 {
-    raiseEvent(kRouterEventLocationBubbleTapEventName);
+    emit locationTapped(model());
 }

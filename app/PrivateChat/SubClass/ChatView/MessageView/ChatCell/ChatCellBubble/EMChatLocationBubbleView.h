@@ -6,9 +6,6 @@ namespace kit {
 class Label;
 }
 
-inline const QString kRouterEventLocationBubbleTapEventName =
-    QStringLiteral("kRouterEventLocationBubbleTapEventName");
-
 // A shared location: a small map picture with the address over its lower edge.
 class EMChatLocationBubbleView : public EMChatBaseBubbleView {
     Q_OBJECT
@@ -23,6 +20,9 @@ public:
     static double heightForBubbleWithObject(const MessageModelPtr& model);
     void layoutSubviews() override;
     void bubbleViewPressed(kit::TapGestureRecognizer* recognizer) override;
+
+signals:
+    void locationTapped(const MessageModelPtr& model);
 
 private:
     kit::ImageView* m_locationImageView;

@@ -92,7 +92,7 @@ void EMChatTextBubbleView::bubbleViewPressed(kit::TapGestureRecognizer* recogniz
     highlightLinksWithIndex(kNotFound);
     for (const kit::LinkMatch& link : m_urlMatches) {
         if (isIndex(index, link)) {
-            raiseEvent(kRouterEventTextURLTapEventName, {{QStringLiteral("url"), link.url}});
+            emit linkTapped(link.url, model());
             return;
         }
     }

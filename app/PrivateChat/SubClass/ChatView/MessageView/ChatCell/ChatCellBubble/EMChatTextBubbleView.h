@@ -10,11 +10,7 @@ namespace kit {
 class Label;
 }
 
-inline const QString kRouterEventTextURLTapEventName = QStringLiteral("kRouterEventTextURLTapEventName");
-// Declared with the text bubble; the link-only detector gives it nothing to raise.
-inline const QString kRouterEventMenuTapEventName = QStringLiteral("kRouterEventMenuTapEventName");
-
-// A text message, its web links blue and underlined; a tap on a link raises the URL event.
+// A text message, its web links blue and underlined; a tap on a link tells its URL.
 class EMChatTextBubbleView : public EMChatBaseBubbleView {
     Q_OBJECT
 public:
@@ -42,6 +38,9 @@ public:
     // True when index lies inside the range, its first character excepted.
     static bool isIndex(qint64 index, const kit::LinkMatch& range);
     void highlightLinksWithIndex(qint64 index);
+
+signals:
+    void linkTapped(const QUrl& url, const MessageModelPtr& model);
 
 private:
     // The text's size wrapped at the widest a bubble gets.

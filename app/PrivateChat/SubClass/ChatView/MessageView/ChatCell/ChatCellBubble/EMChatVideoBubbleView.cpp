@@ -19,5 +19,5 @@ void EMChatVideoBubbleView::layoutSubviews()
 
 void EMChatVideoBubbleView::playVideoAction(kit::Button*)
 {
-    raiseEvent(kRouterEventChatCellVideoTapEventName);
+    emit videoTapped(model());
 }

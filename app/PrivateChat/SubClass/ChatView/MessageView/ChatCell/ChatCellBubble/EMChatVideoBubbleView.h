@@ -4,10 +4,7 @@
 
 namespace kit {
 class Button;
-}
-
-inline const QString kRouterEventChatCellVideoTapEventName =
-    QStringLiteral("kRouterEventChatCellVideoTapEventName");
+}  // namespace kit
 
 // A video message: the image bubble of its thumbnail with a play button in the middle.
 class EMChatVideoBubbleView : public EMChatImageBubbleView {
@@ -18,6 +15,10 @@ public:
     kit::Button* videoPlayButton() const { return m_videoPlayButton; }
     void layoutSubviews() override;
     void playVideoAction(kit::Button* sender);
+
+signals:
+    // The play button; the picture tells imageTapped.
+    void videoTapped(const MessageModelPtr& model);
 
 private:
     kit::Button* m_videoPlayButton;

@@ -1,0 +1,76 @@
+#include "Profile/KTBirthday.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "UserCenter/KTShop.h"
+#include "kit/core/Clock.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/NavigationController.h"
+
+#include <QDate>
+
+KTBirthday::KTBirthday(QObject* parent) : KTFieldEditor(parent) {}
+
+void KTBirthday::viewDidLoad()
+{
+    KTFieldEditor::viewDidLoad();
+    setNavigationBar();
+    initBirthView();
+}
+
+void KTBirthday::initBirthView()
+{
+    setTitle(QStringLiteral("生日"));
+    view()->addSubview(backGroundView());
+    setContentArea(backGroundView());
+    backGroundView()->addSubview(datePicker());
+}
+
+kit::View* KTBirthday::backGroundView()
+{
+    if (!m_backGroundView)
+        m_backGroundView = new kit::View(QRectF(0, 0, KTShop::W(), KTShop::H() - 64));
+    return m_backGroundView;
+}
+
+kit::DatePicker* KTBirthday::datePicker()
+{
+    if (!m_datePicker) {
+        const double w = KTShop::W();
+        m_datePicker = new kit::DatePicker(QRectF(0, w / 10, w, w * 150 / 320));
+        m_datePicker->setDatePickerMode(kit::DatePicker::Date);
+        m_datePicker->setMinimumDate(QDateTime(QDate(1920, 1, 1), QTime(0, 0)));
+        // A birthday that does not read as a day leaves the picker on today.
+        const QDate start = QDate::fromString(m_birthday, QString::fromLatin1(kDatePattern));
+        if (!m_birthday.isEmpty() && start.isValid())
+            m_datePicker->setDate(QDateTime(start, QTime(0, 0)));
+    }
+    return m_datePicker;
+}
+
+std::optional<QString> KTBirthday::getdatePickerSelectedDate()
+{
+    const QDateTime picked = datePicker()->date();
+    if (picked > kit::Clock::currentDateTime())
+        return std::nullopt;
+    return picked.date().toString(QString::fromLatin1(kDatePattern));
+}
+
+void KTBirthday::saveBirthday()
+{
+    const std::optional<QString> picked = getdatePickerSelectedDate();
+    if (!picked) {
+        showNotice(QString::fromUtf8(kTooLate));
+        return;
+    }
+    if (*picked == m_birthday) {
+        if (kit::NavigationController* nav = navigationController())
+            nav->popViewControllerAnimated(true);
+        return;
+    }
+    postData(*picked);
+}
+
+std::function<void(const QString&)> KTBirthday::sessionSetter() const
+{
+    return [](const QString& birthday) { KTAccessNetInfo::shareKTAccessNetInfo().setBirthday(birthday); };
+}

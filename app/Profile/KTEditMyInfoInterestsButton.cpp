@@ -1,0 +1,91 @@
+#include "Profile/KTEditMyInfoInterestsButton.h"
+
+#include "kit/ui/Color.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+KTEditMyInfoInterestsButton::KTEditMyInfoInterestsButton(const QRectF& frame, QWidget* parent)
+    : kit::Button(frame, parent)
+{
+    titleLabel()->setFont(kit::Screen::font(12, 13));
+}
+
+void KTEditMyInfoInterestsButton::setButtonStyle(int style)
+{
+    m_buttonStyle = style;
+    switch (style) {
+        case Offered:
+            setFillColor(kit::Color::whiteColor());
+            setTitleColor(QColor(181, 181, 181));
+            break;
+        case OfferedChosen:
+            setFillColor(kit::Color::whiteColor());
+            setTitleColor(QColor(229, 229, 229));
+            break;
+        case Chosen:
+            setFillColor(QColor(2, 142, 230));
+            setTitleColor(kit::Color::whiteColor());
+            break;
+        default:
+            setFillColor(kit::Color::whiteColor());
+            setTitleColor(QColor(91, 194, 164));
+            break;
+    }
+}
+
+void KTEditMyInfoInterestsButton::setFillColor(const QColor& color)
+{
+    m_fillColor = color;
+    update();
+}
+
+void KTEditMyInfoInterestsButton::setLineColor(const QColor& color)
+{
+    m_lineColor = color;
+    update();
+}
+
+void KTEditMyInfoInterestsButton::setCornerRadius(double radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void KTEditMyInfoInterestsButton::setLineWidth(double width)
+{
+    m_lineWidth = width;
+    update();
+}
+
+void KTEditMyInfoInterestsButton::drawRect(QPainter& painter, const QRectF& rect)
+{
+    kit::Button::drawRect(painter, rect);
+    const QRectF r = bounds().adjusted(2.5, 2.5, -2.5, -2.5);
+    if (r.width() <= 0 || r.height() <= 0) {
+        return;
+    }
+    const double radius = qBound(0.0, m_cornerRadius, qMin(r.width(), r.height()) / 2);
+    // From the middle of the left edge, clockwise: square top-left, rounded top-right,
+    // square bottom-right, rounded bottom-left.
+    QPainterPath path;
+    path.moveTo(r.left(), r.center().y());
+    path.lineTo(r.topLeft());
+    path.lineTo(r.center().x(), r.top());
+    path.arcTo(QRectF(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -90);
+    path.lineTo(r.right(), r.center().y());
+    path.lineTo(r.bottomRight());
+    path.lineTo(r.center().x(), r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+    path.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_fillColor.isValid()) {
+        painter.fillPath(path, m_fillColor);
+    }
+    painter.setPen(QPen(m_lineColor, m_lineWidth));
+    painter.drawPath(path);
+    painter.restore();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Profile/KTPlaceEditor.h"
+
+// The current place editor ("所在地"): sends the chosen city's id as "location".
+class KTLocation : public KTPlaceEditor {
+    Q_OBJECT
+public:
+    explicit KTLocation(QObject* parent = nullptr) : KTPlaceEditor(parent) {}
+    QString className() const override { return QStringLiteral("KTLocation"); }
+
+    // The record's display text; kept, never read: the lists open on 北京市 and 东城区.
+    QString location() const { return m_location; }
+    void setLocation(const QString& value) { m_location = value; }
+    void setLocationBlock(Completion block) { m_block = std::move(block); }
+
+protected:
+    QString placeTitle() const override { return QStringLiteral("所在地"); }
+    QString fieldKey() const override { return QStringLiteral("location"); }
+    Completion completion() const override { return m_block; }
+
+private:
+    QString m_location;
+    Completion m_block;
+};

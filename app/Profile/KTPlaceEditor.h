@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Profile/KTFieldEditor.h"
+#include "kit/ui/TableView.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace kit {
+class View;
+}
+
+// The home-town and location editors' one screen: provinces on the left, the chosen
+// province's cities on the right; "保存" sends the chosen city's id ("3155", 东城区 of
+// 北京市, until a city is tapped). The lists always open on 北京市 and 东城区.
+class KTPlaceEditor : public KTFieldEditor, public kit::TableViewDataSource, public kit::TableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr auto kStartCityID = "3155";
+
+    explicit KTPlaceEditor(QObject* parent = nullptr);
+    ~KTPlaceEditor() override;
+
+    kit::TableView* provinceTable();
+    kit::TableView* cityTable();
+    kit::View* backGroundView();
+    const QStringList& cityOfProvinceArray() const { return m_cityOfProvinceArray; }
+    QString cityID() const { return m_cityID; }
+    int provinceCellIndexOld() const { return m_provinceCellIndexOld; }
+    int provinceCellIndexNew() const { return m_provinceCellIndexNew; }
+    int cityCellIndex() const { return m_cityCellIndex; }
+
+    void viewDidLoad() override;
+    void save() override { postData(m_cityID); }
+
+    int numberOfRowsInSection(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
+                                              const kit::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+protected:
+    // The title, "家乡" or "所在地".
+    virtual QString placeTitle() const = 0;
+
+private:
+    // The title, the start state and the lists.
+    void initPlace();
+    kit::TableView* makeList(const QRectF& frame);
+
+    QString m_cityID;
+    QStringList m_cityOfProvinceArray;
+    int m_provinceCellIndexOld = 0;
+    int m_provinceCellIndexNew = 0;
+    int m_cityCellIndex = 0;
+    QPointer<kit::TableView> m_provinceTable;
+    QPointer<kit::TableView> m_cityTable;
+    QPointer<kit::View> m_backGroundView;
+};

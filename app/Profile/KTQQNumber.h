@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Profile/KTFieldEditor.h"
+
+#include <QPointer>
+
+namespace kit {
+class ScrollView;
+class TextField;
+}  // namespace kit
+
+// The QQ number editor ("QQ"): a number pad field, 5 to 12 units.
+class KTQQNumber : public KTFieldEditor {
+    Q_OBJECT
+public:
+    static constexpr int kMinLength = 5;
+    static constexpr int kMaxLength = 12;
+
+    explicit KTQQNumber(QObject* parent = nullptr);
+    ~KTQQNumber() override;
+    QString className() const override { return QStringLiteral("KTQQNumber"); }
+
+    // Puts the value into the field; a missing value changes nothing.
+    void setQqNumber(const QString& value);
+    void setQqNumberBlock(Completion block) { m_block = std::move(block); }
+
+    kit::TextField* qqTextField();
+    kit::ScrollView* backGroundView();
+
+    void viewDidLoad() override;
+    void save() override { saveQQNumber(); }
+    void saveQQNumber();
+    // The QQ checks come first here: a blank number is told, a length outside 5 to 12
+    // sends nothing and says nothing.
+    void postQQ(const QString& text);
+    void textViewEditChanged();
+
+protected:
+    QString fieldKey() const override { return QStringLiteral("QQ"); }
+    Completion completion() const override { return m_block; }
+
+private:
+    Completion m_block;
+    QPointer<kit::TextField> m_qqTextField;
+    QPointer<kit::ScrollView> m_backGroundView;
+};

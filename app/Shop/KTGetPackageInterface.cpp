@@ -1,0 +1,51 @@
+#include "Shop/KTGetPackageInterface.h"
+
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTSettingKeys.h"
+#include "Common/KTUtility.h"
+#include "Common/SZKestrum.h"
+
+KTGetPackageInterface::KTGetPackageInterface()
+    : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form)
+{
+}
+
+void KTGetPackageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
+                                      KTFailure failure, QObject* context, bool once)
+{
+    const kit::Params signedParams = SZKestrum::dictionaryWithSignature1(params);
+    if (once)
+        getOnce(path, signedParams, std::move(success), std::move(failure), context);
+    else
+        get(path, signedParams, std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getChannelPachageWithChannelId(const QString& channelId, KTSuccess success,
+                                                           KTFailure failure, QObject* context)
+{
+    getSigned("getChanFeeset", {{"chan", channelId}, {"timestamp", KTUtility::getTimestamp()}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getPachageDetailsWithChannelId(const QString& channelId,
+                                                           const QString& packageFid, KTSuccess success,
+                                                           KTFailure failure, QObject* context)
+{
+    getSigned("getFeesetInfo",
+              {{"chan", channelId}, {"fid", packageFid}, {"timestamp", KTUtility::getTimestamp()}},
+              std::move(success), std::move(failure), context);
+}
+
+void KTGetPackageInterface::getInternetOfPowerWithPhoneMac(const QString& phoneMac, const QString& token,
+                                                           KTSuccess success, KTFailure failure,
+                                                           QObject* context)
+{
+    const kit::Params params = {
+        {"client_version", KTUtility::getAppVersion()},
+        {"pmac", phoneMac},
+        {"token", token},
+        {"enstr", KTAccessNetInfo::shareKTAccessNetInfo().online_expires()},
+        {"timestamp", KTUtility::getTimestamp()},
+    };
+    getSigned("tempInternet", params, std::move(success), std::move(failure), context, true);
+}
