@@ -13,8 +13,8 @@
 #include "BoardFeed.h"
 #include "BoardTable.h"
 #include "MessageBoard/KTMessageTableCell.h"
-#include "MessageBoard/KTPostCardParts.h"
 #include "Post/KTMessageTableItem.h"
+#include "Post/KTPostCard.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/image/ImageCache.h"
@@ -96,12 +96,12 @@ struct Scene {
                 const double w = wide ? a : s;
                 const QSizeF full(p["width"].toVariant().toDouble(), p["height"].toVariant().toDouble());
                 const int px = int(std::lround(2 * w));
-                put(KTPostCardParts::photoURL(p, w),
+                put(KTPostCard::photoURL(p, w),
                     photo(px, wide && full.width() > 0 ? int(std::lround(px * full.height() / full.width()))
                                                        : px));
             }
             if (n != 1 && item->iosAdvertURL().size() > 1)
-                put(KTPostCardParts::photoURL(item->attachment()->at(0), a), photo(int(2 * a), int(a)));
+                put(KTPostCard::photoURL(item->attachment()->at(0), a), photo(int(2 * a), int(a)));
         }
         table.reloadData();
         settle();

@@ -544,4 +544,24 @@ QFont sectionFont()
     return kit::Screen::font(20, 21);
 }
 
+QColor commentPanel()
+{
+    return kit::Color::rgb(248, 248, 248);
+}
+
+QColor topicSubtitleGrey()
+{
+    return kit::Color::rgb(170, 170, 170);
+}
+
+QColor avatarRing()
+{
+    return QColor(255, 255, 255, int(0.28 * 255));
+}
+
+QColor newCommentDot()
+{
+    return QColor(Qt::red);
+}
+
 }  // namespace KTStyle

@@ -199,3 +199,18 @@ QFont largeTitleFont();  // 19/20: a draft's time
 QFont sectionFont();     // 20/21: the headings of the service agreement
 
 }  // namespace KTStyle
+
+// --- the community's posts and comments ---
+namespace KTStyle {
+
+// The pale panel of a post's comments: their rows, the likers, the count header; and the
+// empty posts page.
+QColor commentPanel();
+// A topic banner's second line.
+QColor topicSubtitleGrey();
+// The ring round the avatar on a user's posts page.
+QColor avatarRing();
+// The dot of new comments on the board's bar button.
+QColor newCommentDot();
+
+}  // namespace KTStyle

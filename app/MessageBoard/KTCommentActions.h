@@ -1,49 +1,45 @@
 #pragma once
 
+#include "Common/KTActionSheet.h"
+
 #include <QObject>
 #include <QString>
 
-class KTUserComment;
+class KTCommentList;
+class KTPostHost;
 namespace kit {
 class Button;
 class LongPressGestureRecognizer;
 }  // namespace kit
 
-// What a tap or a long press on the post page does, besides writing a reply: likes of the
-// post and of comments, the favourite, following the author, the pages behind avatars,
-// names, the topic, the link, the photos and the likers, and the long press's deletion of
-// one's own comment or report of another's. A comment is found by its control's tag
-// (10000 + row); what acts after an answer finds its comment by id, never by a row
-// remembered across it. Not a widget: the page wires the cells and hands the taps here.
-class KTCommentActions : public QObject {
+// What a tap or a long press on the post page's comments does: a comment's like, the pages
+// behind a commenter's avatar and name and behind the likers, and the long press's deletion
+// of one's own comment or report of another's. A comment is found by its control's tag
+// (10000 + row); what acts after an answer or a sheet finds its comment by id, never by a
+// row remembered across it. The post at the top acts through KTPostActions. Not a widget:
+// it works on the page's list and reaches the page through its KTPostHost.
+class KTCommentActions : public QObject, public KTActionSheetDelegate {
     Q_OBJECT
 public:
-    explicit KTCommentActions(KTUserComment* page);
+    static constexpr int kControlTagBase = 10000;
+
+    KTCommentActions(KTCommentList& list, KTPostHost& host, QObject* parent);
 
     qint64 longPressIndex() const { return m_longPressIndex; }
     QString longPressCommentID() const { return m_longPressCommentID; }
 
-    void postAuthor();
     void commentAuthor(kit::Button* sender);
     void liker(qint64 index);
-    void comeFrom();
-    void photo(kit::Button* sender);
-    void webLink();
     void likeComment(kit::Button* sender);
-    void likePost(kit::Button* sender);
-    void collect(kit::Button* sender);
-    void attention();
-    void attentionAdd();
-    void attentionCancel();
-    void sendMessageFailAlertView();
     void longPress(kit::LongPressGestureRecognizer* recognizer);
-    void sheetClicked();
+    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* sheet, int buttonIndex) override;
     void deleteComment(const QString& commentID);
 
 private:
     void openUserPosts(const QString& userID);
 
-    KTUserComment* m_page;
+    KTCommentList& m_list;
+    KTPostHost& m_host;
     qint64 m_longPressIndex = 0;
     QString m_longPressCommentID;
 };

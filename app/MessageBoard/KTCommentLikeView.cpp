@@ -1,5 +1,6 @@
 #include "MessageBoard/KTCommentLikeView.h"
 
+#include "Common/KTStyle.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -24,7 +25,7 @@ double S()
 
 KTCommentLikeView::KTCommentLikeView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent)
 {
-    setBackgroundColor(kit::Color::rgb(248, 248, 248));
+    setBackgroundColor(KTStyle::commentPanel());
     m_likeImage = new kit::ImageView(QRectF(), this);
     m_likeImage->setContentMode(kit::ContentMode::Center);
     addSubview(m_likeImage);

@@ -46,7 +46,7 @@ double S()
 
 QFont barFont()
 {
-    return kit::Screen::font(16, 17);
+    return KTStyle::bodyFont();
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ double KTCommentTableCell::contentWidth()
 
 double KTCommentTableCell::contentHeight(const KTCommentTableItem& item)
 {
-    return KTUtility::textHeightString(item.shownText(), kit::Screen::font(14, 15), contentWidth(), true,
+    return KTUtility::textHeightString(item.shownText(), KTStyle::detailFont(), contentWidth(), true,
                                        kit::Screen::mainScreen().bounds().height());
 }
 
@@ -73,7 +73,7 @@ KTCommentTableCell::KTCommentTableCell(Style style, const QString& reuseIdentifi
     addSubview(m_cellBg);
 
     m_topBg = new kit::View(QRectF(), m_cellBg);
-    m_topBg->setBackgroundColor(kit::Color::rgb(248, 248, 248));
+    m_topBg->setBackgroundColor(KTStyle::commentPanel());
     m_cellBg->addSubview(m_topBg);
 
     m_singleLine = new kit::View(QRectF(), m_topBg);
@@ -89,13 +89,13 @@ KTCommentTableCell::KTCommentTableCell(Style style, const QString& reuseIdentifi
 
     m_userName = makeButton(m_topBg);
     m_userName->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
-    m_userName->titleLabel()->setFont(kit::Screen::font(15, 16));
+    m_userName->titleLabel()->setFont(KTStyle::secondaryFont());
     m_userName->setTitleColor(kit::Color::black());
 
     m_contentText = new kit::Label(QRectF(), m_topBg);
     m_contentText->setTextAlignment(kit::TextAlignment::Left);
     m_contentText->setTextColor(kit::Color::darkGray());
-    m_contentText->setFont(kit::Screen::font(14, 15));
+    m_contentText->setFont(KTStyle::detailFont());
     m_contentText->setNumberOfLines(0);
     m_contentText->setLineBreakMode(kit::LineBreakMode::TruncatingTail);
     m_topBg->addSubview(m_contentText);
@@ -103,12 +103,12 @@ KTCommentTableCell::KTCommentTableCell(Style style, const QString& reuseIdentifi
     m_timeLabel = new kit::Label(QRectF(), m_topBg);
     m_timeLabel->setTextAlignment(kit::TextAlignment::Left);
     m_timeLabel->setTextColor(kit::Color::gray());
-    m_timeLabel->setFont(kit::Screen::font(13, 14));
+    m_timeLabel->setFont(KTStyle::captionFont());
     m_topBg->addSubview(m_timeLabel);
 
     m_supportButton = makeButton(m_topBg);
     m_supportButton->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_supportButton->titleLabel()->setFont(kit::Screen::font(14, 15));
+    m_supportButton->titleLabel()->setFont(KTStyle::detailFont());
     m_supportButton->setImage(kit::Image::named(QStringLiteral("HotMessageNoSupport")));
     m_supportButton->setTitle(QStringLiteral("赞(120)"));
     m_supportButton->setTitleColor(kit::Color::lightGray());
@@ -138,7 +138,7 @@ void KTCommentTableCell::setCellInfoWithCommentItem(const KTCommentTableItem& it
         m_headImageButton, QUrl(item.avatorUrl()), kit::ControlStateNormal,
         kit::Image::named(QStringLiteral("DefaultHeadImage")), kImageOptions);
 
-    const double nameWidth = KTUtility::singleLineWidthWithString(item.nickName(), kit::Screen::font(15, 16),
+    const double nameWidth = KTUtility::singleLineWidthWithString(item.nickName(), KTStyle::secondaryFont(),
                                                                   wc - kKTCommentLikeButtonWidth);
     m_userName->setFrame(QRectF(right(m_headImageButton) + kInset, 7 * s, nameWidth, 35 * s));
     m_userName->setTitle(item.nickName());
@@ -158,7 +158,7 @@ void KTCommentTableCell::setCellInfoWithCommentItem(const KTCommentTableItem& it
         text.addColor(2, int(item.toNickname().size()), KTStyle::green());
         m_contentText->setAttributedText(text);
         const double nameTap = KTUtility::singleLineWidthWithString(QLatin1Char('@') + item.toNickname(),
-                                                                    kit::Screen::font(14, 15), w);
+                                                                    KTStyle::detailFont(), w);
         m_toNicknameButton->setFrame(
             QRectF(SZKestrum::left(m_contentText) + 35, SZKestrum::top(m_contentText), nameTap, 25));
         m_toNicknameButton->setHidden(false);

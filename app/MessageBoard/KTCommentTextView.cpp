@@ -1,5 +1,6 @@
 #include "MessageBoard/KTCommentTextView.h"
 
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Screen.h"
@@ -13,7 +14,7 @@ namespace {
 
 QFont boxFont()
 {
-    return kit::Screen::font(16, 17);
+    return KTStyle::bodyFont();
 }
 
 }  // namespace

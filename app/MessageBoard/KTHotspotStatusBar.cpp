@@ -10,8 +10,8 @@
 #include "Common/KTRootTabs.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
+#include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
-#include "MessageBoard/KTMessageBoard.h"
 #include "Shop/KTGetPackage.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
@@ -79,7 +79,10 @@ bool reconnectHintsOn()
 
 }  // namespace
 
-KTHotspotStatusBar::KTHotspotStatusBar(KTMessageBoard* board) : QObject(board), m_board(board) {}
+KTHotspotStatusBar::KTHotspotStatusBar(KTHotspotStatusBarHost& host, QObject* parent)
+    : QObject(parent), m_host(host)
+{
+}
 
 KTHotspotStatusBar::~KTHotspotStatusBar()
 {
@@ -159,8 +162,7 @@ kit::Button* KTHotspotStatusBar::button()
         m_button->setTitleColor(green, kit::ControlStateNormal);
         m_button->setTitleColor(kit::Color::darkGray(), kit::ControlStateDisabled);
         m_button->setEnabled(false);
-        m_button->addTarget(m_board, &KTMessageBoard::onClickOlvanoWIFIButton,
-                            kit::ControlEventTouchUpInside);
+        m_button->addTarget(this, &KTHotspotStatusBar::pressed, kit::ControlEventTouchUpInside);
         m_button->setObjectName(QStringLiteral("olvanoWIFIButton"));
         if (!m_loopWifiTimer)
             startAnimation();
@@ -171,7 +173,7 @@ kit::Button* KTHotspotStatusBar::button()
 void KTHotspotStatusBar::startAnimation()
 {
     m_loopWifiTimer = kit::Timer::scheduled(
-        kWifiFrameSeconds, true, [this] { m_board->loopWifiImage(); }, this);
+        kWifiFrameSeconds, true, [this] { loopImage(); }, this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -185,35 +187,35 @@ void KTHotspotStatusBar::updateStatus(const kit::Notification* notification)
     if (notification && !notification->userInfo.value(kKTAuth2InternetSuccess).toBool()) {
         label()->setText(QStringLiteral("极速上网开启失败!"));
         image()->setImage(kit::Image::named(QStringLiteral("KestrumNoWIFIImage")));
-        kit::Toast::show(m_board->messageNewView(), kTransferFailed);
+        kit::Toast::show(m_host.statusNoticeView(), kTransferFailed);
         return;
     }
     KTAccessNetInfo& info = session();
     if (info.chan_id() == u"45") {
-        m_board->registerNotifications();
-        m_board->messageNewTable()->setTableHeaderView(nullptr);
+        registerNotifications();
+        m_host.statusTable()->setTableHeaderView(nullptr);
     } else if (kit::integerValue(info.channel_expires()) > 0) {
-        m_board->registerNotifications();
-        m_board->messageNewTable()->setTableHeaderView(nullptr);
+        registerNotifications();
+        m_host.statusTable()->setTableHeaderView(nullptr);
         if (!m_checkOnlineTimer)
             m_checkOnlineTimer = kit::Timer::scheduled(
-                kOnlineCheckSeconds, true, [this] { m_board->checkOnlineContinue(); }, this);
-        kit::Toast::show(m_board->messageNewView(), QStringLiteral("极速上网已成功开启"));
+                kOnlineCheckSeconds, true, [this] { checkOnline(); }, this);
+        kit::Toast::show(m_host.statusNoticeView(), QStringLiteral("极速上网已成功开启"));
     } else {
-        m_board->messageNewTable()->setTableHeaderView(headView());
+        m_host.statusTable()->setTableHeaderView(headView());
         label()->setText(QStringLiteral("未开启极速上网"));
         image()->setImage(kit::Image::named(QStringLiteral("KestrumNoWIFIImage")));
         if (m_isPopBuyAlert)
             KTAlertWithMessageTwoButtonDelegateTag(
                 QStringLiteral("当前账号未购买套餐呢,点击购买前去购买套餐!"), QStringLiteral("切换账号"),
-                QStringLiteral("购买"), m_board, kBuyAlert);
+                QStringLiteral("购买"), &m_host, kBuyAlert);
     }
     m_isPopBuyAlert = false;
 }
 
 void KTHotspotStatusBar::pressed(kit::Button* sender)
 {
-    if (auto* tabs = KTRootTabs::of(m_board))
+    if (auto* tabs = KTRootTabs::of(m_host.statusScreen()))
         tabs->olvanoNetworkChanged();
     if (sender)
         sender->setEnabled(false);
@@ -261,20 +263,20 @@ void KTHotspotStatusBar::raiseOnlineDialog(qint64 status)
         KTAlertWithMessageTwoButtonDelegateTag(
             QStringLiteral(
                 "您上网套餐已过期！请您及时续费获取上网权限，以免影响您的使用。您将在续费后继续使用网络!"),
-            QStringLiteral("我知道了"), QStringLiteral("续费"), m_board, kExpiredAlert);
+            QStringLiteral("我知道了"), QStringLiteral("续费"), &m_host, kExpiredAlert);
     } else if (status == 412 && !chatLoggedIn) {
-        KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), m_board,
+        KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), &m_host,
                                                   kReloginAlert);
     } else if (status == 413) {
         KTAlertWithMessageCancelButtonDelegateTag(
             QStringLiteral(
                 "您账号的密码已被修改，如果该操作不是您执行的，请您及时选择忘记密码并修改密码防止账号丢失导"
                 "致信息泄露和无法正常使用网络。您将在重新登录后继续使用网络！"),
-            QStringLiteral("确定"), m_board, kReloginAlert);
+            QStringLiteral("确定"), &m_host, kReloginAlert);
     } else if (status == 414 || status == 415) {
         KTAlertWithMessageCancelButtonDelegateTag(
             QStringLiteral("您的账号异常，请重新登录。您将在重新登录后继续使用网络！"),
-            QStringLiteral("确定"), m_board, kReloginAlert);
+            QStringLiteral("确定"), &m_host, kReloginAlert);
     } else {
         return;
     }
@@ -303,7 +305,7 @@ void KTHotspotStatusBar::alertAnswered(KTAlertView* alertView, int buttonIndex)
             if (buttonIndex == 1)
                 presentPackage();
             else
-                m_board->loginAgain();
+                m_host.statusScreen()->loginAgain();
             break;
         case kExpiredAlert:
             if (buttonIndex == 1)
@@ -311,17 +313,17 @@ void KTHotspotStatusBar::alertAnswered(KTAlertView* alertView, int buttonIndex)
             break;
         case kReloginAlert:
             if (buttonIndex == 0)
-                m_board->loginAgain();
+                m_host.statusScreen()->loginAgain();
             break;
         case kOtherDeviceAlert:
             if (buttonIndex == 0) {
                 postLoginStateChange(false);
-                m_board->loginAgain();
+                m_host.statusScreen()->loginAgain();
             }
             break;
         case kRemovedAlert:
             if (buttonIndex == 0) {
-                m_board->loginAgain();
+                m_host.statusScreen()->loginAgain();
                 postLoginStateChange(false);
             }
             break;
@@ -336,8 +338,8 @@ void KTHotspotStatusBar::alertAnswered(KTAlertView* alertView, int buttonIndex)
 kit::LocationManager* KTHotspotStatusBar::locationManager()
 {
     if (!m_locationManager) {
-        m_locationManager = new kit::LocationManager(m_board);
-        m_locationManager->setDelegate(m_board);
+        m_locationManager = new kit::LocationManager(m_host.statusScreen());
+        m_locationManager->setDelegate(&m_host);
         m_locationManager->setDesiredAccuracy(kit::LocationManager::kAccuracyBest);
         m_locationManager->setDistanceFilter(kit::LocationManager::kDistanceFilterNone);
         m_locationManager->requestWhenInUseAuthorization();
@@ -359,11 +361,11 @@ void KTHotspotStatusBar::locationUpdated(kit::LocationManager* manager, const ki
                                          if (guard)
                                              guard->deleteLater();
                                          if (placemarks.isEmpty()) {
-                                             m_board->uploadLocation(location, QString(""));
+                                             uploadLocation(location, QString(""));
                                              return;
                                          }
                                          if (const auto& name = placemarks.first().name)
-                                             m_board->uploadLocation(location, *name);
+                                             uploadLocation(location, *name);
                                      });
 }
 
@@ -382,13 +384,13 @@ void KTHotspotStatusBar::registerNotifications()
 {
     unregisterNotifications();
     if (auto* c = chat())
-        c->addDelegate(m_board, kit::DelegateQueue::None);
+        c->addDelegate(m_host.statusScreen(), kit::DelegateQueue::None);
 }
 
 void KTHotspotStatusBar::unregisterNotifications()
 {
     if (auto* c = chat())
-        c->removeDelegate(m_board);
+        c->removeDelegate(m_host.statusScreen());
 }
 
 void KTHotspotStatusBar::logoffThenDialog(int tag, bool unlessLoginUp)
@@ -396,11 +398,12 @@ void KTHotspotStatusBar::logoffThenDialog(int tag, bool unlessLoginUp)
     auto* c = chat();
     if (!c)
         return;
-    QPointer<KTMessageBoard> board(m_board);
+    QPointer<KTViewController> screen(m_host.statusScreen());
+    KTHotspotStatusBarHost* board = &m_host;
     c->asyncLogoff(
         true,
-        [board, tag, unlessLoginUp](const QJsonObject&, const kit::OptionalError&) {
-            if (!board || (unlessLoginUp && session().isInUserLogin()))
+        [screen, board, tag, unlessLoginUp](const QJsonObject&, const kit::OptionalError&) {
+            if (!screen || (unlessLoginUp && session().isInUserLogin()))
                 return;
             if (tag == kOtherDeviceAlert)
                 KTAlertWithMessageCancelButtonDelegateTag(kOtherDeviceText, QStringLiteral("确定"), board,
@@ -409,7 +412,7 @@ void KTHotspotStatusBar::logoffThenDialog(int tag, bool unlessLoginUp)
                 KTAlertWithMessageCancelButtonDelegateTag(QStringLiteral("你的账号已被从服务器端移除"),
                                                           QStringLiteral("确定"), board, tag);
         },
-        m_board);
+        m_host.statusScreen());
 }
 
 void KTHotspotStatusBar::loggedInFromOtherDevice()
@@ -426,15 +429,16 @@ void KTHotspotStatusBar::willAutoReconnect()
 {
     if (!reconnectHintsOn())
         return;
-    UIViewControllerHUD::hideHud(m_board);
-    UIViewControllerHUD::showHint(m_board, kit::localized(QStringLiteral("正在重连中..."), QString("")));
+    UIViewControllerHUD::hideHud(m_host.statusScreen());
+    UIViewControllerHUD::showHint(m_host.statusScreen(),
+                                  kit::localized(QStringLiteral("正在重连中..."), QString("")));
 }
 
 void KTHotspotStatusBar::autoReconnectFinished(const kit::OptionalError& error)
 {
     if (!reconnectHintsOn())
         return;
-    UIViewControllerHUD::hideHud(m_board);
+    UIViewControllerHUD::hideHud(m_host.statusScreen());
     const QString text = error ? QStringLiteral("重连失败，稍候将继续重连") : QStringLiteral("重连成功！");
-    UIViewControllerHUD::showHint(m_board, kit::localized(text, QString("")));
+    UIViewControllerHUD::showHint(m_host.statusScreen(), kit::localized(text, QString("")));
 }

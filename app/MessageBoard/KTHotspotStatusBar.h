@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/KTAlertView.h"
 #include "kit/location/LocationManager.h"
 #include "kit/messaging/ChatError.h"
 
@@ -9,27 +10,38 @@
 #include <memory>
 #include <optional>
 
-class KTAlertView;
-class KTMessageBoard;
+class KTViewController;
 namespace kit {
 class Button;
 class ImageView;
 class Label;
+class TableView;
 class Timer;
 class View;
 struct Notification;
 }  // namespace kit
 
+// The screen the bar sits on (the board): the delegate of the bar's dialogs and of the
+// location manager, which hands their answers to the bar.
+class KTHotspotStatusBarHost : public KTAlertViewDelegate, public kit::LocationManagerDelegate {
+public:
+    // The screen itself: the messaging client's delegate, the HUD's host, what logs in again.
+    virtual KTViewController* statusScreen() = 0;
+    // The table whose header the bar is, and where the bar's toasts show.
+    virtual kit::TableView* statusTable() = 0;
+    virtual kit::View* statusNoticeView() = 0;
+};
+
 // The hotspot status bar above the board's newest list and what runs behind it: the
 // bar's states as the hotspot authorisation reports them, the start button and its
 // icon animation, the 60-second online check and its dialogs, the one location upload
 // after start, and the messaging connection notices. Not a widget: it builds the bar's
-// views and keeps their state; the board stays the delegate of the dialogs, the
+// views and keeps their state; its host (the board) stays the delegate of the dialogs, the
 // location manager and the messaging client, and hands their answers here.
 class KTHotspotStatusBar : public QObject {
     Q_OBJECT
 public:
-    explicit KTHotspotStatusBar(KTMessageBoard* board);
+    KTHotspotStatusBar(KTHotspotStatusBarHost& host, QObject* parent);
     ~KTHotspotStatusBar() override;
 
     kit::View* headView();
@@ -68,7 +80,7 @@ private:
     void presentPackage();
     void logoffThenDialog(int tag, bool unlessLoginUp);
 
-    KTMessageBoard* m_board;
+    KTHotspotStatusBarHost& m_host;
     QPointer<kit::View> m_headView;
     QPointer<kit::ImageView> m_image;
     QPointer<kit::Label> m_label;

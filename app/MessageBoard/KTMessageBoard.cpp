@@ -10,13 +10,14 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/KTWebLink.h"
+#include "MessageBoard/KTBoardPageLog.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
-#include "MessageBoard/KTMessageBoardActions.h"
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
+#include "Post/KTPostActions.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
@@ -68,16 +69,17 @@ KTMessageBoard::KTMessageBoard(QObject* parent)
     : KTViewController(parent),
       m_new(new KTMessageBoardList(KTMessageBoardList::Kind::Newest, this)),
       m_hot(new KTMessageBoardList(KTMessageBoardList::Kind::Hottest, this)),
-      m_actions(new KTMessageBoardActions(this)),
-      m_statusBar(new KTHotspotStatusBar(this))
+      m_statusBar(new KTHotspotStatusBar(*this, this))
 {
+    for (KTMessageBoardList* list : {m_new, m_hot})
+        list->setPusher([this](kit::ViewController* screen, bool animated) { pushScreen(screen, animated); });
     static const bool resources = (initBoardScreenResources(), true);
     Q_UNUSED(resources);
 }
 
 KTMessageBoard::~KTMessageBoard()
 {
-    unregisterNotifications();
+    m_statusBar->unregisterNotifications();
 }
 
 qint64 KTMessageBoard::hotPageIndex() const
@@ -117,7 +119,6 @@ void KTMessageBoard::resetClassState()
 void KTMessageBoard::viewDidLoad()
 {
     KTViewController::viewDidLoad();
-    m_actions->createChatMessageExt();
     setNavigationBar();
     initSubViews();
     m_new->resetPaging();
@@ -125,8 +126,9 @@ void KTMessageBoard::viewDidLoad()
     m_statusBar->setIsPopBuyAlert(false);
     entrySettingTabBar();
     kit::NotificationCenter::defaultCenter().addObserver(
-        this, kKTWifiStatusNotification, [this](const kit::Notification& n) { updateOlvanoStatus(&n); });
-    locationManager()->startUpdatingLocation();
+        this, kKTWifiStatusNotification,
+        [this](const kit::Notification& n) { m_statusBar->updateStatus(&n); });
+    m_statusBar->locationManager()->startUpdatingLocation();
 }
 
 void KTMessageBoard::viewWillAppear(bool animated)
@@ -158,7 +160,7 @@ kit::Label* KTMessageBoard::smallCircle()
         m_smallCircle = new kit::Label(QRectF(20, 10, 8, 8));
         m_smallCircle->setCornerRadius(4);
         m_smallCircle->setMasksToBounds(true);
-        m_smallCircle->setBackgroundColor(Qt::red);
+        m_smallCircle->setBackgroundColor(KTStyle::newCommentDot());
         m_smallCircle->setHidden(true);
         m_smallCircle->setObjectName(QStringLiteral("smallCircle"));
     }
@@ -172,10 +174,11 @@ void KTMessageBoard::initSubViews()
     contentView()->addSubview(messageNewView());
     messageHotView()->addSubview(messageHotTable());
     messageNewView()->addSubview(messageNewTable());
-    olvanoWIFIHeadView()->addSubview(olvanoWIFIImage());
-    olvanoWIFIHeadView()->addSubview(olvanoWIFILabel());
-    olvanoWIFIHeadView()->addSubview(olvanoWIFIButton());
-    messageNewTable()->setTableHeaderView(olvanoWIFIHeadView());
+    kit::View* bar = m_statusBar->headView();
+    bar->addSubview(m_statusBar->image());
+    bar->addSubview(m_statusBar->label());
+    bar->addSubview(m_statusBar->button());
+    messageNewTable()->setTableHeaderView(bar);
 }
 
 kit::ScrollView* KTMessageBoard::contentView()
@@ -319,7 +322,7 @@ void KTMessageBoard::entrySettingTabBar()
         return;
     tabs->setDelegate(this);
     if (auto* root = KTRootTabs::of(this); root && root->isDirectJumpToIM())
-        updateOlvanoStatus(nullptr);
+        m_statusBar->updateStatus(nullptr);
 }
 
 void KTMessageBoard::getNewMessage()
@@ -358,18 +361,44 @@ void KTMessageBoard::tabBarController_didSelectViewController(kit::TabBarControl
 }
 
 // ---------------------------------------------------------------------------------------
+// Switching lists
+
+void KTMessageBoard::scrollViewDidEndDecelerating(kit::ScrollView* scrollView)
+{
+    if (scrollView != m_contentView)
+        return;
+    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / screenWidth()));
+    settingCurrentScrollsToTop();
+}
+
+void KTMessageBoard::onSwitchSegmented(kit::SegmentedControl* control)
+{
+    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * screenWidth(), 0), false);
+    settingCurrentScrollsToTop();
+}
+
+void KTMessageBoard::settingCurrentScrollsToTop()
+{
+    const int index = segmented()->selectedSegmentIndex();
+    tapMessageBoardIndex(kit::Strings::format("%d", index));
+    messageNewTable()->setScrollsToTop(index == 0);
+    messageHotTable()->setScrollsToTop(index != 0);
+    KTBoardPageLog::listShown(index);
+}
+
+// ---------------------------------------------------------------------------------------
 // Loading the lists: each list pages on its own, one request at a time
 
 void KTMessageBoard::loadMessageNewData()
 {
     m_new->reload();
-    upLoadLogWithIndex(kit::Strings::format("%lli", static_cast<long long>(m_new->pageIndex())));
+    KTBoardPageLog::pageAsked(kit::Strings::format("%lli", static_cast<long long>(m_new->pageIndex())));
 }
 
 void KTMessageBoard::loadMessageHotData()
 {
     m_hot->reload();
-    upLoadLogWithIndex(kit::Strings::format("%lli", static_cast<long long>(m_hot->pageIndex())));
+    KTBoardPageLog::pageAsked(kit::Strings::format("%lli", static_cast<long long>(m_hot->pageIndex())));
 }
 
 void KTMessageBoard::loadMore(KTMessageBoardList& list)
@@ -377,7 +406,7 @@ void KTMessageBoard::loadMore(KTMessageBoardList& list)
     const QString page = kit::Strings::format("%lli", static_cast<long long>(list.pageIndex()));
     // Not sent while the list's reload is out: that answer decides what the next page is.
     if (list.loadMore())
-        upLoadLogWithIndex(page);
+        KTBoardPageLog::pageAsked(page);
 }
 
 void KTMessageBoard::loadMessageNewMoreInfo()
@@ -429,28 +458,7 @@ kit::TableViewCell* KTMessageBoard::cellForRowAtIndexPath(kit::TableView* tableV
     const KTMessageTableItemPtr item = list ? list->itemAt(indexPath.row) : nullptr;
     if (!item)
         return cell;
-    const int tag = KTMessageBoardActions::kControlTagBase + indexPath.row;
-    auto wire = [this, tag](kit::Button* control, void (KTMessageBoard::*action)(kit::Button*)) {
-        control->addTarget(this, action, kit::ControlEventTouchUpInside);
-        control->setTag(tag);
-    };
-    wire(cell->headImage(), &KTMessageBoard::onClickHeadImage);
-    wire(cell->sexAndAge(), &KTMessageBoard::onClickHeadImage);
-    wire(cell->userName(), &KTMessageBoard::onClickHeadImage);
-    wire(cell->comeFrom(), &KTMessageBoard::onClickComeFrom);
-    wire(cell->attention(), &KTMessageBoard::onClickAttention);
-    static constexpr void (KTMessageBoard::*photoActions[9])(kit::Button*) = {
-        &KTMessageBoard::onClickImageButton1, &KTMessageBoard::onClickImageButton2,
-        &KTMessageBoard::onClickImageButton3, &KTMessageBoard::onClickImageButton4,
-        &KTMessageBoard::onClickImageButton5, &KTMessageBoard::onClickImageButton6,
-        &KTMessageBoard::onClickImageButton7, &KTMessageBoard::onClickImageButton8,
-        &KTMessageBoard::onClickImageButton9};
-    for (int i = 0; i < 9; ++i)
-        wire(cell->attachments()[size_t(i)], photoActions[i]);
-    wire(cell->webLink(), &KTMessageBoard::onClickWebLink);
-    wire(cell->likeButton(), &KTMessageBoard::onClickLikeButton);
-    wire(cell->commentButton(), &KTMessageBoard::onClickCommentButton);
-    wire(cell->collectButton(), &KTMessageBoard::onClickCollectButton);
+    cell->setActions(&list->actions());
     cell->setMessageItem(item);
     return cell;
 }
@@ -488,12 +496,13 @@ void KTMessageBoard::didSelectRowAtIndexPath(kit::TableView* tableView, const ki
 }
 
 // ---------------------------------------------------------------------------------------
-// What the post actions and the status bar do not keep on their own
+// The long press, and what the status bar does not keep on its own
 
-void KTMessageBoard::deleteRecordByDateArray(ItemList&, kit::TableView* tableView, kit::View*)
+void KTMessageBoard::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    if (KTMessageBoardList* list = listOfTable(tableView))
-        m_actions->deletePressedPost(*list);
+    if (KTMessageBoardList* list = recognizer ? listOfTable(recognizer->view()) : nullptr)
+        list->actions().longPress(recognizer,
+                                  [list](kit::TableView*, qint64 row) { return list->itemAt(row); });
 }
 
 void KTMessageBoard::didUpdateToLocation(kit::LocationManager* manager, const kit::Location& newLocation,

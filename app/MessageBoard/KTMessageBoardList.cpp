@@ -4,11 +4,13 @@
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTMessageTableCell.h"
+#include "Post/KTPostActions.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/ViewController.h"
 
 #include <algorithm>
 
@@ -18,7 +20,8 @@ const QString kTransferFailed = QStringLiteral("网络不太顺畅哦~ ");
 
 }  // namespace
 
-KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent) : QObject(parent), m_kind(kind)
+KTMessageBoardList::KTMessageBoardList(Kind kind, QObject* parent)
+    : QObject(parent), m_kind(kind), m_actions(new KTPostActions(*this, this))
 {
     const bool newest = isNewest();
     m_paging.setCacheKey(newest ? QStringLiteral("kRecordNewMessageHistoryInfo")
@@ -99,7 +102,20 @@ double KTMessageBoardList::rowHeight(qint64 row)
     return m_paging.rowHeight(int(row), m_table ? m_table->width() : 0);
 }
 
-bool KTMessageBoardList::removePost(const QString& postID)
+KTMessageTableItemPtr KTMessageBoardList::postWithID(const QString& postID)
+{
+    return findPost(items(), postID);
+}
+
+void KTMessageBoardList::pushScreen(kit::ViewController* screen, bool animated)
+{
+    if (m_pusher)
+        m_pusher(screen, animated);
+    else
+        kit::releaseController(screen);
+}
+
+bool KTMessageBoardList::removePostWithID(const QString& postID)
 {
     ItemList& rows = items();
     const auto gone = std::find_if(rows.begin(), rows.end(), [&postID](const KTMessageTableItemPtr& item) {

@@ -2,23 +2,28 @@
 
 #include "Common/KTPagedList.h"
 #include "Post/KTMessageTableItem.h"
+#include "Post/KTPostHost.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
+class KTPostActions;
 namespace kit {
 class TableView;
 class View;
+class ViewController;
 }  // namespace kit
 
 // One of the board's two post lists on the shared paged list: which posts it asks for
 // (the order), how a page becomes rows (the newest list puts a pinned post first and
 // pages from the last post's id; the hottest list skips posts it holds), its first-page
-// cache, and what it shows when a page is refused or fails. Not a widget: the board
-// builds the page view and the table and hands them over.
-class KTMessageBoardList : public QObject {
+// cache, and what it shows when a page is refused or fails; and the host of the actions on
+// its posts, so a deletion leaves this list only. Not a widget: the board builds the page
+// view and the table and hands them over.
+class KTMessageBoardList : public QObject, public KTPostHost {
     Q_OBJECT
 public:
     using ItemList = QList<KTMessageTableItemPtr>;
@@ -42,9 +47,21 @@ public:
     KTMessageTableItemPtr itemAt(qint64 row);
     double rowHeight(qint64 row);
     // Removes the post by id; false when the list no longer holds it.
-    bool removePost(const QString& postID);
+    bool removePostWithID(const QString& postID);
     // Rows edited in place: measure again and reload the table.
     void reloadTable();
+
+    // The actions on its posts; the pages they open go to `pusher`.
+    KTPostActions& actions() { return *m_actions; }
+    void setPusher(std::function<void(kit::ViewController*, bool animated)> pusher)
+    {
+        m_pusher = std::move(pusher);
+    }
+    kit::View* postNoticeView() override { return m_view; }
+    KTMessageTableItemPtr postWithID(const QString& postID) override;
+    void reloadPost(const KTMessageTableItemPtr&) override { reloadTable(); }
+    void removePost(const QString& postID) override { removePostWithID(postID); }
+    void pushScreen(kit::ViewController* screen, bool animated) override;
 
     void reload() { m_paging.reload(); }
     bool loadMore() { return m_paging.loadMore(); }
@@ -61,4 +78,6 @@ private:
     KTPagedList<KTMessageTableItemPtr> m_paging;
     QPointer<kit::View> m_view;
     QPointer<kit::TableView> m_table;
+    KTPostActions* m_actions;
+    std::function<void(kit::ViewController*, bool)> m_pusher;
 };

@@ -9,7 +9,7 @@ KTMyInfoEmptyView::KTMyInfoEmptyView(const QRectF& frame, QWidget* parent) : kit
 {
     const double w = frame.width();
     const double h = frame.height();
-    setBackgroundColor(kit::Color::rgb(248, 248, 248));
+    setBackgroundColor(KTStyle::commentPanel());
 
     m_emptyInfo =
         new kit::Label(QRectF(0, h / 2 - kEmptyLabelAndButtonHeight, w, kEmptyLabelAndButtonHeight), this);

@@ -1,11 +1,14 @@
 #include "MessageBoard/KTUserComment.h"
 
+#include "Common/KTAccessNetInfo.h"
+#include "Common/KTStyle.h"
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTCommentActions.h"
 #include "MessageBoard/KTCommentReplyBar.h"
 #include "MessageBoard/KTCommentTableCell.h"
 #include "MessageBoard/KTCommentTextView.h"
 #include "MessageBoard/KTMessageTableCell.h"
+#include "Post/KTPostActions.h"
 #include "kit/core/Strings.h"
 #include "kit/core/Value.h"
 #include "kit/ui/BarButtonItem.h"
@@ -62,8 +65,17 @@ KTUserComment::KTUserComment(QObject* parent)
     : KTViewController(parent),
       m_list(new KTCommentList(this)),
       m_replyBar(new KTCommentReplyBar(this)),
-      m_actions(new KTCommentActions(this))
+      m_actions(new KTCommentActions(*m_list, *this, this)),
+      m_postActions(new KTPostActions(*this, this))
 {
+    m_postActions->setFollowToasts(false);
+    connect(m_postActions, &KTPostActions::liked, this, [this] {
+        // The signed-in user shows first among the likers at once.
+        KTAccessNetInfo& me = KTAccessNetInfo::shareKTAccessNetInfo();
+        likeHeaderArray().prepend(
+            QJsonObject{{QStringLiteral("avatar"), me.avatar()}, {QStringLiteral("userid"), me.uuid()}});
+    });
+    connect(m_postActions, &KTPostActions::collected, this, [this] { m_isCollection = true; });
 }
 
 KTUserComment::~KTUserComment()
@@ -181,7 +193,7 @@ kit::Label* KTUserComment::emptyCommentInfo()
 {
     if (!m_emptyCommentInfo) {
         m_emptyCommentInfo = new kit::Label(QRectF(0, 0, 0, 50 * S()));
-        m_emptyCommentInfo->setFont(kit::Screen::font(15, 16));
+        m_emptyCommentInfo->setFont(KTStyle::secondaryFont());
         m_emptyCommentInfo->setBackgroundColor(kit::Color::clear());
         m_emptyCommentInfo->setTextAlignment(kit::TextAlignment::Center);
         m_emptyCommentInfo->setText(QStringLiteral("我要发评论!"));
@@ -281,22 +293,7 @@ kit::TableViewCell* KTUserComment::cellForRowAtIndexPath(kit::TableView* tableVi
         } else if (likers->parentWidget() == cell->cellBg()) {
             likers->setHidden(true);
         }
-        auto wire = [this](kit::Button* control, auto action) {
-            control->addTarget(this, action, kit::ControlEventTouchUpInside);
-        };
-        wire(cell->headImage(), &KTUserComment::onClickObjectHeadImage);
-        wire(cell->userName(), &KTUserComment::onClickObjectHeadImage);
-        wire(cell->sexAndAge(), &KTUserComment::onClickObjectHeadImage);
-        wire(cell->comeFrom(), &KTUserComment::onClickObjectComeFrom);
-        wire(cell->attention(), &KTUserComment::onClickObjectAttention);
-        for (int i = 0; i < 9; ++i) {
-            wire(cell->attachments()[size_t(i)], &KTUserComment::onClickImageButton);
-            cell->attachments()[size_t(i)]->setTag(kMessageObjectButton1Tag + i);
-        }
-        wire(cell->commentButton(), &KTUserComment::onClickObjectCommentButton);
-        wire(cell->likeButton(), &KTUserComment::onClickObjectLikeButton);
-        wire(cell->collectButton(), &KTUserComment::onClickObjectCollectButton);
-        wire(cell->webLink(), &KTUserComment::onClickObjectWebLinkButton);
+        cell->setActions(m_postActions);
         return cell;
     }
 
@@ -305,15 +302,15 @@ kit::TableViewCell* KTUserComment::cellForRowAtIndexPath(kit::TableView* tableVi
         cell = new KTCommentTableCell(kit::TableViewCell::StyleDefault, kCommentCell);
     if (const KTCommentTableItemPtr comment = m_list->commentAt(indexPath.row))
         cell->setCommentItem(comment);
-    const int tag = kControlTagBase + indexPath.row;
-    auto wire = [this, tag](kit::Button* control, void (KTUserComment::*action)(kit::Button*)) {
-        control->addTarget(this, action, kit::ControlEventTouchUpInside);
+    const int tag = KTCommentActions::kControlTagBase + indexPath.row;
+    auto wire = [this, tag](kit::Button* control, void (KTCommentActions::*action)(kit::Button*)) {
+        control->addTarget(m_actions, action, kit::ControlEventTouchUpInside);
         control->setTag(tag);
     };
-    wire(cell->supportButton(), &KTUserComment::onClickCommentSupportButton);
-    wire(cell->headImageButton(), &KTUserComment::onClickCommentHeadImageButton);
-    wire(cell->userName(), &KTUserComment::onClickCommentHeadImageButton);
-    wire(cell->toNicknameButton(), &KTUserComment::onClickCommentToNickNameButton);
+    wire(cell->supportButton(), &KTCommentActions::likeComment);
+    wire(cell->headImageButton(), &KTCommentActions::commentAuthor);
+    wire(cell->userName(), &KTCommentActions::commentAuthor);
+    wire(cell->toNicknameButton(), &KTCommentActions::commentAuthor);
     return cell;
 }
 
@@ -349,7 +346,7 @@ kit::View* KTUserComment::sectionHeaderView()
     auto* outer = new kit::View(QRectF(0, 0, W(), 30 * s));
     outer->setBackgroundColor(kit::Color::groupTableViewBackground());
     auto* inner = new kit::View(QRectF(7 * s, 0, W() - 14 * s, 30 * s), outer);
-    inner->setBackgroundColor(kit::Color::rgb(248, 248, 248));
+    inner->setBackgroundColor(KTStyle::commentPanel());
     outer->addSubview(inner);
     auto* icon = new kit::ImageView(QRectF(10, 8 * s, 14 * s, 14 * s), inner);
     icon->setContentMode(kit::ContentMode::Center);
@@ -358,7 +355,7 @@ kit::View* KTUserComment::sectionHeaderView()
     auto* count = new kit::Label(QRectF(14 * s + 15, 0, W() / 2, 30 * s), inner);
     count->setTextAlignment(kit::TextAlignment::Left);
     count->setTextColor(kit::Color::darkGray());
-    count->setFont(kit::Screen::font(14, 15));
+    count->setFont(KTStyle::detailFont());
     count->setText(QStringLiteral(" 共%1条评论").arg(objectCellItem()->commentCount()));
     count->setObjectName(QStringLiteral("commentCountLabel"));
     inner->addSubview(count);
@@ -401,81 +398,24 @@ bool KTUserComment::isWholeEnptyWithString(const QString& text)
 }
 
 // ---------------------------------------------------------------------------------------
-// Actions on the post and the comments
+// The post's host, and the comments' long press
 
-void KTUserComment::onClickObjectHeadImage()
+KTMessageTableItemPtr KTUserComment::postWithID(const QString& postID)
 {
-    m_actions->postAuthor();
+    const KTCommentSubjectItemPtr& post = objectCellItem();
+    return post && post->postID() == postID ? post : nullptr;
 }
 
-void KTUserComment::onClickObjectComeFrom()
+bool KTUserComment::commentHere(const KTMessageTableItemPtr&)
 {
-    m_actions->comeFrom();
-}
-
-void KTUserComment::onClickObjectAttention(kit::Button*)
-{
-    m_actions->attention();
-}
-
-void KTUserComment::attentionUserAdd()
-{
-    m_actions->attentionAdd();
-}
-
-void KTUserComment::attentionUserCancel()
-{
-    m_actions->attentionCancel();
-}
-
-void KTUserComment::sendMessageFailAlertView()
-{
-    m_actions->sendMessageFailAlertView();
-}
-
-void KTUserComment::onClickObjectLikeButton(kit::Button* sender)
-{
-    m_actions->likePost(sender);
-}
-
-void KTUserComment::onClickObjectCollectButton(kit::Button* sender)
-{
-    m_actions->collect(sender);
-}
-
-void KTUserComment::onClickObjectWebLinkButton(kit::Button*)
-{
-    m_actions->webLink();
-}
-
-void KTUserComment::onClickImageButton(kit::Button* sender)
-{
-    m_actions->photo(sender);
-}
-
-void KTUserComment::onClickCommentSupportButton(kit::Button* sender)
-{
-    m_actions->likeComment(sender);
-}
-
-void KTUserComment::onClickCommentHeadImageButton(kit::Button* sender)
-{
-    m_actions->commentAuthor(sender);
-}
-
-void KTUserComment::onClickCommentToNickNameButton(kit::Button* sender)
-{
-    m_actions->commentAuthor(sender);
+    m_replyBar->commentOnPost();
+    return true;
 }
 
 void KTUserComment::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
+    replayText()->resignFirstResponder();
     m_actions->longPress(recognizer);
-}
-
-void KTUserComment::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int)
-{
-    m_actions->sheetClicked();
 }
 
 void KTUserComment::deleteCommetRecordWithCommentID(const QString& commentID)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Common/KTActionSheet.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTCommentLikeView.h"
 #include "MessageBoard/KTCommentList.h"
+#include "Post/KTPostHost.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
@@ -17,6 +17,7 @@
 class KTCommentActions;
 class KTCommentReplyBar;
 class KTCommentTextView;
+class KTPostActions;
 namespace kit {
 class Button;
 class Label;
@@ -27,20 +28,19 @@ struct Notification;
 // One post's page ("详情"): the post in the board's card with its likers under it, the
 // comments ten at a time, and the reply bar at the bottom. The screen is thin: the
 // comments and the post are a paged list (KTCommentList), the reply bar and its sending
-// are KTCommentReplyBar, the actions on the post and the comments are KTCommentActions;
-// the operations below that belong to them hand over to them.
+// are KTCommentReplyBar, the actions on the comments are KTCommentActions; the post's card
+// acts through KTPostActions, with this page as its host (its comment button opens the
+// reply box, its follow shows no toast).
 class KTUserComment : public KTViewController,
                       public kit::TableViewDataSource,
                       public kit::TableViewDelegate,
                       public kit::GestureRecognizerDelegate,
-                      public KTActionSheetDelegate,
-                      public KTCommentLikeViewDelegate {
+                      public KTCommentLikeViewDelegate,
+                      public KTPostHost {
     Q_OBJECT
 public:
     // Lengths of the post row, in points (never scaled).
     static constexpr double kKTUserCommentReplyViewHeight = 49;
-    static constexpr int kMessageObjectButton1Tag = 8000;
-    static constexpr int kControlTagBase = 10000;
 
     explicit KTUserComment(QObject* parent = nullptr);
     ~KTUserComment() override;
@@ -71,6 +71,7 @@ public:
     KTCommentList& list() { return *m_list; }
     KTCommentReplyBar& replyBar() { return *m_replyBar; }
     KTCommentActions& actions() { return *m_actions; }
+    KTPostActions& postActions() { return *m_postActions; }
 
     // --- views ---
     void viewDidLoad() override;
@@ -91,7 +92,7 @@ public:
     void loadCommentWithPageIndex(const QString& page);
     void onClickLeftButtonItem();
     // Pushes a screen opened from this page (released when there is no navigation controller).
-    void pushScreen(kit::ViewController* screen, bool animated = true);
+    void pushScreen(kit::ViewController* screen, bool animated = true) override;
 
     // --- the table ---
     int numberOfSectionsInTableView(kit::TableView*) override { return 2; }
@@ -112,22 +113,14 @@ public:
     void onClickInputSend();
     static bool isWholeEnptyWithString(const QString& text);
 
-    // --- actions on the post and the comments ---
-    void onClickObjectHeadImage();
-    void onClickObjectComeFrom();
-    void onClickObjectAttention(kit::Button* sender);
-    void attentionUserAdd();
-    void attentionUserCancel();
-    void sendMessageFailAlertView();
-    void onClickObjectLikeButton(kit::Button* sender);
-    void onClickObjectCollectButton(kit::Button* sender);
-    void onClickObjectWebLinkButton(kit::Button* sender);
-    void onClickImageButton(kit::Button* sender);
-    void onClickCommentSupportButton(kit::Button* sender);
-    void onClickCommentHeadImageButton(kit::Button* sender);
-    void onClickCommentToNickNameButton(kit::Button* sender);
+    // --- the post's host, and the comments' long press ---
+    kit::View* postNoticeView() override { return viewBg(); }
+    KTMessageTableItemPtr postWithID(const QString& postID) override;
+    void reloadPost(const KTMessageTableItemPtr&) override { m_list->reloadTable(); }
+    // The post's own page offers no deletion of the post.
+    void removePost(const QString&) override {}
+    bool commentHere(const KTMessageTableItemPtr& post) override;
     void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
-    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex) override;
     void deleteCommetRecordWithCommentID(const QString& commentID);
     void KTCommentLikeView_withButtonIndex(KTCommentLikeView* view, qint64 index) override;
 
@@ -138,6 +131,7 @@ private:
     KTCommentList* m_list;
     KTCommentReplyBar* m_replyBar;
     KTCommentActions* m_actions;
+    KTPostActions* m_postActions;
     QString m_commentUserId;
     QString m_toNickname;
     std::function<void(bool)> m_dismissBlock;

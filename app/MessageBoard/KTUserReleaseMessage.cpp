@@ -1,9 +1,13 @@
 #include "MessageBoard/KTUserReleaseMessage.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTDisplayAlert.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTUserReleaseActions.h"
+#include "MessageBoard/KTNewMessage.h"
+#include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserReleaseTableCell.h"
+#include "Post/KTPostActions.h"
+#include "Profile/KTUserInfo.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -30,7 +34,9 @@ double H()
 }  // namespace
 
 KTUserReleaseMessage::KTUserReleaseMessage(QObject* parent)
-    : KTViewController(parent), m_list(new KTUserReleaseList(this)), m_actions(new KTUserReleaseActions(this))
+    : KTViewController(parent),
+      m_list(new KTUserReleaseList(this)),
+      m_postActions(new KTPostActions(*this, this))
 {
 }
 
@@ -52,11 +58,6 @@ bool KTUserReleaseMessage::isOwnPage() const
 {
     const QString id = userReleaseID();
     return id.isEmpty() || id == KTAccessNetInfo::shareKTAccessNetInfo().uuid();
-}
-
-qint64 KTUserReleaseMessage::longPressIndex() const
-{
-    return m_actions->longPressIndex();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -327,25 +328,55 @@ void KTUserReleaseMessage::onClickNavigationViewLeftBarItem()
 
 void KTUserReleaseMessage::onClickNavigationViewRightBarItem()
 {
-    m_actions->newMessageSheet();
+    KTActionSheetWithOthersButtonTitlesAndTag({QStringLiteral("评论信息")}, this, kNewMessageSheetTag);
 }
 
 void KTUserReleaseMessage::KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int)
 {
-    m_actions->sheetClicked(actionSheet ? actionSheet->tag() : 0);
+    if (actionSheet && actionSheet->tag() == kNewMessageSheetTag)
+        openNewMessages(QString::fromLatin1(kKTNewMessageMax));
 }
 
 void KTUserReleaseMessage::KTUserReleaseHeader_withEvent(KTUserReleaseHeader*, unsigned event)
 {
-    if (event == 1)
-        m_actions->newMessages(releaseHeader()->messageCount());
-    else if (event == 0)
-        m_actions->profile();
+    if (event == 1) {
+        openNewMessages(releaseHeader()->messageCount());
+    } else if (event == 0) {
+        auto* info = new KTUserInfo;
+        const QString id = userReleaseID();
+        info->setUUID(id.isEmpty() ? KTAccessNetInfo::shareKTAccessNetInfo().uuid() : id);
+        pushScreen(info);
+    }
+}
+
+void KTUserReleaseMessage::openNewMessages(const QString& pageSize)
+{
+    auto* notices = new KTNewMessage;
+    QPointer<KTUserReleaseMessage> self(this);
+    notices->setDismissBlock([self] {
+        // Closing the notices clears the count of the own page's header.
+        if (!self || !self->isOwnPage())
+            return;
+        self->releaseHeader()->setMessageCount(QStringLiteral("0"));
+        self->resetTableHeader();
+    });
+    notices->setMaxPageSize(pageSize);
+    pushScreen(notices);
 }
 
 void KTUserReleaseMessage::onClickKTMyInfoEmptyViewButton()
 {
-    m_actions->compose();
+    auto* composer = new KTReleaseMessage;
+    composer->setReleaseFrom(0);
+    composer->setTopicId(QStringLiteral(""));
+    composer->setTopicName(QStringLiteral(""));
+    composer->setShowTemplateURL(QStringLiteral(""));
+    QPointer<KTUserReleaseMessage> self(this);
+    composer->setDismissBlock([self] {
+        if (self)
+            self->refreshData();
+    });
+    pushScreen(composer);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -364,25 +395,7 @@ kit::TableViewCell* KTUserReleaseMessage::cellForRowAtIndexPath(kit::TableView* 
         cell = new KTUserReleaseTableCell(kit::TableViewCell::StyleDefault, kPostCell);
     if (const KTUserReleaseItemPtr item = m_list->itemAt(indexPath.row))
         cell->setMessageItem(item);
-    const int tag = kControlTagBase + indexPath.row;
-    auto wire = [this, tag](kit::Button* control, void (KTUserReleaseMessage::*action)(kit::Button*)) {
-        control->addTarget(this, action, kit::ControlEventTouchUpInside);
-        control->setTag(tag);
-    };
-    wire(cell->comeFrom(), &KTUserReleaseMessage::onClickComeFromButton);
-    using Action = void (KTUserReleaseMessage::*)(kit::Button*);
-    static constexpr Action photos[9] = {
-        &KTUserReleaseMessage::onClickImageButton1, &KTUserReleaseMessage::onClickImageButton2,
-        &KTUserReleaseMessage::onClickImageButton3, &KTUserReleaseMessage::onClickImageButton4,
-        &KTUserReleaseMessage::onClickImageButton5, &KTUserReleaseMessage::onClickImageButton6,
-        &KTUserReleaseMessage::onClickImageButton7, &KTUserReleaseMessage::onClickImageButton8,
-        &KTUserReleaseMessage::onClickImageButton9};
-    for (int i = 0; i < 9; ++i)
-        wire(cell->attachments()[size_t(i)], photos[i]);
-    wire(cell->webLink(), &KTUserReleaseMessage::onClickWebLinkButton);
-    wire(cell->commentButton(), &KTUserReleaseMessage::onClickCommentButton);
-    wire(cell->likeButton(), &KTUserReleaseMessage::onClickLikeButton);
-    wire(cell->collectButton(), &KTUserReleaseMessage::onClickCollectButton);
+    cell->setActions(m_postActions);
     return cell;
 }
 
@@ -394,7 +407,7 @@ double KTUserReleaseMessage::heightForRowAtIndexPath(kit::TableView*, const kit:
 void KTUserReleaseMessage::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    m_actions->openPost(m_list->itemAt(indexPath.row));
+    m_postActions->openPost(m_list->itemAt(indexPath.row));
 }
 
 void KTUserReleaseMessage::scrollViewDidScroll(kit::ScrollView* scrollView)
@@ -415,39 +428,25 @@ void KTUserReleaseMessage::scrollViewDidScroll(kit::ScrollView* scrollView)
 }
 
 // ---------------------------------------------------------------------------------------
-// The cells' buttons
-
-void KTUserReleaseMessage::onClickComeFromButton(kit::Button* sender)
-{
-    m_actions->comeFrom(sender);
-}
-
-void KTUserReleaseMessage::onClickImageButton(kit::Button* sender, qint64 photoIndex)
-{
-    m_actions->photo(sender, photoIndex);
-}
-
-void KTUserReleaseMessage::onClickWebLinkButton(kit::Button* sender)
-{
-    m_actions->webLink(sender);
-}
-
-void KTUserReleaseMessage::onClickCommentButton(kit::Button* sender)
-{
-    m_actions->comment(sender);
-}
-
-void KTUserReleaseMessage::onClickLikeButton(kit::Button* sender)
-{
-    m_actions->like(sender);
-}
-
-void KTUserReleaseMessage::onClickCollectButton(kit::Button* sender)
-{
-    m_actions->collect(sender);
-}
+// The posts' host
 
 void KTUserReleaseMessage::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    m_actions->longPress(recognizer);
+    m_postActions->longPress(recognizer, [this](kit::TableView*, qint64 row) { return m_list->itemAt(row); });
+}
+
+KTMessageTableItemPtr KTUserReleaseMessage::postWithID(const QString& postID)
+{
+    return findPost(m_list->items(), postID);
+}
+
+void KTUserReleaseMessage::reloadPost(const KTMessageTableItemPtr&)
+{
+    m_list->reloadTable();
+}
+
+void KTUserReleaseMessage::removePost(const QString& postID)
+{
+    if (m_list->removePost(postID) && m_list->items().isEmpty())
+        refreshData();
 }

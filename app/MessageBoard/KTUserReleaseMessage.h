@@ -6,6 +6,7 @@
 #include "MessageBoard/KTMyInfoEmptyView.h"
 #include "MessageBoard/KTUserReleaseHeader.h"
 #include "MessageBoard/KTUserReleaseList.h"
+#include "Post/KTPostHost.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
 
@@ -13,7 +14,7 @@
 #include <QPointer>
 #include <QString>
 
-class KTUserReleaseActions;
+class KTPostActions;
 namespace kit {
 class Button;
 class Label;
@@ -25,7 +26,8 @@ class View;
 // count of new comments and leads to them; another user's page lists only the first reply's
 // posts unless the two follow each other. The page hides the system bar and draws its own,
 // which fades in as the list scrolls. The screen is thin: the posts are a paged list
-// (KTUserReleaseList), the taps on them are KTUserReleaseActions.
+// (KTUserReleaseList); the cards act on them through KTPostActions, with this page as their
+// host.
 class KTUserReleaseMessage : public KTViewController,
                              public kit::TableViewDataSource,
                              public kit::TableViewDelegate,
@@ -33,12 +35,10 @@ class KTUserReleaseMessage : public KTViewController,
                              public KTActionSheetDelegate,
                              public KTUserReleaseHeaderDelegate,
                              public KTNavigationViewDelegate,
-                             public KTMyInfoEmptyViewDelegate {
+                             public KTMyInfoEmptyViewDelegate,
+                             public KTPostHost {
     Q_OBJECT
 public:
-    static constexpr int kControlTagBase = 10000;
-    static constexpr int kReportSheetTag = 8000;
-    static constexpr int kDeleteSheetTag = 8001;
     static constexpr int kNewMessageSheetTag = 8002;
 
     explicit KTUserReleaseMessage(QObject* parent = nullptr);
@@ -55,9 +55,8 @@ public:
     const QString& titleName() const { return m_titleName; }
     KTUserReleaseList::Items& dataArray() { return m_list->items(); }
     qint64 page() const { return m_list->pageIndex(); }
-    qint64 longPressIndex() const;
     KTUserReleaseList& list() { return *m_list; }
-    KTUserReleaseActions& actions() { return *m_actions; }
+    KTPostActions& postActions() { return *m_postActions; }
 
     // --- views ---
     void viewDidLoad() override;
@@ -84,7 +83,7 @@ public:
     // The header again after its height changed, so that the table takes the new height.
     void resetTableHeader();
     // Pushes a screen opened from this page (released when there is no navigation controller).
-    void pushScreen(kit::ViewController* screen, bool animated = true);
+    void pushScreen(kit::ViewController* screen, bool animated = true) override;
 
     // --- answers ---
     void onClickNavigationViewLeftBarItem() override;
@@ -101,30 +100,22 @@ public:
     void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void scrollViewDidScroll(kit::ScrollView* scrollView) override;
 
-    // --- the cells' buttons (tag 10000 + row) ---
-    void onClickComeFromButton(kit::Button* sender);
-    void onClickImageButton(kit::Button* sender, qint64 photoIndex);
-    void onClickImageButton1(kit::Button* sender) { onClickImageButton(sender, 0); }
-    void onClickImageButton2(kit::Button* sender) { onClickImageButton(sender, 1); }
-    void onClickImageButton3(kit::Button* sender) { onClickImageButton(sender, 2); }
-    void onClickImageButton4(kit::Button* sender) { onClickImageButton(sender, 3); }
-    void onClickImageButton5(kit::Button* sender) { onClickImageButton(sender, 4); }
-    void onClickImageButton6(kit::Button* sender) { onClickImageButton(sender, 5); }
-    void onClickImageButton7(kit::Button* sender) { onClickImageButton(sender, 6); }
-    void onClickImageButton8(kit::Button* sender) { onClickImageButton(sender, 7); }
-    void onClickImageButton9(kit::Button* sender) { onClickImageButton(sender, 8); }
-    void onClickWebLinkButton(kit::Button* sender);
-    void onClickCommentButton(kit::Button* sender);
-    void onClickLikeButton(kit::Button* sender);
-    void onClickCollectButton(kit::Button* sender);
+    // --- the posts' host ---
     void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
+    kit::View* postNoticeView() override { return backGround(); }
+    KTMessageTableItemPtr postWithID(const QString& postID) override;
+    void reloadPost(const KTMessageTableItemPtr& post) override;
+    // The last post gone, the page asks for the first page again.
+    void removePost(const QString& postID) override;
 
 private:
     void initSubViews();
+    // The new-comment notices, asking for `pageSize` comments ("10000": all of them).
+    void openNewMessages(const QString& pageSize);
     void firstPage(qint64 pageCount, const QJsonObject* personalInfo);
 
     KTUserReleaseList* m_list;
-    KTUserReleaseActions* m_actions;
+    KTPostActions* m_postActions;
     QString m_titleName;
     QPointer<kit::View> m_backGround;
     QPointer<KTNavigationView> m_navigationBar;

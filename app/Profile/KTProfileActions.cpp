@@ -8,6 +8,7 @@
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTFollowHelper.h"
 #include "MessageBoard/KTMessageReport.h"
+#include "Common/KTChatMessgeExt.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "Profile/KTAlterCoverController.h"
 #include "Profile/KTMyInforModel.h"

@@ -6,6 +6,7 @@
 #include "Common/KTReply.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTReleaseMessage.h"
+#include "Post/KTPostActions.h"
 #include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicIntroduce.h"
 #include "UserTopic/KTTopicPostList.h"
@@ -37,7 +38,7 @@ double H()
 }  // namespace
 
 KTTopicDetail::KTTopicDetail(QObject* parent)
-    : KTViewController(parent), m_list(new KTTopicPostList(this)), m_actions(new KTTopicDetailActions(this))
+    : KTViewController(parent), m_list(new KTTopicPostList(this)), m_actions(new KTPostActions(*this, this))
 {
     KTTopicResources::load();
 }
@@ -215,27 +216,7 @@ kit::TableViewCell* KTTopicDetail::cellForRowAtIndexPath(kit::TableView* tableVi
     const KTMessageTableItemPtr item = m_list->itemAt(indexPath.row);
     if (!item)
         return cell;
-    const int tag = KTTopicDetailActions::kControlTagBase + indexPath.row;
-    auto wire = [this, tag](kit::Button* control, void (KTTopicDetail::*action)(kit::Button*)) {
-        control->addTarget(this, action, kit::ControlEventTouchUpInside);
-        control->setTag(tag);
-    };
-    wire(cell->headImage(), &KTTopicDetail::onClickHeadImage);
-    wire(cell->sexAndAge(), &KTTopicDetail::onClickHeadImage);
-    wire(cell->userName(), &KTTopicDetail::onClickHeadImage);
-    wire(cell->attention(), &KTTopicDetail::onClickAttention);
-    wire(cell->webLink(), &KTTopicDetail::onClickWebLinkButton);
-    static constexpr void (KTTopicDetail::*photoActions[9])(kit::Button*) = {
-        &KTTopicDetail::onClickImageButton1, &KTTopicDetail::onClickImageButton2,
-        &KTTopicDetail::onClickImageButton3, &KTTopicDetail::onClickImageButton4,
-        &KTTopicDetail::onClickImageButton5, &KTTopicDetail::onClickImageButton6,
-        &KTTopicDetail::onClickImageButton7, &KTTopicDetail::onClickImageButton8,
-        &KTTopicDetail::onClickImageButton9};
-    for (int i = 0; i < 9; ++i)
-        wire(cell->attachments()[size_t(i)], photoActions[i]);
-    wire(cell->likeButton(), &KTTopicDetail::onClickLikeButton);
-    wire(cell->commentButton(), &KTTopicDetail::onClickCommentButton);
-    wire(cell->collectButton(), &KTTopicDetail::onClickCollectButton);
+    cell->setActions(m_actions);
     cell->setMessageItem(item);
     return cell;
 }
@@ -248,13 +229,30 @@ double KTTopicDetail::heightForRowAtIndexPath(kit::TableView*, const kit::IndexP
 void KTTopicDetail::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    if (const KTMessageTableItemPtr item = m_list->itemAt(indexPath.row))
-        m_actions->openComments(item);
+    m_actions->openPost(m_list->itemAt(indexPath.row));
 }
 
-void KTTopicDetail::KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex)
+// ---------------------------------------------------------------------------------------
+// The posts' host
+
+void KTTopicDetail::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    m_actions->sheetClicked(actionSheet ? actionSheet->tag() : 0, buttonIndex);
+    m_actions->longPress(recognizer, [this](kit::TableView*, qint64 row) { return m_list->itemAt(row); });
+}
+
+KTMessageTableItemPtr KTTopicDetail::postWithID(const QString& postID)
+{
+    return findPost(m_list->items(), postID);
+}
+
+void KTTopicDetail::reloadPost(const KTMessageTableItemPtr&)
+{
+    m_list->reloadTable();
+}
+
+void KTTopicDetail::removePost(const QString& postID)
+{
+    m_list->removePost(postID);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Common/KTActionSheet.h"
 #include "Common/KTViewController.h"
 #include "Post/KTMessageTableItem.h"
-#include "UserTopic/KTTopicDetailActions.h"
+#include "Post/KTPostHost.h"
 #include "UserTopic/KTTopicDetailHeader.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
@@ -14,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class KTPostActions;
 class KTTopicPostList;
 namespace kit {
 class Button;
@@ -24,13 +24,14 @@ class View;
 // post's id. Every opener does the same: create it, set the topic id and a block, push
 // it; the back item calls the block with whether the topic's follow state may have
 // changed here (a follow in the header, or the introduction opened), then pops. The
-// screen is thin: the posts are a KTTopicPostList, the actions on them KTTopicDetailActions.
+// screen is thin: the posts are a KTTopicPostList; the cards act on them through
+// KTPostActions, with this page as their host.
 class KTTopicDetail : public KTViewController,
                       public kit::TableViewDataSource,
                       public kit::TableViewDelegate,
                       public kit::GestureRecognizerDelegate,
-                      public KTActionSheetDelegate,
-                      public KTTopicDetailHeaderDelegate {
+                      public KTTopicDetailHeaderDelegate,
+                      public KTPostHost {
     Q_OBJECT
 public:
     explicit KTTopicDetail(QObject* parent = nullptr);
@@ -57,10 +58,9 @@ public:
     // "viewTopic"'s "objlist", once it came.
     const std::optional<QJsonObject>& topicInfoDic() const { return m_topicInfoDic; }
     KTTopicPostList& list() { return *m_list; }
-    KTTopicDetailActions& actions() { return *m_actions; }
+    KTPostActions& actions() { return *m_actions; }
     qint64 topicPageIndex() const;
     QString lastId() const;
-    qint64 longPressIndex() const { return m_actions->longPressIndex(); }
 
     // --- loading ---
     void getTopicInfo();
@@ -74,37 +74,19 @@ public:
     double heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
-    // --- post actions ---
-    void onClickHeadImage(kit::Button* sender) { m_actions->headImage(sender); }
-    void onClickAttention(kit::Button* sender) { m_actions->attention(sender); }
-    void onClickWebLinkButton(kit::Button* sender) { m_actions->webLink(sender); }
-    void onClickCommentButton(kit::Button* sender) { m_actions->comment(sender); }
-    void onClickLikeButton(kit::Button* sender) { m_actions->like(sender); }
-    void onClickCollectButton(kit::Button* sender) { m_actions->collect(sender); }
-    // Photo button N opens the viewer on photo N - 1.
-    void onClickImageButton1(kit::Button* sender) { onClickImageButton(sender, 0); }
-    void onClickImageButton2(kit::Button* sender) { onClickImageButton(sender, 1); }
-    void onClickImageButton3(kit::Button* sender) { onClickImageButton(sender, 2); }
-    void onClickImageButton4(kit::Button* sender) { onClickImageButton(sender, 3); }
-    void onClickImageButton5(kit::Button* sender) { onClickImageButton(sender, 4); }
-    void onClickImageButton6(kit::Button* sender) { onClickImageButton(sender, 5); }
-    void onClickImageButton7(kit::Button* sender) { onClickImageButton(sender, 6); }
-    void onClickImageButton8(kit::Button* sender) { onClickImageButton(sender, 7); }
-    void onClickImageButton9(kit::Button* sender) { onClickImageButton(sender, 8); }
-    void onClickImageButton(kit::Button* sender, int photoIndex) { m_actions->photo(sender, photoIndex); }
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
-    {
-        m_actions->longPress(recognizer);
-    }
-    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex) override;
-    void sendMessageFailAlertView() { m_actions->sendMessageFailAlertView(); }
+    // --- the posts' host ---
+    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
+    kit::View* postNoticeView() override { return topicInfoBG(); }
+    KTMessageTableItemPtr postWithID(const QString& postID) override;
+    void reloadPost(const KTMessageTableItemPtr& post) override;
+    void removePost(const QString& postID) override;
 
     // --- the header ---
     void KTTopicDetailHeader_withEvent(KTTopicDetailHeader* header, unsigned event) override;
     void attentionTopic();
 
     // Pushes a screen opened from this page (released when there is no navigation controller).
-    void pushScreen(kit::ViewController* screen, bool animated = true);
+    void pushScreen(kit::ViewController* screen, bool animated = true) override;
 
 private:
     void setNavigationBar();
@@ -114,7 +96,7 @@ private:
     QString m_topicId;
     std::function<void(bool)> m_dismissBlock;
     KTTopicPostList* m_list;
-    KTTopicDetailActions* m_actions;
+    KTPostActions* m_actions;
     std::optional<QJsonObject> m_topicInfoDic;
     bool m_isAttentionChanged = false;
     bool m_isClickAttention = false;

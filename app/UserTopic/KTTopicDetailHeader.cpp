@@ -88,7 +88,7 @@ void KTTopicDetailHeader::initSubViews()
     addSubview(m_attentionTopic);
 
     m_topicSubName = new kit::Label(QRectF(10 * s, banner, w - 30 * s, 40), this);
-    m_topicSubName->setTextColor(kit::Color::rgb(170, 170, 170));
+    m_topicSubName->setTextColor(KTStyle::topicSubtitleGrey());
     m_topicSubName->setBackgroundColor(kit::Color::whiteColor());
     m_topicSubName->setFont(KTStyle::secondaryFont());
     m_topicSubName->setTextAlignment(kit::TextAlignment::Left);

@@ -4,8 +4,8 @@
 
 #include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
-#include "MessageBoard/KTPostCardParts.h"
 #include "Post/KTMessageTableItem.h"
+#include "Post/KTPostCard.h"
 #include "support/fixtures/BoardPosts.h"
 
 #include "kit/core/Clock.h"
@@ -34,7 +34,7 @@ void cachePhotos(const KTMessageTableItem& item)
     const int n = item.attachmentCount();
     for (int i = 0; i < n; ++i) {
         const double width = n == 1 ? KTMessageTableCell::contentWidth() : KTMessageTableCell::gridSide();
-        const QString url = KTPostCardParts::photoURL(item.attachment()->at(i), width);
+        const QString url = KTPostCard::photoURL(item.attachment()->at(i), width);
         QImage photo(240, 180, QImage::Format_RGB32);
         photo.fill(colours[i % colours.size()]);
         QPainter p(&photo);

@@ -82,20 +82,20 @@ QImage boardScreen(kit::VirtualClock& clock, int list, BarState state)
                 // A press on the bar of a channel without time, and the authorisation fails.
                 session.setChan_id(QStringLiteral("12"));
                 session.setChannel_expires(QStringLiteral("0"));
-                board->updateOlvanoStatus(nullptr);
-                board->onClickOlvanoWIFIButton(board->olvanoWIFIButton());
+                board->statusBar().updateStatus(nullptr);
+                board->statusBar().pressed(board->statusBar().button());
                 kit::NotificationCenter::defaultCenter().post(kKTWifiStatusNotification, nullptr,
                                                               {{kKTAuth2InternetSuccess, false}});
                 break;
             case BarState::NoInternetTime:
                 session.setChan_id(QStringLiteral("12"));
                 session.setChannel_expires(QStringLiteral("0"));
-                board->updateOlvanoStatus(nullptr);
+                board->statusBar().updateStatus(nullptr);
                 break;
             case BarState::Online:
                 session.setChan_id(QStringLiteral("12"));
                 session.setChannel_expires(QStringLiteral("3600"));
-                board->updateOlvanoStatus(nullptr);
+                board->statusBar().updateStatus(nullptr);
                 break;
         }
         // The toasts of the status are left on: they are part of what the user sees.

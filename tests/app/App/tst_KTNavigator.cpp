@@ -171,4 +171,3 @@ private slots:
 };
 
 KT_TEST(TestKTNavigator)
-#include "tst_KTNavigator.moc"

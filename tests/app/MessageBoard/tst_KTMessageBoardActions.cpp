@@ -5,10 +5,12 @@
 #include "Common/KTNetworkFailer.h"
 #include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTMessageBoard.h"
+#include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageReport.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
+#include "Post/KTPostActions.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/messaging/Message.h"
 #include "kit/net/Reachability.h"
@@ -104,7 +106,6 @@ private slots:
         show(posts);
 
         kit::Button* like = control(1, &KTMessageTableCell::likeButton);
-        QCOMPARE(like->tag(), 10001);
         like->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         QCOMPARE(toasts().value(0), toast);
         QCOMPARE(row(1)->likeCount(), shown);
@@ -232,6 +233,27 @@ private slots:
         QCOMPARE(env->notices(), box.isEmpty() ? QStringList() : QStringList{box});
     }
 
+    // The notice carries the relation the record has when the follow is accepted: an
+    // unfollow tapped meanwhile leaves nothing to tell.
+    void unfollowBeforeTheFollowIsAcceptedSendsNoNotice()
+    {
+        show(boardPage(500, 1));
+        env->account.on("/app/wifi/user/follow", Reply::hold(Reply::json(QJsonObject{{"Result", 0}})));
+        env->account.on("/app/wifi/user/getchatuserinfo",
+                        Reply::json(QJsonObject{{"Result", 0}, {"imcloudid", "kt_peer"}, {"isdefriend", 0}}));
+        control(0, &KTMessageTableCell::attention)
+            ->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        env->account.waitForRequest("/app/wifi/user/follow");
+        control(0, &KTMessageTableCell::attention)
+            ->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        QCOMPARE(row(0)->attentionStatus(), QString("0"));
+        env->account.waitForRequest("/app/wifi/user/cancelfollow");
+        env->account.release();
+        env->account.waitForRequest("/app/wifi/user/getchatuserinfo");
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
+        QVERIFY(env->chat().sentMessages().isEmpty());
+    }
+
     void unfollowAndNoNetwork()
     {
         QJsonArray posts = boardPage(500, 2);
@@ -291,15 +313,6 @@ private slots:
         QCOMPARE(topic->topicId(), QString("77"));
         QVERIFY(topic->hidesBottomBarWhenPushed());
         back();
-
-        // A control whose tag names no row of its table's list does nothing.
-        kit::Button* stale = control(1, &KTMessageTableCell::likeButton);
-        stale->setTag(10000 + 7);
-        stale->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-        stale->setTag(9999);
-        stale->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-        QVERIFY(toasts().isEmpty());
-        QCOMPARE(env->nav->topViewController(), board);
     }
 
     void photoButtonOpensTheViewerOnItsPhoto()
@@ -389,7 +402,7 @@ private slots:
         KTActionSheet* sheet = openSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->otherButtons().value(0)->titleForState(kit::ControlStateNormal), QString("删除"));
-        QCOMPARE(board->longPressPostID(), QString("499"));
+        QCOMPARE(board->currentList().actions().longPressPostID(), QString("499"));
         sheet->onClickOthersButton(sheet->otherButtons().value(0));
         const QString path = BoardEnvironment::community("delRecord");
         QCOMPARE(env->communityServer.waitForRequest(path).queryValue("id"), QString("499"));

@@ -55,12 +55,12 @@ class TestKTMessageBoardStatus : public QObject {
     }
     bool barShown() const
     {
-        return board->messageNewTable()->tableHeaderView() == board->olvanoWIFIHeadView();
+        return board->messageNewTable()->tableHeaderView() == board->statusBar().headView();
     }
-    QString label() const { return board->olvanoWIFILabel()->text(); }
+    QString label() const { return board->statusBar().label()->text(); }
     bool icon(const QString& name) const
     {
-        return board->olvanoWIFIImage()->image() == kit::Image::named(name);
+        return board->statusBar().image()->image() == kit::Image::named(name);
     }
     // One tick of the check answered with `reply`.
     void tick(const QJsonValue& reply)
@@ -88,9 +88,9 @@ private slots:
         show();
         QVERIFY(barShown());
         QCOMPARE(label(), QString("正在开启极速上网"));
-        QVERIFY(!board->olvanoWIFIButton()->isEnabled());
-        QCOMPARE(board->olvanoWIFIButton()->titleForState(kit::ControlStateNormal), QString("开启"));
-        QVERIFY(board->loopWifiTimer());
+        QVERIFY(!board->statusBar().button()->isEnabled());
+        QCOMPARE(board->statusBar().button()->titleForState(kit::ControlStateNormal), QString("开启"));
+        QVERIFY(board->statusBar().loopWifiTimer());
         QVERIFY(icon("KestrumNoWIFIImage"));
         env->clock.advance(0.5);
         QVERIFY(icon("KestrumWIFIImage0"));
@@ -98,9 +98,9 @@ private slots:
         QVERIFY(icon("KestrumWIFIImage2"));
         // The count is the class's: a stop after frame 2 resumes at 3, then 0.
         announce(false);
-        QVERIFY(!board->loopWifiTimer());
+        QVERIFY(!board->statusBar().loopWifiTimer());
         QCOMPARE(KTMessageBoard::wifiImageFrame(), qint64(3));
-        board->onClickOlvanoWIFIButton(board->olvanoWIFIButton());
+        board->statusBar().pressed(board->statusBar().button());
         env->clock.advance(0.5);
         QVERIFY(icon("KestrumWIFIImage3"));
         env->clock.advance(0.5);
@@ -153,14 +153,14 @@ private slots:
         show();
         session(chan, expires);
         if (outcome == 2)
-            board->updateOlvanoStatus(nullptr);
+            board->statusBar().updateStatus(nullptr);
         else
             announce(outcome == -1 ? std::nullopt : std::optional<bool>(outcome == 1));
         QCOMPARE(barShown(), bar);
         QCOMPARE(label(), text);
-        QVERIFY(board->olvanoWIFIButton()->isEnabled());
-        QVERIFY(!board->loopWifiTimer());
-        QCOMPARE(bool(board->checkOnlineTimer()), polling);
+        QVERIFY(board->statusBar().button()->isEnabled());
+        QVERIFY(!board->statusBar().loopWifiTimer());
+        QCOMPARE(bool(board->statusBar().checkOnlineTimer()), polling);
         const QStringList toasts = env->toasts(board->messageNewView());
         QCOMPARE(toasts, toast.isEmpty() ? QStringList() : QStringList{toast});
         QVERIFY(env->dialogs().isEmpty());  // no package offer without a press
@@ -173,19 +173,19 @@ private slots:
         show();
         session("12", "0");
         announce(true);
-        board->onClickOlvanoWIFIButton(board->olvanoWIFIButton());
-        QVERIFY(!board->olvanoWIFIButton()->isEnabled());
+        board->statusBar().pressed(board->statusBar().button());
+        QVERIFY(!board->statusBar().button()->isEnabled());
         QCOMPARE(label(), QString("正开启极速上网"));
-        QVERIFY(board->isPopBuyAlert());
+        QVERIFY(board->statusBar().isPopBuyAlert());
         // A failed run keeps the offer pending; the next run without time makes it.
         announce(false);
-        QVERIFY(board->isPopBuyAlert());
+        QVERIFY(board->statusBar().isPopBuyAlert());
         QVERIFY(env->dialogs().isEmpty());
         announce(true);
         QCOMPARE(env->dialogs().size(), 1);
         QCOMPARE(env->dialogs().at(0).first, 8000);
         QCOMPARE(env->dialogs().at(0).second, QString("当前账号未购买套餐呢,点击购买前去购买套餐!"));
-        QVERIFY(!board->isPopBuyAlert());
+        QVERIFY(!board->statusBar().isPopBuyAlert());
         // "购买" presents the package screen, which dismisses itself when left.
         KTAlertView* dialog = env->dialog(8000);
         board->KTAlertView_withButtonIndex(dialog, 1);
@@ -246,7 +246,7 @@ private slots:
         announce(true);
         env->clock.advance(60);
         QCOMPARE(env->api.waitForRequest(checkOnline).queryValue("pmac"), pmac);
-        QVERIFY(board->checkOnlineTimer());
+        QVERIFY(board->statusBar().checkOnlineTimer());
     }
 
     void onlineCheckAnswers_data()
@@ -294,7 +294,7 @@ private slots:
                      QString(tag == 8008 ? "我知道了" : "确定"));
         }
         // A dialog stops the polling; anything else keeps it on.
-        QCOMPARE(bool(board->checkOnlineTimer()), tag == 0);
+        QCOMPARE(bool(board->statusBar().checkOnlineTimer()), tag == 0);
     }
 
     void heldBackDialogsComeAtALaterTick()
@@ -306,7 +306,7 @@ private slots:
         info.setIsInUserLogin(true);
         tick(QJsonObject{{"status", 411}});
         QVERIFY(env->dialogs().isEmpty());
-        QVERIFY(board->checkOnlineTimer());
+        QVERIFY(board->statusBar().checkOnlineTimer());
         info.setIsInUserLogin(false);
 
         // 412 waits while the messaging client is still logged in.
@@ -319,7 +319,7 @@ private slots:
         env->settle();
         tick(QJsonObject{{"status", 412}});
         QCOMPARE(env->dialogs().size(), 1);
-        QVERIFY(!board->checkOnlineTimer());
+        QVERIFY(!board->statusBar().checkOnlineTimer());
 
         // "确定" leads to a new log-in; polling waits for the next success.
         board->KTAlertView_withButtonIndex(env->dialog(8009), 0);

@@ -79,7 +79,6 @@ private slots:
         QCOMPARE(likers->parentWidget(), post->cellBg());
         QCOMPARE(likers->frame(), QRectF(7, page->commentSubjectHeight() - likersRow, 306, likersRow));
         QCOMPARE(likers->headerButtons().size(), 7);
-        QCOMPARE(post->attachment2()->tag(), 8001);
 
         // The comments' header counts them all.
         QCOMPARE(table()->rectForHeaderInSection(1).height(), 30.0);

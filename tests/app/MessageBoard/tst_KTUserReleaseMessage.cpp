@@ -9,9 +9,9 @@
 #include "MessageBoard/KTNewMessage.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
-#include "MessageBoard/KTUserReleaseActions.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
 #include "MessageBoard/KTUserReleaseTableCell.h"
+#include "Post/KTPostActions.h"
 #include "Profile/KTUserInfo.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/net/Reachability.h"
@@ -348,7 +348,6 @@ private slots:
         KTUserReleaseMessage* page = env->showPage("u_mutual");
         KTUserReleaseTableCell* cell = env->cell(0);
         QVERIFY(cell);
-        QCOMPARE(cell->likeButton()->tag(), 10000);
 
         env->tap(cell->likeButton());
         QCOMPARE(env->pageToasts().last(), QString("点赞成功"));
@@ -388,7 +387,7 @@ private slots:
         env->posts->postsOf.insert("me", postsOf("me", 300, 1));
         KTUserReleaseMessage* page = env->showPage("me");
         QCOMPARE(page->dataArray().size(), 1);
-        pressAndChoose(0, "删除", KTUserReleaseMessage::kDeleteSheetTag);
+        pressAndChoose(0, "删除", KTPostActions::kDeleteSheetTag);
         const QString del = PostsEnvironment::community("delRecord");
         const auto request = env->communityServer.waitForRequest(del);
         QCOMPARE(request.queryValue("id"), QString("300"));
@@ -411,7 +410,7 @@ private slots:
         env->posts->postsOf.insert("me", postsOf("me", 300, 3));
         KTUserReleaseMessage* page = env->showPage("me");
         env->pressRow(1);
-        QCOMPARE(page->actions().longPressPostID(), QString("301"));
+        QCOMPARE(page->postActions().longPressPostID(), QString("301"));
         // The list is reloaded under the sheet without that post: the sheet does nothing.
         env->posts->postsOf.insert("me", postsOf("me", 400, 2));
         page->refreshData();
@@ -426,7 +425,7 @@ private slots:
         // A refusal shows the server's text and keeps the row.
         env->communityServer.once(PostsEnvironment::community("delRecord"),
                                   Reply::json(QJsonObject{{"status", 500}, {"mags", "删除失败"}}));
-        pressAndChoose(0, "删除", KTUserReleaseMessage::kDeleteSheetTag);
+        pressAndChoose(0, "删除", KTPostActions::kDeleteSheetTag);
         env->communityServer.waitForRequest(PostsEnvironment::community("delRecord"));
         QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
         QCOMPARE(env->notices(), QStringList{"删除失败"});
@@ -437,7 +436,7 @@ private slots:
     void anotherUsersPostIsReported()
     {
         env->showPage("u_mutual");
-        pressAndChoose(2, "举报", KTUserReleaseMessage::kReportSheetTag);
+        pressAndChoose(2, "举报", KTPostActions::kReportSheetTag);
         env->clock.advance(1);
         auto* report = qobject_cast<KTMessageReport*>(env->top());
         QVERIFY(report);

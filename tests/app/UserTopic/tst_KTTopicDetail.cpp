@@ -7,6 +7,7 @@
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
+#include "Post/KTPostActions.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicDetailHeader.h"
@@ -237,7 +238,6 @@ private slots:
                         {"iscollect", iscollect},
                         {"collectcount", collectcount}}));
         kit::Button* like = cell(0)->likeButton();
-        QCOMPARE(like->tag(), 10000);
         env->tap(like);
         QCOMPARE(toasts().value(0), likeToast);
         QCOMPARE(row(0)->likeCount(), likes);
@@ -425,7 +425,6 @@ private slots:
         env->settle();
         QVERIFY(cell(0));
         kit::Button* third = cell(0)->attachments()[2];
-        QCOMPARE(third->tag(), 10000);
         env->tap(third);
         env->clock.advance(1);
         QCOMPARE(env->top()->className(), QString("KTBrowseURLPhotos"));

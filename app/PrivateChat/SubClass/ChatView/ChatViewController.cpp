@@ -10,6 +10,7 @@
 #include "Common/UIViewController+HUD.h"
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
+#include "Common/KTChatMessgeExt.h"
 #include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"

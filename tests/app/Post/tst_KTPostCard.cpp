@@ -117,7 +117,8 @@ private slots:
             << 225.5;
         // Sizes are read finite, non-negative and capped: no row is infinitely tall.
         const auto one = [](const QJsonValue& width, const QJsonValue& height) {
-            return QJsonValue(QJsonArray{QJsonObject{{"filepath", "x"}, {"width", width}, {"height", height}}});
+            return QJsonValue(
+                QJsonArray{QJsonObject{{"filepath", "x"}, {"width", width}, {"height", height}}});
         };
         QTest::newRow("one 1e308 square") << one(1e308, 1e308) << 298.0;
         QTest::newRow("one 1 wide, 1e308 high") << one(1, 1e308) << 298.0;
@@ -488,4 +489,4 @@ private slots:
 };
 
 KT_TEST(TestKTMessageTableCell)
-#include "tst_KTMessageTableCell.moc"
+#include "tst_KTPostCard.moc"

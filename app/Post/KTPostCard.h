@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Post/KTMessageTableItem.h"
+#include "kit/ui/View.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <array>
+
+class KTPostActions;
+
+namespace kit {
+class Button;
+class ImageView;
+class InlineWebView;
+class Label;
+}  // namespace kit
+
+// One post drawn as a card, in every list of posts: the author row (avatar, nickname, sex
+// and age badge, "置顶", the follow button, the topic it came from), up to nine photos, the
+// text, the web link, the filled-in template form, the time, and the comment, like and
+// favourite bar. The card is the row's background, holding the white card itself. Its
+// buttons act on its record through the KTPostActions it is given, so screens wire nothing.
+// The three lists draw it in three shapes:
+// - Board: an inset card with rounded corners on a grey row; the topic line under the
+//   nickname; the official account shows no badge; a promotion record is a banner.
+// - Topic: a full-width card under a grey band; no topic line.
+// - Release: a user's own posts: no author row, the topic line under the date (which the
+//   cell draws), an empty time strip, the bar under the card over a grey strip.
+class KTPostCard : public kit::View {
+    Q_OBJECT
+public:
+    enum class Shape { Board, Topic, Release };
+
+    // What measuring a record gives to the layout; lists size their rows from it without a
+    // card. Zero heights are parts the record does not have.
+    struct Metrics {
+        double contentHeight = 0;     // the text label
+        double nickNameWidth = 0;     // the nickname button (not in Release)
+        double webViewHeight = 0;     // the template page
+        double webLinkHeight = 0;     // the web link row
+        double photoTotalHeight = 0;  // the photo block with the 8 points below it
+        double comeFromHeight = 0;    // the topic line under the date (Release)
+        bool appPush = false;         // a promotion row (Board)
+    };
+
+    // Lengths in points (never scaled).
+    static constexpr double kSexAndAgeWidth = 35;
+    static constexpr double kSexAndAgeHeight = 18;
+    static constexpr double kAttentionWidth = 60;
+    static constexpr double kAttentionHeight = 26;
+    static constexpr double kWebLinkHeight = 25;
+    static constexpr double kSpaceBetweenImages = 5;
+    // The gap under the photos, and the Board card's inset.
+    static constexpr double kBand = 8;
+    // The official account: its posts carry no sex and age badge on the board.
+    static constexpr auto kKTSuperUUID = "20150417184100687006207050";
+
+    explicit KTPostCard(Shape shape, QWidget* parent = nullptr);
+
+    static double screenScale();  // W / 320
+    // The width of the text and the photos, and a grid photo's side.
+    static double contentWidth(Shape shape);
+    static double gridSide(Shape shape);
+    static Metrics measure(Shape shape, const KTMessageTableItem& item);
+    // The height of the row: the card's own.
+    static double rowHeight(Shape shape, const Metrics& metrics);
+    // The rendition of a photo element at a displayed width: "<filepath>@<2 × width>w.jpg".
+    static QString photoURL(const QJsonValue& photo, double displayedWidth);
+    // The template page of a record, or an empty URL when that is not an http or https address.
+    static QUrl templateURL(const KTMessageTableItem& item);
+
+    Shape shape() const { return m_shape; }
+    // Lays the card out for `post` (measured as `metrics`); taps act on it from then on.
+    void setPost(const KTMessageTableItemPtr& post, const Metrics& metrics);
+    const KTMessageTableItemPtr& post() const { return m_post; }
+    // Where the card's taps go; nothing happens while there is none.
+    void setActions(KTPostActions* actions);
+
+    kit::View* topBG() const { return m_topBG; }
+    // The author row: nullptr in Release.
+    kit::Button* headImage() const { return m_headImage; }
+    kit::Button* sexAndAge() const { return m_sexAndAge; }
+    kit::Label* officiaLabel() const { return m_officiaLabel; }
+    kit::Button* userName() const { return m_userName; }
+    kit::Button* attention() const { return m_attention; }
+    // The topic line: nullptr in Topic.
+    kit::Button* comeFrom() const { return m_comeFrom; }
+    const std::array<kit::Button*, 9>& attachments() const { return m_attachments; }
+    kit::Label* contentText() const { return m_contentText; }
+    kit::Button* webLink() const { return m_webLink; }
+    kit::InlineWebView* webView() const { return m_webView; }
+    kit::ImageView* timeImage() const { return m_timeImage; }
+    kit::Label* timeLabel() const { return m_timeLabel; }
+    kit::View* horizontalLine() const { return m_line; }
+    kit::Button* commentButton() const { return m_comment; }
+    kit::View* verticalLine1() const { return m_divider1; }
+    kit::Button* likeButton() const { return m_like; }
+    kit::View* verticalLine2() const { return m_divider2; }
+    kit::Button* collectButton() const { return m_collect; }
+    // The grey strip under a Release card.
+    kit::View* spaceBetweenCell() const { return m_spaceBetweenCell; }
+
+private:
+    void addAuthorRow();
+    void addBar(kit::View* parent);
+    void layoutAuthorRow(const KTMessageTableItem& item, double nickNameWidth);
+    void layoutTopicLine(const KTMessageTableItem& item, double height);
+    void layoutPhotos(const QJsonArray& attachment, const QPointF& origin, double photoTotalHeight);
+    void layoutTemplate(const KTMessageTableItem& item, double x, double width, double height);
+    void layoutBar(double y, double width);
+    void showCounts(const KTMessageTableItem& item);
+
+    void onClickAuthor();
+    void onClickComeFrom();
+    void onClickAttention();
+    void onClickPhoto(kit::Button* sender);
+    void onClickWebLink();
+    void onClickComment();
+    void onClickLike(kit::Button* sender);
+    void onClickCollect(kit::Button* sender);
+
+    Shape m_shape;
+    KTMessageTableItemPtr m_post;
+    // The actions (a KTPostActions), held weakly: they belong to the screen.
+    QPointer<QObject> m_actions;
+    KTPostActions* actions() const;
+    QUrl m_templateURL;  // the last template page loaded
+    kit::View* m_topBG = nullptr;
+    kit::Button* m_headImage = nullptr;
+    kit::Button* m_userName = nullptr;
+    kit::Button* m_sexAndAge = nullptr;
+    kit::Label* m_officiaLabel = nullptr;
+    kit::Button* m_attention = nullptr;
+    kit::Button* m_comeFrom = nullptr;
+    std::array<kit::Button*, 9> m_attachments{};
+    kit::Label* m_contentText = nullptr;
+    kit::Button* m_webLink = nullptr;
+    kit::InlineWebView* m_webView = nullptr;
+    kit::ImageView* m_timeImage = nullptr;
+    kit::Label* m_timeLabel = nullptr;
+    kit::View* m_line = nullptr;
+    kit::Button* m_comment = nullptr;
+    kit::View* m_divider1 = nullptr;
+    kit::Button* m_like = nullptr;
+    kit::View* m_divider2 = nullptr;
+    kit::Button* m_collect = nullptr;
+    kit::View* m_spaceBetweenCell = nullptr;
+};
