@@ -554,7 +554,7 @@ QColor topicSubtitleGrey()
     return kit::Color::rgb(170, 170, 170);
 }
 
-QColor avatarRing()
+QColor postsPageAvatarRing()
 {
     return QColor(255, 255, 255, int(0.28 * 255));
 }

@@ -209,7 +209,7 @@ QColor commentPanel();
 // A topic banner's second line.
 QColor topicSubtitleGrey();
 // The ring round the avatar on a user's posts page.
-QColor avatarRing();
+QColor postsPageAvatarRing();
 // The dot of new comments on the board's bar button.
 QColor newCommentDot();
 

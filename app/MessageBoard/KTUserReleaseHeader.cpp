@@ -78,7 +78,7 @@ void KTUserReleaseHeader::initSubViews()
         new kit::Button(QRectF((w - 64 * s) / 2, (banner - 64 * s) / 2, 64 * s, 64 * s), m_headerBG);
     m_headerButton->setCornerRadius(32 * s);
     m_headerButton->setMasksToBounds(true);
-    m_headerButton->setBorderColor(KTStyle::avatarRing());
+    m_headerButton->setBorderColor(KTStyle::postsPageAvatarRing());
     m_headerButton->setBorderWidth(2.5);
     m_headerButton->setBackgroundImage(kit::Image::named(QStringLiteral("DefaultHeadImage")));
     m_headerButton->addAction(

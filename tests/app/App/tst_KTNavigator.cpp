@@ -171,3 +171,4 @@ private slots:
 };
 
 KT_TEST(TestKTNavigator)
+#include "tst_KTNavigator.moc"
