@@ -4,6 +4,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
@@ -12,7 +13,6 @@
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
-#include "Shop/KTGetPackage.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
@@ -285,8 +285,9 @@ void KTHotspotStatusBar::raiseOnlineDialog(qint64 status)
 
 void KTHotspotStatusBar::presentPackage()
 {
-    auto* package = new KTGetPackage;
-    package->setComeFrom(QStringLiteral("AlertView"));
+    kit::ViewController* package = KTNavigator::shared().shop(QStringLiteral("AlertView"));
+    if (!package)
+        return;
     auto* nav = new KTNavigationController(package);
     kit::Window* window = kit::Application::sharedApplication().delegateWindow();
     kit::ViewController* root = window ? window->rootViewController() : nullptr;
