@@ -125,7 +125,9 @@ void KTCommentActions::KTActionSheet_clickedButtonAtIndex(KTActionSheet*, int)
         deleteComment(comment->commentID());
         return;
     }
-    m_host.pushScreen(KTPostActions::reportScreen(QStringLiteral("comment"), comment->commentID()), true);
+    if (kit::ViewController* report =
+            KTPostActions::reportScreen(QStringLiteral("comment"), comment->commentID()))
+        m_host.pushScreen(report, true);
 }
 
 void KTCommentActions::deleteComment(const QString& commentID)

@@ -5,18 +5,13 @@
 #include "Common/KTAppState.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
 #include "Common/KTServerValues.h"
 #include "Common/KTWebLink.h"
-#include "External/KTWebViewControl/KTWebViewController.h"
-#include "MessageBoard/KTBrowseURLPhotos.h"
 #include "MessageBoard/KTFollowHelper.h"
-#include "MessageBoard/KTMessageReport.h"
-#include "MessageBoard/KTUserComment.h"
-#include "MessageBoard/KTUserReleaseMessage.h"
 #include "Post/KTPostHost.h"
-#include "UserTopic/KTTopicDetail.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
@@ -60,40 +55,34 @@ void KTPostActions::openPost(KTMessageTableItemPtr post)
 {
     if (!post)
         return;
-    auto* page = new KTUserComment;
-    page->setPostID(post->postID());
-    page->setDismissBlock([](bool) {});
-    m_host.pushScreen(page, true);
+    if (kit::ViewController* page = KTNavigator::shared().post(post->postID(), [](bool) {}))
+        m_host.pushScreen(page, true);
 }
 
 void KTPostActions::openAuthor(KTMessageTableItemPtr post)
 {
     if (!post)
         return;
-    auto* page = new KTUserReleaseMessage;
-    page->setUserReleaseID(post->userID());
-    page->setHidesBottomBarWhenPushed(true);
-    m_host.pushScreen(page, true);
+    if (kit::ViewController* page = KTNavigator::shared().userPosts(post->userID())) {
+        page->setHidesBottomBarWhenPushed(true);
+        m_host.pushScreen(page, true);
+    }
 }
 
 void KTPostActions::openTopic(KTMessageTableItemPtr post)
 {
     if (!post)
         return;
-    auto* page = new KTTopicDetail;
-    page->setTopicId(post->topicID());
-    page->setDismissBlock([](bool) {});
-    m_host.pushScreen(page, true);
+    if (kit::ViewController* page = KTNavigator::shared().topic(post->topicID(), [](bool) {}))
+        m_host.pushScreen(page, true);
 }
 
 void KTPostActions::openPhoto(KTMessageTableItemPtr post, int photoIndex)
 {
     if (!post || !post->attachment())
         return;
-    auto* viewer = new KTBrowseURLPhotos;
-    viewer->setPhotoImageUrls(*post->attachment());
-    viewer->setPhotoIndex(photoIndex);
-    m_host.pushScreen(viewer, false);
+    if (kit::ViewController* viewer = KTNavigator::shared().photos(*post->attachment(), photoIndex))
+        m_host.pushScreen(viewer, false);
 }
 
 void KTPostActions::openWebLink(KTMessageTableItemPtr post)
@@ -116,9 +105,7 @@ kit::ViewController* KTPostActions::webLinkScreen(const QString& url)
         KT_LOG(QStringLiteral("post link is not a web address; not opened"));
         return nullptr;
     }
-    auto* page = new KTWebViewController;
-    page->setUrl(web);
-    return page;
+    return KTNavigator::shared().webPage(web);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -243,15 +230,13 @@ void KTPostActions::KTActionSheet_clickedButtonAtIndex(KTActionSheet* sheet, int
 
 void KTPostActions::report(KTMessageTableItemPtr post)
 {
-    m_host.pushScreen(reportScreen(QStringLiteral("post"), post->postID()), true);
+    if (kit::ViewController* report = reportScreen(QStringLiteral("post"), post->postID()))
+        m_host.pushScreen(report, true);
 }
 
 kit::ViewController* KTPostActions::reportScreen(const QString& type, const QString& id)
 {
-    auto* report = new KTMessageReport;
-    report->setReportMessageType(type);
-    report->setReportID(id);
-    return report;
+    return KTNavigator::shared().reportRecord(type, id);
 }
 
 void KTPostActions::deletePost(const QString& postID)
