@@ -4,6 +4,7 @@
 #include "kit/messaging/ChatManagerDelegate.h"
 #include "kit/pay/WeChatPay.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/Window.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 namespace kit {
 struct Notification;
 class UserDefaults;
-class Window;
 }  // namespace kit
 class KTTabBarController;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QStringList>
@@ -8,11 +10,7 @@
 class KTViewController;
 namespace kit {
 class RefreshHeader;
-class ScrollView;
-class SegmentedControl;
-class View;
 class ScrollViewDelegate;
-class TableView;
 class TableViewDataSource;
 class TableViewDelegate;
 }  // namespace kit

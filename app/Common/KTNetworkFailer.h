@@ -12,7 +12,6 @@ class KTNetworkFailer : public KTViewController {
     Q_OBJECT
 public:
     explicit KTNetworkFailer(QObject* parent = nullptr);
-    QString className() const override { return QStringLiteral("KTNetworkFailer"); }
 
     void viewDidLoad() override;
     void setNavigationBar();

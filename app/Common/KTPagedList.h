@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/KTReply.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -15,7 +16,6 @@
 
 namespace kit {
 struct HttpError;
-class TableView;
 }  // namespace kit
 
 // A list that pages through a server's answers: what every paged list shares, whatever its

@@ -29,7 +29,9 @@ class KTViewController : public kit::ViewController, public kit::ChatManagerDele
 public:
     explicit KTViewController(QObject* parent = nullptr);
     ~KTViewController() override;
-    QString className() const override { return QStringLiteral("KTViewController"); }
+
+    // Every screen of the app is named after its own class (page reports, the log-in check).
+    QString className() const override { return QString::fromLatin1(metaObject()->className()); }
 
     KTContainerDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(KTContainerDelegate* delegate) { m_delegate = delegate; }

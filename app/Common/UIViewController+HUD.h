@@ -1,12 +1,13 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace kit {
 class HUD;
-class ViewController;
 }  // namespace kit
 
 // HUD feedback for any screen: a waiting indicator over one of its views, kept per screen,

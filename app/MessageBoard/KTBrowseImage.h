@@ -1,12 +1,7 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/ScrollView.h"
-
-namespace kit {
-class GestureRecognizer;
-class ImageView;
-class TapGestureRecognizer;
-}  // namespace kit
 
 // One page of a photo viewer: a zoomable scroll view holding one aspect-fit image view.
 // A double tap zooms in around the tap and back out.

@@ -22,7 +22,6 @@ public:
 
     explicit KTBrowsePhotos(QObject* parent = nullptr);
     ~KTBrowsePhotos() override;
-    QString className() const override { return QStringLiteral("KTBrowsePhotos"); }
 
     const PhotoList& photoImages() const { return m_photoImages; }
     // Keeps the list and lays out its pages at once.

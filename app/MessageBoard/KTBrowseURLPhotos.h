@@ -2,15 +2,12 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/ScrollView.h"
 
 #include <QJsonArray>
 #include <QPointer>
 
-namespace kit {
-class NavigationController;
-class PageControl;
-}  // namespace kit
 class KTBrowseImage;
 
 // The full-screen viewer of remote photos: one photo a page in a horizontally paged
@@ -27,7 +24,6 @@ public:
 
     KTBrowseURLPhotos();
     ~KTBrowseURLPhotos() override;
-    QString className() const override { return QStringLiteral("KTBrowseURLPhotos"); }
 
     QJsonArray photoImageUrls() const { return m_photoImageUrls; }
     // Builds every page and starts every photo's download at once.

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "Common/KTActionSheet.h"
+#include "kit/ui/Forward.h"
 
 #include <QObject>
 #include <QString>
 
 class KTCommentList;
 class KTPostHost;
-namespace kit {
-class Button;
-class LongPressGestureRecognizer;
-}  // namespace kit
 
 // What a tap or a long press on the post page's comments does: a comment's like, the pages
 // behind a commenter's avatar and name and behind the likers, and the long press's deletion

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QJsonArray>
 
 class KTCommentLikeView;
-namespace kit {
-class Button;
-class ImageView;
-}  // namespace kit
 
 class KTCommentLikeViewDelegate {
 public:

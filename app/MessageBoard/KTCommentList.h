@@ -3,6 +3,7 @@
 #include "Common/KTPagedList.h"
 #include "MessageBoard/KTCommentSubjectItem.h"
 #include "MessageBoard/KTCommentTableItem.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -10,11 +11,6 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-namespace kit {
-class TableView;
-class View;
-}  // namespace kit
 
 // A post's comments on the shared paged list, ten to a page, with what the first page
 // also brings: the post itself and its likers. Not a widget: the post page builds the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextView.h"
 
 #include <QObject>
@@ -10,8 +11,6 @@
 class KTCommentTextView;
 class KTUserComment;
 namespace kit {
-class Button;
-class View;
 struct IndexPath;
 struct Notification;
 }  // namespace kit

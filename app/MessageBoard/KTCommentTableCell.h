@@ -1,12 +1,8 @@
 #pragma once
 
 #include "MessageBoard/KTCommentTableItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // Lengths of the comment row, in points (never scaled).
 inline constexpr double kKTCommentSpaceBetweenTopBGLeftToHeadImage = 8;

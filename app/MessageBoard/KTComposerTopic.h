@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/web/WebView.h"
 
 #include <QJsonObject>
@@ -9,11 +10,6 @@
 #include <functional>
 
 class KTComposerHost;
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 
 // The composer's topic: the row under the text box (the recommended topic and "更多话题",
 // or the chosen topic with its delete button), the chooser, and the topic's template form,

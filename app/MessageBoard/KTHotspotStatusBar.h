@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "kit/location/LocationManager.h"
 #include "kit/messaging/ChatError.h"
+#include "kit/ui/Forward.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,12 +13,7 @@
 
 class KTViewController;
 namespace kit {
-class Button;
-class ImageView;
-class Label;
-class TableView;
 class Timer;
-class View;
 struct Notification;
 }  // namespace kit
 

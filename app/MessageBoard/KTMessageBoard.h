@@ -5,6 +5,7 @@
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "Post/KTMessageTableItem.h"
 #include "kit/location/LocationManager.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
@@ -16,14 +17,7 @@
 
 class KTMessageBoardList;
 namespace kit {
-class Button;
-class Control;
-class ImageView;
-class Label;
-class ScrollView;
-class SegmentedControl;
 class Timer;
-class View;
 struct Notification;
 }  // namespace kit
 
@@ -45,7 +39,6 @@ public:
 
     explicit KTMessageBoard(QObject* parent = nullptr);
     ~KTMessageBoard() override;
-    QString className() const override { return QStringLiteral("KTMessageBoard"); }
 
     // --- lists, paging and caches ---
     void viewDidLoad() override;

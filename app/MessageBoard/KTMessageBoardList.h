@@ -3,6 +3,7 @@
 #include "Common/KTPagedList.h"
 #include "Post/KTMessageTableItem.h"
 #include "Post/KTPostHost.h"
+#include "kit/ui/Forward.h"
 
 #include <QList>
 #include <QObject>
@@ -11,11 +12,6 @@
 #include <functional>
 
 class KTPostActions;
-namespace kit {
-class TableView;
-class View;
-class ViewController;
-}  // namespace kit
 
 // One of the board's two post lists on the shared paged list: which posts it asks for
 // (the order), how a page becomes rows (the newest list puts a pinned post first and

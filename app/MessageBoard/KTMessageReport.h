@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextView.h"
 
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace kit {
-class Label;
-class ScrollView;
-class Switch;
-class View;
 struct Notification;
 }  // namespace kit
 
@@ -33,7 +30,6 @@ class KTMessageReport : public KTViewController,
 public:
     explicit KTMessageReport(QObject* parent = nullptr);
     ~KTMessageReport() override;
-    QString className() const override { return QStringLiteral("KTMessageReport"); }
 
     QString reportID() const { return m_reportID; }
     void setReportID(const QString& id) { m_reportID = id; }

@@ -2,12 +2,9 @@
 
 #include "Post/KTMessageTableItem.h"
 #include "Post/KTPostCell.h"
+#include "kit/ui/Forward.h"
 
 #include <QUrl>
-
-namespace kit {
-class ImageView;
-}  // namespace kit
 
 using KTMessageTableCellMetrics = KTPostCard::Metrics;
 

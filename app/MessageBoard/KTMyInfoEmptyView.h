@@ -1,12 +1,8 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // The owner of the empty posts view: its button invites the user to publish.
 class KTMyInfoEmptyViewDelegate {

@@ -3,18 +3,13 @@
 #include "Common/KTPagedList.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTNewMessageItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-namespace kit {
-class Button;
-class Label;
-class ScrollView;
-}  // namespace kit
 
 // The page size that asks for every comment at once.
 inline constexpr auto kKTNewMessageMax = "10000";
@@ -30,7 +25,6 @@ class KTNewMessage : public KTViewController, public kit::TableViewDataSource, p
 public:
     explicit KTNewMessage(QObject* parent = nullptr);
     ~KTNewMessage() override;
-    QString className() const override { return QStringLiteral("KTNewMessage"); }
 
     const QString& maxPageSize() const { return m_maxPageSize; }
     void setMaxPageSize(const QString& size);

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "MessageBoard/KTNewMessageItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // One new-comment notice: the commenter's avatar and nickname, the comment and its time,
 // and at the right the commented post's picture or, when it has none, its text.

@@ -6,6 +6,7 @@
 #include "MessageBoard/KTComposerHost.h"
 #include "MessageBoard/KTComposerPhotos.h"
 #include "MessageBoard/KTComposerTopic.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextView.h"
 
 #include <QList>
@@ -16,9 +17,6 @@
 
 class KTCommentTextView;
 namespace kit {
-class Label;
-class ScrollView;
-class View;
 struct Notification;
 }  // namespace kit
 
@@ -40,7 +38,6 @@ public:
 
     explicit KTReleaseMessage(QObject* parent = nullptr);
     ~KTReleaseMessage() override;
-    QString className() const override { return QStringLiteral("KTReleaseMessage"); }
 
     KTComposerPhotos* photos() const { return m_photos; }
     KTComposerTopic* topic() const { return m_topic; }

@@ -1,12 +1,7 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A reason row of the report screen: the title, a check mark at the right while the
 // reason is the chosen one, and a line at the bottom.

@@ -27,7 +27,6 @@ public:
 
     explicit KTSelectHotTopic(QObject* parent = nullptr);
     ~KTSelectHotTopic() override;
-    QString className() const override { return QStringLiteral("KTSelectHotTopic"); }
 
     void setDismissBlock(DismissBlock block) { m_dismissBlock = std::move(block); }
     const QList<Section>& topicArray() const { return m_topicArray; }

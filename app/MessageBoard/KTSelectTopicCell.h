@@ -1,13 +1,8 @@
 #pragma once
 
 #include "MessageBoard/KTSelectTopicItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A row of the topic chooser: the topic's picture, its name with the post count at the
 // right, its subtitle, and a line at the bottom.

@@ -5,6 +5,7 @@
 #include "MessageBoard/KTCommentList.h"
 #include "Post/KTPostHost.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextView.h"
@@ -19,9 +20,6 @@ class KTCommentReplyBar;
 class KTCommentTextView;
 class KTPostActions;
 namespace kit {
-class Button;
-class Label;
-class View;
 struct Notification;
 }  // namespace kit
 
@@ -44,7 +42,6 @@ public:
 
     explicit KTUserComment(QObject* parent = nullptr);
     ~KTUserComment() override;
-    QString className() const override { return QStringLiteral("KTUserComment"); }
 
     // --- entry ---
     QString postID() const { return m_list->postID(); }

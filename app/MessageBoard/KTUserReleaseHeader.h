@@ -1,16 +1,12 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QString>
 
 class KTUserReleaseHeader;
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // The owner of a posts page's header: event 0 is a tap on the avatar, the nickname or the
 // badge; event 1 a tap on the new-comment count.

@@ -2,6 +2,7 @@
 
 #include "Common/KTPagedList.h"
 #include "MessageBoard/KTUserReleaseItem.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -9,11 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-namespace kit {
-class TableView;
-class View;
-}  // namespace kit
 
 // One user's posts on the shared paged list, ten to a page, with what every answer also
 // brings: the count of new comments on the own posts and, on a first page, the number of

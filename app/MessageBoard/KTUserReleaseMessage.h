@@ -7,6 +7,7 @@
 #include "MessageBoard/KTUserReleaseHeader.h"
 #include "MessageBoard/KTUserReleaseList.h"
 #include "Post/KTPostHost.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
 
@@ -15,11 +16,6 @@
 #include <QString>
 
 class KTPostActions;
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 
 // A user's posts page ("个人动态"): the user's header over the user's posts, ten at a time,
 // each under its day and month. The own page (no id, or the signed-in user's) shows the
@@ -43,7 +39,6 @@ public:
 
     explicit KTUserReleaseMessage(QObject* parent = nullptr);
     ~KTUserReleaseMessage() override;
-    QString className() const override { return QStringLiteral("KTUserReleaseMessage"); }
 
     // --- entry ---
     // Whose posts; nothing (or the signed-in user's id) for the own page.

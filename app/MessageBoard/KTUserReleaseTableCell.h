@@ -2,10 +2,7 @@
 
 #include "MessageBoard/KTUserReleaseItem.h"
 #include "Post/KTPostCell.h"
-
-namespace kit {
-class Label;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 using KTUserReleaseCellMetrics = KTPostCard::Metrics;
 

@@ -2,18 +2,13 @@
 
 #include "Common/KTActionSheet.h"
 #include "Post/KTMessageTableItem.h"
+#include "kit/ui/Forward.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 
 class KTPostHost;
-namespace kit {
-class Button;
-class LongPressGestureRecognizer;
-class TableView;
-class ViewController;
-}  // namespace kit
 
 // What a tap or a long press on a post does, in every list of posts: the pages behind it
 // (its comments, its author, its topic, a photo, its link), likes and favourites (the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Post/KTMessageTableItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QJsonArray>
@@ -12,10 +13,7 @@
 class KTPostActions;
 
 namespace kit {
-class Button;
-class ImageView;
 class InlineWebView;
-class Label;
 }  // namespace kit
 
 // One post drawn as a card, in every list of posts: the author row (avatar, nickname, sex

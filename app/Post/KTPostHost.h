@@ -1,14 +1,10 @@
 #pragma once
 
 #include "Post/KTMessageTableItem.h"
+#include "kit/ui/Forward.h"
 
 #include <QString>
 #include <algorithm>
-
-namespace kit {
-class View;
-class ViewController;
-}  // namespace kit
 
 // What a screen that lists posts gives the actions on them: where their notices show, how
 // it shows a post again after an action changed it, how it drops a deleted one, and how it

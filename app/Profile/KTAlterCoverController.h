@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
 
 class KTAvatarPicker;
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 
 // "更换个人主页封面": a photo from the album, a new one from the camera, or the recommended
 // picture. It keeps nothing: a picked photo is encoded and dropped, and the recommended
@@ -22,7 +18,6 @@ public:
     static constexpr int kCameraDialogTag = 145213;
 
     explicit KTAlterCoverController(QObject* parent = nullptr);
-    QString className() const override { return QStringLiteral("KTAlterCoverController"); }
 
     void viewDidLoad() override;
     void setNavigationItem();

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
 #include <optional>
-
-namespace kit {
-class DatePicker;
-class View;
-}  // namespace kit
 
 // The birthday editor ("生日"): a date picker from 1 January 1920; a day after today is
 // refused, an unchanged date closes the editor without a request.
@@ -19,7 +15,6 @@ public:
     static constexpr auto kDatePattern = "yyyy-MM-dd";
 
     explicit KTBirthday(QObject* parent = nullptr);
-    QString className() const override { return QStringLiteral("KTBirthday"); }
 
     QString birthday() const { return m_birthday; }
     void setBirthday(const QString& birthday) { m_birthday = birthday; }

@@ -50,7 +50,6 @@ public:
 
     explicit KTEditMyInfoViewController(QObject* parent = nullptr);
     ~KTEditMyInfoViewController() override;
-    QString className() const override { return QStringLiteral("KTEditMyInfoViewController"); }
 
     // --- entry ---
     const std::shared_ptr<KTMyInforModel>& myInfoModel() const { return m_myInfoModel; }

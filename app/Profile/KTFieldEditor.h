@@ -4,17 +4,13 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Strings.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextField.h"
 
 #include <QJsonValue>
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-namespace kit {
-class ScrollView;
-class View;
-}  // namespace kit
 
 // What every editor of one profile field shares: the back item, the "保存" item, the one-key
 // profile edit with its loading view, the answer handling and the success steps (the cached

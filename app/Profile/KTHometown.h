@@ -7,7 +7,6 @@ class KTHometown : public KTPlaceEditor {
     Q_OBJECT
 public:
     explicit KTHometown(QObject* parent = nullptr) : KTPlaceEditor(parent) {}
-    QString className() const override { return QStringLiteral("KTHometown"); }
 
     // The record's display text; kept, never read: the lists open on 北京市 and 东城区.
     QString hometown() const { return m_hometown; }

@@ -7,7 +7,6 @@ class KTLocation : public KTPlaceEditor {
     Q_OBJECT
 public:
     explicit KTLocation(QObject* parent = nullptr) : KTPlaceEditor(parent) {}
-    QString className() const override { return QStringLiteral("KTLocation"); }
 
     // The record's display text; kept, never read: the lists open on 北京市 and 东城区.
     QString location() const { return m_location; }

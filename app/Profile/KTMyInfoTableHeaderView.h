@@ -1,15 +1,10 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QString>
 #include <QStringList>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // The personal page's table header: the cover picture, a white band whose top edge carries
 // the main photo in a white ring with the sex sign, the name line, and with two photos or

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextField.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-class ScrollView;
-}  // namespace kit
 
 // The nickname editor ("昵称", up to 8 units) and, in company mode, the company editor
 // ("公司", up to 20). Both take ASCII letters, digits and CJK ideographs only.
@@ -19,7 +15,6 @@ public:
 
     explicit KTNickname(QObject* parent = nullptr);
     ~KTNickname() override;
-    QString className() const override { return QStringLiteral("KTNickname"); }
 
     // Puts the value into the field; a missing value changes nothing.
     void setNickName(const QString& value);

@@ -2,6 +2,7 @@
 
 #include "Common/KTActionSheet.h"
 #include "Common/KTAlertView.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -11,10 +12,6 @@
 #include <memory>
 
 class KTMyInforModel;
-namespace kit {
-class Button;
-class ViewController;
-}  // namespace kit
 
 // What the personal page lends its actions and its loading: the loading view, the boxes
 // its answers show, and the navigation stack the opened screens go on.

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
-
-namespace kit {
-class ScrollView;
-class TextField;
-}  // namespace kit
 
 // The QQ number editor ("QQ"): a number pad field, 5 to 12 units.
 class KTQQNumber : public KTFieldEditor {
@@ -18,7 +14,6 @@ public:
 
     explicit KTQQNumber(QObject* parent = nullptr);
     ~KTQQNumber() override;
-    QString className() const override { return QStringLiteral("KTQQNumber"); }
 
     // Puts the value into the field; a missing value changes nothing.
     void setQqNumber(const QString& value);

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class TableViewCell;
-class View;
-}  // namespace kit
 
 // The sex editor ("性别"): "男" or "女" with a check mark; "保存" always sends.
 class KTSex : public KTFieldEditor, public kit::TableViewDataSource, public kit::TableViewDelegate {
@@ -17,7 +13,6 @@ class KTSex : public KTFieldEditor, public kit::TableViewDataSource, public kit:
 public:
     explicit KTSex(QObject* parent = nullptr);
     ~KTSex() override;
-    QString className() const override { return QStringLiteral("KTSex"); }
 
     QString sex() const { return m_sex; }
     void setSex(const QString& sex) { m_sex = sex; }

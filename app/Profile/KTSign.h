@@ -1,15 +1,10 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextView.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-class ScrollView;
-class View;
-}  // namespace kit
 
 // The signature editor ("个性签名", up to 32 units) in a framed box; its Return key saves.
 class KTSign : public KTFieldEditor, public kit::TextViewDelegate {
@@ -19,7 +14,6 @@ public:
 
     explicit KTSign(QObject* parent = nullptr);
     ~KTSign() override;
-    QString className() const override { return QStringLiteral("KTSign"); }
 
     // Puts the value into the input; a missing value changes nothing.
     void setSign(const QString& value);

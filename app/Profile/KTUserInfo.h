@@ -4,6 +4,7 @@
 #include "Profile/KTProfileActions.h"
 #include "Profile/KTProfileBottomBar.h"
 #include "Profile/KTProfileRows.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,10 +15,6 @@
 class KTMyInforModel;
 class KTMyInfoTableHeaderView;
 class KTMyInfoInterestsView;
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // A user's personal page, the own ("我的资料") or another user's ("用户资料"): the header
 // with cover, photos and name, the activity row, the basic information and the interests.
@@ -48,7 +45,6 @@ public:
 
     explicit KTUserInfo(QObject* parent = nullptr);
     ~KTUserInfo() override;
-    QString className() const override { return QStringLiteral("KTUserInfo"); }
 
     // --- entry ---
     QString UUID() const { return m_uuid; }

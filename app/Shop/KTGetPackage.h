@@ -3,6 +3,7 @@
 #include "Common/KTViewController.h"
 #include "Shop/KTPackageAccount.h"
 #include "Shop/KTPackageAddress.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QJsonArray>
@@ -11,10 +12,6 @@
 #include <QString>
 #include <optional>
 
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 class KTPacageHeaderView;
 class KTPackageRefresh;
 
@@ -35,7 +32,6 @@ public:
 
     explicit KTGetPackage(QObject* parent = nullptr);
     ~KTGetPackage() override;
-    QString className() const override { return QStringLiteral("KTGetPackage"); }
 
     QString comeFrom() const { return m_comeFrom; }
     void setComeFrom(const QString& from) { m_comeFrom = from; }

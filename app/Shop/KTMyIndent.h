@@ -4,15 +4,11 @@
 #include "Common/KTViewController.h"
 #include "Shop/KTMyIndentList.h"
 #include "Shop/KTPayingScreen.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
 
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 class KTAnimationView;
 
 // My orders: the user's package orders, one section each; an unpaid one can be cancelled
@@ -32,7 +28,6 @@ public:
 
     explicit KTMyIndent(QObject* parent = nullptr);
     ~KTMyIndent() override;
-    QString className() const override { return QStringLiteral("KTMyIndent"); }
 
     kit::View* backGround();
     kit::Label* bottomLabel();

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace kit {
-class Button;
 class Timer;
-class View;
 }  // namespace kit
 
 // The validity's refresh button while it turns: the frames "MyPackageUpdate0"-"…7" every

@@ -4,17 +4,13 @@
 #include "Common/KTViewController.h"
 #include "Shop/KTPayingScreen.h"
 #include "Shop/KTShopAnswers.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 class KTAnimationView;
 class KTWriteOrderHeaderView;
 
@@ -35,7 +31,6 @@ public:
 
     explicit KTPayForOrder(QObject* parent = nullptr);
     ~KTPayForOrder() override;
-    QString className() const override { return QStringLiteral("KTPayForOrder"); }
 
     QString chan_userid() const { return m_chan_userid; }
     void setChan_userid(const QString& value) { m_chan_userid = value; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shop/KTPayingScreen.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,7 +12,6 @@
 
 namespace kit {
 struct Notification;
-class ViewController;
 }  // namespace kit
 class KTIndentStateCheck;
 

@@ -6,15 +6,11 @@
 #include "Shop/KTRechargeAmount.h"
 #include "Shop/KTRechargeHistory.h"
 #include "Shop/KTSelectPayTypeView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-class View;
-}  // namespace kit
 
 // Phone-credit recharge: the user types an 11-digit number (or picks one from the
 // history of recharged numbers), the API server says which amounts are sold for it and
@@ -36,7 +32,6 @@ public:
 
     explicit KTPhoneRecharge(QObject* parent = nullptr);
     ~KTPhoneRecharge() override;
-    QString className() const override { return QStringLiteral("KTPhoneRecharge"); }
 
     kit::View* backgroundView();
     kit::TextField* phoneText();

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QString>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 class KTRechargeAmountDelegate {
 public:

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "Shop/KTRechargeListModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A recharge order as a white card: the amount and carrier, the state in the top right
 // (or, for an unpaid order, the button "待支付", whose action the screen attaches), the

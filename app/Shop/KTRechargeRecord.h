@@ -3,15 +3,11 @@
 #include "Common/KTViewController.h"
 #include "Shop/KTPayingScreen.h"
 #include "Shop/KTRechargeListModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
-
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // The user's phone-credit recharges as the order server lists them, one card each, loaded
 // once. An unpaid one can be paid now: its pay data are asked again and handed to the
@@ -26,7 +22,6 @@ public:
 
     explicit KTRechargeRecord(QObject* parent = nullptr);
     ~KTRechargeRecord() override;
-    QString className() const override { return QStringLiteral("KTRechargeRecord"); }
 
     kit::View* backgroundView();
     kit::TableView* recordList();

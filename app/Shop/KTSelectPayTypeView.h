@@ -1,15 +1,11 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 class KTSelectPayTypeViewDelegate {
 public:

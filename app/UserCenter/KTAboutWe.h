@@ -1,14 +1,9 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // About us: the product picture with the installed version, the customer-service rows (a
 // tap on the hot-line dials it) and the link to the service agreement.
@@ -16,7 +11,6 @@ class KTAboutWe : public KTViewController {
     Q_OBJECT
 public:
     explicit KTAboutWe(QObject* parent = nullptr);
-    QString className() const override { return QStringLiteral("KTAboutWe"); }
 
     kit::ImageView* middleView();
     kit::Label* versionLabel();

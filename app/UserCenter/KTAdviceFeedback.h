@@ -2,17 +2,11 @@
 
 #include "Common/KTViewController.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextView.h"
 
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class Button;
-class Label;
-class ScrollView;
-class View;
-}  // namespace kit
 
 // Feedback: a text of at most 200 units with quick topics added by a tap, sent to the
 // community server; under it the customer-service rows (a tap on the hot-line dials it).
@@ -25,7 +19,6 @@ public:
 
     explicit KTAdviceFeedback(QObject* parent = nullptr);
     ~KTAdviceFeedback() override;
-    QString className() const override { return QStringLiteral("KTAdviceFeedback"); }
 
     static QStringList buttonAry();
     static bool isWholeEnptyWithString(const QString& text);

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // A draft's row: its time with a "重发" button, the first photo beside the text (three
 // lines at most) and, under them, why it was not sent.

@@ -4,17 +4,12 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTViewController.h"
 #include "UserCenter/KTDraftDataModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <functional>
-
-namespace kit {
-class Button;
-class LongPressGestureRecognizer;
-class ScrollView;
-}  // namespace kit
 
 // The drafts box: board posts that were not published, each with its time, text, first
 // photo and why it was not sent. A tap opens the composer, "重发" checks the text again, and
@@ -36,7 +31,6 @@ public:
 
     explicit KTDraftViewController(QObject* parent = nullptr);
     ~KTDraftViewController() override;
-    QString className() const override { return QStringLiteral("KTDraftViewController"); }
 
     // Where the drafts come from; set before the screen loads.
     void setDraftProvider(DraftProvider provider) { m_provider = std::move(provider); }

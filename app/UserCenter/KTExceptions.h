@@ -1,14 +1,10 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 
 #include <QList>
 #include <QPointer>
-
-namespace kit {
-class Label;
-class ScrollView;
-}  // namespace kit
 
 // The service agreement: a title, a preamble and eight sections, stacked in one scroll view.
 class KTExceptions : public KTViewController {
@@ -16,7 +12,6 @@ class KTExceptions : public KTViewController {
 public:
     explicit KTExceptions(QObject* parent = nullptr);
     ~KTExceptions() override;
-    QString className() const override { return QStringLiteral("KTExceptions"); }
 
     kit::ScrollView* backGrounView();
     kit::Label* titleLabel() const { return m_titleLabel; }

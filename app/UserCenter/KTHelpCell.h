@@ -1,14 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class Label;
-class View;
-}  // namespace kit
 
 // One question of the help: the question row, and under it while open the answer and,
 // when the item has one, the line that opens its picture help.

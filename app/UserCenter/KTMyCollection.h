@@ -5,15 +5,10 @@
 #include "Common/KTPagedList.h"
 #include "Common/KTViewController.h"
 #include "UserCenter/KTMyCollectionModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-class LongPressGestureRecognizer;
-class View;
-}  // namespace kit
 
 // My favourites: the posts the user keeps, ten a page, one section each. A tap opens the
 // post's page; a long press offers to remove the post from the favourites, and the row
@@ -29,7 +24,6 @@ public:
 
     explicit KTMyCollection(QObject* parent = nullptr);
     ~KTMyCollection() override;
-    QString className() const override { return QStringLiteral("KTMyCollection"); }
 
     kit::View* backGroundView();
     kit::TableView* tabelView();

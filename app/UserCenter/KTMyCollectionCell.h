@@ -1,13 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class Label;
-}  // namespace kit
 
 // A favourite post's row: avatar, nickname and date on top; under them the first
 // picture, the text (three lines at most) and, for a short text, the mark of a link.

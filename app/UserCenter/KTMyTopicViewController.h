@@ -3,14 +3,10 @@
 #include "Common/KTPagedList.h"
 #include "Common/KTViewController.h"
 #include "UserTopic/KTTopicListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-class View;
-}  // namespace kit
 
 // The topics the user follows, ten a page, with their count above the list; a topic
 // opens its page, and a follow changed there reloads the list.
@@ -21,7 +17,6 @@ class KTMyTopicViewController : public KTViewController,
 public:
     explicit KTMyTopicViewController(QObject* parent = nullptr);
     ~KTMyTopicViewController() override;
-    QString className() const override { return QStringLiteral("KTMyTopicViewController"); }
 
     kit::View* backgroundView();
     kit::TableView* myAttentionTableView();

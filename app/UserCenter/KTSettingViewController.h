@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
-
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // The settings: change of password (the account server's page), the block list, clearing
 // the image cache (its disk size shown), feedback, the about page, and log-out.
@@ -28,7 +24,6 @@ public:
 
     explicit KTSettingViewController(QObject* parent = nullptr);
     ~KTSettingViewController() override;
-    QString className() const override { return QStringLiteral("KTSettingViewController"); }
 
     static QList<QList<Row>> userArray();
     // The cache row's size text: "%.1fM", nothing at 0.

@@ -2,16 +2,10 @@
 
 #include "Common/KTViewController.h"
 #include "UserCenter/KTUserCenterInfo.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // The "me" tab: the signed-in user's avatar, nickname and sex-and-age badge, the line that
 // says how long the Internet access lasts (and opens the packages), and the rows that open
@@ -27,7 +21,6 @@ public:
 
     explicit KTUserCenter(QObject* parent = nullptr);
     ~KTUserCenter() override;
-    QString className() const override { return QStringLiteral("KTUserCenter"); }
 
     // Whether the package rows show: once the hotspot reported a paid channel.
     static bool showsPackage();

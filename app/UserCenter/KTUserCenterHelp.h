@@ -2,15 +2,11 @@
 
 #include "Common/KTViewController.h"
 #include "UserCenter/KTUserCenterHelpModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
-
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // The help: frequently asked questions, each opening its answer under it (one at a time).
 // The built-in list shows at once; the API server's list replaces it when it answers.
@@ -26,7 +22,6 @@ public:
 
     explicit KTUserCenterHelp(QObject* parent = nullptr);
     ~KTUserCenterHelp() override;
-    QString className() const override { return QStringLiteral("KTUserCenterHelp"); }
 
     kit::View* BGView();
     kit::TableView* helpTableView();

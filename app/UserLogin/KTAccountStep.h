@@ -3,6 +3,7 @@
 #include "Common/KTServerClient.h"
 #include "Common/KTViewController.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
@@ -10,11 +11,6 @@
 #include <functional>
 
 class KTAnimationView;
-
-namespace kit {
-class ImageView;
-class Label;
-}  // namespace kit
 
 // What the phone-number, SMS-code and password steps of registration and password reset
 // share: the flow they belong to (its title), the content area under the navigation bar

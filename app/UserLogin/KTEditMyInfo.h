@@ -5,6 +5,7 @@
 #include "Common/KTDatePickView.h"
 #include "Common/KTViewController.h"
 #include "UserLogin/KTProfileSaving.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/ImagePicker.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
@@ -13,14 +14,6 @@
 
 class KTAnimationView;
 class KTAvatarPicker;
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-class NavigationController;
-}  // namespace kit
 
 // The first profile form, filled before a new or incomplete account enters the application:
 // avatar (uploaded on its own once picked and cropped), nickname, sex and birthday, all
@@ -43,7 +36,6 @@ public:
 
     explicit KTEditMyInfo(QObject* parent = nullptr);
     ~KTEditMyInfo() override;
-    QString className() const override { return QStringLiteral("KTEditMyInfo"); }
 
     bool isNewUserRegister() const { return m_isNewUserRegister; }
     void setIsNewUserRegister(bool value) { m_isNewUserRegister = value; }

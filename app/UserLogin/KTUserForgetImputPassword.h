@@ -8,7 +8,6 @@ class KTUserForgetImputPassword : public KTUserImputPassword {
     Q_OBJECT
 public:
     explicit KTUserForgetImputPassword(QObject* parent = nullptr) : KTUserImputPassword(Forget, parent) {}
-    QString className() const override { return QStringLiteral("KTUserForgetImputPassword"); }
 
     QString forgetPhoneNumber() const { return phone(); }
     void setForgetPhoneNumber(const QString& number) { setPhone(number); }

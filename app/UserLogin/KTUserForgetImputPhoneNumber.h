@@ -9,5 +9,4 @@ public:
     explicit KTUserForgetImputPhoneNumber(QObject* parent = nullptr) : KTUserImputPhoneNumber(Forget, parent)
     {
     }
-    QString className() const override { return QStringLiteral("KTUserForgetImputPhoneNumber"); }
 };

@@ -7,5 +7,4 @@ class KTUserForgetImputVerifyCode : public KTUserImputVerifyCode {
     Q_OBJECT
 public:
     explicit KTUserForgetImputVerifyCode(QObject* parent = nullptr) : KTUserImputVerifyCode(Forget, parent) {}
-    QString className() const override { return QStringLiteral("KTUserForgetImputVerifyCode"); }
 };

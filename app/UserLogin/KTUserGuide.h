@@ -1,15 +1,11 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class PageControl;
-}  // namespace kit
 
 class KTUserGuide;
 

@@ -1,15 +1,9 @@
 #pragma once
 
 #include "UserLogin/KTAccountStep.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // The password step, last of registration and of password reset: a password of 6 to 16
 // characters, shown in clear on demand, sent with the verified number. The password lives

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "UserLogin/KTAccountStep.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // The phone-number step of registration and password reset: checks the number, has the
 // account server send an SMS code to it, then opens the SMS-code step for that number.

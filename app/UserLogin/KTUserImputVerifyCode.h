@@ -1,16 +1,13 @@
 #pragma once
 
 #include "UserLogin/KTAccountStep.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
 #include <memory>
 
 namespace kit {
-class Button;
-class ImageView;
-class Label;
 class Timer;
-class View;
 }  // namespace kit
 
 // The SMS-code step of registration and password reset: the code typed is checked by the

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "UserLogin/KTUserGuide.h"
 #include "Common/KTViewController.h"
+#include "UserLogin/KTUserGuide.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TextField.h"
 
 #include <QJsonValue>
 #include <QPointer>
 
 class KTAnimationView;
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class ScrollView;
-class View;
-}  // namespace kit
 
 // The log-in screen: phone number and password. A log-in first sends the device facts
 // ("uLogin", whose reply gives the channel and the router MAC), then logs in on the account
@@ -31,7 +24,6 @@ public:
 
     explicit KTUserLogin(QObject* parent = nullptr);
     ~KTUserLogin() override;
-    QString className() const override { return QStringLiteral("KTUserLogin"); }
 
     // 1: the window's root at start-up; anything else: presented after an expired session.
     uint comeFrom() const { return m_comeFrom; }

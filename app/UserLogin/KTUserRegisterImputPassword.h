@@ -7,7 +7,6 @@ class KTUserRegisterImputPassword : public KTUserImputPassword {
     Q_OBJECT
 public:
     explicit KTUserRegisterImputPassword(QObject* parent = nullptr) : KTUserImputPassword(Register, parent) {}
-    QString className() const override { return QStringLiteral("KTUserRegisterImputPassword"); }
 
     QString registerPhoneNumber() const { return phone(); }
     void setRegisterPhoneNumber(const QString& number) { setPhone(number); }

@@ -10,5 +10,4 @@ public:
         : KTUserImputPhoneNumber(Register, parent)
     {
     }
-    QString className() const override { return QStringLiteral("KTUserRegisterImputPhoneNumber"); }
 };

@@ -10,5 +10,4 @@ public:
         : KTUserImputVerifyCode(Register, parent)
     {
     }
-    QString className() const override { return QStringLiteral("KTUserRegisterImputVerifyCode"); }
 };

@@ -4,6 +4,7 @@
 #include "Post/KTMessageTableItem.h"
 #include "Post/KTPostHost.h"
 #include "UserTopic/KTTopicDetailHeader.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
 
@@ -15,10 +16,6 @@
 
 class KTPostActions;
 class KTTopicPostList;
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // A topic's page: the topic's banner header over its posts, ten at a time from the last
 // post's id. Every opener does the same: create it, set the topic id and a block, push
@@ -36,7 +33,6 @@ class KTTopicDetail : public KTViewController,
 public:
     explicit KTTopicDetail(QObject* parent = nullptr);
     ~KTTopicDetail() override;
-    QString className() const override { return QStringLiteral("KTTopicDetail"); }
 
     // --- entry ---
     QString topicId() const { return m_topicId; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
@@ -7,11 +8,6 @@
 #include <QPointer>
 
 class KTTopicDetailHeader;
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // Told what was tapped in a topic page's header. The method carries its second keyword
 // in its name so that it does not hide the class name in the page.

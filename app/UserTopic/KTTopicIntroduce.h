@@ -23,7 +23,6 @@ public:
 
     explicit KTTopicIntroduce(QObject* parent = nullptr);
     ~KTTopicIntroduce() override;
-    QString className() const override { return QStringLiteral("KTTopicIntroduce"); }
 
     // Fills the screen and asks for the participants; nothing (no info yet) fills it
     // with placeholders and asks for none.

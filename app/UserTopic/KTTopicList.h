@@ -2,17 +2,13 @@
 
 #include "Common/KTPagedList.h"
 #include "UserTopic/KTTopicListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/Label.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class TableView;
-class View;
-}  // namespace kit
 
 // One of the topics tab's two lists on the shared paged list: all topics or the topics
 // the user follows, paged by 10 with the first page's whole answer cached; its count

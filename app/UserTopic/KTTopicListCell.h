@@ -1,13 +1,8 @@
 #pragma once
 
 #include "UserTopic/KTTopicListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A topic as a list row: cover, name with its "HOT" or "NEW" badge, post count, view
 // count and time. The topics tab and the followed-topics list show it.

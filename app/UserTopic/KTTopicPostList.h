@@ -2,16 +2,12 @@
 
 #include "Common/KTPagedList.h"
 #include "Post/KTMessageTableItem.h"
+#include "kit/ui/Forward.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class TableView;
-class View;
-}  // namespace kit
 
 // A topic's posts on the shared paged list: ten to a page from the last post's id, no
 // cache; an empty page keeps the rows; a refused page shows its message and a failed one

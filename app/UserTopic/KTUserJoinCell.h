@@ -1,14 +1,8 @@
 #pragma once
 
 #include "UserTopic/KTUserJoinListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // A participant as a row: avatar, nickname, sex-and-age badge and the follow button,
 // which shows while the user does not follow them. The list wires the button.

@@ -3,16 +3,12 @@
 #include "Common/KTPagedList.h"
 #include "Common/KTViewController.h"
 #include "UserTopic/KTUserJoinListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // A topic's participants ("TA们在这里"), ten at a time, each with a follow button. A
 // follow tells the account server and then sends the participant a relation notice.
@@ -25,7 +21,6 @@ public:
 
     explicit KTUserJoinTopic(QObject* parent = nullptr);
     ~KTUserJoinTopic() override;
-    QString className() const override { return QStringLiteral("KTUserJoinTopic"); }
 
     QString topicID() const { return m_topicID; }
     void setTopicID(const QString& id) { m_topicID = id; }

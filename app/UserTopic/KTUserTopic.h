@@ -2,18 +2,13 @@
 
 #include "Common/KTViewController.h"
 #include "UserTopic/KTTopicListItem.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
 
 class KTTopicList;
-namespace kit {
-class Label;
-class ScrollView;
-class SegmentedControl;
-class View;
-}  // namespace kit
 
 // The topics tab, the second tab's root: all topics and the topics the user follows side
 // by side in a paged scroll view under a two-segment switch, each list paged by 10 with
@@ -26,7 +21,6 @@ public:
 
     explicit KTUserTopic(QObject* parent = nullptr);
     ~KTUserTopic() override;
-    QString className() const override { return QStringLiteral("KTUserTopic"); }
 
     void viewDidLoad() override;
     void setNavigationBar();

@@ -2,6 +2,7 @@
 
 #include "KTWebLoadingProgressState.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/web/WebView.h"
 
 #include <QColor>
@@ -11,9 +12,6 @@
 #include <functional>
 
 class KTWebLoadingView;
-namespace kit {
-class View;
-}  // namespace kit
 
 // Follows the web screen's loads as the web view's delegate: decides each navigation,
 // counts the loads a page starts and finishes, reads the document's ready state after

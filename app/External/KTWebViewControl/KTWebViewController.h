@@ -8,6 +8,7 @@
 #include "KTWebViewToolbar.h"
 
 #include "kit/ui/Button.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/web/WebView.h"
@@ -17,10 +18,6 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
-
-namespace kit {
-class NavigationBar;
-}  // namespace kit
 
 // The in-app web page: one page with a loading bar, back/forward/reload/share buttons in
 // the toolbar (the navigation bar on a tablet) and this application's title rules for
@@ -33,7 +30,6 @@ class KTWebViewController : public KTViewController,
 public:
     explicit KTWebViewController(QObject* parent = nullptr);
     ~KTWebViewController() override;
-    QString className() const override { return QStringLiteral("KTWebViewController"); }
 
     static KTWebViewController* initWithURL(const QUrl& url);
     static KTWebViewController* initWithURLString(const QString& urlString);

@@ -17,7 +17,6 @@ class KTBaseIMViewController : public KTViewController,
 public:
     explicit KTBaseIMViewController(QObject* parent = nullptr);
     ~KTBaseIMViewController() override;
-    QString className() const override { return QStringLiteral("KTBaseIMViewController"); }
 
     // The records, one per row in row order.
     QList<KTBaseModelPtr>& dataSource() { return m_dataSource; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -12,7 +13,6 @@
 #include <optional>
 
 namespace kit {
-class Button;
 class IndexedCollation;
 }  // namespace kit
 

@@ -1,12 +1,8 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
-
-namespace kit {
-class ImageView;
-class Label;
-}  // namespace kit
 
 // An image tile with a caption over its lower third: a chat user's avatar and name.
 class EMRemarkImageView : public kit::View {

@@ -4,6 +4,7 @@
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/KTChatListModel.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
@@ -13,10 +14,6 @@ class KTChatMessgeExt;
 class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
-namespace kit {
-class Label;
-class View;
-}  // namespace kit
 
 // The chat tab's "消息" page: one row per conversation the messaging library keeps, newest
 // first, rebuilt on every refresh from the latest messages and the drafts; the unread
@@ -30,7 +27,6 @@ class ChatListViewController : public KTViewController,
 public:
     explicit ChatListViewController(QObject* parent = nullptr);
     ~ChatListViewController() override;
-    QString className() const override { return QStringLiteral("ChatListViewController"); }
     int transformType() const override { return 1; }
 
     void viewDidLoad() override;

@@ -4,6 +4,7 @@
 #include "PrivateChat/SubClass/KTContactsCell.h"
 #include "PrivateChat/SubClass/KTContactsList.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
@@ -15,10 +16,6 @@ class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
 class KTReply;
-namespace kit {
-class Button;
-class View;
-}  // namespace kit
 
 // The chat tab's "关注" page: the system accounts, then the followed people in letter
 // groups with an index strip at the right. It shows the cached list at once and asks the
@@ -34,7 +31,6 @@ public:
 
     explicit ContactsViewController(QObject* parent = nullptr);
     ~ContactsViewController() override;
-    QString className() const override { return QStringLiteral("ContactsViewController"); }
     int transformType() const override { return 2; }
 
     void viewDidLoad() override;

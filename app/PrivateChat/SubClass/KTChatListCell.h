@@ -1,13 +1,7 @@
 #pragma once
 
 #include "PrivateChat/BaseClass/KTBaseTableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class TableView;
-class View;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 // A conversation's row: the round avatar with the unread badge on its corner, the peer's
 // name, the last message (or the unsent draft, its mark in red), the time and, when the

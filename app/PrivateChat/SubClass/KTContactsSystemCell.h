@@ -1,12 +1,7 @@
 #pragma once
 
 #include "PrivateChat/BaseClass/KTBaseTableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 // A system account's row of the following list: avatar, name and signature.
 class KTContactsSystemCell : public KTBaseTableViewCell {

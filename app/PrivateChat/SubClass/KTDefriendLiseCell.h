@@ -1,12 +1,7 @@
 #pragma once
 
 #include "PrivateChat/BaseClass/KTBaseTableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 // A blocked user's row: avatar, name and when the block was set.
 class KTDefriendLiseCell : public KTBaseTableViewCell {

@@ -16,7 +16,6 @@ class KTDefriendListController : public KTBaseIMViewController {
     Q_OBJECT
 public:
     explicit KTDefriendListController(QObject* parent = nullptr) : KTBaseIMViewController(parent) {}
-    QString className() const override { return QStringLiteral("KTDefriendListController"); }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -10,7 +10,6 @@ class KTFansListController : public KTBaseIMViewController {
     Q_OBJECT
 public:
     explicit KTFansListController(QObject* parent = nullptr) : KTBaseIMViewController(parent) {}
-    QString className() const override { return QStringLiteral("KTFansListController"); }
 
     void loadView() override;
     void reloadDataSource();

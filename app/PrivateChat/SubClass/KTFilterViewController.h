@@ -10,7 +10,6 @@ class KTFilterViewController : public KTViewController {
     Q_OBJECT
 public:
     explicit KTFilterViewController(QObject* parent = nullptr) : KTViewController(parent) {}
-    QString className() const override { return QStringLiteral("KTFilterViewController"); }
 
     void viewDidLoad() override;
     kit::View* blackView();

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/Image.h"
 
 #include <QRectF>
 #include <QString>
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // The bordered "关注" badge whose icon tells the relation: the people rows' and the
 // conversation rows'.

@@ -2,16 +2,11 @@
 
 #include "PrivateChat/BaseClass/KTBaseTableViewCell.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QJsonValue>
 #include <optional>
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 class KTNearbyCellDelegate {
 public:

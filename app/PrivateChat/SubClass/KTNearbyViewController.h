@@ -5,16 +5,13 @@
 #include "PrivateChat/BaseClass/KTBaseParser.h"
 
 #include "kit/location/LocationManager.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/SystemAlert.h"
 
 #include <QPointer>
 #include <memory>
 
 class KTReply;
-namespace kit {
-class ImageView;
-class Label;
-}  // namespace kit
 
 // The people near the phone ("附近的人"), filtered by sex. Every load shows the last good
 // reply at once, then asks for one position and sends one request for it.
@@ -30,7 +27,6 @@ public:
 
     explicit KTNearbyViewController(QObject* parent = nullptr) : KTBaseIMViewController(parent) {}
     ~KTNearbyViewController() override;
-    QString className() const override { return QStringLiteral("KTNearbyViewController"); }
 
     // "kKTNearbyListDataDic": the last good reply, as it came, for every filter.
     static QString cacheKey() { return QStringLiteral("kKTNearbyListDataDic"); }

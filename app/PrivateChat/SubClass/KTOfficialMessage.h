@@ -5,6 +5,7 @@
 #include "PrivateChat/SubClass/KTOfficialMessageModel.h"
 
 #include "kit/messaging/Conversation.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 class KTReply;
 namespace kit {
 struct HttpError;
-class View;
 }  // namespace kit
 
 // The official account's notices as cards, newest at the bottom. The first page comes when
@@ -27,7 +27,6 @@ class KTOfficialMessage : public KTViewController,
 public:
     KTOfficialMessage(const QString& chatter, int conversationType, QObject* parent = nullptr);
     ~KTOfficialMessage() override;
-    QString className() const override { return QStringLiteral("KTOfficialMessage"); }
 
     QString chatter() const { return m_chatter; }
     int conversationType() const { return m_conversationType; }

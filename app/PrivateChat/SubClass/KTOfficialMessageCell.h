@@ -2,13 +2,8 @@
 
 #include "PrivateChat/SubClass/KTOfficialMessageModel.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
-
-namespace kit {
-class ImageView;
-class Label;
-class View;
-}  // namespace kit
 
 // One notice of the official messages: the date above a white rounded card holding the
 // title, the picture, the text and, when the notice links somewhere, "立即查看".

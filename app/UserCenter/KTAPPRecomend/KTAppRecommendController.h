@@ -4,14 +4,13 @@
 #include "Common/KTViewController.h"
 #include "UserCenter/KTAPPRecomend/KTRecommendModel.h"
 #include "UserCenter/KTAPPRecomend/RunLoopView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
 
 namespace kit {
-class Label;
-class View;
 struct Notification;
 }  // namespace kit
 

@@ -1,14 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}  // namespace kit
 
 // A recommended app's row: icon, name over a one-line introduction, and an "进入" button
 // that only shows the way: a tap anywhere on the row opens the app's page.

@@ -4,6 +4,7 @@
 #include "kit/media/VideoCapture.h"
 #include "kit/messaging/CallManager.h"
 #include "kit/messaging/CallVideoView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/SystemAlert.h"
 #include "kit/ui/ViewController.h"
 
@@ -12,13 +13,8 @@
 
 namespace kit {
 class AudioPlayer;
-class Button;
-class ImageView;
-class Label;
 class SerialQueue;
-class TapGestureRecognizer;
 class Timer;
-class View;
 }  // namespace kit
 
 // Posted with the end-of-call record: a text message to the peer, read and delivered,

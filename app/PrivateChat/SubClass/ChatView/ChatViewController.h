@@ -50,7 +50,6 @@ public:
     }
     ChatViewController(const QString& chatter, bool isGroup, QObject* parent = nullptr);
     ~ChatViewController() override;
-    QString className() const override { return QStringLiteral("ChatViewController"); }
 
     // The official account's user id (a setting shared with the chat list and the profile).
     static QString officialAccountUUID();

@@ -4,6 +4,7 @@
 #include "KTChatRows.h"
 #include "kit/core/SerialQueue.h"
 #include "kit/messaging/Conversation.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QObject>
@@ -16,8 +17,6 @@
 class EMChatViewCell;
 class KTChatScreenHost;
 namespace kit {
-class EditMenu;
-class GestureRecognizer;
 struct Notification;
 }  // namespace kit
 

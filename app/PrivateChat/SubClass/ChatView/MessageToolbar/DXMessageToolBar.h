@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageToolbar/MessageToolBarBottomView/FaceView/DXFaceView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/WeakDelegate.h"
@@ -11,8 +12,6 @@
 class KTAudioPlaySound;
 class XHMessageTextView;
 namespace kit {
-class Button;
-class ImageView;
 class Timer;
 struct Notification;
 }  // namespace kit

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <memory>
 
 namespace kit {
-class ImageView;
-class Label;
 class Timer;
 }  // namespace kit
 

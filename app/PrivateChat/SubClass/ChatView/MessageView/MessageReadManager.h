@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/PhotoBrowser.h"
 
 #include <QList>
@@ -10,11 +11,6 @@
 #include <QUrl>
 #include <functional>
 #include <variant>
-
-namespace kit {
-class NavigationController;
-class Window;
-}  // namespace kit
 
 // Serves the conversation screen: shows pictures full screen in the photo browser, and
 // keeps the voice playing state (which voice message plays, each model's playing flag,
@@ -26,7 +22,8 @@ public:
     // A picture at hand, a web address, or a local file's path.
     using Picture = std::variant<kit::Image, QUrl, QString>;
     // The previously playing and the now playing voice model, each possibly none.
-    using UpdateViewCompletion = std::function<void(const MessageModelPtr& prev, const MessageModelPtr& current)>;
+    using UpdateViewCompletion =
+        std::function<void(const MessageModelPtr& prev, const MessageModelPtr& current)>;
 
     static MessageReadManager& defaultManager();
 

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
 
 class EMChatBaseBubbleView;
-namespace kit {
-class ImageView;
-class Label;
-class TableView;
-class TapGestureRecognizer;
-}  // namespace kit
 
 // A message row: the sender's avatar on the sender's side (own messages right, the
 // peer's left), the sender's name in groups, and the bubble that the concrete row adds.

@@ -2,11 +2,7 @@
 
 #include "Common/KTAlertView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewBaseCell.h"
-
-namespace kit {
-class ActivityIndicator;
-class Button;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 // The message row the conversation lists: the bubble of the message's kind beside the
 // avatar and, on one's own messages, the delivery state left of the bubble (a spinner

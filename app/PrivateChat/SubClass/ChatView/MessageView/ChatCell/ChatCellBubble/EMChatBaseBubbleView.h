@@ -1,14 +1,10 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageModel.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
-
-namespace kit {
-class ImageView;
-class TapGestureRecognizer;
-}  // namespace kit
 
 // What a message shows inside its row, on the speech-bubble background that points to
 // its sender: right for one's own messages, left for the peer's. A bubble never acts on a

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatImageBubbleView.h"
-
-namespace kit {
-class Button;
-}  // namespace kit
+#include "kit/ui/Forward.h"
 
 // A video message: the image bubble of its thumbnail with a play button in the middle.
 class EMChatVideoBubbleView : public EMChatImageBubbleView {
