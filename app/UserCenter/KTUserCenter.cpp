@@ -333,10 +333,11 @@ void KTUserCenter::openFinancing()
 
 void KTUserCenter::clickLog(const QString& pageTag)
 {
-    KTAppInterface::shareKTAppInterface().c_clickLogWithRefer_tag(
+    KTAppInterface::shareKTAppInterface().upLoadLogWithRefer_tag(
         QStringLiteral("KTUserCenter"), pageTag, QStringLiteral("0"), QStringLiteral("0"),
         QStringLiteral("0"), QString(), [](const QJsonValue& reply) { KT_LOG(kit::describe(reply)); },
-        [](const kit::HttpError&) { KT_LOG(QStringLiteral("click log failed")); });
+        [](const kit::HttpError&) { KT_LOG(QStringLiteral("click log failed")); }, nullptr,
+        KTAppInterface::LogAction::Click);
 }
 
 void KTUserCenter::cl_chrematistics()
