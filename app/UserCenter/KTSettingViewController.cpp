@@ -5,6 +5,7 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTUserCenterInfo.h"
 #include "kit/core/Clock.h"
@@ -206,12 +207,7 @@ void KTSettingViewController::didSelectRowAtIndexPath(kit::TableView* table, con
         return;
     }
     kit::ViewController* screen = kit::ScreenFactory::create(describe);
-    if (!screen)
-        return;
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 void KTSettingViewController::changePassword()

@@ -6,6 +6,7 @@
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
@@ -296,10 +297,7 @@ void KTUserCenter::push(kit::ViewController* screen)
     if (!screen)
         return;
     screen->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 void KTUserCenter::renewalFeesClick()
