@@ -3,6 +3,7 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTNavigator.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTPushScreen.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTDraftCell.h"
@@ -25,8 +26,7 @@ KTDraftViewController::KTDraftViewController(QObject* parent) : KTViewController
 
 KTDraftViewController::~KTDraftViewController()
 {
-    if (m_backgroundview && !m_backgroundview->parentWidget())
-        delete m_backgroundview.data();
+    KTDeleteUnparented(m_backgroundview);
 }
 
 void KTDraftViewController::viewDidLoad()

@@ -5,6 +5,7 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTPushScreen.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTUserCenterInfo.h"
@@ -47,8 +48,7 @@ KTSettingViewController::KTSettingViewController(QObject* parent) : KTViewContro
 
 KTSettingViewController::~KTSettingViewController()
 {
-    if (m_backgroundView && !m_backgroundView->parentWidget())
-        delete m_backgroundView;
+    KTDeleteUnparented(m_backgroundView);
 }
 
 QList<QList<KTSettingViewController::Row>> KTSettingViewController::userArray()

@@ -6,6 +6,7 @@
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
@@ -50,8 +51,7 @@ KTUserCenter::KTUserCenter(QObject* parent) : KTViewController(parent) {}
 KTUserCenter::~KTUserCenter()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_contentViewBG && !m_contentViewBG->parentWidget())
-        delete m_contentViewBG;
+    KTDeleteUnparented(m_contentViewBG);
 }
 
 bool KTUserCenter::showsPackage()
