@@ -1,12 +1,9 @@
 #pragma once
 
 #include "Post/KTMessageTableItem.h"
+#include "kit/ui/Forward.h"
 
 #include <functional>
-
-namespace kit {
-class ViewController;
-}
 
 // What a tap on a board row opens. A post opens its page. A promotion (a post carrying a
 // link of two characters or more) opens its link in the system browser while the hotspot

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
+
 #include <QObject>
 #include <QPointer>
-
-namespace kit {
-class TextField;
-}
 
 // Keeps a field's text within `limit` UTF-16 units as it is typed or pasted: the excess is
 // cut, never half of a surrogate pair. Under the simplified-Chinese keyboard the field learns
