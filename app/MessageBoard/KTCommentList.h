@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/KTPagedList.h"
+#include "Common/KTPagedTable.h"
 #include "MessageBoard/KTCommentSubjectItem.h"
 #include "MessageBoard/KTCommentTableItem.h"
 #include "kit/ui/Forward.h"
@@ -15,16 +15,16 @@
 // A post's comments on the shared paged list, ten to a page, with what the first page
 // also brings: the post itself and its likers. Not a widget: the post page builds the
 // table and the content view and hands them over; notices and toasts go to that view.
-class KTCommentList : public QObject {
+class KTCommentList : public KTPagedTableOf<KTCommentTableItemPtr> {
     Q_OBJECT
 public:
-    using Comments = QList<KTCommentTableItemPtr>;
+    using Comments = Rows;
 
     explicit KTCommentList(QObject* parent = nullptr);
 
     void setPostID(const QString& postID) { m_postID = postID; }
     const QString& postID() const { return m_postID; }
-    void setView(kit::View* view) { m_view = view; }
+    // Shows the rows in `table`, with no footer under them until a page says otherwise.
     void setTable(kit::TableView* table);
     // The table footer shown when the post has no comments.
     void setEmptyFooter(QWidget* footer) { m_emptyFooter = footer; }
@@ -36,35 +36,23 @@ public:
     bool hasPost() const { return m_hasPost; }
     // The likers of the last first page, newest first; each {"avatar", "userid"}.
     QJsonArray& likers() { return m_likers; }
-    Comments& comments() { return m_paging.rows(); }
-    KTCommentTableItemPtr commentAt(qint64 row);
-    double commentHeight(qint64 row) { return m_paging.rowHeight(int(row)); }
+    Comments& comments() { return items(); }
+    KTCommentTableItemPtr commentAt(qint64 row) { return itemAt(row); }
+    double commentHeight(qint64 row) { return rowHeight(row); }
     // Removes the comment by id; false when the list no longer holds it.
     bool removeComment(const QString& commentID);
-    // Records edited in place: measure again and reload the table.
-    void reloadTable();
     // The footer under the rows: the invitation when the list is empty, else nothing.
     void showEmptyFooterWhenEmpty();
 
-    void reload() { m_paging.reload(); }
-    bool loadMore() { return m_paging.loadMore(); }
-    bool requestPage(qint64 page) { return m_paging.requestPage(page); }
-    qint64 pageIndex() const { return m_paging.pageIndex(); }
-    bool isLoading() const { return m_paging.isLoading(); }
-
 private:
-    void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer);
+    void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer) override;
     void readFirstPage(const QJsonValue& payload);
     void pageShown();
-    void hideFooter();
 
-    KTPagedList<KTCommentTableItemPtr> m_paging;
     QString m_postID;
     KTCommentSubjectItemPtr m_post;
     bool m_hasPost = false;
     QJsonArray m_likers;
-    QPointer<kit::View> m_view;
-    QPointer<kit::TableView> m_table;
     QPointer<QWidget> m_emptyFooter;
     QPointer<QWidget> m_noFooter;
     std::function<void()> m_onPost;

@@ -6,8 +6,8 @@
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
+#include "MessageBoard/KTCommentList.h"
 #include "MessageBoard/KTCommentTextView.h"
-#include "MessageBoard/KTUserComment.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
@@ -24,25 +24,13 @@ namespace {
 
 constexpr double kTop = KTCommentReplyBar::kKTUserCommentReplyTextTop;
 constexpr double kButtonWidth = KTCommentReplyBar::kKTUserCommentReplyButtonWidth;
-constexpr double kBarHeight = KTUserComment::kKTUserCommentReplyViewHeight;
+constexpr double kBarHeight = KTCommentReplyBar::kReplyViewHeight;
 constexpr double kLineHeight = kBarHeight - 2 * kTop;  // 33: the box and the button on one line
 
 const QString kCommentOnPost = QStringLiteral("写评论...");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::H;
+using KTStyle::W;
 
 QFont barFont()
 {
@@ -51,7 +39,10 @@ QFont barFont()
 
 }  // namespace
 
-KTCommentReplyBar::KTCommentReplyBar(KTUserComment* page) : QObject(page), m_page(page) {}
+KTCommentReplyBar::KTCommentReplyBar(KTCommentList& list, KTCommentReplyHost& host, QObject* parent)
+    : QObject(parent), m_list(list), m_host(host)
+{
+}
 
 KTCommentReplyBar::~KTCommentReplyBar()
 {
@@ -85,7 +76,7 @@ kit::View* KTCommentReplyBar::replyTopLine()
 KTCommentTextView* KTCommentReplyBar::replayText()
 {
     if (!m_replayText) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_replayText = new KTCommentTextView(QRectF(7 * s, kTop, W() - 7 * s - kButtonWidth, kLineHeight));
         m_replayText->setCornerRadius(15);
         m_replayText->setMasksToBounds(true);
@@ -103,7 +94,7 @@ KTCommentTextView* KTCommentReplyBar::replayText()
 kit::Button* KTCommentReplyBar::replayButton()
 {
     if (!m_replayButton) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_replayButton =
             new kit::Button(QRectF(W() - kButtonWidth + 7 * s, kTop, kButtonWidth - 14 * s, kLineHeight));
         m_replayButton->setTitle(QStringLiteral("发送"));
@@ -113,7 +104,7 @@ kit::Button* KTCommentReplyBar::replayButton()
         m_replayButton->setCornerRadius(10);
         m_replayButton->setMasksToBounds(true);
         m_replayButton->setEnabled(true);
-        m_replayButton->addTarget(m_page, &KTUserComment::onClickInputSend, kit::ControlEventTouchUpInside);
+        m_replayButton->addTarget(this, &KTCommentReplyBar::send, kit::ControlEventTouchUpInside);
         m_replayButton->setObjectName(QStringLiteral("replayButton"));
     }
     return m_replayButton;
@@ -141,7 +132,7 @@ void KTCommentReplyBar::layOut(double keyboard, qint64 lines)
 {
     if (gone())
         return;
-    const double s = S();
+    const double s = KTStyle::s();
     const double w = W();
     if (lines <= 1) {
         replyView()->setFrame(QRectF(0, H() - 64 - kBarHeight - keyboard, w, kBarHeight));
@@ -220,7 +211,7 @@ bool KTCommentReplyBar::shouldChangeTextInRange(kit::TextView*, kit::TextRange, 
         return true;
     // Return sends, as the button does, and never while a reply is on its way.
     if (!m_sending && !m_accepted)
-        m_page->onClickInputSend();
+        send();
     return false;
 }
 
@@ -236,11 +227,11 @@ void KTCommentReplyBar::setTarget(const QString& userID, const QString& placeHol
 
 void KTCommentReplyBar::rowSelected(const kit::IndexPath& indexPath)
 {
-    kit::TableView* table = m_page->commentTable();
+    kit::TableView* table = m_host.replyTable();
     table->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section == 0)
         return;
-    const KTCommentTableItemPtr comment = m_page->list().commentAt(indexPath.row);
+    const KTCommentTableItemPtr comment = m_list.commentAt(indexPath.row);
     if (!comment || comment->userID() == KTAccessNetInfo::shareKTAccessNetInfo().uuid())
         return;
     // A reply to the same commenter keeps what has been written.
@@ -263,9 +254,14 @@ void KTCommentReplyBar::commentOnPost()
 
 void KTCommentReplyBar::showNotice(const QString& text, int alertType, std::function<void()> block)
 {
-    kit::View* view = m_page->viewBg();
+    kit::View* view = m_host.replyNoticeView();
     auto* notice = new KTAlertView(view->frame(), text, alertType);
     notice->show(view, std::move(block));
+}
+
+bool KTCommentReplyBar::isWholeEnptyWithString(const QString& text)
+{
+    return text.trimmed().isEmpty();
 }
 
 void KTCommentReplyBar::send()
@@ -276,8 +272,8 @@ void KTCommentReplyBar::send()
     replayText()->resignFirstResponder();
     replayButton()->setEnabled(false);
     const QString text = replayText()->text();
-    if (KTUserComment::isWholeEnptyWithString(text)) {
-        kit::View* view = m_page->viewBg();
+    if (isWholeEnptyWithString(text)) {
+        kit::View* view = m_host.replyNoticeView();
         auto* notice = new KTAlertView(view->bounds(), QStringLiteral("评论内容不能为空!"), 2);
         notice->show(view, [] {});
         replayButton()->setEnabled(true);
@@ -286,7 +282,7 @@ void KTCommentReplyBar::send()
     m_sending = true;
     QPointer<KTCommentReplyBar> self(this);
     KTHotMessageInterface::shareInterface().replyPostWithPostID(
-        m_page->postID(), text, m_toUserID,
+        m_list.postID(), text, m_toUserID,
         [self](const QJsonValue& reply) {
             if (self)
                 self->answered(reply);
@@ -296,7 +292,7 @@ void KTCommentReplyBar::send()
                 return;
             self->m_sending = false;
             self->replayButton()->setEnabled(true);
-            kit::Toast::show(self->m_page->viewBg(), QStringLiteral("网络不太顺畅哦~"));
+            kit::Toast::show(self->m_host.replyNoticeView(), QStringLiteral("网络不太顺畅哦~"));
         },
         this);
 }
@@ -322,13 +318,13 @@ void KTCommentReplyBar::answered(const QJsonValue& reply)
         self->m_accepted = false;
         self->replayButton()->setEnabled(true);
         self->setTarget(QString(""), kCommentOnPost);
-        KTUserComment* page = self->m_page;
-        page->loadCommentInfo();
+        KTCommentReplyHost& host = self->m_host;
+        host.replyAccepted();
         // With the sizes of now: the comments at the top when they fill the table, else its end.
-        kit::TableView* table = page->commentTable();
+        kit::TableView* table = host.replyTable();
         const double d = table->contentSize().height() - table->frame().height();
-        if (d > page->commentSubjectHeight())
-            table->setContentOffset(QPointF(0, page->commentSubjectHeight()), false);
+        if (d > host.replyPostRowHeight())
+            table->setContentOffset(QPointF(0, host.replyPostRowHeight()), false);
         else if (d > 0)
             table->setContentOffset(QPointF(0, d), false);
     });

@@ -8,12 +8,26 @@
 #include <QString>
 #include <memory>
 
+class KTCommentList;
 class KTCommentTextView;
-class KTUserComment;
 namespace kit {
 struct IndexPath;
 struct Notification;
 }  // namespace kit
+
+// What the reply bar needs of the page it sits on.
+class KTCommentReplyHost {
+public:
+    virtual ~KTCommentReplyHost() = default;
+    // The view its notices and toasts show on.
+    virtual kit::View* replyNoticeView() = 0;
+    // The table of the post and its comments.
+    virtual kit::TableView* replyTable() = 0;
+    // The height of the post's row above the comments.
+    virtual double replyPostRowHeight() = 0;
+    // A reply was accepted: the comments load again from their first page.
+    virtual void replyAccepted() = 0;
+};
 
 // The post page's reply bar: a rounded text box and "发送" at the foot of the page, riding
 // on the keyboard and growing with the text up to a cap; whom a reply goes to (the post,
@@ -25,8 +39,11 @@ public:
     static constexpr int kKTUserCommentReplyTextTop = 8;
     static constexpr int kKTUserCommentReplyButtonWidth = 80;
     static constexpr int kMaxLength = 200;
+    // The bar's height with one line of text.
+    static constexpr double kReplyViewHeight = 49;
 
-    explicit KTCommentReplyBar(KTUserComment* page);
+    // Replies to the post and the comments of `list`; `host` outlives the bar (its parent).
+    KTCommentReplyBar(KTCommentList& list, KTCommentReplyHost& host, QObject* parent);
     ~KTCommentReplyBar() override;
 
     kit::View* replyView();
@@ -53,6 +70,8 @@ public:
     // The post's comment button: back to a comment on the post, and the keyboard.
     void commentOnPost();
     void send();
+    // Only blanks: no comment to send.
+    static bool isWholeEnptyWithString(const QString& text);
 
     // kit::TextViewDelegate
     bool shouldChangeTextInRange(kit::TextView* textView, kit::TextRange range, const QString& text) override;
@@ -64,7 +83,8 @@ private:
     void showNotice(const QString& text, int alertType, std::function<void()> block);
     bool gone() const { return *m_gone; }
 
-    KTUserComment* m_page;
+    KTCommentList& m_list;
+    KTCommentReplyHost& m_host;
     std::shared_ptr<bool> m_gone = std::make_shared<bool>(false);
     QPointer<kit::View> m_replyView;
     QPointer<kit::View> m_replyTopLine;

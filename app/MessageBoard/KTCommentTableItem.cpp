@@ -53,5 +53,5 @@ bool KTCommentTableItem::isReply() const
 
 QString KTCommentTableItem::shownText() const
 {
-    return isReply() ? QStringLiteral("回复%1:%2").arg(m_toNickname, m_content) : m_content;
+    return isReply() ? QStringLiteral("回复%1:%2").arg(m_toNickname, content()) : content();
 }

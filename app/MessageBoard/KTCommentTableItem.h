@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Post/KTAuthoredItem.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <memory>
@@ -7,29 +9,14 @@
 // One comment under a post, or a reply to another commenter, as the post page lists it.
 // Built once from the server's dictionary: ids and flags as text, the like count folded to
 // ten-thousands, the time as an absolute date. A null QString is an absent field.
-class KTCommentTableItem {
+class KTCommentTableItem : public KTAuthoredItem {
 public:
     // Never fails: a missing value gives the text its "%@" form gives.
     static std::shared_ptr<KTCommentTableItem> detailModelWithDict(const QJsonValue& dict);
 
-    const QString& avatorUrl() const { return m_avatorUrl; }
-    void setAvatorUrl(const QString& v) { m_avatorUrl = v; }
-    const QString& nickName() const { return m_nickName; }
-    void setNickName(const QString& v) { m_nickName = v; }
-    const QString& content() const { return m_content; }
-    void setContent(const QString& v) { m_content = v; }
     // "yyyy-MM-dd HH:mm" in the phone's time zone, from the Unix time text.
-    const QString& addTime() const { return m_addTime; }
     void setAddTime(const QString& unixTimeText);
-    // The text the cell shows ("1万＋" from 10000 on), and beside it the number a like adds to.
-    const QString& likeCount() const { return m_likeCount; }
     void setLikeCount(const QString& count);
-    qint64 likeCountValue() const { return m_likeCountValue; }
-    // "99": liked by the signed-in user.
-    const QString& isLike() const { return m_isLike; }
-    void setIsLike(const QString& v) { m_isLike = v; }
-    const QString& userID() const { return m_userID; }
-    void setUserID(const QString& v) { m_userID = v; }
     const QString& commentID() const { return m_commentID; }
     void setCommentID(const QString& v) { m_commentID = v; }
     const QString& userSex() const { return m_userSex; }
@@ -55,13 +42,6 @@ public:
     QString shownText() const;
 
 private:
-    QString m_avatorUrl;
-    QString m_nickName;
-    QString m_content;
-    QString m_addTime;
-    QString m_likeCount;
-    QString m_isLike;
-    QString m_userID;
     QString m_commentID;
     QString m_userSex;
     QString m_userlocation;
@@ -70,7 +50,6 @@ private:
     QString m_toRegion;
     QString m_toSex;
     QString m_toAvatar;
-    qint64 m_likeCountValue = 0;
 };
 
 using KTCommentTableItemPtr = std::shared_ptr<KTCommentTableItem>;

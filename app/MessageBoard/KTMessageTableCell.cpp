@@ -16,12 +16,9 @@ KTMessageTableCell::KTMessageTableCell(Style style, const QString& reuseIdentifi
 
 void KTMessageTableCell::setMessageItem(const KTMessageTableItemPtr& item)
 {
-    if (!item) {
-        card()->setPost(item, {});
+    const Metrics v = showPost(item);
+    if (!item)
         return;
-    }
-    const Metrics v = measure(*item);
-    card()->setPost(item, v);
     m_advert->setHidden(!v.appPush);
     if (!v.appPush)
         return;

@@ -19,8 +19,8 @@ public:
 
     static QUrl templateURL(const KTMessageTableItem& item) { return KTPostCard::templateURL(item); }
 
+    // The post, and the banner's picture when it is a promotion row.
     void setMessageItem(const KTMessageTableItemPtr& item);
-    const KTMessageTableItemPtr& messageItem() const { return card()->post(); }
     kit::ImageView* advert() const { return m_advert; }
 
 private:

@@ -30,20 +30,8 @@ namespace {
 const QString kPostCell = QStringLiteral("objectTableCell");
 const QString kCommentCell = QStringLiteral("listTableCell");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::H;
+using KTStyle::W;
 
 // The page's content view. Tearing a window down takes the keyboard from the reply box
 // while this view's subviews are being destroyed; the view says when its teardown begins,
@@ -64,7 +52,7 @@ private:
 KTUserComment::KTUserComment(QObject* parent)
     : KTViewController(parent),
       m_list(new KTCommentList(this)),
-      m_replyBar(new KTCommentReplyBar(this)),
+      m_replyBar(new KTCommentReplyBar(*m_list, *this, this)),
       m_actions(new KTCommentActions(*m_list, *this, this)),
       m_postActions(new KTPostActions(*this, this))
 {
@@ -192,7 +180,7 @@ KTCommentLikeView* KTUserComment::commentLikeView()
 kit::Label* KTUserComment::emptyCommentInfo()
 {
     if (!m_emptyCommentInfo) {
-        m_emptyCommentInfo = new kit::Label(QRectF(0, 0, 0, 50 * S()));
+        m_emptyCommentInfo = new kit::Label(QRectF(0, 0, 0, 50 * KTStyle::s()));
         m_emptyCommentInfo->setFont(KTStyle::secondaryFont());
         m_emptyCommentInfo->setBackgroundColor(kit::Color::clear());
         m_emptyCommentInfo->setTextAlignment(kit::TextAlignment::Center);
@@ -279,10 +267,11 @@ kit::TableViewCell* KTUserComment::cellForRowAtIndexPath(kit::TableView* tableVi
         cell->setMessageItem(post);
         KTCommentLikeView* likers = commentLikeView();
         if (post->likeCountValue() > 0) {
-            const double row = 25 * S() + 20;
+            const double row = 25 * KTStyle::s() + 20;
             kit::View* card = cell->cellBg();
             SZKestrum::setHeight(card, SZKestrum::height(card) + row);
-            likers->setFrame(QRectF(7 * S(), SZKestrum::height(card) - row, W() - 14 * S(), row));
+            likers->setFrame(
+                QRectF(7 * KTStyle::s(), SZKestrum::height(card) - row, W() - 14 * KTStyle::s(), row));
             card->addSubview(likers);
             likers->setHidden(false);
             likers->setLikeArray(likeHeaderArray());
@@ -317,7 +306,7 @@ kit::TableViewCell* KTUserComment::cellForRowAtIndexPath(kit::TableView* tableVi
 double KTUserComment::postRowHeight()
 {
     const KTCommentSubjectItemPtr& post = objectCellItem();
-    const double likers = post->likeCountValue() > 0 ? 25 * S() + 20 : 0;
+    const double likers = post->likeCountValue() > 0 ? 25 * KTStyle::s() + 20 : 0;
     return KTMessageTableCell::heightForMessageItem(*post) + likers;
 }
 
@@ -332,7 +321,7 @@ double KTUserComment::heightForRowAtIndexPath(kit::TableView*, const kit::IndexP
 
 double KTUserComment::heightForHeaderInSection(kit::TableView*, int section)
 {
-    return section == 1 && objectCellItem()->commentCountValue() >= 1 ? 30 * S() : 0;
+    return section == 1 && objectCellItem()->commentCountValue() >= 1 ? 30 * KTStyle::s() : 0;
 }
 
 QWidget* KTUserComment::viewForHeaderInSection(kit::TableView*, int)
@@ -342,7 +331,7 @@ QWidget* KTUserComment::viewForHeaderInSection(kit::TableView*, int)
 
 kit::View* KTUserComment::sectionHeaderView()
 {
-    const double s = S();
+    const double s = KTStyle::s();
     auto* outer = new kit::View(QRectF(0, 0, W(), 30 * s));
     outer->setBackgroundColor(kit::Color::groupTableViewBackground());
     auto* inner = new kit::View(QRectF(7 * s, 0, W() - 14 * s, 30 * s), outer);
@@ -390,11 +379,6 @@ void KTUserComment::onClickObjectCommentButton(kit::Button*)
 void KTUserComment::onClickInputSend()
 {
     m_replyBar->send();
-}
-
-bool KTUserComment::isWholeEnptyWithString(const QString& text)
-{
-    return text.trimmed().isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTCommentLikeView.h"
 #include "MessageBoard/KTCommentList.h"
+#include "MessageBoard/KTCommentReplyBar.h"
 #include "Post/KTPostHost.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Forward.h"
@@ -16,7 +17,6 @@
 #include <memory>
 
 class KTCommentActions;
-class KTCommentReplyBar;
 class KTCommentTextView;
 class KTPostActions;
 namespace kit {
@@ -34,11 +34,12 @@ class KTUserComment : public KTViewController,
                       public kit::TableViewDelegate,
                       public kit::GestureRecognizerDelegate,
                       public KTCommentLikeViewDelegate,
-                      public KTPostHost {
+                      public KTPostHost,
+                      public KTCommentReplyHost {
     Q_OBJECT
 public:
     // Lengths of the post row, in points (never scaled).
-    static constexpr double kKTUserCommentReplyViewHeight = 49;
+    static constexpr double kKTUserCommentReplyViewHeight = KTCommentReplyBar::kReplyViewHeight;
 
     explicit KTUserComment(QObject* parent = nullptr);
     ~KTUserComment() override;
@@ -108,7 +109,10 @@ public:
     void changeReplayTextFrame(qint64 lines);
     void onClickObjectCommentButton(kit::Button* sender);
     void onClickInputSend();
-    static bool isWholeEnptyWithString(const QString& text);
+    kit::View* replyNoticeView() override { return viewBg(); }
+    kit::TableView* replyTable() override { return commentTable(); }
+    double replyPostRowHeight() override { return m_commentSubjectHeight; }
+    void replyAccepted() override { loadCommentInfo(); }
 
     // --- the post's host, and the comments' long press ---
     kit::View* postNoticeView() override { return viewBg(); }

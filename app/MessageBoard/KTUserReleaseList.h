@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Common/KTPagedList.h"
 #include "MessageBoard/KTUserReleaseItem.h"
-#include "kit/ui/Forward.h"
+#include "Post/KTPostList.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -16,21 +15,16 @@
 // posts and the user's profile summary. A post the list holds already is not listed twice.
 // Not a widget: the posts page builds the table and the view and hands them over; notices
 // and toasts go to that view.
-class KTUserReleaseList : public QObject {
+class KTUserReleaseList : public KTPostListOf<KTUserReleaseItemPtr> {
     Q_OBJECT
 public:
-    using Items = QList<KTUserReleaseItemPtr>;
+    using Items = Rows;
 
     explicit KTUserReleaseList(QObject* parent = nullptr);
 
     // Whose posts; a null or empty id asks for the signed-in user's own when a load starts.
     const QString& userReleaseID() const { return m_userReleaseID; }
     void setUserReleaseID(const QString& id) { m_userReleaseID = id; }
-
-    void setView(kit::View* view) { m_view = view; }
-    void setTable(kit::TableView* table);
-    kit::View* view() const { return m_view; }
-    kit::TableView* table() const { return m_table; }
 
     // A load is going out (the page hides its failure label).
     void setOnLoad(std::function<void()> fn) { m_onLoad = std::move(fn); }
@@ -44,33 +38,12 @@ public:
     // A failed transfer (after the toast).
     void setOnFailed(std::function<void()> fn) { m_onFailed = std::move(fn); }
 
-    Items& items() { return m_paging.rows(); }
-    KTUserReleaseItemPtr itemAt(qint64 row);
-    // The row of the post with this id, or -1.
-    qint64 rowOf(const QString& postID);
-    double rowHeight(qint64 row) { return m_paging.rowHeight(int(row)); }
-    // Removes the post by id; false when the list no longer holds it.
-    bool removePost(const QString& postID);
-    // Records edited in place: measure again and reload the table.
-    void reloadTable();
-
-    void reload() { m_paging.reload(); }
-    bool loadMore() { return m_paging.loadMore(); }
-    bool requestPage(qint64 page) { return m_paging.requestPage(page); }
-    // The page the next load-more asks for.
-    qint64 pageIndex() const { return m_paging.pageIndex(); }
-    bool isLoading() const { return m_paging.isLoading(); }
-
 private:
-    void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer);
+    void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer) override;
     void readAnswer(const QJsonValue& reply, bool firstPage);
-    void endOfList();
 
-    KTPagedList<KTUserReleaseItemPtr> m_paging;
     QString m_userReleaseID;
     quint64 m_sent = 0;
-    QPointer<kit::View> m_view;
-    QPointer<kit::TableView> m_table;
     std::function<void()> m_onLoad;
     std::function<void(const QString&)> m_onNewComment;
     std::function<void(qint64, const QJsonObject*)> m_onFirstPage;

@@ -447,6 +447,6 @@ void KTUserReleaseMessage::reloadPost(const KTMessageTableItemPtr&)
 
 void KTUserReleaseMessage::removePost(const QString& postID)
 {
-    if (m_list->removePost(postID) && m_list->items().isEmpty())
+    if (m_list->removePostWithID(postID) && m_list->items().isEmpty())
         refreshData();
 }

@@ -6,7 +6,7 @@
 #include "kit/ui/Label.h"
 
 KTUserReleaseTableCell::KTUserReleaseTableCell(Style style, const QString& reuseIdentifier, QWidget* parent)
-    : KTPostCellOf(style, reuseIdentifier, parent), m_dateLabel(new kit::Label(QRectF(), topBG()))
+    : KTUserReleasePostCell(style, reuseIdentifier, parent), m_dateLabel(new kit::Label(QRectF(), topBG()))
 {
     setBackgroundColor(kit::Color::clear());
     m_dateLabel->setFont(KTStyle::headlineFont());
@@ -18,8 +18,7 @@ KTUserReleaseTableCell::KTUserReleaseTableCell(Style style, const QString& reuse
 
 void KTUserReleaseTableCell::setMessageItem(const KTUserReleaseItemPtr& item)
 {
-    m_messageItem = item;
-    card()->setPost(item, item ? measure(*item) : Metrics{});
+    showPost(item);
     if (!item)
         return;
     // The date: the day large, the month and "月" small.

@@ -98,41 +98,48 @@ void KTMessageTableItem::setCollectcount(const QString& count)
     m_collectcountValue = kit::integerValue(count);
 }
 
+void KTMessageTableItem::readPostKeys(const QJsonObject& d)
+{
+    const auto text = [&d](const char* key) { return kit::describe(d.value(QLatin1String(key))); };
+    setAvatorUrl(asItComes(d.value(QLatin1String("avatar"))));
+    setNickName(asItComes(d.value(QLatin1String("nickname"))));
+    setContent(text("content"));
+    setAddTime(text("addtime"));
+    // A count beyond 64 bits saturates rather than showing as "1e+20" over a count of 1.
+    setCommentCount(KTServerValues::countText(d.value(QLatin1String("commentcount"))));
+    setLikeCount(KTServerValues::countText(d.value(QLatin1String("likecount"))));
+    setCollectcount(KTServerValues::countText(d.value(QLatin1String("collectcount"))));
+    setUrl(text("url"));
+    setIsLike(text("islike"));
+    setIsCollect(text("iscollect"));
+    setUserID(text("userid"));
+    setPostID(text("id"));
+    setTopicID(text("topic_id"));
+    const QJsonValue attachment = d.value(QLatin1String("attachment"));
+    if (attachment.isArray())
+        setAttachment(attachment.toArray());
+    setExtend(text("extend"));
+    setShowTemplateURL(text("show_template"));
+    // Without a topic a post is an ordinary one: "(null)" would pass the two-character test
+    // that shows a topic line.
+    setComefrom(textOrBlank(d.value(QLatin1String("comefrom"))));
+    setIsShowTotalText(false);
+}
+
 std::shared_ptr<KTMessageTableItem> KTMessageTableItem::detailModelWithDict(const QJsonValue& dict)
 {
     const QJsonObject d = dict.toObject();
     const auto text = [&d](const char* key) { return kit::describe(d.value(QLatin1String(key))); };
     auto item = std::make_shared<KTMessageTableItem>();
-    item->setAvatorUrl(asItComes(d.value(QLatin1String("avatar"))));
-    item->setNickName(asItComes(d.value(QLatin1String("nickname"))));
-    item->setContent(text("content"));
-    item->setAddTime(text("addtime"));
-    // A count beyond 64 bits saturates rather than showing as "1e+20" over a count of 1.
-    item->setCommentCount(KTServerValues::countText(d.value(QLatin1String("commentcount"))));
-    item->setLikeCount(KTServerValues::countText(d.value(QLatin1String("likecount"))));
-    item->setCollectcount(KTServerValues::countText(d.value(QLatin1String("collectcount"))));
-    item->setUrl(text("url"));
+    item->readPostKeys(d);
     item->setIsTop(text("istop") == QLatin1String("99"));
-    item->setIsLike(text("islike"));
-    item->setIsCollect(text("iscollect"));
-    item->setUserID(text("userid"));
-    item->setPostID(text("id"));
-    item->setTopicID(text("topic_id"));
-    const QJsonValue attachment = d.value(QLatin1String("attachment"));
-    if (attachment.isArray())
-        item->setAttachment(attachment.toArray());
     item->setSex(text("sex"));
     item->setAge(text("age"));
-    item->setExtend(text("extend"));
-    item->setShowTemplateURL(text("show_template"));
     item->setAttentionStatus(text("isattention"));
-    // Without these two keys a post is an ordinary one: "(null)" would pass the
-    // two-character tests that make a promotion row or show a topic line.
-    item->setComefrom(textOrBlank(d.value(QLatin1String("comefrom"))));
     item->setCommentAddTime(text("addtime"));
+    // Likewise "(null)" would make a promotion row.
     item->setIosAdvertURL(textOrBlank(d.value(QLatin1String("ios_url"))));
     item->setFollowStatus(text("isattention"));
-    item->setIsShowTotalText(false);
     return item;
 }
 

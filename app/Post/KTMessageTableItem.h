@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Post/KTAuthoredItem.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,7 +13,7 @@
 // it is built: ids and flags as text, counts folded to ten-thousands, the post time as
 // a relative text. Shared by the board, the post page, the topic pages and a user's
 // posts page. A null QString is an absent field.
-class KTMessageTableItem {
+class KTMessageTableItem : public KTAuthoredItem {
 public:
     KTMessageTableItem() = default;
     virtual ~KTMessageTableItem() = default;
@@ -20,16 +22,8 @@ public:
     // the text that the value's "%@" form gives).
     static std::shared_ptr<KTMessageTableItem> detailModelWithDict(const QJsonValue& dict);
 
-    const QString& avatorUrl() const { return m_avatorUrl; }
-    void setAvatorUrl(const QString& v) { m_avatorUrl = v; }
-    const QString& nickName() const { return m_nickName; }
-    void setNickName(const QString& v) { m_nickName = v; }
-    const QString& content() const { return m_content; }
-    void setContent(const QString& v) { m_content = v; }
-
     // The relative post time ("刚刚", "5分钟前", "3小时前", "2天前", "MM-dd"), computed
     // from the Unix time text on the clock's current time; the raw time is not kept.
-    const QString& addTime() const { return m_addTime; }
     void setAddTime(const QString& unixTimeText);
 
     // Counts: the text as the cell shows it ("1万＋" from 10000 on), and beside it the
@@ -37,9 +31,7 @@ public:
     const QString& commentCount() const { return m_commentCount; }
     void setCommentCount(const QString& count);
     qint64 commentCountValue() const { return m_commentCountValue; }
-    const QString& likeCount() const { return m_likeCount; }
     void setLikeCount(const QString& count);
-    qint64 likeCountValue() const { return m_likeCountValue; }
     const QString& collectcount() const { return m_collectcount; }
     void setCollectcount(const QString& count);
     qint64 collectcountValue() const { return m_collectcountValue; }
@@ -48,13 +40,9 @@ public:
     void setUrl(const QString& v) { m_url = v; }
     bool isTop() const { return m_isTop; }
     void setIsTop(bool v) { m_isTop = v; }
-    // "99": liked / favourited by the user; "1": not yet.
-    const QString& isLike() const { return m_isLike; }
-    void setIsLike(const QString& v) { m_isLike = v; }
+    // "99": favourited by the user, as isLike() "99" is liked; "1": not yet.
     const QString& isCollect() const { return m_isCollect; }
     void setIsCollect(const QString& v) { m_isCollect = v; }
-    const QString& userID() const { return m_userID; }
-    void setUserID(const QString& v) { m_userID = v; }
     const QString& postID() const { return m_postID; }
     void setPostID(const QString& v) { m_postID = v; }
     const QString& topicID() const { return m_topicID; }
@@ -101,19 +89,18 @@ public:
     static QString absoluteTime(const QString& unixTimeText);
     static QString foldedCount(const QString& count);
 
+protected:
+    // Reads what every list's post carries (the author's name and picture, the text, time,
+    // counts, flags, ids, photos, template and topic); the board's reader adds the pin, the
+    // author row, the promotion link and the relation.
+    void readPostKeys(const QJsonObject& dict);
+
 private:
-    QString m_avatorUrl;
-    QString m_nickName;
-    QString m_content;
-    QString m_addTime;
     QString m_commentCount;
-    QString m_likeCount;
     QString m_collectcount;
     QString m_url;
     bool m_isTop = false;
-    QString m_isLike;
     QString m_isCollect;
-    QString m_userID;
     QString m_postID;
     QString m_topicID;
     std::optional<QJsonArray> m_attachment;
@@ -128,7 +115,6 @@ private:
     QString m_iosAdvertURL;
     QString m_followStatus;
     qint64 m_commentCountValue = 0;
-    qint64 m_likeCountValue = 0;
     qint64 m_collectcountValue = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "kit/ui/TableViewCell.h"
 
 #include <array>
+#include <memory>
 
 class KTPostActions;
 
@@ -53,19 +54,35 @@ private:
     KTPostCard* m_card;
 };
 
-// The measures of a cell of one shape, for owners that size their rows without a cell.
-template <KTPostCard::Shape Shape>
+// A cell of one shape showing one record type (a post record or a kind of it), and its
+// measures, for owners that size their rows without a cell.
+template <KTPostCard::Shape Shape, typename Post = KTMessageTableItem>
 class KTPostCellOf : public KTPostCell {
 public:
     using Metrics = KTPostCard::Metrics;
+    using PostPtr = std::shared_ptr<Post>;
     KTPostCellOf(Style style, const QString& reuseIdentifier, QWidget* parent)
         : KTPostCell(Shape, style, reuseIdentifier, parent)
     {
     }
+
+    // The post shown, and a post to show (none empties the card).
+    PostPtr messageItem() const { return std::static_pointer_cast<Post>(card()->post()); }
+    void setMessageItem(const PostPtr& item) { showPost(item); }
+
     static double screenScale() { return KTPostCard::screenScale(); }
     static double contentWidth() { return KTPostCard::contentWidth(Shape); }
     static double gridSide() { return KTPostCard::gridSide(Shape); }
     static Metrics measure(const KTMessageTableItem& item) { return KTPostCard::measure(Shape, item); }
     static double rowHeight(const Metrics& metrics) { return KTPostCard::rowHeight(Shape, metrics); }
     static double heightForMessageItem(const KTMessageTableItem& item) { return rowHeight(measure(item)); }
+
+protected:
+    // Lays the card out for the post; its measures, for the cell's own extras.
+    Metrics showPost(const PostPtr& item)
+    {
+        const Metrics metrics = item ? measure(*item) : Metrics{};
+        card()->setPost(item, metrics);
+        return metrics;
+    }
 };

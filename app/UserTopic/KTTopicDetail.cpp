@@ -252,7 +252,7 @@ void KTTopicDetail::reloadPost(const KTMessageTableItemPtr&)
 
 void KTTopicDetail::removePost(const QString& postID)
 {
-    m_list->removePost(postID);
+    m_list->removePostWithID(postID);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,8 +7,3 @@ KTTopicDetailCell::KTTopicDetailCell(Style style, const QString& reuseIdentifier
 {
     KTTopicResources::load();
 }
-
-void KTTopicDetailCell::setMessageItem(const KTMessageTableItemPtr& item)
-{
-    card()->setPost(item, item ? measure(*item) : Metrics{});
-}

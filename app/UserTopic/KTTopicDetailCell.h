@@ -3,8 +3,6 @@
 #include "Post/KTMessageTableItem.h"
 #include "Post/KTPostCell.h"
 
-using KTTopicDetailCellMetrics = KTPostCard::Metrics;
-
 // One post in a topic's page: a full-width white card on a grey band. The page sizes its
 // rows with the same rule (rowHeight).
 class KTTopicDetailCell : public KTPostCellOf<KTPostCard::Shape::Topic> {
@@ -12,7 +10,4 @@ class KTTopicDetailCell : public KTPostCellOf<KTPostCard::Shape::Topic> {
 public:
     explicit KTTopicDetailCell(Style style = StyleDefault, const QString& reuseIdentifier = {},
                                QWidget* parent = nullptr);
-
-    void setMessageItem(const KTMessageTableItemPtr& item);
-    const KTMessageTableItemPtr& messageItem() const { return card()->post(); }
 };

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(KTUserReleaseTableCell::contentWidth(), cw);
 
         const auto item = KTUserReleaseItem::detailModelWithDict(post);
-        const KTUserReleaseCellMetrics v = KTUserReleaseTableCell::measure(*item);
+        const KTUserReleaseTableCell::Metrics v = KTUserReleaseTableCell::measure(*item);
         QCOMPARE(v.comeFromHeight, comeFrom);
         QVERIFY(qFuzzyCompare(1 + v.photoTotalHeight, 1 + (photos > 0 ? photos + 8 : 0)));
         QCOMPARE(v.webViewHeight, webView);

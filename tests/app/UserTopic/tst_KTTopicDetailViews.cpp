@@ -188,7 +188,7 @@ private slots:
         QFETCH(double, form);
         kit::Screen::mainScreen().setSize(QSizeF(width, 667));
         const double s = width / 320;
-        const KTTopicDetailCellMetrics m = KTTopicDetailCell::measure(*item);
+        const KTTopicDetailCell::Metrics m = KTTopicDetailCell::measure(*item);
         QCOMPARE(m.photoTotalHeight, photoBlock);
         QCOMPARE(m.webLinkHeight, link);
         QCOMPARE(m.webViewHeight, form);
