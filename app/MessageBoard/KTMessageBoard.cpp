@@ -1,32 +1,25 @@
 #include "MessageBoard/KTMessageBoard.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
-#include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
-#include "Common/KTReply.h"
 #include "Common/KTRootTabs.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
-#include "Common/KTWebLink.h"
 #include "MessageBoard/KTBoardPageLog.h"
+#include "MessageBoard/KTBoardTables.h"
+#include "MessageBoard/KTBoardTopBar.h"
 #include "MessageBoard/KTHotspotStatusBar.h"
 #include "MessageBoard/KTMessageBoardList.h"
 #include "MessageBoard/KTMessageTableCell.h"
 #include "MessageBoard/KTReleaseMessage.h"
-#include "MessageBoard/KTUserComment.h"
 #include "MessageBoard/KTUserReleaseMessage.h"
-#include "Post/KTPostActions.h"
-#include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
 #include "kit/core/Value.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LoadMoreFooter.h"
@@ -38,9 +31,6 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Window.h"
 
-#include <QJsonObject>
-#include <QUrl>
-
 // The board's own artwork is compiled into the static app library: registered on first use.
 static void initBoardScreenResources()
 {
@@ -48,8 +38,6 @@ static void initBoardScreenResources()
 }
 
 namespace {
-
-const QString kCellIdentifier = QStringLiteral("messageTableCell");
 
 qint64 s_tabReTapCount = -1;
 
@@ -69,8 +57,14 @@ KTMessageBoard::KTMessageBoard(QObject* parent)
     : KTViewController(parent),
       m_new(new KTMessageBoardList(KTMessageBoardList::Kind::Newest, this)),
       m_hot(new KTMessageBoardList(KTMessageBoardList::Kind::Hottest, this)),
-      m_statusBar(new KTHotspotStatusBar(*this, this))
+      m_statusBar(new KTHotspotStatusBar(*this, this)),
+      m_topBar(new KTBoardTopBar(this)),
+      m_tables(new KTBoardTables(this, *m_new, *m_hot,
+                                 [this](kit::ViewController* screen) { pushScreen(screen); }))
 {
+    connect(m_topBar, &KTBoardTopBar::composeTapped, this, &KTMessageBoard::onClickRightButtonItem);
+    connect(m_topBar, &KTBoardTopBar::ownPostsTapped, this, &KTMessageBoard::onClickLeftButtonItem);
+    connect(m_topBar, &KTBoardTopBar::segmentChosen, this, &KTMessageBoard::onSwitchSegmented);
     for (KTMessageBoardList* list : {m_new, m_hot})
         list->setPusher([this](kit::ViewController* screen, bool animated) { pushScreen(screen, animated); });
     static const bool resources = (initBoardScreenResources(), true);
@@ -142,29 +136,12 @@ void KTMessageBoard::viewWillAppear(bool animated)
 
 void KTMessageBoard::setNavigationBar()
 {
-    navigationItem()->setRightBarButtonItem(new kit::BarButtonItem(
-        kit::Image::named(QStringLiteral("PublishMessage")), kit::BarButtonItem::StylePlain, this,
-        &KTMessageBoard::onClickRightButtonItem));
-    auto* left = new kit::Button(QRectF(0, 0, 60, KTStyle::kNavigationBarHeight));
-    left->setImage(kit::Image::named(QStringLiteral("MyPublishMessage")), kit::ControlStateNormal);
-    left->setImageEdgeInsets(kit::EdgeInsets{0, -30, 0, 0});
-    left->addTarget(this, &KTMessageBoard::onClickLeftButtonItem, kit::ControlEventTouchUpInside);
-    left->addSubview(smallCircle());
-    navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(left));
-    navigationItem()->setTitleView(segmented());
+    m_topBar->install(navigationItem());
 }
 
 kit::Label* KTMessageBoard::smallCircle()
 {
-    if (!m_smallCircle) {
-        m_smallCircle = new kit::Label(QRectF(20, 10, 8, 8));
-        m_smallCircle->setCornerRadius(4);
-        m_smallCircle->setMasksToBounds(true);
-        m_smallCircle->setBackgroundColor(KTStyle::newCommentDot());
-        m_smallCircle->setHidden(true);
-        m_smallCircle->setObjectName(QStringLiteral("smallCircle"));
-    }
-    return m_smallCircle;
+    return m_topBar->newCommentDot();
 }
 
 void KTMessageBoard::initSubViews()
@@ -206,35 +183,15 @@ kit::View* KTMessageBoard::messageHotView()
 
 kit::SegmentedControl* KTMessageBoard::segmented()
 {
-    if (!m_segmented) {
-        const double w = screenWidth();
-        m_segmented = KTListTables::titleSegments({QStringLiteral("最新"), QStringLiteral("最热")},
-                                                  QRectF(w / 3, 0, w / 3, 30), QStringLiteral("segmented"));
-        m_segmented->addTarget(this, &KTMessageBoard::onSwitchSegmented, kit::ControlEventValueChanged);
-    }
-    return m_segmented;
-}
-
-kit::TableView* KTMessageBoard::makeTable(KTMessageBoardList& list, const QRectF& frame,
-                                          void (KTMessageBoard::*reload)(), void (KTMessageBoard::*more)())
-{
-    kit::TableView* table = KTListTables::refreshingTable(
-        this, this, this, frame, kit::Color::groupTableViewBackground(),
-        [this, reload] { (this->*reload)(); }, [this, more] { (this->*more)(); });
-    list.setTable(table);
-    auto* press = new kit::LongPressGestureRecognizer;
-    press->setDelegate(this);
-    press->addTarget(this, &KTMessageBoard::handleLongPressTableCell);
-    kit::addGestureRecognizer(table, press);
-    return table;
+    return m_topBar->segments();
 }
 
 kit::TableView* KTMessageBoard::messageNewTable()
 {
     if (!m_new->table()) {
-        kit::TableView* table =
-            makeTable(*m_new, messageNewView()->bounds(), &KTMessageBoard::loadMessageNewData,
-                      &KTMessageBoard::loadMessageNewMoreInfo);
+        kit::TableView* table = m_tables->make(
+            *m_new, messageNewView()->bounds(), [this] { loadMessageNewData(); },
+            [this] { loadMessageNewMoreInfo(); });
         table->setObjectName(QStringLiteral("messageNewTable"));
     }
     return m_new->table();
@@ -243,9 +200,9 @@ kit::TableView* KTMessageBoard::messageNewTable()
 kit::TableView* KTMessageBoard::messageHotTable()
 {
     if (!m_hot->table()) {
-        kit::TableView* table =
-            makeTable(*m_hot, messageNewView()->bounds(), &KTMessageBoard::loadMessageHotData,
-                      &KTMessageBoard::loadMessageHotMoreInfo);
+        kit::TableView* table = m_tables->make(
+            *m_hot, messageNewView()->bounds(), [this] { loadMessageHotData(); },
+            [this] { loadMessageHotMoreInfo(); });
         table->setScrollsToTop(false);
         table->setObjectName(QStringLiteral("messageHotTable"));
     }
@@ -260,15 +217,6 @@ KTMessageBoard::ItemList& KTMessageBoard::messageHotArray()
 KTMessageBoard::ItemList& KTMessageBoard::messageNewArray()
 {
     return m_new->items();
-}
-
-KTMessageBoardList* KTMessageBoard::listOfTable(const QObject* table) const
-{
-    if (table && table == m_new->table())
-        return m_new;
-    if (table && table == m_hot->table())
-        return m_hot;
-    return nullptr;
 }
 
 KTMessageBoardList& KTMessageBoard::currentList()
@@ -327,21 +275,7 @@ void KTMessageBoard::entrySettingTabBar()
 
 void KTMessageBoard::getNewMessage()
 {
-    QPointer<kit::Label> dot = smallCircle();
-    KTHotMessageInterface::shareInterface().getNewComment(
-        [dot](const QJsonValue& reply) {
-            if (!dot)
-                return;
-            const bool show = KTReply::status(reply).isSuccess() &&
-                              kit::integerValue(kit::describe(kit::valueAt(
-                                  reply, {QStringLiteral("objlist"), QStringLiteral("new_comment")}))) >= 1;
-            dot->setHidden(!show);
-        },
-        [dot](const kit::HttpError&) {
-            if (dot)
-                dot->setHidden(true);
-        },
-        this);
+    m_topBar->refreshNewCommentDot();
 }
 
 void KTMessageBoard::tabBarController_didSelectViewController(kit::TabBarController* tabBarController,
@@ -440,70 +374,7 @@ KTMessageBoard::ItemList KTMessageBoard::messageHotItemsInit()
 }
 
 // ---------------------------------------------------------------------------------------
-// Rows
-
-int KTMessageBoard::numberOfRowsInSection(kit::TableView* tableView, int)
-{
-    KTMessageBoardList* list = listOfTable(tableView);
-    return list ? int(list->items().size()) : 0;
-}
-
-kit::TableViewCell* KTMessageBoard::cellForRowAtIndexPath(kit::TableView* tableView,
-                                                          const kit::IndexPath& indexPath)
-{
-    auto* cell = qobject_cast<KTMessageTableCell*>(tableView->dequeueReusableCell(kCellIdentifier));
-    if (!cell)
-        cell = new KTMessageTableCell(kit::TableViewCell::StyleDefault, kCellIdentifier);
-    KTMessageBoardList* list = listOfTable(tableView);
-    const KTMessageTableItemPtr item = list ? list->itemAt(indexPath.row) : nullptr;
-    if (!item)
-        return cell;
-    cell->setActions(&list->actions());
-    cell->setMessageItem(item);
-    return cell;
-}
-
-double KTMessageBoard::heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    KTMessageBoardList* list = listOfTable(tableView);
-    return list ? list->rowHeight(indexPath.row) : 0;
-}
-
-void KTMessageBoard::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
-    KTMessageBoardList* list = listOfTable(tableView);
-    const KTMessageTableItemPtr item = list ? list->itemAt(indexPath.row) : nullptr;
-    if (!item)
-        return;
-    if (item->iosAdvertURL().size() < 2) {
-        auto* page = new KTUserComment;
-        page->setPostID(item->postID());
-        page->setDismissBlock([](bool) {});
-        pushScreen(page);
-        return;
-    }
-    if (KTWebLink::internetGateOpen()) {
-        if (const QUrl url = KTWebLink::webURL(item->iosAdvertURL()); url.isValid())
-            kit::Application::sharedApplication().openURL(url);
-        else
-            KT_LOG(QStringLiteral("promotion link is not a web address; not opened"));
-        return;
-    }
-    auto* failer = new KTNetworkFailer;
-    failer->setTitle(QStringLiteral("找不到网页"));
-    pushScreen(failer);
-}
-
-// ---------------------------------------------------------------------------------------
-// The long press, and what the status bar does not keep on its own
-
-void KTMessageBoard::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
-{
-    if (KTMessageBoardList* list = recognizer ? listOfTable(recognizer->view()) : nullptr)
-        list->actions().longPress(recognizer,
-                                  [list](kit::TableView*, qint64 row) { return list->itemAt(row); });
-}
+// What the status bar does not keep on its own
 
 void KTMessageBoard::didUpdateToLocation(kit::LocationManager* manager, const kit::Location& newLocation,
                                          const std::optional<kit::Location>&)

@@ -6,15 +6,16 @@
 #include "Post/KTMessageTableItem.h"
 #include "kit/location/LocationManager.h"
 #include "kit/ui/Forward.h"
-#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
-#include "kit/ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
+class KTBoardTables;
+class KTBoardTopBar;
 class KTMessageBoardList;
 namespace kit {
 class Timer;
@@ -24,13 +25,12 @@ struct Notification;
 // The message board, the first tab's root: the newest and hottest posts side by side in
 // a paged scroll view, each list paged by 10 with its first page cached; and, above the
 // newest list, the hotspot status bar with its online check. The screen is thin: the lists
-// (KTMessageBoardList, each the host of the actions on its posts) and the status bar
+// (KTMessageBoardList, each the host of the actions on its posts), their tables' rows
+// (KTBoardTables), the navigation bar (KTBoardTopBar) and the status bar
 // (KTHotspotStatusBar) are objects of their own, and the operations below that belong to
 // them hand over to them; the post cards act on their own.
 class KTMessageBoard : public KTViewController,
-                       public kit::TableViewDataSource,
-                       public kit::TableViewDelegate,
-                       public kit::GestureRecognizerDelegate,
+                       public kit::ScrollViewDelegate,
                        public kit::TabBarControllerDelegate,
                        public KTHotspotStatusBarHost {
     Q_OBJECT
@@ -71,12 +71,6 @@ public:
     void loadMessageHotDataOfPageIndex(const QString& pageIndex);
     void loadMessageNewDataOfPageIndex(const QString& pageIndex);
 
-    int numberOfRowsInSection(kit::TableView* tableView, int section) override;
-    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
-                                              const kit::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-
     void scrollViewDidEndDecelerating(kit::ScrollView* scrollView) override;
     void onSwitchSegmented(kit::SegmentedControl* segmented);
     void settingCurrentScrollsToTop();
@@ -84,9 +78,6 @@ public:
     ItemList messageHotItemsInit();
     void tabBarController_didSelectViewController(kit::TabBarController* tabBarController,
                                                   kit::ViewController* viewController) override;
-
-    // A long press on a post offers its deletion or report.
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
 
     // --- the hotspot status bar's host: the dialogs, the location, messaging notices ---
     KTViewController* statusScreen() override { return this; }
@@ -119,21 +110,19 @@ public:
     KTMessageBoardList& hottestList() { return *m_hot; }
     // The list on screen (the segmented control's selection).
     KTMessageBoardList& currentList();
-    // The list whose table is `table`; nullptr for any other object.
-    KTMessageBoardList* listOfTable(const QObject* table) const;
+    // The tables' source and delegate: rows, taps and long presses.
+    KTBoardTables& tables() { return *m_tables; }
     KTHotspotStatusBar& statusBar() { return *m_statusBar; }
     // Pushes with the tab bar hidden (released when there is no navigation controller).
     void pushScreen(kit::ViewController* screen, bool animated = true);
 
 private:
-    kit::TableView* makeTable(KTMessageBoardList& list, const QRectF& frame, void (KTMessageBoard::*reload)(),
-                              void (KTMessageBoard::*more)());
     void loadMore(KTMessageBoardList& list);
 
     KTMessageBoardList* m_new;
     KTMessageBoardList* m_hot;
     KTHotspotStatusBar* m_statusBar;
+    KTBoardTopBar* m_topBar;
+    KTBoardTables* m_tables;
     QPointer<kit::ScrollView> m_contentView;
-    QPointer<kit::SegmentedControl> m_segmented;
-    QPointer<kit::Label> m_smallCircle;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Post/KTMessageTableItem.h"
+#include "Post/KTPostAuthorRow.h"
+#include "Post/KTPostBar.h"
+#include "Post/KTPostLayout.h"
+#include "Post/KTPostPhotoGrid.h"
 #include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
@@ -9,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <memory>
 
 class KTPostActions;
 
@@ -16,11 +21,11 @@ namespace kit {
 class InlineWebView;
 }  // namespace kit
 
-// One post drawn as a card, in every list of posts: the author row (avatar, nickname, sex
-// and age badge, "置顶", the follow button, the topic it came from), up to nine photos, the
-// text, the web link, the filled-in template form, the time, and the comment, like and
-// favourite bar. The card is the row's background, holding the white card itself. Its
-// buttons act on its record through the KTPostActions it is given, so screens wire nothing.
+// One post drawn as a card, in every list of posts: the author row (KTPostAuthorRow), up
+// to nine photos (KTPostPhotoGrid), the text, the web link, the filled-in template form,
+// the time, and the comment, like and favourite bar (KTPostBar). The card is the row's
+// background, holding the white card itself. Its buttons act on its record through the
+// KTPostActions it is given, so screens wire nothing.
 // The three lists draw it in three shapes:
 // - Board: an inset card with rounded corners on a grey row; the topic line under the
 //   nickname; the official account shows no badge; a promotion record is a banner.
@@ -30,7 +35,7 @@ class InlineWebView;
 class KTPostCard : public kit::View {
     Q_OBJECT
 public:
-    enum class Shape { Board, Topic, Release };
+    using Shape = KTPostShape;
 
     // What measuring a record gives to the layout; lists size their rows from it without a
     // card. Zero heights are parts the record does not have.
@@ -45,28 +50,28 @@ public:
     };
 
     // Lengths in points (never scaled).
-    static constexpr double kSexAndAgeWidth = 35;
-    static constexpr double kSexAndAgeHeight = 18;
-    static constexpr double kAttentionWidth = 60;
-    static constexpr double kAttentionHeight = 26;
-    static constexpr double kWebLinkHeight = 25;
-    static constexpr double kSpaceBetweenImages = 5;
-    // The gap under the photos, and the Board card's inset.
-    static constexpr double kBand = 8;
-    // The official account: its posts carry no sex and age badge on the board.
-    static constexpr auto kKTSuperUUID = "20150417184100687006207050";
+    static constexpr double kSexAndAgeWidth = KTPostLayout::kSexAndAgeWidth;
+    static constexpr double kSexAndAgeHeight = KTPostLayout::kSexAndAgeHeight;
+    static constexpr double kAttentionWidth = KTPostLayout::kAttentionWidth;
+    static constexpr double kAttentionHeight = KTPostLayout::kAttentionHeight;
+    static constexpr double kWebLinkHeight = KTPostLayout::kWebLinkHeight;
+    static constexpr double kSpaceBetweenImages = KTPostLayout::kSpaceBetweenImages;
+    static constexpr double kBand = KTPostLayout::kBand;
+    static constexpr auto kKTSuperUUID = KTPostAuthorRow::kKTSuperUUID;
 
     explicit KTPostCard(Shape shape, QWidget* parent = nullptr);
 
-    static double screenScale();  // W / 320
+    static double screenScale() { return KTPostLayout::S(); }  // W / 320
     // The width of the text and the photos, and a grid photo's side.
-    static double contentWidth(Shape shape);
-    static double gridSide(Shape shape);
+    static double contentWidth(Shape shape) { return KTPostLayout::contentWidth(shape); }
+    static double gridSide(Shape shape) { return KTPostLayout::gridSide(shape); }
     static Metrics measure(Shape shape, const KTMessageTableItem& item);
     // The height of the row: the card's own.
     static double rowHeight(Shape shape, const Metrics& metrics);
-    // The rendition of a photo element at a displayed width: "<filepath>@<2 × width>w.jpg".
-    static QString photoURL(const QJsonValue& photo, double displayedWidth);
+    static QString photoURL(const QJsonValue& photo, double displayedWidth)
+    {
+        return KTPostPhotoGrid::photoURL(photo, displayedWidth);
+    }
     // The template page of a record, or an empty URL when that is not an http or https address.
     static QUrl templateURL(const KTMessageTableItem& item);
 
@@ -79,46 +84,34 @@ public:
 
     kit::View* topBG() const { return m_topBG; }
     // The author row: nullptr in Release.
-    kit::Button* headImage() const { return m_headImage; }
-    kit::Button* sexAndAge() const { return m_sexAndAge; }
-    kit::Label* officiaLabel() const { return m_officiaLabel; }
-    kit::Button* userName() const { return m_userName; }
-    kit::Button* attention() const { return m_attention; }
+    kit::Button* headImage() const { return m_author ? m_author->headImage() : nullptr; }
+    kit::Button* sexAndAge() const { return m_author ? m_author->sexAndAge() : nullptr; }
+    kit::Label* officiaLabel() const { return m_author ? m_author->officiaLabel() : nullptr; }
+    kit::Button* userName() const { return m_author ? m_author->userName() : nullptr; }
+    kit::Button* attention() const { return m_author ? m_author->attention() : nullptr; }
     // The topic line: nullptr in Topic.
     kit::Button* comeFrom() const { return m_comeFrom; }
-    const std::array<kit::Button*, 9>& attachments() const { return m_attachments; }
+    const std::array<kit::Button*, 9>& attachments() const { return m_photos->buttons(); }
     kit::Label* contentText() const { return m_contentText; }
     kit::Button* webLink() const { return m_webLink; }
     kit::InlineWebView* webView() const { return m_webView; }
     kit::ImageView* timeImage() const { return m_timeImage; }
     kit::Label* timeLabel() const { return m_timeLabel; }
-    kit::View* horizontalLine() const { return m_line; }
-    kit::Button* commentButton() const { return m_comment; }
-    kit::View* verticalLine1() const { return m_divider1; }
-    kit::Button* likeButton() const { return m_like; }
-    kit::View* verticalLine2() const { return m_divider2; }
-    kit::Button* collectButton() const { return m_collect; }
+    kit::View* horizontalLine() const { return m_bar->line(); }
+    kit::Button* commentButton() const { return m_bar->comment(); }
+    kit::View* verticalLine1() const { return m_bar->divider1(); }
+    kit::Button* likeButton() const { return m_bar->like(); }
+    kit::View* verticalLine2() const { return m_bar->divider2(); }
+    kit::Button* collectButton() const { return m_bar->collect(); }
     // The grey strip under a Release card.
     kit::View* spaceBetweenCell() const { return m_spaceBetweenCell; }
 
 private:
-    void addAuthorRow();
-    void addBar(kit::View* parent);
-    void layoutAuthorRow(const KTMessageTableItem& item, double nickNameWidth);
+    void addBody();
     void layoutTopicLine(const KTMessageTableItem& item, double height);
-    void layoutPhotos(const QJsonArray& attachment, const QPointF& origin, double photoTotalHeight);
     void layoutTemplate(const KTMessageTableItem& item, double x, double width, double height);
-    void layoutBar(double y, double width);
-    void showCounts(const KTMessageTableItem& item);
-
-    void onClickAuthor();
-    void onClickComeFrom();
-    void onClickAttention();
-    void onClickPhoto(kit::Button* sender);
-    void onClickWebLink();
-    void onClickComment();
-    void onClickLike(kit::Button* sender);
-    void onClickCollect(kit::Button* sender);
+    void layoutTime(const KTMessageTableItem& item, double x, double side);
+    void wireTaps();
 
     Shape m_shape;
     KTMessageTableItemPtr m_post;
@@ -127,23 +120,14 @@ private:
     KTPostActions* actions() const;
     QUrl m_templateURL;  // the last template page loaded
     kit::View* m_topBG = nullptr;
-    kit::Button* m_headImage = nullptr;
-    kit::Button* m_userName = nullptr;
-    kit::Button* m_sexAndAge = nullptr;
-    kit::Label* m_officiaLabel = nullptr;
-    kit::Button* m_attention = nullptr;
+    std::unique_ptr<KTPostAuthorRow> m_author;
     kit::Button* m_comeFrom = nullptr;
-    std::array<kit::Button*, 9> m_attachments{};
+    std::unique_ptr<KTPostPhotoGrid> m_photos;
     kit::Label* m_contentText = nullptr;
     kit::Button* m_webLink = nullptr;
     kit::InlineWebView* m_webView = nullptr;
     kit::ImageView* m_timeImage = nullptr;
     kit::Label* m_timeLabel = nullptr;
-    kit::View* m_line = nullptr;
-    kit::Button* m_comment = nullptr;
-    kit::View* m_divider1 = nullptr;
-    kit::Button* m_like = nullptr;
-    kit::View* m_divider2 = nullptr;
-    kit::Button* m_collect = nullptr;
+    std::unique_ptr<KTPostBar> m_bar;
     kit::View* m_spaceBetweenCell = nullptr;
 };

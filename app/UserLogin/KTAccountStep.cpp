@@ -27,7 +27,9 @@ void KTAccountStep::viewDidLoad()
     KTLoginResources::load();
     setTitle(m_flow == Register ? QStringLiteral("注册") : QStringLiteral("重置密码"));
     setNavigationBar();
+    view()->addSubview(contentScrollView());
     addSubViews();
+    addContentTap();
 }
 
 void KTAccountStep::setNavigationBar()
@@ -151,6 +153,31 @@ void KTAccountStep::verifyCode(const QString& mobile, const QString& code, KTSuc
     else
         account.vertifyForgetPasswordCodeWithMobile(mobile, code, std::move(success), std::move(failure),
                                                     this);
+}
+
+KTSuccess KTAccountStep::answer(std::function<void(const QJsonValue&)> taken,
+                                std::function<QString(qint64, const QJsonValue&)> refusal)
+{
+    return [this, taken = std::move(taken), refusal = std::move(refusal)](const QJsonValue& reply) {
+        stopLoading();
+        const auto result = KTAccount::resultOf(reply);
+        if (!result)
+            return;
+        if (*result == 0) {
+            taken(reply);
+            return;
+        }
+        const QString text = refusal ? refusal(*result, reply) : QString();
+        showNotice(text.isEmpty() ? accountSystemHttpType(*result) : text, 1);
+    };
+}
+
+KTFailure KTAccountStep::transferFailure()
+{
+    return [this](const kit::HttpError&) {
+        stopLoading();
+        showNetworkFailure();
+    };
 }
 
 void KTAccountStep::storeSessionId(const QJsonValue& reply)

@@ -31,7 +31,8 @@ public:
 
     kit::ScrollView* contentScrollView();
 
-    // The step's own views, built and added by viewDidLoad.
+    // The step's own views, built by viewDidLoad and put on the content area, under whose
+    // tap that hides the keyboard.
     virtual void addSubViews() = 0;
 
     // The length veto of the step's field: deletions always, insertions up to fieldLimit().
@@ -57,8 +58,6 @@ protected:
     kit::TextField* stepField(const QRectF& frame, const QString& placeholder, const QString& imageName);
     kit::ImageView* fieldIcon(const QString& imageName);
     kit::Label* heading(const QString& text);
-    // The tap anywhere on the content that hides the keyboard (added last).
-    void addContentTap();
 
     // The seconds left before a new SMS code may be asked for. The application delegate keeps
     // them for both flows, so they outlive the code screens; without one the wait is over.
@@ -68,6 +67,14 @@ protected:
     // The flow's code request (phone-number step and resend) and code check.
     void requestCode(const QString& mobile, KTSuccess success, KTFailure failure);
     void verifyCode(const QString& mobile, const QString& code, KTSuccess success, KTFailure failure);
+
+    // A step request's answer: the loading view goes; an answer whose "Result" cannot be
+    // read ends there; a refusal shows `refusal`'s text for its code, or where that gives
+    // none the account server's; a success runs `taken`.
+    KTSuccess answer(std::function<void(const QJsonValue&)> taken,
+                     std::function<QString(qint64, const QJsonValue&)> refusal = {});
+    // A step request's failed transfer: the loading view goes and the toast shows.
+    KTFailure transferFailure();
 
     // Keeps the SMS-code session of a successful code request for the later steps.
     static void storeSessionId(const QJsonValue& reply);
@@ -82,6 +89,9 @@ protected:
     static double columnLeft();
 
 private:
+    // The tap anywhere on the content that hides the keyboard (added last).
+    void addContentTap();
+
     Flow m_flow;
     QPointer<kit::ScrollView> m_contentScrollView;
     QPointer<KTAnimationView> m_loading;

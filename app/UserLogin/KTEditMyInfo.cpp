@@ -8,9 +8,10 @@
 #include "Common/KTLoginResources.h"
 #include "Common/KTStyle.h"
 #include "UserLogin/KTAccountCommon.h"
+#include "UserLogin/KTNicknameLimit.h"
+#include "UserLogin/KTSexChoice.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Strings.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -39,16 +40,6 @@ double H()
     return kit::Screen::mainScreen().bounds().height();
 }
 
-QColor blue()
-{
-    return KTStyle::blue();
-}
-
-QColor pink()
-{
-    return KTStyle::pink();
-}
-
 KTAccessNetInfo& session()
 {
     return KTAccessNetInfo::shareKTAccessNetInfo();
@@ -58,10 +49,7 @@ KTAccessNetInfo& session()
 
 KTEditMyInfo::KTEditMyInfo(QObject* parent) : KTViewController(parent), m_saving(new KTProfileSaving(this)) {}
 
-KTEditMyInfo::~KTEditMyInfo()
-{
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
-}
+KTEditMyInfo::~KTEditMyInfo() = default;
 
 void KTEditMyInfo::viewDidLoad()
 {
@@ -111,9 +99,7 @@ void KTEditMyInfo::initSubViews()
          std::initializer_list<QWidget*>{headBGView(), modifyHead(), nickName(), nickNameLine(), manOrWoman(),
                                          manOrWomanLine(), birthday(), birthdayLine()})
         backGroundView()->addSubview(row);
-    kit::NotificationCenter::defaultCenter().addObserver(
-        this, kit::UITextFieldTextDidChangeNotification,
-        [this](const kit::Notification&) { nickNameEditChanged(); }, nickName());
+    new KTNicknameLimit(nickName(), kNickNameLength, this);
 }
 
 kit::ScrollView* KTEditMyInfo::backGroundView()
@@ -239,43 +225,11 @@ kit::View* KTEditMyInfo::manOrWoman()
 {
     if (!m_manOrWoman) {
         const double s = kit::Screen::s();
-        m_manOrWoman = new kit::View(QRectF(0, nickNameLine()->frame().bottom(), W() - 15 * s, 45 * s));
-        m_manOrWoman->setBackgroundColor(kit::Color::clear());
-        m_manOrWoman->addSubview(rowLabel(QStringLiteral("性别")));
-        const struct {
-            int tag;
-            double x;
-            const char* title;
-        } buttons[] = {{kManTag, 80, "男"}, {kWomanTag, 160, "女"}};
-        for (const auto& b : buttons) {
-            auto* button = new kit::Button(QRectF(b.x, 0, 50, 45 * s));
-            button->setTag(b.tag);
-            button->setTitle(QString::fromUtf8(b.title));
-            button->titleLabel()->setFont(KTStyle::secondaryFont());
-            button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-            button->setBackgroundColor(kit::Color::clear());
-            button->addTarget(this, &KTEditMyInfo::onCLickManOrWoman, kit::ControlEventTouchUpInside);
-            m_manOrWoman->addSubview(button);
-        }
-        styleSexButtons(m_selectSex);
+        m_manOrWoman = new KTSexChoice(QRectF(0, nickNameLine()->frame().bottom(), W() - 15 * s, 45 * s),
+                                       rowLabel(QStringLiteral("性别")), m_selectSex);
+        connect(m_manOrWoman, &KTSexChoice::asked, this, &KTEditMyInfo::onCLickManOrWoman);
     }
     return m_manOrWoman;
-}
-
-void KTEditMyInfo::styleSexButtons(const QString& sex)
-{
-    kit::Button* man = qobject_cast<kit::Button*>(manOrWoman()->viewWithTag(kManTag));
-    kit::Button* woman = qobject_cast<kit::Button*>(manOrWoman()->viewWithTag(kWomanTag));
-    if (!man || !woman)
-        return;
-    const bool isMan = sex == u"1";
-    const bool isWoman = sex == u"2";
-    man->setImage(kit::Image::named(isMan ? QStringLiteral("EditMyInfoSexManSelected")
-                                          : QStringLiteral("EditMyInfoSexMan")));
-    man->setTitleColor(isMan ? blue() : kit::Color::darkGray());
-    woman->setImage(kit::Image::named(isWoman ? QStringLiteral("EditMyInfoSexWomanSelected")
-                                              : QStringLiteral("EditMyInfoSexWoman")));
-    woman->setTitleColor(isWoman ? pink() : kit::Color::darkGray());
 }
 
 kit::View* KTEditMyInfo::manOrWomanLine()
@@ -325,7 +279,7 @@ kit::View* KTEditMyInfo::birthdayLine()
 
 kit::Button* KTEditMyInfo::sexButton(int tag) const
 {
-    return m_manOrWoman ? qobject_cast<kit::Button*>(m_manOrWoman->viewWithTag(tag)) : nullptr;
+    return m_manOrWoman ? m_manOrWoman->button(tag) : nullptr;
 }
 
 kit::Button* KTEditMyInfo::dateButton() const
@@ -360,36 +314,13 @@ bool KTEditMyInfo::textFieldShouldReturn(kit::TextField* field)
     return true;
 }
 
-void KTEditMyInfo::nickNameEditChanged()
-{
-    // The field learns about a composition only after announcing the change, so a
-    // simplified-Chinese input is looked at once the event is through.
-    if (kit::primaryInputLanguage() == u"zh-Hans")
-        kit::onNextTurn(this, [this] { cutNickName(); });
-    else
-        cutNickName();
-}
-
-void KTEditMyInfo::cutNickName()
-{
-    kit::TextField* field = nickName();
-    // A composition is cut only once it is committed.
-    if (kit::primaryInputLanguage() == u"zh-Hans" && field->hasMarkedText())
-        return;
-    if (field->text().size() > kNickNameLength)
-        field->setText(kit::Strings::cut(field->text(), kNickNameLength));
-}
-
 // ---- sex and birthday ------------------------------------------------------------------------
 
-void KTEditMyInfo::onCLickManOrWoman(kit::Button* button)
+void KTEditMyInfo::onCLickManOrWoman(const QString& sex)
 {
     onClickComplete();
-    if (button->tag() == kManTag)
-        m_selectSex = QStringLiteral("1");
-    else if (button->tag() == kWomanTag)
-        m_selectSex = QStringLiteral("2");
-    styleSexButtons(m_selectSex);
+    m_selectSex = sex;
+    m_manOrWoman->setChoice(m_selectSex);
 }
 
 void KTEditMyInfo::onClickBirthday(kit::Button* button)
@@ -447,42 +378,7 @@ KTAvatarPicker* KTEditMyInfo::avatarPicker()
 void KTEditMyInfo::onClickModifyHeadImage()
 {
     onClickComplete();
-    kit::after(this, 0.5, [this] { showBottomAlerView(); });
-}
-
-void KTEditMyInfo::showBottomAlerView()
-{
-    avatarPicker()->showSheet();
-}
-
-void KTEditMyInfo::KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex)
-{
-    avatarPicker()->KTActionSheet_clickedButtonAtIndex(actionSheet, buttonIndex);
-}
-
-void KTEditMyInfo::localPhotoWithViewController(kit::ViewController* controller)
-{
-    avatarPicker()->pickFromAlbum(controller);
-}
-
-void KTEditMyInfo::pickImageFromCamera()
-{
-    avatarPicker()->pickFromCamera();
-}
-
-void KTEditMyInfo::KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex)
-{
-    avatarPicker()->KTAlertView_withButtonIndex(alertView, buttonIndex);
-}
-
-void KTEditMyInfo::imagePickerController(kit::ImagePicker* picker, const QVariantMap& info)
-{
-    avatarPicker()->imagePickerController(picker, info);
-}
-
-void KTEditMyInfo::imagePickerControllerDidCancel(kit::ImagePicker* picker)
-{
-    avatarPicker()->imagePickerControllerDidCancel(picker);
+    kit::after(this, 0.5, [this] { avatarPicker()->showSheet(); });
 }
 
 KTProfileSaving::Outcome KTEditMyInfo::outcome(std::function<void()> done,

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Common/KTActionSheet.h"
-#include "Common/KTAlertView.h"
 #include "Common/KTDatePickView.h"
 #include "Common/KTViewController.h"
 #include "UserLogin/KTProfileSaving.h"
+#include "UserLogin/KTSexChoice.h"
 #include "kit/ui/Forward.h"
-#include "kit/ui/ImagePicker.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
@@ -18,19 +16,17 @@ class KTAvatarPicker;
 // The first profile form, filled before a new or incomplete account enters the application:
 // avatar (uploaded on its own once picked and cropped), nickname, sex and birthday, all
 // required. "完成" saves them in one profile edit (KTProfileSaving); the photo comes
-// through the shared avatar picker. Leaving the form in any other way logs
+// through the shared avatar picker, the sex row is KTSexChoice and the nickname's length
+// KTNicknameLimit's. Leaving the form in any other way logs
 // the user out (the access token becomes "0"); the photo picker does not count as leaving.
 class KTEditMyInfo : public KTViewController,
                      public kit::TextFieldDelegate,
                      public kit::ScrollViewDelegate,
-                     public kit::ImagePickerControllerDelegate,
-                     public KTActionSheetDelegate,
-                     public KTAlertViewDelegate,
                      public KTDatePickViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kManTag = 8001;
-    static constexpr int kWomanTag = 8002;
+    static constexpr int kManTag = KTSexChoice::kManTag;
+    static constexpr int kWomanTag = KTSexChoice::kWomanTag;
     static constexpr int kBirthdayTag = 8003;
     static constexpr int kNickNameLength = 8;
 
@@ -69,28 +65,19 @@ public:
     void onClickComplete();
     void textFieldDidBeginEditing(kit::TextField* field) override;
     bool textFieldShouldReturn(kit::TextField* field) override;
-    void nickNameEditChanged();
 
-    void onCLickManOrWoman(kit::Button* button);
+    void onCLickManOrWoman(const QString& sex);
     void onClickBirthday(kit::Button* button);
     void KTDatePickView_dateString(KTDatePickView* datePickView, const QString& dateString) override;
     void KTDatePickViewDisAppear(KTDatePickView* datePickView) override;
 
+    // The avatar's sheet and pickers are the shared avatar picker's.
     void onClickModifyHeadImage();
-    void showBottomAlerView();
-    void KTActionSheet_clickedButtonAtIndex(KTActionSheet* actionSheet, int buttonIndex) override;
-    void localPhotoWithViewController(kit::ViewController* controller);
-    void pickImageFromCamera();
-    void KTAlertView_withButtonIndex(KTAlertView* alertView, int buttonIndex) override;
-    void imagePickerController(kit::ImagePicker* picker, const QVariantMap& info) override;
-    void imagePickerControllerDidCancel(kit::ImagePicker* picker) override;
     void uploadHeaderImage(const QImage& image);
 
     void onClickRightButtonItem();
 
 private:
-    void cutNickName();
-    void styleSexButtons(const QString& sex);
     kit::Label* rowLabel(const QString& text);
     KTAvatarPicker* avatarPicker();
     // Takes the loading view away whatever the answer, then runs the screen's part.
@@ -110,7 +97,7 @@ private:
     QPointer<kit::Button> m_modifyHead;
     QPointer<kit::TextField> m_nickName;
     QPointer<kit::View> m_nickNameLine;
-    QPointer<kit::View> m_manOrWoman;
+    QPointer<KTSexChoice> m_manOrWoman;
     QPointer<kit::View> m_manOrWomanLine;
     QPointer<kit::View> m_birthday;
     QPointer<kit::View> m_birthdayLine;

@@ -2,7 +2,9 @@
 
 #include "Common/KTLoginResources.h"
 #include "Common/KTStyle.h"
+#include "Common/KTUtility.h"
 #include "kit/core/FirstFrame.h"
+#include "kit/core/Value.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -147,4 +149,18 @@ void KTUserGuide::scrollViewDidScroll(kit::ScrollView* scrollView)
     // Truncated: the indicator moves on only once the next page has fully arrived.
     const double width = kit::Screen::mainScreen().bounds().width();
     pageControl()->setCurrentPage(int(std::trunc(scrollView->contentOffset().x() / width)));
+}
+
+bool KTUserGuide::isDue()
+{
+    if (kit::isAbsent(KTUtility::getUserDefaults(QStringLiteral("kRecordIsShowUserGuide"))))
+        return true;
+    const QJsonValue recorded = KTUtility::getUserDefaults(QStringLiteral("kRecordOldAppVersion"));
+    return !recorded.isString() || recorded.toString() != KTUtility::getAppVersion();
+}
+
+void KTUserGuide::recordFinished()
+{
+    KTUtility::setUserDefaults(QJsonValue(1), QStringLiteral("kRecordIsShowUserGuide"));
+    KTUtility::setUserDefaults(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
 }

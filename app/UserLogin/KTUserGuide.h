@@ -27,6 +27,11 @@ public:
     explicit KTUserGuide(QWidget* parent = nullptr);
     explicit KTUserGuide(const QRectF& frame, QWidget* parent = nullptr);
 
+    // Due on a fresh installation and after every update: until it is finished on the
+    // running version, which recordFinished() notes in the user defaults.
+    static bool isDue();
+    static void recordFinished();
+
     KTUserGuideDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(KTUserGuideDelegate* delegate) { m_delegate = delegate; }
 

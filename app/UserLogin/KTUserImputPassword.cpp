@@ -33,13 +33,11 @@ KTUserImputPassword::KTUserImputPassword(Flow flow, QObject* parent) : KTAccount
 
 void KTUserImputPassword::addSubViews()
 {
-    view()->addSubview(contentScrollView());
     contentScrollView()->addSubview(passwordLabel());
     textBGView()->addSubview(passwordText());
     textBGView()->addSubview(showPasswordButton());
     contentScrollView()->addSubview(textBGView());
     contentScrollView()->addSubview(completeButton());
-    addContentTap();
 }
 
 kit::Label* KTUserImputPassword::passwordLabel()
@@ -131,23 +129,12 @@ void KTUserImputPassword::onClickCompleteButton()
     keyboardHide();
     startLoading(QStringLiteral("正在提交"));
     passwordText()->resignFirstResponder();
-    auto onReply = [this](const QJsonValue& reply) {
-        stopLoading();
-        const auto result = KTAccount::resultOf(reply);
-        if (!result)
-            return;
-        if (*result != 0) {
-            showNotice(accountSystemHttpType(*result), 1);
-            return;
-        }
+    auto onReply = answer([this](const QJsonValue& reply) {
         if (flow() == Register)
             settingRegisterNetInfo(reply);
         succeeded();
-    };
-    auto onFailure = [this](const kit::HttpError&) {
-        stopLoading();
-        showNetworkFailure();
-    };
+    });
+    auto onFailure = transferFailure();
     auto& account = KTUserAccountInterface::shareKTAppInterface();
     if (flow() == Register)
         account.RegisterWithMobile(m_phone, passwordText()->text(), QStringLiteral("0") + m_phone, onReply,

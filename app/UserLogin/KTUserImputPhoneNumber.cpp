@@ -17,11 +17,9 @@ void KTUserImputPhoneNumber::viewDidLoad()
 
 void KTUserImputPhoneNumber::addSubViews()
 {
-    view()->addSubview(contentScrollView());
     contentScrollView()->addSubview(phoneNumber());
     contentScrollView()->addSubview(phoneText());
     contentScrollView()->addSubview(nextButton());
-    addContentTap();
 }
 
 kit::Label* KTUserImputPhoneNumber::phoneNumber()
@@ -82,27 +80,14 @@ void KTUserImputPhoneNumber::onClickNextButton()
     }
     setRegisterAndForgetWaitTime(60);
     startLoading(QStringLiteral("正在发送"));
-    requestCode(
-        number,
-        [this, number](const QJsonValue& reply) {
-            stopLoading();
-            const auto result = KTAccount::resultOf(reply);
-            if (!result)
-                return;
-            if (*result != 0) {
-                showNotice(accountSystemHttpType(*result), 1);
-                return;
-            }
-            storeSessionId(reply);
-            showNotice(QStringLiteral("验证码发送成功"), 0, [this, number] {
-                m_recordPhoneNumber = number;
-                pushVerifyCode(number);
-            });
-        },
-        [this](const kit::HttpError&) {
-            stopLoading();
-            showNetworkFailure();
-        });
+    requestCode(number, answer([this, number](const QJsonValue& reply) {
+                    storeSessionId(reply);
+                    showNotice(QStringLiteral("验证码发送成功"), 0, [this, number] {
+                        m_recordPhoneNumber = number;
+                        pushVerifyCode(number);
+                    });
+                }),
+                transferFailure());
 }
 
 void KTUserImputPhoneNumber::pushVerifyCode(const QString& number)

@@ -48,14 +48,12 @@ KTUserImputVerifyCode::~KTUserImputVerifyCode()
 
 void KTUserImputVerifyCode::addSubViews()
 {
-    view()->addSubview(contentScrollView());
     contentScrollView()->addSubview(vertifyCode());
     textRightView()->addSubview(textMiddleLine());
     textRightView()->addSubview(vertifyCodeButton());
     contentScrollView()->addSubview(vertifyText());
     contentScrollView()->addSubview(nextButton());
     contentScrollView()->addSubview(phoneReminder());
-    addContentTap();
 }
 
 kit::Label* KTUserImputVerifyCode::vertifyCode()
@@ -205,34 +203,24 @@ void KTUserImputVerifyCode::onClickNextButton()
 {
     keyboardHide();
     startLoading(flow() == Register ? QStringLiteral("正在发送") : QStringLiteral("正在校验"));
-    verifyCode(
-        m_phoneNumber, vertifyText()->text(),
-        [this](const QJsonValue& reply) {
-            stopLoading();
-            const auto result = KTAccount::resultOf(reply);
-            if (!result)
-                return;
-            if (*result == 0) {
-                auto* next = KTUserImputPassword::create(flow(), m_phoneNumber);
-                if (auto* navigation = navigationController())
-                    navigation->pushViewController(next, true);
-                return;
-            }
-            if (*result == -1021) {
-                const QJsonObject object = reply.toObject();
-                const qint64 errnum = kit::integerValue(object.value(QStringLiteral("errnum")));
-                const qint64 limit = kit::integerValue(object.value(QStringLiteral("limit")));
-                showNotice(
-                    kit::Strings::format("验证码错误%li次，还剩%li次", long(errnum), long(limit - errnum)),
-                    1);
-                return;
-            }
-            showNotice(accountSystemHttpType(*result), 1);
-        },
-        [this](const kit::HttpError&) {
-            stopLoading();
-            showNetworkFailure();
-        });
+    verifyCode(m_phoneNumber, vertifyText()->text(),
+               answer(
+                   [this](const QJsonValue&) {
+                       auto* next = KTUserImputPassword::create(flow(), m_phoneNumber);
+                       if (auto* navigation = navigationController())
+                           navigation->pushViewController(next, true);
+                   },
+                   // Too many wrong codes: how many were wrong and how many tries are left.
+                   [](qint64 result, const QJsonValue& reply) {
+                       if (result != -1021)
+                           return QString();
+                       const QJsonObject object = reply.toObject();
+                       const qint64 errnum = kit::integerValue(object.value(QStringLiteral("errnum")));
+                       const qint64 limit = kit::integerValue(object.value(QStringLiteral("limit")));
+                       return kit::Strings::format("验证码错误%li次，还剩%li次", long(errnum),
+                                                   long(limit - errnum));
+                   }),
+               transferFailure());
 }
 
 void KTUserImputVerifyCode::onClickVertifyCode()

@@ -1,17 +1,13 @@
 #include "UserLogin/KTUserLogin.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTAppInterface.h"
 #include "Common/KTLoginResources.h"
 #include "Common/KTNotificationNames.h"
-#include "Common/KTReply.h"
-#include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
-#include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
-#include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTAccountCommon.h"
 #include "UserLogin/KTEditMyInfo.h"
+#include "UserLogin/KTLoginFlow.h"
 #include "UserLogin/KTUserForgetImputPassword.h"
 #include "UserLogin/KTUserForgetImputPhoneNumber.h"
 #include "UserLogin/KTUserForgetImputVerifyCode.h"
@@ -20,7 +16,6 @@
 #include "UserLogin/KTUserRegisterImputVerifyCode.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Value.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -34,12 +29,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 namespace {
-
-const QString kNoMac = QStringLiteral("000000000000");
 
 double screenWidth()
 {
@@ -77,7 +67,18 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-KTUserLogin::KTUserLogin(QObject* parent) : KTViewController(parent) {}
+KTUserLogin::KTUserLogin(QObject* parent) : KTViewController(parent), m_flow(new KTLoginFlow(this))
+{
+    connect(m_flow, &KTLoginFlow::waiting, this,
+            [this] { KTAccount::startLoading(m_loading, QStringLiteral("正在登录"), this); });
+    connect(m_flow, &KTLoginFlow::answered, this, [this] { KTAccount::stopLoading(m_loading); });
+    connect(m_flow, &KTLoginFlow::transferFailed, this,
+            [this] { KTAccount::showNetworkFailure(backgroundView()); });
+    connect(m_flow, &KTLoginFlow::refused, this, [this](const QString& text) {
+        KTAccount::showNotice(backgroundView(), backgroundView()->frame(), text, 1, this);
+    });
+    connect(m_flow, &KTLoginFlow::loggedIn, this, &KTUserLogin::loggedIn);
+}
 
 KTUserLogin::~KTUserLogin()
 {
@@ -96,7 +97,7 @@ void KTUserLogin::viewDidLoad()
         kit::FirstFrame::after(this, [this] { initSubView(); });
     else
         initSubView();
-    getMobileMac();
+    m_flow->fetchMobileMac();
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(
         this, KTAccount::kKTUserForgetImputPasswordNotification, [this](const kit::Notification& note) {
@@ -323,19 +324,13 @@ void KTUserLogin::initSubView()
 
 void KTUserLogin::showUserGuide()
 {
-    bool show = true;
-    if (!kit::isAbsent(KTUtility::getUserDefaults(QStringLiteral("kRecordIsShowUserGuide")))) {
-        const QJsonValue recorded = KTUtility::getUserDefaults(QStringLiteral("kRecordOldAppVersion"));
-        show = !recorded.isString() || recorded.toString() != KTUtility::getAppVersion();
-    }
-    if (show)
+    if (KTUserGuide::isDue())
         userGuide()->show();
 }
 
 void KTUserLogin::KTUserGuideDidClickExperience(KTUserGuide* guide)
 {
-    KTUtility::setUserDefaults(QJsonValue(1), QStringLiteral("kRecordIsShowUserGuide"));
-    KTUtility::setUserDefaults(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
+    KTUserGuide::recordFinished();
     guide->removeFromSuperview();
 }
 
@@ -391,94 +386,22 @@ void KTUserLogin::onClickLogin()
 
 void KTUserLogin::entryULogin()
 {
-    KTAccount::startLoading(m_loading, QStringLiteral("正在登录"), this);
-    KTAppInterface::shareKTAppInterface().uLogin(
-        [this](const QJsonValue& reply) {
-            KTAccount::stopLoading(m_loading);
-            // Whatever the status: a usable first element still gives channel and router.
-            const QJsonValue objlist = reply.toObject().value(QStringLiteral("objlist"));
-            if (objlist.isArray() && !objlist.toArray().isEmpty())
-                settingULoginNetInfo(objlist.toArray().first());
-            entryUserLogin();
-        },
-        [this](const kit::HttpError&) {
-            KTAccount::stopLoading(m_loading);
-            KTAccount::showNetworkFailure(backgroundView());
-        },
-        this);
+    m_flow->logIn(phoneTextField()->text(), passwordTextField()->text());
 }
 
-void KTUserLogin::settingULoginNetInfo(const QJsonValue& first)
+void KTUserLogin::loggedIn(bool profileCompleted)
 {
-    if (first.isObject())
-        KTAccount::storeSessionFields(first, {"chan_id", "router_mac"});
-}
-
-void KTUserLogin::entryUserLogin()
-{
-    KTAccount::startLoading(m_loading, QStringLiteral("正在登录"), this);
-    KTUserAccountInterface::shareKTAppInterface().userLoginWithUsername(
-        phoneTextField()->text(), passwordTextField()->text(),
-        KTAccessNetInfo::shareKTAccessNetInfo().mobileMac(),
-        [this](const QJsonValue& reply) {
-            KTAccount::stopLoading(m_loading);
-            if (!reply.isObject())
-                return;
-            const QJsonObject object = reply.toObject();
-            KTVlogSingleton::shareKTVlogSingleton().setPv_refer_tag(QStringLiteral("KTUserLogin"));
-            const auto result = KTAccount::resultOf(reply);
-            if (!result)
-                return;
-            const QJsonValue token = object.value(QStringLiteral("access_token"));
-            // Without a token there is no session to fill: a refusal like any other.
-            if (*result != 0 || !token.isString() || token.toString().isEmpty()) {
-                KTAccount::showNotice(backgroundView(), backgroundView()->frame(),
-                                      KTReply::result(reply).messageText(), 1, this);
-                return;
-            }
-            settingLoginNetInfo(reply);
-            const bool completed = kit::describe(object.value(QStringLiteral("completed"))) != u"0";
-            KTAccount::showNotice(backgroundView(), backgroundView()->frame(), QStringLiteral("登录成功"), 0,
-                                  this, [this, completed] {
-                                      if (completed) {
-                                          handOver();
-                                          return;
-                                      }
-                                      auto* form = new KTEditMyInfo;
-                                      form->setIsNewUserRegister(false);
-                                      if (auto* navigation = navigationController())
-                                          navigation->pushViewController(form, true);
-                                  });
-        },
-        [this](const kit::HttpError&) {
-            KTAccount::stopLoading(m_loading);
-            KTAccount::showNetworkFailure(backgroundView());
-        },
-        this);
-}
-
-void KTUserLogin::settingLoginNetInfo(const QJsonValue& reply)
-{
-    KTAccount::storeSessionFields(
-        reply, {"access_token", "channel_expires", "channel_online", "nickname", "online_expires", "uuid",
-                "username", "channel_type", "channel_expires_date", "imcloudid", "imcloudpwd", "avatar",
-                "sex", "birthday"});
-}
-
-void KTUserLogin::getMobileMac()
-{
-    if (KTAccessNetInfo::shareKTAccessNetInfo().mobileMac() != kNoMac)
-        return;
-    KTAppInterface::shareKTAppInterface().getMobileMac(
-        [](const QJsonValue& reply) {
-            if (!KTReply::status(reply).isSuccess())
-                return;
-            // Only a text that reads as a MAC is kept.
-            const QString mac = KTSessionFields::mobileMac(reply);
-            if (!mac.isNull())
-                KTAccessNetInfo::shareKTAccessNetInfo().setMobileMac(mac);
-        },
-        {}, this);
+    KTAccount::showNotice(backgroundView(), backgroundView()->frame(), QStringLiteral("登录成功"), 0, this,
+                          [this, profileCompleted] {
+                              if (profileCompleted) {
+                                  handOver();
+                                  return;
+                              }
+                              auto* form = new KTEditMyInfo;
+                              form->setIsNewUserRegister(false);
+                              if (auto* navigation = navigationController())
+                                  navigation->pushViewController(form, true);
+                          });
 }
 
 // ---- leaving -----------------------------------------------------------------------------

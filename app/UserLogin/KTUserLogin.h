@@ -5,16 +5,15 @@
 #include "kit/ui/Forward.h"
 #include "kit/ui/TextField.h"
 
-#include <QJsonValue>
 #include <QPointer>
 
 class KTAnimationView;
+class KTLoginFlow;
 
-// The log-in screen: phone number and password. A log-in first sends the device facts
-// ("uLogin", whose reply gives the channel and the router MAC), then logs in on the account
-// server and fills the session; an account without a completed profile fills the first
-// profile form first. Then the screen hands over to the four-tab screen. It also opens
-// registration and password reset, and hosts the first-run guide.
+// The log-in screen: phone number and password. The log-in's requests are KTLoginFlow's;
+// the screen shows their feedback, and once the session is filled hands over to the
+// four-tab screen, or first to the first profile form for an account without a completed
+// profile. It also opens registration and password reset, and hosts the first-run guide.
 class KTUserLogin : public KTViewController, public kit::TextFieldDelegate, public KTUserGuideDelegate {
     Q_OBJECT
 public:
@@ -48,7 +47,6 @@ public:
 
     void showUserGuide();
     void initSubView();
-    void getMobileMac();
     void KTUserGuideDidClickExperience(KTUserGuide* guide) override;
 
     bool shouldChangeCharactersInRange(kit::TextField* field, kit::TextRange range,
@@ -62,14 +60,12 @@ public:
     void onClickforgetPassword();
 
     void entryULogin();
-    static void settingULoginNetInfo(const QJsonValue& first);
-    void entryUserLogin();
-    static void settingLoginNetInfo(const QJsonValue& reply);
 
     void getRegisterPhoneNumber();
     void getForgetPassword(const QString& phoneNumber);
 
 private:
+    void loggedIn(bool profileCompleted);
     void handOver();
     kit::TextField* loginField(double y, const QString& placeholder, kit::ImageView* icon);
     kit::Button* textButton(const QRectF& frame, const QString& title);
@@ -88,4 +84,5 @@ private:
     QPointer<kit::Button> m_forgetPasswordButton;
     QPointer<KTUserGuide> m_userGuide;
     QPointer<KTAnimationView> m_loading;
+    KTLoginFlow* m_flow;
 };

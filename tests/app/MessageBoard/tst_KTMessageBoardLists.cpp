@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTNetworkFailer.h"
+#include "MessageBoard/KTBoardTables.h"
 #include "MessageBoard/KTCommentTextView.h"
 #include "MessageBoard/KTMessageBoard.h"
 #include "MessageBoard/KTReleaseMessage.h"
@@ -513,7 +514,7 @@ private slots:
         session.setChannel_expires(expires);
         kit::Reachability::shared().setFake(reachable);
 
-        board->didSelectRowAtIndexPath(board->messageNewTable(), {0, 0});
+        board->tables().didSelectRowAtIndexPath(board->messageNewTable(), {0, 0});
         env->clock.advance(1);
         auto* post = qobject_cast<KTUserComment*>(env->nav->topViewController());
         QVERIFY(post);
@@ -524,7 +525,7 @@ private slots:
 
         kit::UrlOpener::setHandler([](const QUrl&) { return true; });
         kit::UrlOpener::clearOpened();
-        board->didSelectRowAtIndexPath(board->messageNewTable(), {0, 2});
+        board->tables().didSelectRowAtIndexPath(board->messageNewTable(), {0, 2});
         env->clock.advance(1);
         const QList<QUrl> opened = kit::UrlOpener::opened();
         kit::UrlOpener::setHandler(nullptr);

@@ -1,6 +1,7 @@
 #include "CommentEnvironment.h"
 
 #include "Common/KTUtility.h"
+#include "MessageBoard/KTBoardTables.h"
 #include "MessageBoard/KTCommentLikeView.h"
 #include "MessageBoard/KTCommentTableCell.h"
 #include "MessageBoard/KTMessageBoard.h"
@@ -264,7 +265,7 @@ private slots:
         env->showBoard();
         env->waitFor(env->communityServer, CommentEnvironment::community("getPostList"), 2);
         QTRY_VERIFY(env->board->messageNewTable()->cellForRowAtIndexPath({0, 0}));
-        env->board->didSelectRowAtIndexPath(env->board->messageNewTable(), {0, 1});
+        env->board->tables().didSelectRowAtIndexPath(env->board->messageNewTable(), {0, 1});
         env->clock.advance(1);
         auto* page = qobject_cast<KTUserComment*>(env->nav->topViewController());
         QVERIFY(page);

@@ -3,20 +3,11 @@
 #include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/SubClass/Call/KTCallResources.h"
-#include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/SerialQueue.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/core/Value.h"
 #include "kit/device/CallCenter.h"
-#include "kit/device/DeviceInfo.h"
-#include "kit/media/AudioPlayer.h"
-#include "kit/media/AudioSession.h"
-#include "kit/messaging/CallVideoView.h"
-#include "kit/messaging/Message.h"
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -25,7 +16,6 @@
 #include "kit/ui/NavigationController.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 namespace {
 
@@ -65,9 +55,11 @@ CallViewController::CallViewController(const kit::CallSessionPtr& session, bool 
     : m_callSession(session),
       m_isIncoming(isIncoming),
       m_chatter(session ? session->sessionChatter : QString()),
-      m_sessionId(session ? session->sessionId : QString())
+      m_sessionId(session ? session->sessionId : QString()),
+      m_record(m_chatter)
 {
-    m_frames.setCallManager(callManager());
+    connect(&m_clock, &KTCallClock::ticked, this,
+            [this](int seconds) { m_timeLabel->setText(KTCallClock::text(seconds)); });
     if (kit::CallManager* manager = callManager()) {
         manager->removeDelegate(this);
         manager->addDelegate(this);
@@ -84,41 +76,11 @@ CallViewController::CallViewController(const kit::CallSessionPtr& session, bool 
 
 CallViewController::~CallViewController()
 {
-    tearDownCapture();
-    stopTimers();
-    _stopRing();
-    m_frames.release();
+    m_video.reset();
+    m_clock.stop();
+    m_audio.stopRing();
     if (kit::CallManager* manager = callManager())
         manager->removeDelegate(this);
-}
-
-bool CallViewController::isShowCallInfo()
-{
-    return kit::boolValue(kit::UserDefaults::standard().object(kShowCallInfoKey));
-}
-
-bool CallViewController::canVideo()
-{
-    // The version is compared as a number: as text, "12" would sort below "7.0".
-    if (kit::DeviceInfo::systemVersionNumber() < 7.0 ||
-        kit::CaptureDevice::authorizationStatus() == kit::CaptureDevice::Authorized)
-        return true;
-    (new kit::SystemAlert(text("setting.cameraNoAuthority"), text("setting.cameraAuthority"), nullptr,
-                          text("ok"), {}))
-        ->show();
-    return false;
-}
-
-QString CallViewController::timeText(int t)
-{
-    const int h = t / 3600;
-    const int m = (t - 3600 * h) / 60;
-    const int s = t - 3600 * h - 60 * m;
-    if (h >= 1)
-        return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
-    if (m < 1)
-        return QStringLiteral("00:%1").arg(s);
-    return QStringLiteral("%1:%2").arg(m).arg(s);
 }
 
 void CallViewController::viewDidLoad()
@@ -127,12 +89,13 @@ void CallViewController::viewDidLoad()
     _setupSubviews();
     m_nameLabel->setText(m_chatter);
     if (m_callSession && m_callSession->type == kit::CallSessionType::Video) {
-        _initializeCamera();
-        m_session->startRunning();
+        m_video = std::make_unique<KTCallVideo>(view(), callManager(), m_statusLabel->frame().bottom(),
+                                                m_actionView->frame().top());
+        m_video->startCapture();
         kit::addGestureRecognizer(view(), tapRecognizer());
         m_topView->raise();
         m_actionView->raise();
-        m_callSession->displayView = m_openGLView;
+        m_callSession->displayView = m_video->remoteView();
     }
     if (m_isIncoming) {
         m_statusLabel->setText(text("call.waiting"));
@@ -160,8 +123,8 @@ void CallViewController::_setupSubviews()
     m_statusLabel =
         makeLabel(QRectF(10, 20, W - 20, 20), KTStyle::callStatusFont(), m_topView, "statusLabel");
     m_timeLabel = makeLabel(QRectF(0, 40, W, 15), KTStyle::callTimeFont(), m_topView, "timeLabel");
-    m_headerImageView = new kit::ImageView(QRectF((W - 50) / 2, 60, 50, 50), m_topView);
-    m_headerImageView->setImage(kit::Image::named(QStringLiteral("DefaultHeadImage")));
+    auto* headerImageView = new kit::ImageView(QRectF((W - 50) / 2, 60, 50, 50), m_topView);
+    headerImageView->setImage(kit::Image::named(QStringLiteral("DefaultHeadImage")));
     m_nameLabel = makeLabel(QRectF(0, 115, W, 20), KTStyle::callNameFont(), m_topView, "nameLabel");
 
     m_actionView = new kit::View(QRectF(0, H - 180, W, 180), view());
@@ -230,11 +193,12 @@ void CallViewController::callSessionStatusChanged(const kit::CallSessionPtr& ses
     if (!m_callSession || !session || session->sessionId != m_callSession->sessionId)
         return;
     UIViewControllerHUD::hideHud(this);
-    _stopRing();
-    m_frames.setConnected(!error && session->status == kit::CallSessionStatus::Connected);
+    m_audio.stopRing();
+    if (m_video)
+        m_video->setConnected(!error && session->status == kit::CallSessionStatus::Connected);
     if (error) {
         m_statusLabel->setText(text("call.connectFailed"));
-        _insertMessageWithStr(text("call.failed"));
+        m_record.insert(text("call.failed"));
         auto* alert = new kit::SystemAlert(text("error"), error->description, this, text("ok"), {});
         alert->setTag(kFailureAlertTag);
         alert->show();
@@ -242,23 +206,7 @@ void CallViewController::callSessionStatusChanged(const kit::CallSessionPtr& ses
     }
     if (session->status == kit::CallSessionStatus::Disconnected) {
         m_statusLabel->setText(text("call.suspended"));
-        const char* record = "call.over";
-        if (m_timeLength == 0) {
-            switch (reason) {
-                case kit::CallStatusChangedReason::Hangup:
-                    record = "call.cancel";
-                    break;
-                case kit::CallStatusChangedReason::Reject:
-                    record = "call.rejected";
-                    break;
-                case kit::CallStatusChangedReason::Busy:
-                    record = "call.in";
-                    break;
-                default:
-                    break;
-            }
-        }
-        _insertMessageWithStr(text(record));
+        m_record.insert(text(KTCallRecord::endedKey(reason, m_clock.seconds())));
         _close();
     } else if (session->status == kit::CallSessionStatus::Connected) {
         connected();
@@ -278,11 +226,7 @@ void CallViewController::connected()
             m_statusLabel->setText(text("call.speak"));
             break;
     }
-    m_timeLength = 0;
-    if (m_timeTimer)
-        m_timeTimer->invalidate();
-    m_timeTimer = kit::Timer::scheduled(
-        1.0, true, [this] { timeTimerAction(); }, this);
+    m_clock.start();
     if (m_isIncoming) {
         for (kit::Button* button : {m_rejectButton, m_answerButton}) {
             button->hide();
@@ -292,13 +236,8 @@ void CallViewController::connected()
         showActions({m_hangupButton});
     }
     showActions({m_silenceButton, m_silenceLabel, m_speakerOutButton, m_speakerOutLabel});
-    if (isShowCallInfo()) {
-        _reloadPropertyData();
-        if (m_propertyTimer)
-            m_propertyTimer->invalidate();
-        m_propertyTimer = kit::Timer::scheduled(
-            2.0, true, [this] { _reloadPropertyData(); }, this);
-    }
+    if (m_video && isShowCallInfo())
+        m_video->showStatistics();
 }
 
 void CallViewController::clickedButtonAtIndex(kit::SystemAlert* alert, int)
@@ -311,19 +250,12 @@ void CallViewController::clickedButtonAtIndex(kit::SystemAlert* alert, int)
     _close();
 }
 
-void CallViewController::timeTimerAction()
-{
-    ++m_timeLength;
-    m_timeLabel->setText(timeText(m_timeLength));
-}
-
 void CallViewController::rejectAction()
 {
     if (m_closed)
         return;
-    if (m_timeTimer)
-        m_timeTimer->invalidate();
-    _stopRing();
+    m_clock.stop();
+    m_audio.stopRing();
     UIViewControllerHUD::showHint(this, text("call.rejected"));
     if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Reject))
         _close();
@@ -334,13 +266,8 @@ void CallViewController::answerAction()
     if (m_closed)
         return;
     UIViewControllerHUD::showHint(this, text("call.init"));
-    _stopRing();
-    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
-    m_audioCategory = audio.category();
-    if (m_audioCategory != kit::AudioSession::CategoryPlayAndRecord) {
-        audio.setCategory(kit::AudioSession::CategoryPlayAndRecord);
-        audio.setActive(true, false);
-    }
+    m_audio.stopRing();
+    m_audio.takeForTalk();
     callManager()->asyncAnswerCall(m_sessionId);
 }
 
@@ -348,15 +275,14 @@ void CallViewController::hangupAction()
 {
     if (m_closed)
         return;
-    if (m_openGLView)
-        m_openGLView->hide();
-    stopTimers();
-    _stopRing();
+    if (m_video) {
+        m_video->hideRemote();
+        m_video->stopStatistics();
+    }
+    m_clock.stop();
+    m_audio.stopRing();
     UIViewControllerHUD::showHint(this, text("call.dealloc"));
-    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
-    if (!m_audioCategory.isEmpty())
-        audio.setCategory(m_audioCategory);
-    audio.setActive(true, false);
+    m_audio.giveBack();
     if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Hangup))
         _close();
 }
@@ -369,11 +295,8 @@ void CallViewController::silenceAction()
 
 void CallViewController::speakerOutAction()
 {
-    kit::AudioSession& audio = kit::AudioSession::sharedInstance();
-    audio.overrideOutputAudioPort(m_speakerOutButton->isSelected()
-                                      ? kit::AudioSession::PortOverride::None
-                                      : kit::AudioSession::PortOverride::Speaker);
-    audio.setActive(true, false);
+    // Selected: the loudspeaker is on.
+    m_audio.setLoudspeaker(!m_speakerOutButton->isSelected());
     m_speakerOutButton->setSelected(!m_speakerOutButton->isSelected());
 }
 
@@ -382,52 +305,29 @@ void CallViewController::phoneCallIncoming()
     if (m_closed)
         return;
     KT_LOG(QStringLiteral("Call is incoming"));
-    if (m_timeTimer)
-        m_timeTimer->invalidate();
-    _stopRing();
+    m_clock.stop();
+    m_audio.stopRing();
     callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Hangup);
     _close();
 }
 
-void CallViewController::_beginRing()
+kit::TapGestureRecognizer* CallViewController::tapRecognizer()
 {
-    _stopRing();
-    m_ringPlayer = kit::AudioPlayer::create(
-        QUrl::fromLocalFile(kit::Bundle::pathForResource(QStringLiteral("callRing"), QStringLiteral("mp3"))));
-    if (!m_ringPlayer)
-        return;
-    m_ringPlayer->setVolume(1.0f);
-    m_ringPlayer->setNumberOfLoops(-1);
-    if (m_ringPlayer->prepareToPlay())
-        m_ringPlayer->play();
+    if (!m_tapRecognizer) {
+        m_tapRecognizer = new kit::TapGestureRecognizer(this);
+        m_tapRecognizer->addTarget(this, &CallViewController::viewTapAction);
+    }
+    return m_tapRecognizer;
 }
 
-void CallViewController::_stopRing()
+// A video call's tap: the controls go or come back, and the statistics follow their edge.
+void CallViewController::viewTapAction()
 {
-    if (m_ringPlayer)
-        m_ringPlayer->stop();
-}
-
-void CallViewController::_insertMessageWithStr(const QString& record)
-{
-    // One record per call, whatever follows a failure.
-    if (m_recorded)
-        return;
-    m_recorded = true;
-    kit::MessagePtr message = kit::Message::text(m_chatter, record);
-    message->setIsRead(true);
-    message->setDeliveryState(kit::MessageDeliveryState::Delivered);
-    kit::NotificationCenter::defaultCenter().post(kInsertCallMessageNotification, nullptr,
-                                                  {{kCallMessageKey, QVariant::fromValue(message)}});
-}
-
-void CallViewController::stopTimers()
-{
-    for (std::shared_ptr<kit::Timer>* timer : {&m_timeTimer, &m_propertyTimer})
-        if (*timer) {
-            (*timer)->invalidate();
-            timer->reset();
-        }
+    m_topView->setHidden(!m_topView->isHidden());
+    m_actionView->setHidden(!m_actionView->isHidden());
+    if (m_video)
+        m_video->placeStatistics(m_actionView->isHidden() ? view()->bounds().height()
+                                                          : m_actionView->frame().top());
 }
 
 void CallViewController::_close()
@@ -438,16 +338,12 @@ void CallViewController::_close()
         return;
     m_closed = true;
     m_callSession.reset();
-    m_frames.setConnected(false);
-    if (m_openGLView)
-        m_openGLView->hide();
-    if (m_propertyView)
-        m_propertyView->deleteLater();
     UIViewControllerHUD::hideHud(this);
-    stopTimers();
-    tearDownCapture();
+    m_clock.stop();
+    if (m_video)
+        m_video->stop();
     kit::onNextTurn(this, [this] {
-        kit::AudioSession::sharedInstance().setActive(false, false);
+        KTCallAudio::release();
         if (kit::CallManager* manager = callManager())
             manager->removeDelegate(this);
         kit::NotificationCenter::defaultCenter().post(kCallControllerCloseNotification);
