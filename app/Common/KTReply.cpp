@@ -86,6 +86,11 @@ bool KTReply::isSuccess() const
     return code() == m_envelope.success;
 }
 
+int KTReply::looseCode() const
+{
+    return kit::intValue(kit::describe(value(m_envelope.statusKey)));
+}
+
 QString KTReply::message() const
 {
     return kit::describe(value(m_envelope.messageKey));

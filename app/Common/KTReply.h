@@ -56,6 +56,10 @@ public:
     std::optional<qint64> code() const;
     bool isSuccess() const;
     bool hasCode(qint64 value) const { return code() == value; }
+    // The loose reading one older screen keeps (the package screen's account expiry): the
+    // leading whole number of the status's text as a notice box shows it, 0 when the text
+    // starts with none, so a missing status, "0abc" and 0.5 all read 0. Nothing new reads so.
+    int looseCode() const;
 
     // The message as a notice box shows it: the "%@" text, "(null)" when it is missing.
     QString message() const;

@@ -338,6 +338,13 @@ QFont boldBodyFont()
     return bold;
 }
 
+QFont boldSecondaryFont()
+{
+    QFont bold = secondaryFont();
+    bold.setBold(true);
+    return bold;
+}
+
 QFont officialTitleFont()
 {
     return kit::Screen::font(17, 18);
@@ -544,6 +551,31 @@ QFont sectionFont()
     return kit::Screen::font(20, 21);
 }
 
+QFont orderTitleFont()
+{
+    return kit::Font::systemFontOfSize(17);
+}
+
+QFont orderStateFont()
+{
+    return kit::Font::systemFontOfSize(15);
+}
+
+QFont orderTargetFont()
+{
+    return kit::Font::systemFontOfSize(14);
+}
+
+QFont orderDescriptionFont()
+{
+    return kit::Font::systemFontOfSize(12);
+}
+
+QFont addressHeaderFont()
+{
+    return kit::Font::systemFontOfSize(20);
+}
+
 QColor commentPanel()
 {
     return kit::Color::rgb(248, 248, 248);
@@ -562,6 +594,11 @@ QColor postsPageAvatarRing()
 QColor newCommentDot()
 {
     return QColor(Qt::red);
+}
+
+QColor topicBannerFrost()
+{
+    return kit::Color::withAlpha(kit::Color::darkGray(), 0.5);
 }
 
 }  // namespace KTStyle

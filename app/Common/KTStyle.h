@@ -58,6 +58,15 @@ QColor placeSelected();
 QColor signBorder();
 QColor coverGround();
 QFont profileBoxFont();  // 11: the distance and time over the personal page's cover
+// The completeness badge of the profile editor, from a full profile (100 per cent) through
+// 80, 60, 40 and 1 down to an empty one. Plain values here: the profile record that
+// picks them is also built where the kit's screen and fonts are not (the fuzz targets).
+inline constexpr QColor kCompletenessFull{100, 158, 217};
+inline constexpr QColor kCompletenessFrom80{126, 132, 249};
+inline constexpr QColor kCompletenessFrom60{207, 126, 249};
+inline constexpr QColor kCompletenessFrom40{249, 126, 193};
+inline constexpr QColor kCompletenessStarted{249, 143, 126};
+inline constexpr QColor kCompletenessEmpty{239, 180, 76};
 
 // The composer's text box border.
 QColor textBoxBorderGrey();
@@ -91,7 +100,7 @@ inline constexpr double kKeyboardHeight = 216;
 // --- the shared views, the chat lists and the user centre's lists ---
 namespace KTStyle {
 
-// The dimmed window behind a notice box.
+// The dimmed window behind a notice box and the shop's address pop-up.
 QColor alertDim();
 // The dimmed window behind the action sheet and the date picker.
 QColor sheetDim();
@@ -100,7 +109,7 @@ QColor sheetBackground();
 // The loading view's box, and the text typed out in its pictures (drawn at 180 × 128).
 QColor loadingBoxBackground();
 QFont loadingTextFont();  // 34
-// The window cover under a search's results.
+// The window cover under a search's results and the shop's choice of payment.
 QColor translucentCover();
 // The pale grey behind cards and lists: the official notices.
 QColor backgroundGrey();
@@ -130,6 +139,7 @@ QColor avatarRing();
 
 QFont tabTitleFont();               // the tab bar's titles (kTabTitleSize)
 QFont boldBodyFont();               // bold 16/17: the pickers' "完成"
+QFont boldSecondaryFont();          // bold 15/16: a topic introduction's participants heading
 QFont officialTitleFont();          // 17/18: an official notice's title
 QFont officialTextFont();           // 15/16: an official notice's time, text and "立即查看"
 QFont filterTitleFont();            // 19/20: the people filter's title
@@ -195,8 +205,14 @@ namespace KTStyle {
 double W();
 double H();
 double s();
-QFont largeTitleFont();  // 19/20: a draft's time
+QFont largeTitleFont();  // 19/20: a draft's time, a phone recharge's amounts
 QFont sectionFont();     // 20/21: the headings of the service agreement
+// The shop's fixed sizes (its lists keep them on every width).
+QFont orderTitleFont();        // 17: an order's name and number in "我的订单"
+QFont orderStateFont();        // 15: an order's state, the service line under the orders
+QFont orderTargetFont();       // 14: the line telling whom an order is for
+QFont orderDescriptionFont();  // 12: the package's description on the order form
+QFont addressHeaderFont();     // 20: the headings of the address pop-up
 
 }  // namespace KTStyle
 
@@ -212,5 +228,7 @@ QColor topicSubtitleGrey();
 QColor postsPageAvatarRing();
 // The dot of new comments on the board's bar button.
 QColor newCommentDot();
+// The frost over a topic's banner picture.
+QColor topicBannerFrost();
 
 }  // namespace KTStyle

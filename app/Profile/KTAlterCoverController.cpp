@@ -10,7 +10,6 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -26,11 +25,6 @@ double W()
 double S()
 {
     return W() / 320.0;
-}
-
-double sourceFontSize()
-{
-    return S() <= 1 ? 17 : 18;
 }
 
 kit::View* line(const QRectF& frame)
@@ -77,9 +71,9 @@ void KTAlterCoverController::onClickLeftButtonItem()
         nav->popViewControllerAnimated(true);
 }
 
-double KTAlterCoverController::calculateWidthWithString(const QString& text, double fontSize)
+double KTAlterCoverController::calculateWidthWithString(const QString& text, const QFont& font)
 {
-    return kit::TextMetrics::singleLineWidth(text, kit::Font::systemFontOfSize(fontSize), W() - 20);
+    return kit::TextMetrics::singleLineWidth(text, font, W() - 20);
 }
 
 kit::Button* KTAlterCoverController::sourceButton(const QRectF& frame, const QString& title)
@@ -89,7 +83,7 @@ kit::Button* KTAlterCoverController::sourceButton(const QRectF& frame, const QSt
     button->setTitleColor(kit::Color::black(), kit::ControlStateNormal);
     button->titleLabel()->setFont(KTStyle::fieldFont());
     // Flush left: the right inset takes what the title leaves of the row.
-    button->setTitleEdgeInsets({0, 0, 0, W() - 20 - calculateWidthWithString(title, sourceFontSize())});
+    button->setTitleEdgeInsets({0, 0, 0, W() - 20 - calculateWidthWithString(title, KTStyle::fieldFont())});
     return button;
 }
 

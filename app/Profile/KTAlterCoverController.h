@@ -3,6 +3,7 @@
 #include "Common/KTViewController.h"
 #include "kit/ui/Forward.h"
 
+#include <QFont>
 #include <QPointer>
 
 class KTAvatarPicker;
@@ -23,8 +24,8 @@ public:
     void onclickLocalPhoto();
     void onclickCamera();
     void onclickCommendPciter(kit::Button* sender);
-    // The text's width on one line at the system font of `fontSize`.
-    static double calculateWidthWithString(const QString& text, double fontSize);
+    // The text's width on one line in `font`.
+    static double calculateWidthWithString(const QString& text, const QFont& font);
 
     kit::View* backGroundView() const { return m_backGroundView; }
     kit::Button* localPhotoButton() const { return m_localPhotoButton; }

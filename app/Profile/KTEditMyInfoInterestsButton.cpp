@@ -3,15 +3,14 @@
 #include "Common/KTStyle.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 KTEditMyInfoInterestsButton::KTEditMyInfoInterestsButton(const QRectF& frame, QWidget* parent)
-    : kit::Button(frame, parent)
+    : kit::Button(frame, parent), m_lineColor(KTStyle::interestOfferedChosen())
 {
-    titleLabel()->setFont(kit::Screen::font(12, 13));
+    titleLabel()->setFont(KTStyle::smallButtonFont());
 }
 
 void KTEditMyInfoInterestsButton::setButtonStyle(int style)

@@ -32,7 +32,7 @@ protected:
 private:
     int m_buttonStyle = 0;
     QColor m_fillColor;  // none until a style is set
-    QColor m_lineColor{229, 229, 229};
+    QColor m_lineColor;
     double m_cornerRadius = 10;
     double m_lineWidth = 1;
 };

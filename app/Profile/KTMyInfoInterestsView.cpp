@@ -53,7 +53,7 @@ KTMyInfoInterestsView::KTMyInfoInterestsView(const QRectF& frame, int style, QWi
     m_interestLable = new kit::Label(QRectF(10, kBandHeight, 50, kRowHeight), this);
     m_interestLable->setText(QStringLiteral("兴趣"));
     m_interestLable->setTextColor(kit::Color::gray());
-    m_interestLable->setFont(kit::Screen::font(14, 15));
+    m_interestLable->setFont(KTStyle::detailFont());
     addSubview(m_interestLable);
 
     m_buttonBackgroundView = new kit::View(QRectF(60, kBandHeight, areaWidth(), kRowHeight), this);
@@ -114,7 +114,7 @@ kit::Label* KTMyInfoInterestsView::noInterestLabel()
 {
     if (!m_noInterestLabel) {
         m_noInterestLabel = new kit::Label(m_buttonBackgroundView->bounds(), m_buttonBackgroundView);
-        m_noInterestLabel->setFont(kit::Screen::font(15, 16));
+        m_noInterestLabel->setFont(KTStyle::secondaryFont());
         m_noInterestLabel->hide();
     }
     return m_noInterestLabel;

@@ -1,6 +1,7 @@
 #include "Profile/KTMyInforModel.h"
 
 #include "Common/KTCityToID.h"
+#include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 
@@ -167,21 +168,21 @@ QColor KTMyInforModel::percentLabelTextColorWithIntegrities(const QString& integ
 {
     const int percent = kit::intValue(integrities);
     if (percent >= 100) {
-        return QColor(100, 158, 217);
+        return KTStyle::kCompletenessFull;
     }
     if (percent >= 80) {
-        return QColor(126, 132, 249);
+        return KTStyle::kCompletenessFrom80;
     }
     if (percent >= 60) {
-        return QColor(207, 126, 249);
+        return KTStyle::kCompletenessFrom60;
     }
     if (percent >= 40) {
-        return QColor(249, 126, 193);
+        return KTStyle::kCompletenessFrom40;
     }
     if (percent >= 1) {
-        return QColor(249, 143, 126);
+        return KTStyle::kCompletenessStarted;
     }
-    return QColor(239, 180, 76);
+    return KTStyle::kCompletenessEmpty;
 }
 
 QString KTMyInforModel::calculatePercentWithIntegrities(const QString& integrities)

@@ -5,7 +5,6 @@
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
@@ -19,7 +18,7 @@ const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
 KTChangeAddressAlertView::KTChangeAddressAlertView(const QRectF& frame, const QString& title)
     : kit::View(frame)
 {
-    setBackgroundColor(kit::Color::white(0.5, 0.5));
+    setBackgroundColor(KTStyle::alertDim());
     initSubviewsWithTitle(title);
 }
 
@@ -146,7 +145,7 @@ QWidget* KTChangeAddressAlertView::viewForHeaderInSection(kit::TableView* table,
     auto* header = new kit::View(QRectF(0, 0, table->frame().width(), 30));
     auto* label = new kit::Label(QRectF(13 * kit::Screen::s(), 0, header->frame().width(), 30), header);
     label->setBackgroundColor(kit::Color::whiteColor());
-    label->setFont(kit::Font::systemFontOfSize(20));
+    label->setFont(KTStyle::addressHeaderFont());
     label->setText(section == 0 ? QStringLiteral("定位地址：") : QStringLiteral("历史购买地址："));
     return header;
 }

@@ -1,7 +1,6 @@
 #include "Shop/KTIndentTargetLine.h"
 
 #include "Common/KTStyle.h"
-#include "kit/ui/Font.h"
 
 namespace KTIndentTexts {
 
@@ -11,7 +10,7 @@ kit::AttributedText targetLine(const QString& line, const QString& target, const
     if (target != ownNumber)
         text.addColor(1, 11, KTStyle::orange());
     text.addColor(24, text.length() - 24, KTStyle::orange());
-    text.addFont(0, text.length(), kit::Font::systemFontOfSize(14));
+    text.addFont(0, text.length(), KTStyle::orderTargetFont());
     return text;
 }
 

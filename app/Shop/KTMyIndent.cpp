@@ -20,7 +20,6 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -85,7 +84,7 @@ kit::Label* KTMyIndent::bottomLabel()
         m_bottomLabel = new kit::Label(QRectF(0, H() - KTStyle::kTopBarsHeight - height, W(), height));
         m_bottomLabel->setBackgroundColor(kit::Color::whiteColor());
         m_bottomLabel->setTextColor(kit::Color::black());
-        m_bottomLabel->setFont(kit::Font::systemFontOfSize(15));
+        m_bottomLabel->setFont(KTStyle::orderStateFont());
         m_bottomLabel->setText(QStringLiteral("   客服电话：") +
                                kit::Settings::value(QStringLiteral("kKTServicePhoneNumber")));
     }

@@ -3,7 +3,6 @@
 #include "Common/KTStyle.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -68,8 +67,8 @@ void KTMyIndentCell::initCellViewWithState(Kind kind)
         contentView()->addSubview(m_orangeView);
     else
         addSubview(m_orangeView);
-    m_indentNamer = label(QRectF(10, 0, w - w / 5 - 7, 35 * s), this, kit::Font::systemFontOfSize(17));
-    m_indentStateLabel = label(QRectF(4 * w / 5, 0, w / 5, 35 * s), this, kit::Font::systemFontOfSize(15));
+    m_indentNamer = label(QRectF(10, 0, w - w / 5 - 7, 35 * s), this, KTStyle::orderTitleFont());
+    m_indentStateLabel = label(QRectF(4 * w / 5, 0, w / 5, 35 * s), this, KTStyle::orderStateFont());
     m_indentStateLabel->setTextColor(KTStyle::green());
     m_indentStateLabel->setNumberOfLines(kind == Kind::Plain ? 2 : 1);
     m_topLine = line(m_indentNamer->frame().height());
@@ -83,7 +82,7 @@ void KTMyIndentCell::initCellViewWithState(Kind kind)
         label(QRectF(10, m_indentTimeLabel->frame().bottom(), w, rowHeight), this, KTStyle::detailFont());
     m_middleLine = line(m_indentChannelName->frame().bottom());
     m_indentPhoneNumebr = label(QRectF(10, m_middleLine->frame().top() + 1, w - 20 * s - 10, 35 * s), this,
-                                kit::Font::systemFontOfSize(17));
+                                KTStyle::orderTitleFont());
     m_paymodeImageView =
         new kit::ImageView(QRectF(m_indentPhoneNumebr->frame().right(),
                                   m_indentPhoneNumebr->frame().top() + 10 * s, 15 * s, 15 * s),

@@ -21,7 +21,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
@@ -109,7 +108,7 @@ kit::TextField* KTPhoneRecharge::phoneText()
         m_phoneText->setLeftView(new kit::View(QRectF(0, 0, 8, 40)));
         m_phoneText->setLeftViewMode(kit::TextField::ViewModeAlways);
         m_phoneText->setTintColor(KTStyle::green());
-        m_phoneText->setFont(kit::Screen::font(16, 17));
+        m_phoneText->setFont(KTStyle::bodyFont());
         m_phoneText->setTextColor(kit::Color::darkGray());
         m_phoneText->setDelegate(this);
         m_phoneText->addTarget(this, &KTPhoneRecharge::textFieldDidChange, kit::ControlEventEditingChanged);
@@ -124,7 +123,7 @@ kit::Label* KTPhoneRecharge::rechargeLabel()
         m_rechargeLabel->setText(QStringLiteral("充话费"));
         m_rechargeLabel->setBackgroundColor(kit::Color::clear());
         m_rechargeLabel->setTextColor(kit::Color::darkGray());
-        m_rechargeLabel->setFont(kit::Screen::font(15, 16));
+        m_rechargeLabel->setFont(KTStyle::secondaryFont());
     }
     return m_rechargeLabel;
 }
@@ -341,8 +340,8 @@ kit::TableViewCell* KTPhoneRecharge::cellForRowAtIndexPath(kit::TableView* table
     if (indexPath.row < 0 || indexPath.row >= entries.size())
         return cell;
     const KTRechargeHistory::Entry& entry = entries.at(indexPath.row);
-    cell->textLabel()->setFont(kit::Screen::font(14, 15));
-    cell->detailTextLabel()->setFont(kit::Screen::font(14, 15));
+    cell->textLabel()->setFont(KTStyle::detailFont());
+    cell->detailTextLabel()->setFont(KTStyle::detailFont());
     cell->textLabel()->setText(entry.mobile);
     cell->detailTextLabel()->setText(entry.name);
     cell->textLabel()->setTextColor(m_history.isClearRow(indexPath.row) ? kit::Color::red()

@@ -5,7 +5,6 @@
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
@@ -71,14 +70,14 @@ void KTRechargeAmount::initSubViews()
         button->setEnabled(false);
         button->setTitle(originalPriceWithIndex(k));
         button->setTitleColor(kit::Color::lightGray());
-        button->titleLabel()->setFont(kit::Screen::font(19, 20));
+        button->titleLabel()->setFont(KTStyle::largeTitleFont());
         button->addTarget(this, &KTRechargeAmount::onClickAmount, kit::ControlEventTouchUpInside);
 
         auto* amount = new kit::Label(QRectF(0, h / 5, w, h / 4));
         amount->setTag(kAmountLabelTagStart + k);
         amount->setBackgroundColor(kit::Color::clear());
         amount->setTextAlignment(kit::TextAlignment::Center);
-        amount->setFont(kit::Screen::font(18, 19));
+        amount->setFont(KTStyle::titleFont());
         amount->setTextColor(kit::Color::lightGray());
         amount->setText(originalPriceWithIndex(k));
         amount->setHidden(true);
@@ -87,7 +86,7 @@ void KTRechargeAmount::initSubViews()
         price->setTag(kPriceLabelTagStart + k);
         price->setBackgroundColor(kit::Color::clear());
         price->setTextAlignment(kit::TextAlignment::Center);
-        price->setFont(kit::Screen::font(14, 15));
+        price->setFont(KTStyle::detailFont());
         price->setTextColor(kit::Color::lightGray());
         price->setText(discountPriceWithIndex(k));
         price->setHidden(true);

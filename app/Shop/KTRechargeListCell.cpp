@@ -48,7 +48,7 @@ kit::View* KTRechargeListCell::listCellBG()
 kit::Label* KTRechargeListCell::detailLabel(const QRectF& frame, const QColor& color)
 {
     auto* label = new kit::Label(frame);
-    label->setFont(kit::Screen::font(14, 15));
+    label->setFont(KTStyle::detailFont());
     label->setTextColor(color);
     label->setTextAlignment(kit::TextAlignment::Left);
     return label;
@@ -58,7 +58,7 @@ kit::Label* KTRechargeListCell::rechargePhoneBill()
 {
     if (!m_rechargePhoneBill) {
         m_rechargePhoneBill = new kit::Label(QRectF(8, 0, W() / 2, 35 * kit::Screen::s()));
-        m_rechargePhoneBill->setFont(kit::Screen::font(15, 16));
+        m_rechargePhoneBill->setFont(KTStyle::secondaryFont());
         m_rechargePhoneBill->setTextColor(kit::Color::darkGray());
         m_rechargePhoneBill->setTextAlignment(kit::TextAlignment::Left);
     }
@@ -70,7 +70,7 @@ kit::Label* KTRechargeListCell::currentStatus()
     if (!m_currentStatus) {
         const double s = kit::Screen::s();
         m_currentStatus = new kit::Label(QRectF(W() - 8 - 80 * s, 0, 80 * s, 35 * s));
-        m_currentStatus->setFont(kit::Screen::font(15, 16));
+        m_currentStatus->setFont(KTStyle::secondaryFont());
         m_currentStatus->setTextColor(KTStyle::green());
         m_currentStatus->setTextAlignment(kit::TextAlignment::Right);
     }
@@ -87,7 +87,7 @@ kit::Button* KTRechargeListCell::waitForPay()
         m_waitForPay->setMasksToBounds(true);
         m_waitForPay->setBorderWidth(1);
         m_waitForPay->setBorderColor(KTStyle::green());
-        m_waitForPay->titleLabel()->setFont(kit::Screen::font(15, 16));
+        m_waitForPay->titleLabel()->setFont(KTStyle::secondaryFont());
         m_waitForPay->setTitleColor(KTStyle::green(), kit::ControlStateNormal);
         m_waitForPay->setHidden(true);
     }

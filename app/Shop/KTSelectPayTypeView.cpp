@@ -23,7 +23,7 @@ KTSelectPayTypeView::KTSelectPayTypeView(QWidget* parent) : kit::View(parent)
 {
     KTShopResources::load();
     setFrame(kit::Screen::mainScreen().bounds());
-    setBackgroundColor(kit::Color::white(0.5, 0.8));
+    setBackgroundColor(KTStyle::translucentCover());
     initSubViews();
 }
 
@@ -52,7 +52,7 @@ void KTSelectPayTypeView::initSubViews()
 
     m_titleLabel = new kit::Label(QRectF(0, 0, cardWidth, 45 * k));
     m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
-    m_titleLabel->setFont(kit::Screen::font(18, 19));
+    m_titleLabel->setFont(KTStyle::titleFont());
     m_titleLabel->setText(QStringLiteral("选择支付方式"));
     m_BGView->addSubview(m_titleLabel);
 
@@ -62,7 +62,7 @@ void KTSelectPayTypeView::initSubViews()
 
     m_contentLabel = new kit::Label(QRectF(0, m_lineView->frame().bottom(), cardWidth, 40 * k));
     m_contentLabel->setTextAlignment(kit::TextAlignment::Center);
-    m_contentLabel->setFont(kit::Screen::font(15, 16));
+    m_contentLabel->setFont(KTStyle::secondaryFont());
     m_contentLabel->setTextColor(kit::Color::darkGray());
     m_BGView->addSubview(m_contentLabel);
 
@@ -87,7 +87,7 @@ void KTSelectPayTypeView::initSubViews()
     m_goPayBtn->setMasksToBounds(true);
     m_goPayBtn->setTitle(QStringLiteral("去支付"));
     m_goPayBtn->setTitleColor(KTStyle::green());
-    m_goPayBtn->titleLabel()->setFont(kit::Screen::font(18, 19));
+    m_goPayBtn->titleLabel()->setFont(KTStyle::titleFont());
     m_goPayBtn->addTarget(this, &KTSelectPayTypeView::onClickGoPayButton, kit::ControlEventTouchUpInside);
     m_BGView->addSubview(m_goPayBtn);
     m_payType = QStringLiteral("alipay");

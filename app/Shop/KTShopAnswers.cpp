@@ -104,7 +104,7 @@ KTExpiryAnswer KTExpiryAnswer::read(const QJsonValue& reply)
     read.expires = answer.value("online_expires");
     // The package screen's own reading of "Result": a number read from its text, so a
     // missing one reads 0.
-    read.readable = kit::intValue(kit::describe(answer.value("Result"))) == 0;
+    read.readable = answer.looseCode() == 0;
     read.confirmed = answer.isSuccess() && kit::integerValue(read.expires) != 0;
     if (!kit::isAbsent(answer.value("msg")))
         read.notice = kit::describe(answer.value("msg"));

@@ -4,7 +4,6 @@
 #include "Shop/KTShopResources.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
@@ -81,7 +80,7 @@ void KTWriteOrderHeaderView::initSectionZeroView(const QString& orderName, const
     m_orderNameLabel->setText(orderName);
     m_orderDescriptionLabel = new kit::Label(
         QRectF(10 * s, m_orderNameLabel->frame().bottom() - 10 * s, W() - 10 * s, 40 * s), zeroView());
-    m_orderDescriptionLabel->setFont(kit::Font::systemFontOfSize(12));
+    m_orderDescriptionLabel->setFont(KTStyle::orderDescriptionFont());
     m_orderDescriptionLabel->setTextColor(kit::Color::gray());
     m_orderDescriptionLabel->setNumberOfLines(2);
     m_orderDescriptionLabel->setText(orderDescription);

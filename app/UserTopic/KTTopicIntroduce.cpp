@@ -17,7 +17,6 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -62,7 +61,7 @@ kit::Label* whiteLabel(const QRectF& frame, const QFont& font, kit::TextAlignmen
 // The banner's frosted look.
 kit::Image frosted(const kit::Image& image)
 {
-    return kit::ImageEffects::blur(image, 10, kit::Color::withAlpha(kit::Color::darkGray(), 0.5), 0.8);
+    return kit::ImageEffects::blur(image, 10, KTStyle::topicBannerFrost(), 0.8);
 }
 
 }  // namespace
@@ -201,9 +200,7 @@ kit::Label* KTTopicIntroduce::JoinHere()
     if (!m_JoinHere) {
         const double s = S();
         m_JoinHere = new kit::Label(QRectF(10 * s, 0, 20 * s + 70, 60 * s));
-        QFont bold = KTStyle::secondaryFont();
-        bold.setBold(true);
-        m_JoinHere->setFont(bold);
+        m_JoinHere->setFont(KTStyle::boldSecondaryFont());
         m_JoinHere->setTextColor(kit::Color::darkGray());
         m_JoinHere->setBackgroundColor(kit::Color::clear());
         m_JoinHere->setTextAlignment(kit::TextAlignment::Left);
@@ -306,8 +303,8 @@ void KTTopicIntroduce::setTopicInfo(const std::optional<QJsonObject>& info)
 
     const QString introduction =
         info ? QStringLiteral("话题介绍:") + text("subname") : QStringLiteral("话题介绍");
-    QFont measured = KTStyle::detailFont();
-    measured.setPixelSize(measured.pixelSize() + 1);
+    // Measured a size over the label's own detailFont.
+    const QFont measured = KTStyle::secondaryFont();
     SZKestrum::setHeight(topicSubName(),
                          KTUtility::textHeightString(introduction, measured, W() - 20 * s, false, 60 * s));
     topicSubName()->setText(introduction);

@@ -122,6 +122,39 @@ private slots:
         QVERIFY(KTReply::upload(QJsonObject{{"Result", -2}, {"msg", "登录过期"}}).hasCode(-2));
     }
 
+    // The loose reading of an older screen: the leading number of the status's text, 0
+    // where the text starts with none; the exact reading of the same status beside it.
+    void looseCodeReadsTheLeadingNumber_data()
+    {
+        QTest::addColumn<QJsonValue>("status");
+        QTest::addColumn<int>("loose");
+        const auto row = [](const char* name, const QJsonValue& status, int loose) {
+            QTest::newRow(name) << status << loose;
+        };
+        row("zero", 0, 0);
+        row("zero text", "0", 0);
+        row("number", -2, -2);
+        row("text with a tail", "12abc", 12);
+        row("leading blank", " 7", 7);
+        row("fraction", 0.5, 0);
+        row("no number", "x0", 0);
+        row("true", true, 1);
+        row("null", QJsonValue(QJsonValue::Null), 0);
+        row("missing", QJsonValue(QJsonValue::Undefined), 0);
+    }
+    void looseCodeReadsTheLeadingNumber()
+    {
+        QFETCH(QJsonValue, status);
+        QFETCH(int, loose);
+        QJsonObject reply;
+        if (!status.isUndefined())
+            reply.insert("Result", status);
+        const KTReply answer = KTReply::result(reply);
+        QCOMPARE(answer.looseCode(), loose);
+        // The status envelope reads its own key: a "Result" is no status there.
+        QCOMPARE(KTReply::status(reply).looseCode(), 0);
+    }
+
     void messageAndList()
     {
         const KTReply refused =

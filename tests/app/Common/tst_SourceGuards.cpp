@@ -4,65 +4,20 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-#include <algorithm>
 
 // Two rules that hold over the app's sources, read as text: every colour and font comes
 // from Common/KTStyle, and every reply's status is judged by Common/KTReply. A colour is
 // written in place when its components are numbers (kit::Color::rgb, fromRGBA, white,
-// QColor(r, g, b), QColor::fromRgb..., "#rrggbb" in a text) or when it is another colour at an alpha
-// (withAlpha), unless that colour is a KTStyle one faded as it moves; the platform's named
-// colours (kit::Color::whiteColor(), Qt::white, Qt::transparent) are names, not values. A font is
-// built in place when a size, weight or family is given (kit::Screen::font, fontSize,
-// kit::Font::systemFontOfSize, boldSystemFontOfSize, fontWithName, QFont("...", n),
-// setPointSize, setPixelSize, setBold, setWeight, setFamily). A status is judged in
-// place when a reply's "status", "Result" or "result" is compared or read as text or
-// number on the line, or a status text ("200", "-2", "409", "422", "ok") is compared;
-// log lines only describe it.
+// QColor(r, g, b) or {r, g, b}, QColor::fromRgb..., "#rrggbb" in a text) or when it is another colour at an
+// alpha (withAlpha), unless that colour is a KTStyle one faded as it moves; the platform's named colours
+// (kit::Color::whiteColor(), Qt::white, Qt::transparent) are names, not values, and a colour built from
+// components read at run time (a web page's own background) is input. A font is built in place when a size,
+// weight or family is given (kit::Screen::font, fontSize, kit::Font::systemFontOfSize, boldSystemFontOfSize,
+// fontWithName, QFont("...", n), setPointSize, setPixelSize, setBold, setWeight, setFamily). A status is
+// judged in place when a reply's "status", "Result" or "result" is compared or read as text or number on the
+// line, or a status text ("200", "-2", "409", "422", "ok") is compared; log lines only describe it.
 
 namespace {
-
-// Other work still reshapes these folders; until it is done the guards hold the rest of
-// app/. Set to true to guard every folder of app/.
-constexpr bool kGuardWholeApp = false;
-
-const QStringList kStillBeingCleaned = {
-    QStringLiteral("MessageBoard/"),
-    QStringLiteral("UserTopic/"),
-    QStringLiteral("Post/"),
-    QStringLiteral("PrivateChat/SubClass/ChatView/"),
-    QStringLiteral("PrivateChat/SubClass/Call/"),
-    QStringLiteral("External/KTWebViewControl/"),
-    QStringLiteral("UserCenter/"),
-    QStringLiteral("Shop/"),
-    QStringLiteral("Profile/"),
-};
-// What those folders hold that is cleaned already.
-const QStringList kCleanedAmongThem = {
-    QStringLiteral("MessageBoard/KTNewMessage"),
-    QStringLiteral("UserCenter/KTUserCenter"),
-    QStringLiteral("UserCenter/KTSettingViewController"),
-    QStringLiteral("UserCenter/KTAboutWe"),
-    QStringLiteral("UserCenter/KTAdviceFeedback"),
-    QStringLiteral("UserCenter/KTContactRows"),
-    QStringLiteral("UserCenter/KTExceptions"),
-    QStringLiteral("UserCenter/KTMyCollection"),
-    QStringLiteral("UserCenter/KTMyTopicViewController"),
-    QStringLiteral("UserCenter/KTDraft"),
-    QStringLiteral("UserCenter/KTAPPRecomend/"),
-    QStringLiteral("UserCenter/KTHelpCell"),
-};
-
-bool startsWithAny(const QString& path, const QStringList& prefixes)
-{
-    return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&path](const QString& prefix) { return path.startsWith(prefix); });
-}
-
-bool guarded(const QString& path)
-{
-    return kGuardWholeApp || !startsWithAny(path, kStillBeingCleaned) ||
-           startsWithAny(path, kCleanedAmongThem);
-}
 
 enum class Rule { None, Colour, Font, Status };
 
@@ -82,7 +37,7 @@ Rule ruleBroken(const QString& line)
 {
     static const QRegularExpression colour(
         QStringLiteral("\\bColor::(rgb|fromRGBA|white)\\s*\\(|\\bColor::withAlpha\\s*\\(\\s*(?!KTStyle::)"
-                       "|\\bQColor\\s*\\(\\s*[-0-9.]|\\bQColor::from(Rgb|Hsv|Hsl|Cmyk|String)"
+                       "|\\bQColor\\s*(\\w+\\s*)?[({]\\s*[-0-9.]|\\bQColor::from(Rgb|Hsv|Hsl|Cmyk|String)"
                        "|\"[^\"]*#[0-9a-fA-F]{3,8}\\b"));
     static const QRegularExpression font(QStringLiteral(
         "\\bScreen::font(Size)?\\s*\\(|\\bFont::(systemFontOfSize|boldSystemFontOfSize|fontWithName)\\s*\\("
@@ -133,6 +88,7 @@ private slots:
         row("rgb", "    label->setTextColor(kit::Color::rgb(111, 111, 111));", Rule::Colour);
         row("grey level", "    setBackgroundColor(kit::Color::white(0.5, 0.8));", Rule::Colour);
         row("QColor components", "        return QColor(100, 158, 217);", Rule::Colour);
+        row("QColor member", "    QColor m_lineColor{229, 229, 229};", Rule::Colour);
         row("hex", "    view->setStyleSheet(\"color: #5bc2a4\");", Rule::Colour);
         row("named colour at an alpha",
             "    blur(image, 10, kit::Color::withAlpha(kit::Color::darkGray(), 0.5));", Rule::Colour);
@@ -140,6 +96,8 @@ private slots:
             "    bar->setTintColor(kit::Color::withAlpha(KTStyle::profileTint(), m_alpha));", Rule::None);
         row("named colour", "    label->setTextColor(kit::Color::whiteColor());", Rule::None);
         row("Qt colour", "    picture.fill(QColor(Qt::white));", Rule::None);
+        row("colour read from a page",
+            "    return QColor(channel(parts[0]), channel(parts[1]), channel(parts[2]));", Rule::None);
         row("style colour", "    line->setBackgroundColor(KTStyle::lineGrey());", Rule::None);
         row("sized font", "    label->setFont(kit::Screen::font(15, 16));", Rule::Font);
         row("system font", "    label->setFont(kit::Font::systemFontOfSize(15));", Rule::Font);
@@ -184,8 +142,6 @@ private slots:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(root.size() + 1);
-            if (!guarded(relative))
-                continue;
             const bool style = relative.startsWith(QLatin1String("Common/KTStyle."));
             const bool reader = relative.startsWith(QLatin1String("Common/KTReply."));
             QFile file(path);
