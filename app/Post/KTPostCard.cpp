@@ -5,7 +5,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 #include "Post/KTPostActions.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"

@@ -46,7 +46,7 @@ const QStringList kCleanedAmongThem = {
     QStringLiteral("UserCenter/KTContactRows"),
     QStringLiteral("UserCenter/KTExceptions"),
     QStringLiteral("UserCenter/KTMyCollection"),
-    QStringLiteral("UserCenter/KTMyTopicViewController"),
+    QStringLiteral("UserTopic/KTMyTopicViewController"),
     QStringLiteral("UserCenter/KTDraft"),
     QStringLiteral("UserCenter/KTAPPRecomend/"),
     QStringLiteral("UserCenter/KTHelpCell"),
