@@ -19,8 +19,8 @@ class KTTabBarController : public kit::TabBarController,
                            public KTRootTabs {
     Q_OBJECT
 public:
-    static constexpr int kOptionalUpdateTag = 8005;
-    static constexpr int kRequiredUpdateTag = 8006;
+    // The update prompt's dialog, as the offer allows skipping it or not.
+    enum Tag : int { kOptionalUpdateTag = 8005, kRequiredUpdateTag = 8006 };
 
     explicit KTTabBarController(QObject* parent = nullptr);
     ~KTTabBarController() override;

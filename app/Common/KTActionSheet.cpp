@@ -1,6 +1,7 @@
 #include "Common/KTActionSheet.h"
 #include "Common/KTBottomPanel.h"
 
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -37,8 +38,7 @@ KTActionSheet::KTActionSheet(KTActionSheetDelegate* delegate, const QString& can
 
 KTActionSheet::~KTActionSheet()
 {
-    if (m_buttonBg && !m_buttonBg->parentWidget())
-        delete m_buttonBg;
+    KTDeleteUnparented(m_buttonBg);
 }
 
 kit::View* KTActionSheet::buttonBg()

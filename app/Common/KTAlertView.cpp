@@ -1,5 +1,6 @@
 #include "Common/KTAlertView.h"
 
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
@@ -47,11 +48,8 @@ KTAlertView::KTAlertView(const QRectF& frame, QWidget* parent) : kit::View(frame
 KTAlertView::~KTAlertView()
 {
     // A part that was built but never added has no parent to delete it.
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{m_alertViewBG, m_alertViewTitle, m_alertLine, m_alertViewContentText,
-                                         m_cancelButton, m_confirmButton, m_remindercontentText})
-        if (part && !part->parentWidget())
-            delete part;
+    KTDeleteUnparented(m_alertViewBG, m_alertViewTitle, m_alertLine, m_alertViewContentText, m_cancelButton,
+                       m_confirmButton, m_remindercontentText);
 }
 
 // --- parts -------------------------------------------------------------------------------

@@ -97,27 +97,11 @@ kit::Params KTAppInterface::vLogRecord(const QString& logaction, const QString& 
 void KTAppInterface::upLoadLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
                                             const QString& jump_num, const QString& order_number,
                                             const QString& page_idx, const QString& keyword,
-                                            KTSuccess success, KTFailure failure, QObject* context)
+                                            KTSuccess success, KTFailure failure, QObject* context,
+                                            LogAction action)
 {
-    getOnce(vLogPath, vLogRecord("pv", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
-            std::move(success), std::move(failure), context);
-}
-
-void KTAppInterface::w_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
-                                             const QString& jump_num, const QString& order_number,
-                                             const QString& page_idx, const QString& keyword,
-                                             KTSuccess success, KTFailure failure, QObject* context)
-{
-    getOnce(vLogPath, vLogRecord("ww", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
-            std::move(success), std::move(failure), context);
-}
-
-void KTAppInterface::c_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
-                                             const QString& jump_num, const QString& order_number,
-                                             const QString& page_idx, const QString& keyword,
-                                             KTSuccess success, KTFailure failure, QObject* context)
-{
-    getOnce(vLogPath, vLogRecord("cl", refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
+    const char* logaction = action == LogAction::WebClick ? "ww" : action == LogAction::Click ? "cl" : "pv";
+    getOnce(vLogPath, vLogRecord(logaction, refer_tag, page_tag, jump_num, order_number, page_idx, keyword),
             std::move(success), std::move(failure), context);
 }
 

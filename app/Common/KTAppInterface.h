@@ -19,15 +19,11 @@ public:
     void checkOnlineWithPmac(const QString& pmac, KTSuccess success, KTFailure failure,
                              QObject* context = nullptr);
     // Usage-log records "vLog": page views ("pv") and two kinds of click ("ww", "cl").
+    enum class LogAction { PageView, WebClick, Click };
     void upLoadLogWithRefer_tag(const QString& refer_tag, const QString& page_tag, const QString& jump_num,
                                 const QString& order_number, const QString& page_idx, const QString& keyword,
-                                KTSuccess success, KTFailure failure, QObject* context = nullptr);
-    void w_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag, const QString& jump_num,
-                                 const QString& order_number, const QString& page_idx, const QString& keyword,
-                                 KTSuccess success, KTFailure failure, QObject* context = nullptr);
-    void c_clickLogWithRefer_tag(const QString& refer_tag, const QString& page_tag, const QString& jump_num,
-                                 const QString& order_number, const QString& page_idx, const QString& keyword,
-                                 KTSuccess success, KTFailure failure, QObject* context = nullptr);
+                                KTSuccess success, KTFailure failure, QObject* context = nullptr,
+                                LogAction action = LogAction::PageView);
     void getMobileFeesetWithPhoneNumber(const QString& phoneNumber, KTSuccess success, KTFailure failure,
                                         QObject* context = nullptr);
     void getHelpListSuccess(KTSuccess success, KTFailure failure, QObject* context = nullptr);

@@ -2,6 +2,7 @@
 #include "Common/KTBottomPanel.h"
 
 #include "Common/KTAlertView.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
@@ -47,9 +48,7 @@ KTDatePickView::KTDatePickView(KTDatePickViewDelegate* delegate, const QString& 
 
 KTDatePickView::~KTDatePickView()
 {
-    for (QWidget* part : std::initializer_list<QWidget*>{m_datePickerBG, m_datePicker, m_complete})
-        if (part && !part->parentWidget())
-            delete part;
+    KTDeleteUnparented(m_datePickerBG, m_datePicker, m_complete);
 }
 
 kit::View* KTDatePickView::datePickerBG()

@@ -13,9 +13,7 @@ class KTAvatarPicker;
 class KTAlterCoverController : public KTViewController {
     Q_OBJECT
 public:
-    static constexpr int kCameraButtonTag = 121011;
-    static constexpr int kAlbumDialogTag = 145212;
-    static constexpr int kCameraDialogTag = 145213;
+    enum Tag : int { kCameraButtonTag = 121011, kAlbumDialogTag = 145212, kCameraDialogTag = 145213 };
 
     explicit KTAlterCoverController(QObject* parent = nullptr);
 

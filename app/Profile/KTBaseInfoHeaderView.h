@@ -1,12 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
-
-namespace kit {
-class Label;
-}
 
 // The "基本资料" heading over a profile's field rows, on the personal page and in the
 // editor; the editor's carries the completeness badge on its right.

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QList>
 #include <QStringList>
-
-namespace kit {
-class ImageView;
-}
 
 // A row of the personal page and the profile editor: a grey title on the left and a value
 // after it, placed on every layout pass. The see-more look widens the title; the activity

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class Button;
-}
 
 // The profile editor's four photo slots: the main one on the left, three small ones
 // stacked on the right. A slot shows a remote photo ("http://…"), the add image ("kong"),

@@ -1,6 +1,7 @@
 #include "Profile/KTEditMyInfoViewController.h"
 
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Profile/KTEditMyInfoInterestsButton.h"
@@ -34,10 +35,7 @@ KTEditMyInfoViewController::KTEditMyInfoViewController(QObject* parent)
 
 KTEditMyInfoViewController::~KTEditMyInfoViewController()
 {
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{m_tableViewFootView, m_editMyInfoHeaderView, m_backgroundView})
-        if (view && !view->parentWidget())
-            delete view;
+    KTDeleteUnparented(m_tableViewFootView, m_editMyInfoHeaderView, m_backgroundView);
 }
 
 void KTEditMyInfoViewController::setMyInfoModel(const std::shared_ptr<KTMyInforModel>& model)

@@ -6,6 +6,7 @@
 #include "Profile/KTBaseInfoHeaderView.h"
 #include "Profile/KTMyInfoInterestsView.h"
 #include "Profile/KTProfileFieldRows.h"
+#include "kit/ui/Forward.h"
 
 #include <QImage>
 #include <QPointer>
@@ -16,10 +17,6 @@
 class KTAvatarPicker;
 class KTEditMyInfoTabelHeaderView;
 class KTMyInforModel;
-namespace kit {
-class Button;
-}
-
 // The own profile's editor ("编辑信息"): four photo slots, the field rows with the completeness
 // badge (KTProfileFieldRows: each field is saved on its own screen) and the interests. Photo
 // and interest changes stay on the screen until "保存" sends them in one profile edit. The

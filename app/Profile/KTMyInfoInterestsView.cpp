@@ -65,8 +65,6 @@ KTMyInfoInterestsView::KTMyInfoInterestsView(const QRectF& frame, int style, QWi
     }
 }
 
-KTMyInfoInterestsView::~KTMyInfoInterestsView() = default;
-
 QRectF KTMyInfoInterestsView::gridFrame(int index)
 {
     const double t = (areaWidth() - 25) / 4;

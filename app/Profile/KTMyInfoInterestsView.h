@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
@@ -9,10 +10,6 @@
 #include <QStringList>
 
 class KTEditMyInfoInterestsButton;
-namespace kit {
-class Label;
-}
-
 // Told the chosen interests after every change.
 class KTMyInfoInterestsViewDelegate {
 public:
@@ -30,7 +27,6 @@ public:
     static constexpr int kMaxInterests = 12;
 
     KTMyInfoInterestsView(const QRectF& frame, int style, QWidget* parent = nullptr);
-    ~KTMyInfoInterestsView() override;
 
     KTMyInfoInterestsViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(KTMyInfoInterestsViewDelegate* delegate) { m_delegate = delegate; }

@@ -1,6 +1,7 @@
 #include "Profile/KTNickname.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"
@@ -15,8 +16,7 @@ KTNickname::~KTNickname()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
     // A field made by the setter before the view was built has no parent.
-    if (m_textField && !m_textField->parentWidget())
-        delete m_textField;
+    KTDeleteUnparented(m_textField);
 }
 
 bool KTNickname::isWholeEnptyWithString(const QString& text)

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "Profile/KTFieldEditor.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class View;
-}
 
 // The home-town and location editors' one screen: provinces on the left, the chosen
 // province's cities on the right; "保存" sends the chosen city's id ("3155", 东城区 of

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
-
-namespace kit {
-class Button;
-}
 
 // Another user's bottom bar on the personal page: "私聊" and "关注" side by side, or
 // "私聊" alone across the bar once the user is followed.

@@ -1,6 +1,7 @@
 #include "Profile/KTProfileFieldRows.h"
 
 #include "Common/KTCityToID.h"
+#include "Common/KTOwnedViews.h"
 #include "Profile/KTBaseInfoHeaderView.h"
 #include "Profile/KTBirthday.h"
 #include "Profile/KTEditMyInfoTabelCell.h"
@@ -44,8 +45,7 @@ KTProfileFieldRows::KTProfileFieldRows(kit::ViewController* screen) : QObject(sc
 KTProfileFieldRows::~KTProfileFieldRows()
 {
     // Made before the table asked for it, it belongs to no parent.
-    if (m_headerView && !m_headerView->parentWidget())
-        delete m_headerView;
+    KTDeleteUnparented(m_headerView);
 }
 
 QString KTProfileFieldRows::rowValue(const KTMyInforModel& record, int row)

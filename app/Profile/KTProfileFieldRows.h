@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
 #include <QObject>
@@ -10,10 +11,6 @@
 
 class KTBaseInfoHeaderView;
 class KTMyInforModel;
-namespace kit {
-class ViewController;
-}
-
 // The profile editor's eight field rows under "基本资料" and its completeness badge. A row
 // shows the record's value and opens its field editor, which saves the field on its own;
 // the saved value goes into the record, the score and the cached profile, also when the

@@ -1,5 +1,6 @@
 #include "Profile/KTQQNumber.h"
 
+#include "Common/KTOwnedViews.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ScrollView.h"
@@ -10,8 +11,7 @@ KTQQNumber::KTQQNumber(QObject* parent) : KTFieldEditor(parent) {}
 KTQQNumber::~KTQQNumber()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_qqTextField && !m_qqTextField->parentWidget())
-        delete m_qqTextField;
+    KTDeleteUnparented(m_qqTextField);
 }
 
 void KTQQNumber::setQqNumber(const QString& value)

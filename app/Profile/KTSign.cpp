@@ -1,5 +1,6 @@
 #include "Profile/KTSign.h"
 
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/AttributedText.h"
@@ -13,8 +14,7 @@ KTSign::KTSign(QObject* parent) : KTFieldEditor(parent) {}
 KTSign::~KTSign()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_signTextView && !m_signTextView->parentWidget())
-        delete m_signTextView;
+    KTDeleteUnparented(m_signTextView);
 }
 
 void KTSign::setSign(const QString& value)

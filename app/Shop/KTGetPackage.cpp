@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -52,9 +53,7 @@ KTGetPackage::KTGetPackage(QObject* parent)
 
 KTGetPackage::~KTGetPackage()
 {
-    for (QWidget* view : std::initializer_list<QWidget*>{m_pacageHeaderView, m_tableView, m_backGroundView})
-        if (view && !view->parentWidget())
-            delete view;
+    KTDeleteUnparented(m_pacageHeaderView, m_tableView, m_backGroundView);
 }
 
 void KTGetPackage::setCurrentAddress(const QString& address)

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "Shop/KTPayingScreen.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class ViewController;
-}
 
 // Follows one package order after its payment: asks the order server for the order's
 // state every 5 s until it answers that the order is paid, then asks the account server

@@ -2,6 +2,7 @@
 
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Shop/KTIndentInterface.h"
@@ -39,10 +40,7 @@ KTMyIndent::KTMyIndent(QObject* parent) : KTViewController(parent) {}
 
 KTMyIndent::~KTMyIndent()
 {
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{m_noMoreIndentLabel, m_bottomLabel, m_table, m_backGround})
-        if (view && !view->parentWidget())
-            delete view;
+    KTDeleteUnparented(m_noMoreIndentLabel, m_bottomLabel, m_table, m_backGround);
 }
 
 void KTMyIndent::viewDidLoad()

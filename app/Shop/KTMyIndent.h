@@ -22,9 +22,8 @@ class KTMyIndent : public KTViewController,
                    public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kGiveUpOrderAlertTag = 4560;
-    static constexpr int kCancelTagBase = 4501;
-    static constexpr int kPayTagBase = 4502;
+    // The order buttons' tags start at their bases; the give-up dialog has its own.
+    enum Tag : int { kCancelTagBase = 4501, kPayTagBase = 4502, kGiveUpOrderAlertTag = 4560 };
 
     explicit KTMyIndent(QObject* parent = nullptr);
     ~KTMyIndent() override;

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "Shop/KTChangeAddressAlertView.h"
+#include "kit/ui/Forward.h"
 
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-namespace kit {
-class View;
-}
 
 // What the package screen lends the choice of the purchase address; the pop-up hands the
 // chosen address to it as its delegate.

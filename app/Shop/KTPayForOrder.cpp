@@ -2,6 +2,7 @@
 
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Shop/KTGetPackageInterface.h"
@@ -46,10 +47,8 @@ KTPayForOrder::KTPayForOrder(QObject* parent) : KTViewController(parent) {}
 
 KTPayForOrder::~KTPayForOrder()
 {
-    for (QWidget* view : std::initializer_list<QWidget*>{m_footerButton, m_footerLabel, m_footerView,
-                                                         m_headerView, m_tableView, m_backgroundView})
-        if (view && !view->parentWidget())
-            delete view;
+    KTDeleteUnparented(m_footerButton, m_footerLabel, m_footerView, m_headerView, m_tableView,
+                       m_backgroundView);
 }
 
 void KTPayForOrder::viewDidLoad()

@@ -3,6 +3,7 @@
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
@@ -41,8 +42,7 @@ KTPhoneRecharge::~KTPhoneRecharge()
 {
     // The pop-up is ours whether it is up or not.
     delete m_popView;
-    if (m_backgroundView && !m_backgroundView->parentWidget())
-        delete m_backgroundView;
+    KTDeleteUnparented(m_backgroundView);
 }
 
 void KTPhoneRecharge::viewDidLoad()

@@ -1,6 +1,7 @@
 #include "Shop/KTRechargeRecord.h"
 
 #include "Common/KTCommonResources.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "Shop/KTIndentInterface.h"
@@ -29,8 +30,7 @@ KTRechargeRecord::KTRechargeRecord(QObject* parent) : KTViewController(parent) {
 
 KTRechargeRecord::~KTRechargeRecord()
 {
-    if (m_backgroundView && !m_backgroundView->parentWidget())
-        delete m_backgroundView;
+    KTDeleteUnparented(m_backgroundView);
 }
 
 void KTRechargeRecord::viewDidLoad()

@@ -15,9 +15,7 @@
 class KTWriteOrderHeaderView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr int kAliPayTag = 3531;
-    static constexpr int kUnionPayTag = 3532;
-    static constexpr int kWeChatPayTag = 3533;
+    enum Tag : int { kAliPayTag = 3531, kUnionPayTag = 3532, kWeChatPayTag = 3533 };
 
     // The pay way is accepted and changes nothing: Alipay starts selected.
     KTWriteOrderHeaderView(const QRectF& frame, const QString& orderName, const QString& orderDescription,

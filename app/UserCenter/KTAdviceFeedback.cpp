@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
@@ -36,8 +37,7 @@ KTAdviceFeedback::KTAdviceFeedback(QObject* parent) : KTViewController(parent) {
 KTAdviceFeedback::~KTAdviceFeedback()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_backGroundView && !m_backGroundView->parentWidget())
-        delete m_backGroundView;
+    KTDeleteUnparented(m_backGroundView);
 }
 
 QStringList KTAdviceFeedback::buttonAry()

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "kit/ui/AttributedText.h"
+#include "kit/ui/Forward.h"
 
 #include <QString>
 #include <QUrl>
 
 class QObject;
 class QWidget;
-namespace kit {
-class Button;
-}
-
 // The customer-service block of the feedback and about pages: the hot-line row (a tap
 // dials it), the official WeChat account and the service hours. Each screen places the
 // rows; their texts, colours and dialling are the same everywhere.

@@ -3,6 +3,8 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTNavigator.h"
+#include "Common/KTOwnedViews.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTDraftCell.h"
 #include "kit/core/Files.h"
@@ -24,8 +26,7 @@ KTDraftViewController::KTDraftViewController(QObject* parent) : KTViewController
 
 KTDraftViewController::~KTDraftViewController()
 {
-    if (m_backgroundview && !m_backgroundview->parentWidget())
-        delete m_backgroundview.data();
+    KTDeleteUnparented(m_backgroundview);
 }
 
 void KTDraftViewController::viewDidLoad()
@@ -126,12 +127,7 @@ void KTDraftViewController::didSelectRowAtIndexPath(kit::TableView* table, const
 {
     table->deselectRowAtIndexPath(indexPath, true);
     kit::ViewController* composer = KTNavigator::shared().composer({});
-    if (!composer)
-        return;
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(composer, true);
-    else
-        kit::releaseController(composer);
+    KTPushScreen(this, composer);
 }
 
 // --- resend -----------------------------------------------------------------------------

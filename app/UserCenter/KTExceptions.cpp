@@ -1,6 +1,7 @@
 #include "UserCenter/KTExceptions.h"
 
 #include "Common/KTCommonResources.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTExceptionsTexts.h"
 #include "kit/ui/BarButtonItem.h"
@@ -23,8 +24,7 @@ KTExceptions::KTExceptions(QObject* parent) : KTViewController(parent) {}
 
 KTExceptions::~KTExceptions()
 {
-    if (m_backGrounView && !m_backGrounView->parentWidget())
-        delete m_backGrounView;
+    KTDeleteUnparented(m_backGrounView);
 }
 
 void KTExceptions::viewDidLoad()

@@ -5,6 +5,8 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
+#include "Common/KTOwnedViews.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTUserCenterInfo.h"
 #include "kit/core/Clock.h"
@@ -46,8 +48,7 @@ KTSettingViewController::KTSettingViewController(QObject* parent) : KTViewContro
 
 KTSettingViewController::~KTSettingViewController()
 {
-    if (m_backgroundView && !m_backgroundView->parentWidget())
-        delete m_backgroundView;
+    KTDeleteUnparented(m_backgroundView);
 }
 
 QList<QList<KTSettingViewController::Row>> KTSettingViewController::userArray()
@@ -206,12 +207,7 @@ void KTSettingViewController::didSelectRowAtIndexPath(kit::TableView* table, con
         return;
     }
     kit::ViewController* screen = kit::ScreenFactory::create(describe);
-    if (!screen)
-        return;
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 void KTSettingViewController::changePassword()

@@ -6,6 +6,8 @@
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTOwnedViews.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
@@ -49,8 +51,7 @@ KTUserCenter::KTUserCenter(QObject* parent) : KTViewController(parent) {}
 KTUserCenter::~KTUserCenter()
 {
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_contentViewBG && !m_contentViewBG->parentWidget())
-        delete m_contentViewBG;
+    KTDeleteUnparented(m_contentViewBG);
 }
 
 bool KTUserCenter::showsPackage()
@@ -296,10 +297,7 @@ void KTUserCenter::push(kit::ViewController* screen)
     if (!screen)
         return;
     screen->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 void KTUserCenter::renewalFeesClick()
@@ -333,10 +331,11 @@ void KTUserCenter::openFinancing()
 
 void KTUserCenter::clickLog(const QString& pageTag)
 {
-    KTAppInterface::shareKTAppInterface().c_clickLogWithRefer_tag(
+    KTAppInterface::shareKTAppInterface().upLoadLogWithRefer_tag(
         QStringLiteral("KTUserCenter"), pageTag, QStringLiteral("0"), QStringLiteral("0"),
         QStringLiteral("0"), QString(), [](const QJsonValue& reply) { KT_LOG(kit::describe(reply)); },
-        [](const kit::HttpError&) { KT_LOG(QStringLiteral("click log failed")); });
+        [](const kit::HttpError&) { KT_LOG(QStringLiteral("click log failed")); }, nullptr,
+        KTAppInterface::LogAction::Click);
 }
 
 void KTUserCenter::cl_chrematistics()

@@ -5,6 +5,7 @@
 #include "Common/KTCommonResources.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
@@ -40,8 +41,7 @@ KTUserCenterHelp::KTUserCenterHelp(QObject* parent) : KTViewController(parent) {
 
 KTUserCenterHelp::~KTUserCenterHelp()
 {
-    if (m_BGView && !m_BGView->parentWidget())
-        delete m_BGView;
+    KTDeleteUnparented(m_BGView);
 }
 
 void KTUserCenterHelp::viewDidLoad()

@@ -16,8 +16,8 @@ class KTUserCenterHelp : public KTViewController,
                          public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kButtonTagBase = 50567;
-    static constexpr int kWebButtonTagBase = 60567;
+    // A row's buttons are tagged with their base plus the row.
+    enum Tag : int { kButtonTagBase = 50567, kWebButtonTagBase = 60567 };
     static constexpr double kFoldHeight = 50;
 
     explicit KTUserCenterHelp(QObject* parent = nullptr);

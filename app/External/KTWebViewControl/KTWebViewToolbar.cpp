@@ -1,5 +1,6 @@
 #include "KTWebViewToolbar.h"
 
+#include "Common/KTOwnedViews.h"
 #include "UIImage+KTWebViewControllerIcons.h"
 
 #include "kit/web/WebView.h"
@@ -8,9 +9,7 @@ using namespace KTWebViewControllerIcons;
 
 KTWebViewToolbar::~KTWebViewToolbar()
 {
-    for (auto* b : {m_back.data(), m_forward.data(), m_reloadStop.data(), m_action.data()})
-        if (b && !b->parentWidget())
-            delete b;
+    KTDeleteUnparented(m_back, m_forward, m_reloadStop, m_action);
 }
 
 void KTWebViewToolbar::setUpButtons(bool withAction)

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <optional>
-
-namespace kit {
-class View;
-}
 
 class BaseTableCellDelegate {
 public:

@@ -2,16 +2,13 @@
 
 #include "PrivateChat/BaseClass/KTBaseModel.h"
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
-
-namespace kit {
-class LongPressGestureRecognizer;
-}
 
 // A row of the people lists: it keeps the record it shows. Each row class answers its
 // own height for a record.

@@ -2,6 +2,7 @@
 
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTListTables.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
 #include "Common/UIViewController+HUD.h"
@@ -321,10 +322,7 @@ void ChatListViewController::openChat(const KTChatListModelPtr& model)
 void ChatListViewController::push(kit::ViewController* screen)
 {
     screen->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 void ChatListViewController::commitEditingStyle(kit::TableView* table, kit::TableViewCell::EditingStyle style,

@@ -3,6 +3,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigator.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -359,13 +360,7 @@ void ContactsViewController::push(kit::ViewController* screen)
     if (!screen)
         return;
     screen->setHidesBottomBarWhenPushed(true);
-    kit::NavigationController* nav = navigationController();
-    if (!nav && parentViewController())
-        nav = parentViewController()->navigationController();
-    if (nav)
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
+    KTPushScreen(this, screen);
 }
 
 bool ContactsViewController::canEditRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)

@@ -2,13 +2,10 @@
 
 #include "PrivateChat/BaseClass/KTBaseIMViewController.h"
 #include "PrivateChat/BaseClass/KTBaseParser.h"
+#include "kit/ui/Forward.h"
 
 #include <QPointer>
 #include <memory>
-
-namespace kit {
-class Label;
-}
 
 // The block list ("黑名单", opened from the settings): the blocked users, loaded once per
 // screen. A swipe lifts one block; edit mode lifts the ticked ones together.

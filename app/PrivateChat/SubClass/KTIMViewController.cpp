@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTListTables.h"
 #include "Common/KTPageToVLog.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "Common/UIViewController+HUD.h"
@@ -187,20 +188,14 @@ void KTIMViewController::activeRightBarButtonItem()
 {
     auto* nearby = new KTNearbyViewController;
     nearby->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(nearby, true);
-    else
-        kit::releaseController(nearby);
+    KTPushScreen(this, nearby);
 }
 
 void KTIMViewController::activeLeftBarButtonItem()
 {
     auto* blocked = new KTDefriendListController;
     blocked->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(blocked, true);
-    else
-        kit::releaseController(blocked);
+    KTPushScreen(this, blocked);
 }
 
 QString KTIMViewController::orderNumber(const QString& pageTagClass)

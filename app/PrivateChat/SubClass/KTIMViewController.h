@@ -5,13 +5,10 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 
 #include "kit/messaging/ChatManagerDelegate.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/ViewController.h"
 
 #include <QPointer>
-
-namespace kit {
-class SegmentedControl;
-}
 
 // The chat tab's root: a container of the conversation list ("消息") and the following
 // list ("关注") under a segment switch in the bar, with "附近" for the nearby people. It

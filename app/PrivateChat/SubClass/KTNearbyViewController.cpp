@@ -2,6 +2,7 @@
 
 #include "Common/KTNavigator.h"
 #include "Common/KTPeopleResources.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
@@ -270,12 +271,7 @@ void KTNearbyViewController::didSelectRowAtIndexPath(kit::TableView* table, cons
     if (!person)
         return;
     kit::ViewController* page = KTNavigator::shared().profile(person->buddyUUID());
-    if (!page)
-        return;
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        kit::releaseController(page);
+    KTPushScreen(this, page);
 }
 
 void KTNearbyViewController::viewDidDisappear(bool animated)

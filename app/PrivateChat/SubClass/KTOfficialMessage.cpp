@@ -4,6 +4,7 @@
 #include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
+#include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
@@ -214,13 +215,13 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
     const QString target = message.directInfo();
     switch (message.directType()) {
         case 1:
-            push(KTNavigator::shared().post(target));
+            KTPushScreen(this, KTNavigator::shared().post(target));
             break;
         case 2:
-            push(KTNavigator::shared().topic(target));
+            KTPushScreen(this, KTNavigator::shared().topic(target));
             break;
         case 3:
-            push(KTNavigator::shared().profile(target));
+            KTPushScreen(this, KTNavigator::shared().profile(target));
             break;
         case 4: {
             // The in-app page opens without the network test; it loads web addresses only.
@@ -229,17 +230,17 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
                 KT_LOG(QStringLiteral("official message link is not a web address; not opened"));
                 return;
             }
-            push(KTNavigator::shared().webPage(url));
+            KTPushScreen(this, KTNavigator::shared().webPage(url));
             break;
         }
         case 5:
-            push(KTNavigator::shared().help());
+            KTPushScreen(this, KTNavigator::shared().help());
             break;
         case 6: {
             if (!KTWebLink::internetGateOpen()) {
                 auto* failer = new KTNetworkFailer;
                 failer->setTitle(QStringLiteral("找不到网页"));
-                push(failer);
+                KTPushScreen(this, failer);
                 return;
             }
             const QUrl url = KTWebLink::webURL(target);
@@ -252,14 +253,4 @@ void KTOfficialMessage::open(const KTOfficialMessageModel& message)
         default:
             break;
     }
-}
-
-void KTOfficialMessage::push(kit::ViewController* screen)
-{
-    if (!screen)
-        return;
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        kit::releaseController(screen);
 }

@@ -58,7 +58,6 @@ private:
     void loadEnded();
     void markRead();
     void open(const KTOfficialMessageModel& message);
-    void push(kit::ViewController* screen);
 
     QString m_chatter;
     int m_conversationType = 0;

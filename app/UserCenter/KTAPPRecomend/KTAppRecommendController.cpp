@@ -3,6 +3,7 @@
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTListTables.h"
+#include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
 #include "UserCenter/KTAPPRecomend/KTRecommendCell.h"
@@ -52,12 +53,8 @@ KTAppRecommendController::KTAppRecommendController(QObject* parent) : KTViewCont
 
 KTAppRecommendController::~KTAppRecommendController()
 {
-    // Views not (or no longer) in the screen's tree are the screen's own; each is read
-    // afresh, since deleting one may take another with it.
-    for (QPointer<QWidget> view : {QPointer<QWidget>(m_translucenceView), QPointer<QWidget>(m_backgroundView),
-                                   QPointer<QWidget>(m_headerView), QPointer<QWidget>(m_searchReaultLabel)})
-        if (view && !view->parentWidget())
-            delete view.data();
+    // Views not (or no longer) in the screen's tree are the screen's own.
+    KTDeleteUnparented(m_translucenceView, m_backgroundView, m_headerView, m_searchReaultLabel);
 }
 
 void KTAppRecommendController::viewDidLoad()

@@ -200,8 +200,8 @@ private slots:
 
     void clickRecord()
     {
-        KTAppInterface::shareKTAppInterface().c_clickLogWithRefer_tag("KTUserCenter", "P2P", "0", "0", "0",
-                                                                      "", {}, {});
+        KTAppInterface::shareKTAppInterface().upLoadLogWithRefer_tag(
+            "KTUserCenter", "P2P", "0", "0", "0", "", {}, {}, nullptr, KTAppInterface::LogAction::Click);
         waitForViews(1);
         const RecordedRequest r = env->api.requests("/kestrum/vLog").first();
         QCOMPARE(r.queryValue("logaction"), QStringLiteral("cl"));

@@ -144,11 +144,17 @@ std::vector<Case> apiCases()
          [](S s, F f) { app().upLoadLogWithRefer_tag("R", "P", "0", "12", "0", "k w", s, f); }, "GET",
          "/kestrum/vLog", vlog("pv")},
         {"vLog ww", Server::Api,
-         [](S s, F f) { app().w_clickLogWithRefer_tag("R", "P", "0", "12", "0", "k w", s, f); }, "GET",
-         "/kestrum/vLog", vlog("ww")},
+         [](S s, F f) {
+             app().upLoadLogWithRefer_tag("R", "P", "0", "12", "0", "k w", s, f, nullptr,
+                                          KTAppInterface::LogAction::WebClick);
+         },
+         "GET", "/kestrum/vLog", vlog("ww")},
         {"vLog cl", Server::Api,
-         [](S s, F f) { app().c_clickLogWithRefer_tag("R", "P", "0", "12", "0", "k w", s, f); }, "GET",
-         "/kestrum/vLog", vlog("cl")},
+         [](S s, F f) {
+             app().upLoadLogWithRefer_tag("R", "P", "0", "12", "0", "k w", s, f, nullptr,
+                                          KTAppInterface::LogAction::Click);
+         },
+         "GET", "/kestrum/vLog", vlog("cl")},
         {"getMobileFeeset",
          Server::Api,
          [](S s, F f) { app().getMobileFeesetWithPhoneNumber("139", s, f); },

@@ -26,8 +26,6 @@ LocationViewController::LocationViewController(const kit::Coordinate& location)
 {
 }
 
-LocationViewController::~LocationViewController() = default;
-
 LocationViewController* LocationViewController::defaultLocation()
 {
     static QPointer<LocationViewController> shared;

@@ -27,7 +27,6 @@ public:
     LocationViewController();
     // Show mode, at that coordinate.
     explicit LocationViewController(const kit::Coordinate& location);
-    ~LocationViewController() override;
 
     // A send-mode screen shared by the process, made on first use.
     static LocationViewController* defaultLocation();

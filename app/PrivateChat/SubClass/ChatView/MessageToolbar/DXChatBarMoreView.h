@@ -1,11 +1,9 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
-namespace kit {
-class Button;
-}
 class DXChatBarMoreView;
 
 // Told which of the more panel's buttons was tapped; a method left out is skipped.

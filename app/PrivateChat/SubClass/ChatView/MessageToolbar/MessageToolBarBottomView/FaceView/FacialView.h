@@ -1,13 +1,10 @@
 #pragma once
 
+#include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QStringList>
-
-namespace kit {
-class Button;
-}
 
 // What a page of emoji keys reports; every step is optional.
 class FacialViewDelegate {

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/Image.h"
-
-namespace kit {
-class Label;
-}
 
 // A voice message: its seconds, a speaker that animates while it plays, and a red dot
 // on a received one not played yet.

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
-
-namespace kit {
-class Label;
-}
+#include "kit/ui/Forward.h"
 
 // A shared location: a small map picture with the address over its lower edge.
 class EMChatLocationBubbleView : public EMChatBaseBubbleView {

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatBaseBubbleView.h"
+#include "kit/ui/Forward.h"
 #include "kit/ui/LinkDetector.h"
 #include "kit/ui/TextMetrics.h"
 
 #include <limits>
-
-namespace kit {
-class Label;
-}
 
 // A text message, its web links blue and underlined; a tap on a link tells its URL.
 class EMChatTextBubbleView : public EMChatBaseBubbleView {
