@@ -1,14 +1,11 @@
 #pragma once
 
+#include "kit/ui/Button.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class Button;
-}
 
 class KTActionSheet;
 

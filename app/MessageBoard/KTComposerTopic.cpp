@@ -6,7 +6,7 @@
 #include "Common/UIView+SZKestrum.h"
 #include "MessageBoard/KTComposerHost.h"
 #include "MessageBoard/KTSelectHotTopic.h"
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"

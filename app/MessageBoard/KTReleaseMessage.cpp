@@ -7,7 +7,7 @@
 #include "MessageBoard/KTCommentTextView.h"
 #include "MessageBoard/KTComposerResources.h"
 #include "MessageBoard/KTReleasePublisher.h"
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Strings.h"

@@ -2,12 +2,12 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTStyle.h"
 #include "MessageBoard/KTNewMessage.h"
 #include "MessageBoard/KTReleaseMessage.h"
 #include "MessageBoard/KTUserReleaseTableCell.h"
 #include "Post/KTPostActions.h"
-#include "Profile/KTUserInfo.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
@@ -342,10 +342,10 @@ void KTUserReleaseMessage::KTUserReleaseHeader_withEvent(KTUserReleaseHeader*, u
     if (event == 1) {
         openNewMessages(releaseHeader()->messageCount());
     } else if (event == 0) {
-        auto* info = new KTUserInfo;
         const QString id = userReleaseID();
-        info->setUUID(id.isEmpty() ? KTAccessNetInfo::shareKTAccessNetInfo().uuid() : id);
-        pushScreen(info);
+        if (kit::ViewController* info = KTNavigator::shared().profile(
+                id.isEmpty() ? KTAccessNetInfo::shareKTAccessNetInfo().uuid() : id))
+            pushScreen(info);
     }
 }
 

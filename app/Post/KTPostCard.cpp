@@ -4,7 +4,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 #include "Post/KTPostActions.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"

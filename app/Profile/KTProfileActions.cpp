@@ -2,20 +2,16 @@
 
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTFollowHelper.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
-#include "MessageBoard/KTBrowseURLPhotos.h"
-#include "MessageBoard/KTFollowHelper.h"
-#include "MessageBoard/KTMessageReport.h"
-#include "Common/KTChatMessgeExt.h"
-#include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "Profile/KTAlterCoverController.h"
 #include "Profile/KTMyInforModel.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/ScreenFactory.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -216,35 +212,23 @@ void KTProfileActions::onclickPrivateChat(kit::Button*)
         m_host->showNoticeInFrame(QStringLiteral("对方账号保护中,无法聊天!"));
         return;
     }
-    auto* chat = new ChatViewController(r.imcloudid, false);
     KTChatMessgeExt ext;
-    chat->setMessageExt(ext.messageWithMessageExtNickname(r.nickname, r.avatar(),
-                                                          kit::intValue(r.follow_status), m_followType,
-                                                          r.uuid, kit::intValue(r.defriend_status)));
-    chat->setChatterUUID(r.uuid);
-    chat->setTitle(r.nickname);
-    m_host->pushScreen(chat, false);
+    const QJsonObject messageExt =
+        ext.messageWithMessageExtNickname(r.nickname, r.avatar(), kit::intValue(r.follow_status),
+                                          m_followType, r.uuid, kit::intValue(r.defriend_status));
+    m_host->pushScreen(KTNavigator::shared().chat({r.imcloudid, r.uuid, r.nickname, messageExt}), false);
 }
 
 void KTProfileActions::reportUser()
 {
-    kit::ViewController* screen = kit::ScreenFactory::create(QStringLiteral("KTMessageReport"));
-    if (auto* report = qobject_cast<KTMessageReport*>(screen)) {
-        report->setReportType(1);
-        report->setUserID(m_uuid);
-    }
-    m_host->pushScreen(screen, true);
+    m_host->pushScreen(KTNavigator::shared().reportUser(m_uuid), true);
 }
 
 void KTProfileActions::showFullScreenImageView(kit::Button* sender)
 {
     if (!m_userModel || m_userModel->avatars().isEmpty() || !sender)
         return;
-    kit::ViewController* screen = kit::ScreenFactory::create(QStringLiteral("KTBrowseURLPhotos"));
-    if (auto* photos = qobject_cast<KTBrowseURLPhotos*>(screen)) {
-        photos->setFromType(1);
-        photos->setPhotoImageUrls(QJsonArray::fromStringList(m_userModel->avatars()));
-        photos->setPhotoIndex(sender->tag() - kIconButtonTag);
-    }
-    m_host->pushScreen(screen, false);
+    m_host->pushScreen(KTNavigator::shared().photos(QJsonArray::fromStringList(m_userModel->avatars()),
+                                                    sender->tag() - kIconButtonTag, 1),
+                       false);
 }

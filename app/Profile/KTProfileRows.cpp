@@ -1,13 +1,12 @@
 #include "Profile/KTProfileRows.h"
 
+#include "Common/KTNavigator.h"
 #include "Common/KTStyle.h"
-#include "MessageBoard/KTUserReleaseMessage.h"
 #include "Profile/KTBaseInfoHeaderView.h"
 #include "Profile/KTEditMyInfoTabelCell.h"
 #include "Profile/KTMyInforModel.h"
 #include "Profile/KTProfileActions.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/ScreenFactory.h"
 
 namespace {
 
@@ -107,8 +106,5 @@ void KTProfileRows::didSelectRowAtIndexPath(kit::TableView* table, const kit::In
     if (indexPath.section != 0)
         return;
     table->deselectRowAtIndexPath(indexPath, true);
-    kit::ViewController* screen = kit::ScreenFactory::create(QStringLiteral("KTUserReleaseMessage"));
-    if (auto* posts = qobject_cast<KTUserReleaseMessage*>(screen))
-        posts->setUserReleaseID(m_uuid);
-    m_host->pushScreen(screen, false);
+    m_host->pushScreen(KTNavigator::shared().userPosts(m_uuid), false);
 }

@@ -3,9 +3,9 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTReply.h"
 #include "Common/KTViewController.h"
-#include "MessageBoard/KTReleaseMessage.h"
 #include "Post/KTPostActions.h"
 #include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicIntroduce.h"
@@ -142,19 +142,20 @@ void KTTopicDetail::onClickLeftButtonItem()
 
 void KTTopicDetail::onClickRightButtonItem()
 {
-    auto* composer = new KTReleaseMessage;
-    composer->setReleaseFrom(1);
+    KTNavigator::ComposerStart start;
+    start.releaseFrom = 1;
     if (m_topicInfoDic) {
-        composer->setTopicId(m_topicId);
-        composer->setTopicName(kit::describe(m_topicInfoDic->value(QStringLiteral("name"))));
-        composer->setShowTemplateURL(kit::describe(m_topicInfoDic->value(QStringLiteral("show_template"))));
+        start.topic = KTNavigator::ComposerTopic{
+            m_topicId, kit::describe(m_topicInfoDic->value(QStringLiteral("name"))),
+            kit::describe(m_topicInfoDic->value(QStringLiteral("show_template")))};
     }
     QPointer<KTTopicDetail> self(this);
-    composer->setDismissBlock([self] {
+    start.published = [self] {
         if (self)
             self->composerDidPublish();
-    });
-    pushScreen(composer);
+    };
+    if (kit::ViewController* composer = KTNavigator::shared().composer(start))
+        pushScreen(composer);
 }
 
 void KTTopicDetail::composerDidPublish()

@@ -2,9 +2,9 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTAppState.h"
+#include "Common/KTFollowHelper.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
-#include "MessageBoard/KTFollowHelper.h"
 #include "UserTopic/KTTopicResources.h"
 #include "UserTopic/KTUserJoinCell.h"
 #include "kit/core/Log.h"

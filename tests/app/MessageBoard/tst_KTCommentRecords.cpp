@@ -1,6 +1,6 @@
 #include "MessageBoard/KTCommentSubjectItem.h"
 #include "MessageBoard/KTCommentTableItem.h"
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 #include "kit/core/Clock.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"

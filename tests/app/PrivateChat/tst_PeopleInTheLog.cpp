@@ -1,6 +1,6 @@
 #include "PeopleEnvironment.h"
 
-#include "MessageBoard/KTFollowHelper.h"
+#include "Common/KTFollowHelper.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "PrivateChat/SubClass/KTFansListController.h"
 #include "PrivateChat/SubClass/KTNearbyViewController.h"

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTChatMessgeExt.h"
+#include "Common/KTNavigator.h"
 #include "Common/KTReply.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTStyle.h"
@@ -11,7 +12,6 @@
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
 #include "Common/KTChatMessgeExt.h"
-#include "Profile/KTUserInfo.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -20,7 +20,6 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/ScreenFactory.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/UrlOpener.h"
 
@@ -329,12 +328,9 @@ void ChatViewController::chatHeadImagePressed(const MessageModelPtr& model)
         uuid = m_chatterUUID;
         notAllowChat = true;
     }
-    auto* page = qobject_cast<KTUserInfo*>(kit::ScreenFactory::create(QStringLiteral("KTUserInfo")));
+    kit::ViewController* page = KTNavigator::shared().profile(uuid, !notAllowChat);
     if (!page)
         return;
-    page->setUUID(uuid);
-    if (notAllowChat)
-        page->setIsNotAllowChat(true);
     if (auto* nav = navigationController())
         nav->pushViewController(page, true);
 }

@@ -1,4 +1,4 @@
-#include "UserCenter/KTMyTopicViewController.h"
+#include "UserTopic/KTMyTopicViewController.h"
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"

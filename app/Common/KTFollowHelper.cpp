@@ -1,4 +1,4 @@
-#include "MessageBoard/KTFollowHelper.h"
+#include "Common/KTFollowHelper.h"
 
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTReply.h"

@@ -1,4 +1,4 @@
-#include "MessageBoard/KTTopicTemplate.h"
+#include "Post/KTTopicTemplate.h"
 
 #include "Common/KTReply.h"
 

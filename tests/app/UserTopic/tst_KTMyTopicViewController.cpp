@@ -1,6 +1,7 @@
+#include "TopicEnvironment.h"
+
 #include "Common/KTAccessNetInfo.h"
-#include "UserCenter/KTMyTopicViewController.h"
-#include "UserCentreEnvironment.h"
+#include "UserTopic/KTMyTopicViewController.h"
 #include "UserTopic/KTTopicDetail.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -27,23 +28,38 @@ QJsonArray topics(int from, int count)
 
 class TestKTMyTopicViewController : public QObject {
     Q_OBJECT
-    std::unique_ptr<UserCentreEnvironment> env;
+    std::unique_ptr<TopicEnvironment> env;
     QPointer<KTMyTopicViewController> screen;
     const QString topicList = "/Interfaces/Appv27/getTopicList";
 
     void open(const Reply& first)
     {
         env->communityServer.on(topicList, first);
-        env->showInNavigation(new kit::ViewController);
+        env->show(new kit::ViewController);
         screen = new KTMyTopicViewController;
         env->push(screen);
-        env->waitFor(env->communityServer, topicList);
+        env->waitFor("getTopicList", 1);
         env->settle();
+    }
+    // The clock in small steps, letting answers in between.
+    void advance(double seconds)
+    {
+        for (double done = 0; done + 1e-9 < seconds; done += 0.1) {
+            env->clock.advance(std::min(0.1, seconds - done));
+            QTest::qWait(0);
+        }
+    }
+    QStringList toasts() { return env->toasts(env->window.get()); }
+    bool waitForTop(const QString& name)
+    {
+        for (int i = 0; i < 50 && env->top()->className() != name; ++i)
+            advance(0.1);
+        return env->top()->className() == name;
     }
     QString count() { return screen->myAttentionHeaderLabel()->text(); }
 
 private slots:
-    void init() { env = std::make_unique<UserCentreEnvironment>(); }
+    void init() { env = std::make_unique<TopicEnvironment>(); }
     void cleanup() { env.reset(); }
 
     void firstAnswers_data()
@@ -78,14 +94,14 @@ private slots:
         open(Reply::json(answer));
         const RecordedRequest request = env->communityServer.requests(topicList).first();
         QCOMPARE(request.queryValue("order"), QString("3"));
-        QCOMPARE(request.queryValue("userid"), QString(UserCentreEnvironment::kMe));
+        QCOMPARE(request.queryValue("userid"), QString(TopicEnvironment::kMe));
         QCOMPARE(request.queryValue("pageidx"), QString("1"));
         QTRY_VERIFY(!kit::Application::sharedApplication().isNetworkActivityIndicatorVisible());
         QCOMPARE(screen->myAttentionArray().size(), rows);
         QTRY_COMPARE(screen->isShowingEmptyState(), empty);
         if (!notice.isEmpty()) {
             QCOMPARE(env->notices(), QStringList{notice});
-            env->advance(1.6);
+            advance(1.6);
         }
         QCOMPARE(count(), countText);
         QCOMPARE(screen->noMoreDataLable()->text(), QString("暂无关注话题!"));
@@ -98,13 +114,13 @@ private slots:
             return Reply::json(
                 QJsonObject{{"status", 200}, {"objlist", topics(p * 10, p < 3 ? 10 : 5)}, {"topicnum", 25}});
         });
-        env->showInNavigation(new kit::ViewController);
+        env->show(new kit::ViewController);
         screen = new KTMyTopicViewController;
         env->push(screen);
-        env->waitFor(env->communityServer, topicList);
+        env->waitFor("getTopicList", 1);
         for (int n = 2; n <= 3; ++n) {
             screen->loadMoreMyTopicData();
-            env->waitFor(env->communityServer, topicList, n);
+            env->waitFor("getTopicList", n);
             QCOMPARE(env->communityServer.requests(topicList).last().queryValue("pageidx"),
                      QString::number(n));
         }
@@ -118,16 +134,16 @@ private slots:
         open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 10)}, {"topicnum", 12}}));
         env->communityServer.on(topicList, Reply::json(QJsonObject{{"status", 500}, {"mags", "稍后"}}));
         screen->loadMoreMyTopicData();
-        env->waitFor(env->communityServer, topicList, 2);
+        env->waitFor("getTopicList", 2);
         QTRY_COMPARE(env->notices(), QStringList{"稍后"});
-        env->advance(1.6);
+        advance(1.6);
         QCOMPARE(screen->myAttentionArray().size(), 10);
         QVERIFY(!screen->isShowingEmptyState());
         QCOMPARE(count(), QString("共12个话题"));
         env->communityServer.on(topicList, Reply::drop());
         screen->loadMyTopicData();
-        env->waitFor(env->communityServer, topicList, 3);
-        QTRY_COMPARE(env->toasts(), QStringList{"网络不太顺畅哦~"});
+        env->waitFor("getTopicList", 3);
+        QTRY_COMPARE(toasts(), QStringList{"网络不太顺畅哦~"});
         QCOMPARE(screen->myAttentionArray().size(), 10);
         QVERIFY(!screen->isShowingEmptyState());
     }
@@ -135,15 +151,15 @@ private slots:
     void failedFirstLoadAndTokenGone()
     {
         open(Reply::drop());
-        QTRY_COMPARE(env->toasts(), QStringList{"网络不太顺畅哦~"});
+        QTRY_COMPARE(toasts(), QStringList{"网络不太顺畅哦~"});
         QVERIFY(screen->isShowingEmptyState());
         QCOMPARE(screen->noMoreDataLable()->text(), QString("加载失败，请重试！"));
         QCOMPARE(count(), QString("共0个话题"));
         env->communityServer.on(topicList, Reply::json(QJsonObject{{"status", -2}, {"mags", "请重新登录"}}));
         screen->loadMyTopicData();
-        env->waitFor(env->communityServer, topicList, 2);
+        env->waitFor("getTopicList", 2);
         QTRY_COMPARE(env->notices(), QStringList{"请重新登录"});
-        env->advance(1.6);
+        advance(1.6);
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(), QString("0"));
     }
 
@@ -151,12 +167,12 @@ private slots:
     {
         open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 3)}, {"topicnum", 3}}));
         screen->didSelectRowAtIndexPath(screen->myAttentionTableView(), {0, 1});
-        QVERIFY(env->waitForTop("KTTopicDetail"));
+        QVERIFY(waitForTop("KTTopicDetail"));
         auto* page = qobject_cast<KTTopicDetail*>(env->top());
         QVERIFY(page->hidesBottomBarWhenPushed());
         const int before = env->communityServer.requests(topicList).size();
         page->onClickLeftButtonItem();
-        env->advance(0.5);
+        advance(0.5);
         QCOMPARE(env->communityServer.requests(topicList).size(), before);
     }
 };
