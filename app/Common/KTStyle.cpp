@@ -449,10 +449,6 @@ QColor chatSendTeal()
     return kit::Color::rgb(32, 134, 158);
 }
 
-
-
-
-
 QFont chatTextFont()
 {
     return kit::Font::systemFontOfSize(14);
