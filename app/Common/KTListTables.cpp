@@ -2,6 +2,7 @@
 
 #include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Screen.h"
@@ -77,6 +78,18 @@ kit::RefreshHeader* animatedHeader(KTViewController* screen, std::function<void(
     header->setImages(screen->headerPullingImageArray(), kit::RefreshHeader::Pulling);
     header->setImages(screen->headerRefreshingImageArray(), kit::RefreshHeader::Refreshing);
     return header;
+}
+
+std::optional<kit::IndexPath> pressedRow(kit::GestureRecognizer* recognizer, kit::TableView** table)
+{
+    if (!recognizer || recognizer->state() != kit::GestureRecognizer::Began)
+        return std::nullopt;
+    auto* pressed = qobject_cast<kit::TableView*>(recognizer->view());
+    if (!pressed)
+        return std::nullopt;
+    if (table)
+        *table = pressed;
+    return pressed->indexPathForRowAtPoint(recognizer->locationInView(pressed->contentContainer()));
 }
 
 }  // namespace KTListTables

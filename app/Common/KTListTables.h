@@ -1,11 +1,13 @@
 #pragma once
 
 #include "kit/ui/Forward.h"
+#include "kit/ui/IndexPath.h"
 
 #include <QColor>
 #include <QRectF>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class KTViewController;
 namespace kit {
@@ -40,5 +42,11 @@ kit::TableView* refreshingTable(KTViewController* screen, kit::TableViewDataSour
 // A pull-to-refresh header with the screen's idle, pulling and refreshing frames that runs
 // `action`; the caller puts it on its table.
 kit::RefreshHeader* animatedHeader(KTViewController* screen, std::function<void()> action);
+
+// The row a long press has just begun on, when the press is on a table (its view); the
+// table is handed back through `table` when asked for. Nothing for a press that goes on
+// or ends.
+std::optional<kit::IndexPath> pressedRow(kit::GestureRecognizer* recognizer,
+                                         kit::TableView** table = nullptr);
 
 }  // namespace KTListTables

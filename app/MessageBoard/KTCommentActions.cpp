@@ -4,6 +4,7 @@
 #include "Common/KTAlertView.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTListTables.h"
 #include "Common/KTReply.h"
 #include "Common/KTServerValues.h"
 #include "MessageBoard/KTCommentList.h"
@@ -94,13 +95,7 @@ void KTCommentActions::likeComment(kit::Button* sender)
 
 void KTCommentActions::longPress(kit::LongPressGestureRecognizer* recognizer)
 {
-    if (!recognizer || recognizer->state() != kit::GestureRecognizer::Began)
-        return;
-    auto* table = qobject_cast<kit::TableView*>(recognizer->view());
-    if (!table)
-        return;
-    const auto indexPath =
-        table->indexPathForRowAtPoint(recognizer->locationInView(table->contentContainer()));
+    const auto indexPath = KTListTables::pressedRow(recognizer);
     if (!indexPath || indexPath->section == 0)
         return;
     const KTCommentTableItemPtr comment = m_list.commentAt(indexPath->row);

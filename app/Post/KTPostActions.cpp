@@ -6,6 +6,7 @@
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTFollowHelper.h"
 #include "Common/KTHotMessageInterface.h"
+#include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTNetworkFailer.h"
 #include "Common/KTReply.h"
@@ -194,13 +195,8 @@ void KTPostActions::longPress(
     kit::LongPressGestureRecognizer* recognizer,
     const std::function<KTMessageTableItemPtr(kit::TableView* table, qint64 row)>& postAt)
 {
-    if (!recognizer || recognizer->state() != kit::GestureRecognizer::Began)
-        return;
-    auto* table = qobject_cast<kit::TableView*>(recognizer->view());
-    if (!table)
-        return;
-    const auto indexPath =
-        table->indexPathForRowAtPoint(recognizer->locationInView(table->contentContainer()));
+    kit::TableView* table = nullptr;
+    const auto indexPath = KTListTables::pressedRow(recognizer, &table);
     if (const KTMessageTableItemPtr post = indexPath ? postAt(table, indexPath->row) : nullptr)
         pressed(post);
 }
