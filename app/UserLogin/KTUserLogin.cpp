@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTLoginResources.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTScreenNames.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "UserLogin/KTAccountCommon.h"
@@ -49,7 +50,7 @@ QColor lightGrey()
 // The account screens under their class names, before anything asks the factory for them;
 // this file is always linked, as the app core creates the log-in screen.
 const bool kRegistered = [] {
-    kit::ScreenFactory::registerClass<KTUserLogin>(QStringLiteral("KTUserLogin"));
+    kit::ScreenFactory::registerClass<KTUserLogin>(KTScreenNames::login);
     kit::ScreenFactory::registerClass<KTUserRegisterImputPhoneNumber>(
         QStringLiteral("KTUserRegisterImputPhoneNumber"));
     kit::ScreenFactory::registerClass<KTUserForgetImputPhoneNumber>(
