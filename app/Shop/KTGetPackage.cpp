@@ -32,6 +32,8 @@
 
 namespace {
 
+constexpr int kBuyTagBase = 6301;
+
 using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;

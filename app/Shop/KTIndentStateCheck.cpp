@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr double kPollInterval = 5.0;
+
 using KTShopSession::session;
 
 void showNotice(QWidget* view, const QString& text, std::function<void()> then)

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kMobileLength = 11;
+
 using KTShopSession::session;
 void setNetworkActivity(bool visible)
 {

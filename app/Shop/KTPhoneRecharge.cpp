@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr int kNumberLength = 11;
+constexpr int kSettingsAlertTag = 8000;
+
 using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;

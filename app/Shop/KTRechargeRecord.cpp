@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kKTRechargeRecordWaitForPayTagStart = 9000;
+
 using KTStyle::H;
 using KTStyle::W;
 

@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr int kMaxLength = 200;
+constexpr int kTopicTagBase = 3200;
+
 using KTStyle::H;
 using KTStyle::s;
 using KTStyle::W;

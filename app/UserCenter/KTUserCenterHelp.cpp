@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr double kFoldHeight = 50;
+
 using KTStyle::H;
 using KTStyle::W;
 

@@ -32,6 +32,10 @@
 
 namespace {
 
+constexpr int kPhoneLength = 11;
+constexpr int kPasswordMaximum = 16;
+constexpr int kPasswordMinimum = 6;
+
 double screenWidth()
 {
     return kit::Screen::mainScreen().bounds().width();
