@@ -32,11 +32,11 @@
 
 namespace {
 
-constexpr int kBuyTagBase = 6301;
-
 using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;
+
+constexpr int kBuyTagBase = 6301;
 
 const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
 const QString kSecret = QStringLiteral("保密");

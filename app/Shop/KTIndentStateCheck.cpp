@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPollInterval = 5.0;
-
 using KTShopSession::session;
+
+constexpr double kPollInterval = 5.0;
 
 void showNotice(QWidget* view, const QString& text, std::function<void()> then)
 {

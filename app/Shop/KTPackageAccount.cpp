@@ -15,9 +15,10 @@
 
 namespace {
 
+using KTShopSession::session;
+
 constexpr int kMobileLength = 11;
 
-using KTShopSession::session;
 void setNetworkActivity(bool visible)
 {
     KTViewController::setStatusBarNetworkActivity(visible);

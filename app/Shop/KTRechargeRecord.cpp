@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kKTRechargeRecordWaitForPayTagStart = 9000;
-
 using KTStyle::H;
 using KTStyle::W;
+
+constexpr int kKTRechargeRecordWaitForPayTagStart = 9000;
 
 const QString kCell = QStringLiteral("recordListCell");
 

@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr int kMaxLength = 200;
-constexpr int kTopicTagBase = 3200;
-
 using KTStyle::H;
 using KTStyle::s;
 using KTStyle::W;
+
+constexpr int kMaxLength = 200;
+constexpr int kTopicTagBase = 3200;
 
 }  // namespace
 

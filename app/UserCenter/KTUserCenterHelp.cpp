@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr double kFoldHeight = 50;
-
 using KTStyle::H;
 using KTStyle::W;
+
+constexpr double kFoldHeight = 50;
 
 // The picture help's address: the item's own, "http://" put before one without a scheme;
 // only a web address opens.
