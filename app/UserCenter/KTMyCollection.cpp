@@ -104,10 +104,7 @@ void KTMyCollection::didSelectRowAtIndexPath(kit::TableView* table, const kit::I
 
 void KTMyCollection::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    if (recognizer->state() != kit::GestureRecognizer::Began)
-        return;
-    const auto path = listTable()->indexPathForRowAtPoint(recognizer->locationInView(listTable()));
-    if (path)
+    if (const auto path = KTListTables::pressedRow(recognizer))
         pressRow(path->section);
 }
 

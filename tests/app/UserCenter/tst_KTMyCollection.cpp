@@ -183,6 +183,24 @@ private slots:
         QCOMPARE(screen->emptyLabel()->text(), QString("收藏感兴趣的热聊!"));
     }
 
+    // A long press picks the post under the finger, however far the list is scrolled.
+    void longPressOnAScrolledList()
+    {
+        open(Reply::json(page(posts(1, 10))));
+        kit::TableView* table = screen->listTable();
+        table->setContentOffset(QPointF(0, table->rectForSection(3).top()));
+        env->settle();
+        const QRectF row = table->rectForRowAtIndexPath({5, 0});
+        const QPoint at = (row.center() - table->contentOffset()).toPoint();
+        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
+        const QPoint local = target->mapFrom(table, at);
+        QTest::mousePress(target, Qt::LeftButton, {}, local);
+        env->clock.advance(0.6);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        env->settle();
+        QCOMPARE(screen->pressedPostID(), QString("6"));
+    }
+
     void removal()
     {
         open(Reply::json(page(posts(1, 3))));
