@@ -9,6 +9,7 @@
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -190,13 +191,7 @@ private slots:
         kit::TableView* table = screen->listTable();
         table->setContentOffset(QPointF(0, table->rectForSection(3).top()));
         env->settle();
-        const QRectF row = table->rectForRowAtIndexPath({5, 0});
-        const QPoint at = (row.center() - table->contentOffset()).toPoint();
-        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-        const QPoint local = target->mapFrom(table, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        env->clock.advance(0.6);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        pressAndHold(table, table->rectForRowAtIndexPath({5, 0}).center(), env->clock);
         env->settle();
         QCOMPARE(screen->pressedPostID(), QString("6"));
     }
