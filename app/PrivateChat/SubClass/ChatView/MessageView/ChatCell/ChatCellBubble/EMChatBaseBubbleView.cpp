@@ -3,6 +3,7 @@
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 
 EMChatBaseBubbleView::EMChatBaseBubbleView(QWidget* parent) : kit::View(parent)
 {
@@ -22,6 +23,14 @@ void EMChatBaseBubbleView::setModel(const MessageModelPtr& model)
         m_backImageView->setImage(kit::Image::named(QStringLiteral("bubbleright")).stretchableImage(15, 30));
     else
         m_backImageView->setImage(kit::Image::named(QStringLiteral("bubbleleft")).stretchableImage(30, 30));
+}
+
+kit::Label* EMChatBaseBubbleView::clearLabel(QWidget* parent, const QFont& font)
+{
+    auto* label = new kit::Label(parent);
+    label->setFont(font);
+    label->setBackgroundColor(Qt::transparent);
+    return label;
 }
 
 void EMChatBaseBubbleView::progress(double fraction)

@@ -4,6 +4,7 @@
 #include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
+#include <QFont>
 #include <QPointer>
 
 // What a message shows inside its row, on the speech-bubble background that points to
@@ -39,6 +40,8 @@ signals:
 
 protected:
     bool isSender() const { return m_model && m_model->isSender; }
+    // A label for a bubble's words on `parent`, in `font`, clear so the bubble shows through.
+    static kit::Label* clearLabel(QWidget* parent, const QFont& font);
 
 private:
     MessageModelPtr m_model;
