@@ -15,6 +15,10 @@
 
 namespace {
 
+// In points, never scaled.
+constexpr double kKTTopicDetailHeaderAttentionWidth = 70;
+constexpr double kKTTopicDetailHeaderAttentionHeight = 25;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
 double W()

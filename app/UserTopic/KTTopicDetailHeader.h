@@ -24,10 +24,6 @@ public:
 class KTTopicDetailHeader : public kit::View {
     Q_OBJECT
 public:
-    // In points, never scaled.
-    static constexpr double kKTTopicDetailHeaderAttentionWidth = 70;
-    static constexpr double kKTTopicDetailHeaderAttentionHeight = 25;
-
     // The frame is always (0, 0, W, 170·s + 40); `frame` is not read.
     explicit KTTopicDetailHeader(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~KTTopicDetailHeader() override;

@@ -14,8 +14,15 @@
 
 namespace {
 
+// In points before any scaling.
+constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
+constexpr double kAttentionWidth = 60;
+constexpr double kAttentionHeight = 26;
+constexpr double kKTUserJoinCellSexAndAgeWidth = 35;
+constexpr double kKTUserJoinCellSexAndAgeHeight = 18;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
-constexpr double kSpace = KTUserJoinCell::kKTUserJoinCellSpaceLeftTopAndRight;
+constexpr double kSpace = kKTUserJoinCellSpaceLeftTopAndRight;
 
 double W()
 {

@@ -9,12 +9,6 @@
 class KTUserJoinCell : public kit::TableViewCell {
     Q_OBJECT
 public:
-    // In points before any scaling.
-    static constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
-    static constexpr double kAttentionWidth = 60;
-    static constexpr double kAttentionHeight = 26;
-    static constexpr double kKTUserJoinCellSexAndAgeWidth = 35;
-    static constexpr double kKTUserJoinCellSexAndAgeHeight = 18;
     static constexpr int kKTUserJoinCellImageButtonTagStart = 8000;
 
     explicit KTUserJoinCell(Style style = StyleDefault, const QString& reuseIdentifier = {},

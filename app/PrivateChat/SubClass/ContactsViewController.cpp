@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int kKTLetterViewSender = 2000;
+
 const QString kSystemCell = QStringLiteral("SystemCell");
 const QString kContactListCell = QStringLiteral("ContactListCell");
 constexpr int kIndexEntries = 28;

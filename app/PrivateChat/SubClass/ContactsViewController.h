@@ -27,8 +27,6 @@ class ContactsViewController : public KTViewController,
                                public KTContactsCellDelegate {
     Q_OBJECT
 public:
-    static constexpr int kKTLetterViewSender = 2000;
-
     explicit ContactsViewController(QObject* parent = nullptr);
     ~ContactsViewController() override;
     int transformType() const override { return 2; }

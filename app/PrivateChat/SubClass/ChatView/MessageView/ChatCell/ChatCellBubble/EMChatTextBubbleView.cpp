@@ -4,6 +4,12 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 
+namespace {
+
+constexpr double kMaxTextWidth = 200;
+
+}  // namespace
+
 EMChatTextBubbleView::EMChatTextBubbleView(QWidget* parent) : EMChatBaseBubbleView(parent)
 {
     m_textLabel = clearLabel(this, textLabelFont());
