@@ -22,10 +22,7 @@ using KTStyle::W;
 
 }  // namespace
 
-KTListScreen::KTListScreen(const QString& title, const QString& emptyText, QObject* parent)
-    : KTViewController(parent), m_title(title), m_emptyText(emptyText)
-{
-}
+KTListScreen::KTListScreen(const Look& look, QObject* parent) : KTViewController(parent), m_look(look) {}
 
 KTListScreen::~KTListScreen()
 {
@@ -37,7 +34,7 @@ KTListScreen::~KTListScreen()
 void KTListScreen::viewDidLoad()
 {
     KTViewController::viewDidLoad();
-    setTitle(m_title);
+    setTitle(m_look.title);
     KTCommonResources::load();
     navigationItem()->setLeftBarButtonItem(
         new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
@@ -80,10 +77,12 @@ kit::Label* KTListScreen::emptyLabel()
 {
     if (!m_emptyLabel) {
         m_emptyLabel = new kit::Label(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
-        m_emptyLabel->setText(m_emptyText);
+        m_emptyLabel->setText(m_look.emptyText);
+        m_emptyLabel->setTextColor(m_look.emptyColor);
+        if (m_look.emptyFont)
+            m_emptyLabel->setFont(*m_look.emptyFont);
         m_emptyLabel->setTextAlignment(kit::TextAlignment::Center);
         m_emptyLabel->setBackgroundColor(kit::Color::clear());
-        emptyLabelBuilt(m_emptyLabel);
     }
     return m_emptyLabel;
 }
@@ -99,7 +98,7 @@ void KTListScreen::setEmptyState(bool empty)
     listTable()->setTableFooterView(empty ? static_cast<QWidget*>(emptyLabel()) : new kit::View);
     // A failure's text is shown only until the list has rows again.
     if (!empty)
-        emptyLabel()->setText(m_emptyText);
+        emptyLabel()->setText(m_look.emptyText);
 }
 
 void KTListScreen::emptyStateFollowsAnswer()

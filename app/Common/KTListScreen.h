@@ -5,9 +5,12 @@
 #include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A screen that is one paged list of the user's own (favourites, followed topics): a
 // refreshing table on the grey page under the bars, a back button, and a label in the
@@ -18,6 +21,15 @@
 class KTListScreen : public KTViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
+    // What the screen says: its title in the navigation bar, and the text of an empty
+    // list in its colour (and font: the label's own when none).
+    struct Look {
+        QString title;
+        QString emptyText;
+        QColor emptyColor;
+        std::optional<QFont> emptyFont;
+    };
+
     ~KTListScreen() override;
 
     virtual KTPagedListCore& paging() = 0;
@@ -31,14 +43,11 @@ public:
     void loadMoreData();
 
 protected:
-    // `title` in the navigation bar; `emptyText` in the footer of an empty list.
-    KTListScreen(const QString& title, const QString& emptyText, QObject* parent);
+    KTListScreen(const Look& look, QObject* parent);
 
     kit::View* pageView();
-    // The screen's own touches to the table and to the empty label once they are built
-    // (a header, a gesture; the label's font and colour).
+    // The screen's own touches to the table once it is built (a header, a gesture).
     virtual void tableBuilt(kit::TableView*) {}
-    virtual void emptyLabelBuilt(kit::Label*) {}
     virtual int listedRows() = 0;
     // Once an answer has been taken (at the end of this turn): rows take the empty state
     // away, a first page of none shows it.
@@ -52,8 +61,7 @@ protected:
     std::function<void(bool changed)> reloadWhenChanged();
 
 private:
-    QString m_title;
-    QString m_emptyText;
+    Look m_look;
     bool m_empty = false;
     QPointer<kit::View> m_pageView;
     QPointer<kit::TableView> m_table;

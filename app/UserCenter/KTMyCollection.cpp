@@ -26,7 +26,9 @@ using KTStyle::W;
 }  // namespace
 
 KTMyCollection::KTMyCollection(QObject* parent)
-    : KTListScreenOf(QStringLiteral("我的收藏"), QStringLiteral("收藏感兴趣的热聊!"), parent)
+    : KTListScreenOf({QStringLiteral("我的收藏"), QStringLiteral("收藏感兴趣的热聊!"),
+                      kit::Color::lightGray(), KTStyle::secondaryFont()},
+                     parent)
 {
     m_list.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
     m_list.setRecordReader([](const QJsonValue& element) {
@@ -49,12 +51,6 @@ void KTMyCollection::tableBuilt(kit::TableView* table)
     auto* press = new kit::LongPressGestureRecognizer;
     press->addTarget(this, &KTMyCollection::handleLongPressTableCell);
     kit::addGestureRecognizer(table, press);
-}
-
-void KTMyCollection::emptyLabelBuilt(kit::Label* label)
-{
-    label->setFont(KTStyle::secondaryFont());
-    label->setTextColor(kit::Color::lightGray());
 }
 
 // --- paging -----------------------------------------------------------------------------

@@ -31,7 +31,8 @@ QString countText(const QString& topicnum)
 }  // namespace
 
 KTMyTopicViewController::KTMyTopicViewController(QObject* parent)
-    : KTListScreenOf(QStringLiteral("我的话题"), QStringLiteral("暂无关注话题!"), parent)
+    : KTListScreenOf({QStringLiteral("我的话题"), QStringLiteral("暂无关注话题!"), kit::Color::gray()},
+                     parent)
 {
     m_list.setListKey(QString());
     // An empty page only ends the list: the topics listed stay.
@@ -83,11 +84,6 @@ void KTMyTopicViewController::tableBuilt(kit::TableView* table)
 {
     myAttentionHeaderBG()->addSubview(myAttentionHeaderLabel());
     table->setTableHeaderView(myAttentionHeaderBG());
-}
-
-void KTMyTopicViewController::emptyLabelBuilt(kit::Label* label)
-{
-    label->setTextColor(kit::Color::gray());
 }
 
 // --- paging -----------------------------------------------------------------------------

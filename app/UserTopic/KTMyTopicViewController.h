@@ -25,7 +25,6 @@ public:
 
 protected:
     void tableBuilt(kit::TableView* table) override;
-    void emptyLabelBuilt(kit::Label* label) override;
 
 private:
     void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer);
