@@ -3,6 +3,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "UserTopic/KTTopicResources.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -16,10 +17,11 @@ namespace {
 
 // In points before any scaling.
 constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
-constexpr double kAttentionWidth = 60;
-constexpr double kAttentionHeight = 26;
-constexpr double kKTUserJoinCellSexAndAgeWidth = 35;
-constexpr double kKTUserJoinCellSexAndAgeHeight = 18;
+// The sex and age badge and the follow button are the post author's.
+using KTPostLayout::kAttentionHeight;
+using KTPostLayout::kAttentionWidth;
+using KTPostLayout::kSexAndAgeHeight;
+using KTPostLayout::kSexAndAgeWidth;
 
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 constexpr double kSpace = kKTUserJoinCellSpaceLeftTopAndRight;
@@ -113,8 +115,8 @@ void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
     m_nickName->setText(item->nameText);
 
     m_sexAndAge->setFrame(QRectF(SZKestrum::right(m_nickName) + kSpace,
-                                 SZKestrum::top(m_nickName) + (40 * s - kKTUserJoinCellSexAndAgeHeight) / 2,
-                                 kKTUserJoinCellSexAndAgeWidth, kKTUserJoinCellSexAndAgeHeight));
+                                 SZKestrum::top(m_nickName) + (40 * s - kSexAndAgeHeight) / 2,
+                                 kSexAndAgeWidth, kSexAndAgeHeight));
     if (item->sex == u"1") {
         m_sexAndAge->setBackgroundColor(KTStyle::blue());
         m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")), kit::ControlStateNormal);
