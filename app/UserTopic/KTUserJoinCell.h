@@ -21,20 +21,16 @@ public:
     void setListItem(const KTUserJoinListItemPtr& item);
 
     kit::Button* attention() const { return m_attention; }
-    kit::View* cellBg() const { return m_cellBg; }
     kit::ImageView* headerImage() const { return m_headerImage; }
     kit::Label* nickName() const { return m_nickName; }
     kit::Button* sexAndAge() const { return m_sexAndAge; }
-    kit::View* bottomLine() const { return m_bottomLine; }
 
 private:
     void initSubViews();
 
     KTUserJoinListItemPtr m_listItem;
     kit::Button* m_attention = nullptr;
-    kit::View* m_cellBg = nullptr;
     kit::ImageView* m_headerImage = nullptr;
     kit::Label* m_nickName = nullptr;
     kit::Button* m_sexAndAge = nullptr;
-    kit::View* m_bottomLine = nullptr;
 };
