@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class KTChatMessgeExt;
 class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
@@ -85,7 +84,6 @@ private:
     std::optional<kit::IndexPath> m_currentLongPressIndex;
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::View> m_letterView;
-    KTChatMessgeExt* m_chatMessageExt = nullptr;
     std::unique_ptr<EMSearchOwner> m_search;
     QPointer<EMSearchBar> m_searchBar;
     QPointer<EMSearchDisplayController> m_searchController;

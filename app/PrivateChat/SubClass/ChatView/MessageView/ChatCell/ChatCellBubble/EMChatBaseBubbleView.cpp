@@ -33,11 +33,6 @@ kit::Label* EMChatBaseBubbleView::clearLabel(QWidget* parent, const QFont& font)
     return label;
 }
 
-void EMChatBaseBubbleView::progress(double fraction)
-{
-    Q_UNUSED(fraction);  // there is never a bar to move
-}
-
 void EMChatBaseBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)
 {
     emit bubbleTapped(m_model);

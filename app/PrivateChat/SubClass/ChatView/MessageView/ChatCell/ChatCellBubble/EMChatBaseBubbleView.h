@@ -5,7 +5,6 @@
 #include "kit/ui/View.h"
 
 #include <QFont>
-#include <QPointer>
 
 // What a message shows inside its row, on the speech-bubble background that points to
 // its sender: right for one's own messages, left for the peer's. A bubble never acts on a
@@ -20,9 +19,6 @@ public:
     virtual void setModel(const MessageModelPtr& model);
 
     kit::ImageView* backImageView() const { return m_backImageView; }
-    // A progress bar the base could drive; no bubble makes one.
-    kit::View* progressView() const { return m_progressView; }
-    void progress(double fraction);
 
     // The tap on the whole bubble.
     virtual void bubbleViewPressed(kit::TapGestureRecognizer* recognizer);
@@ -46,5 +42,4 @@ protected:
 private:
     MessageModelPtr m_model;
     kit::ImageView* m_backImageView;
-    QPointer<kit::View> m_progressView;
 };
