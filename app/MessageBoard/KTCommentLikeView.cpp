@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kKTCommentLikeHeadImageTagStart = 8000;
+
 double S()
 {
     return kit::Screen::mainScreen().bounds().width() / 320.0;

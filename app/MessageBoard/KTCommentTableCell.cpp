@@ -21,6 +21,11 @@ using SZKestrum::right;
 
 namespace {
 
+// Lengths of the comment row, in points (never scaled).
+constexpr double kKTCommentSpaceBetweenTopBGLeftToHeadImage = 8;
+constexpr double kKTCommentTimeLabelHeight = 40;
+constexpr double kKTCommentLikeButtonWidth = 60;
+
 constexpr double kInset = kKTCommentSpaceBetweenTopBGLeftToHeadImage;
 // Retry an address that failed before, and send the shared cookies.
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;

@@ -33,6 +33,8 @@ namespace {
 const QString kHint = QStringLiteral("最多20个字");
 const QString kCellIdentifier = QStringLiteral("reportTableCell");
 constexpr int kOtherReasonIndex = 6;
+// The most UTF-16 units a typed reason keeps.
+constexpr int kMaxOtherReasonTextLenth = 20;
 
 double W()
 {

@@ -17,6 +17,9 @@ using SZKestrum::right;
 
 namespace {
 
+constexpr double kSpaceBetweenHeadImageAndText = 5;
+constexpr double kTimeLabelHeight = 40;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
 double W()

@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr int kKTAlertViewTagWithEmptyContent = 8000;
+constexpr int kMaxLength = 200;
+
 double W()
 {
     return kit::Screen::mainScreen().bounds().width();

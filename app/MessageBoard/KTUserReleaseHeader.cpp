@@ -31,6 +31,11 @@ void loadPostsResources()
     Q_UNUSED(loaded);
 }
 
+constexpr double kKTUserReleaseHeaderShowMessageHeight = 60;
+constexpr double kKTUserReleaseHeaderSexAndAgeWidth = 35;
+constexpr double kKTUserReleaseHeaderSexAndAgeHeight = 18;
+constexpr double kKTUserReleaseHeaderNickNameAndSignHeight = 30;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
 double W()
