@@ -7,7 +7,6 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 namespace {
 
@@ -15,10 +14,7 @@ namespace {
 constexpr double kSpaceBetweenLeftAndImage = 10;
 constexpr double kSpaceBetweenTopAndImage = 10;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 
 }  // namespace
 
