@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kKTCommentLikeHeadImageTagStart = 8000;
 
-double S()
-{
-    return kit::Screen::mainScreen().bounds().width() / 320.0;
-}
-
 }  // namespace
 
 KTCommentLikeView::KTCommentLikeView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent)
@@ -44,7 +39,7 @@ QList<kit::Button*> KTCommentLikeView::headerButtons() const
 void KTCommentLikeView::setLikeArray(const QJsonArray& likers)
 {
     m_likeArray = likers;
-    const double s = S();
+    const double s = kit::Screen::s();
     const double h = frame().height();
     const double side = 25 * s;
     m_likeImage->setFrame(QRectF(10, (h - 14 * s) / 2, 14 * s, 14 * s));
