@@ -16,10 +16,7 @@
 
 namespace {
 
-double S()
-{
-    return kit::Screen::mainScreen().bounds().width() / 320.0;
-}
+constexpr int kKTCommentLikeHeadImageTagStart = 8000;
 
 }  // namespace
 
@@ -42,7 +39,7 @@ QList<kit::Button*> KTCommentLikeView::headerButtons() const
 void KTCommentLikeView::setLikeArray(const QJsonArray& likers)
 {
     m_likeArray = likers;
-    const double s = S();
+    const double s = kit::Screen::s();
     const double h = frame().height();
     const double side = 25 * s;
     m_likeImage->setFrame(QRectF(10, (h - 14 * s) / 2, 14 * s, 14 * s));

@@ -20,8 +20,6 @@ public:
 class KTCommentLikeView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr int kKTCommentLikeHeadImageTagStart = 8000;
-
     explicit KTCommentLikeView(const QRectF& frame = {}, QWidget* parent = nullptr);
 
     kit::ImageView* likeImage() const { return m_likeImage; }

@@ -22,8 +22,12 @@
 
 namespace {
 
-constexpr double kTop = KTCommentReplyBar::kKTUserCommentReplyTextTop;
-constexpr double kButtonWidth = KTCommentReplyBar::kKTUserCommentReplyButtonWidth;
+constexpr int kKTUserCommentReplyTextTop = 8;
+constexpr int kKTUserCommentReplyButtonWidth = 80;
+constexpr int kMaxLength = 200;
+
+constexpr double kTop = kKTUserCommentReplyTextTop;
+constexpr double kButtonWidth = kKTUserCommentReplyButtonWidth;
 constexpr double kBarHeight = KTCommentReplyBar::kReplyViewHeight;
 constexpr double kLineHeight = kBarHeight - 2 * kTop;  // 33: the box and the button on one line
 

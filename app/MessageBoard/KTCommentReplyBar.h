@@ -36,9 +36,6 @@ public:
 class KTCommentReplyBar : public QObject, public kit::TextViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kKTUserCommentReplyTextTop = 8;
-    static constexpr int kKTUserCommentReplyButtonWidth = 80;
-    static constexpr int kMaxLength = 200;
     // The bar's height with one line of text.
     static constexpr double kReplyViewHeight = 49;
 

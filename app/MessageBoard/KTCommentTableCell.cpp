@@ -21,19 +21,16 @@ using SZKestrum::right;
 
 namespace {
 
+// Lengths of the comment row, in points (never scaled).
+constexpr double kKTCommentSpaceBetweenTopBGLeftToHeadImage = 8;
+constexpr double kKTCommentTimeLabelHeight = 40;
+constexpr double kKTCommentLikeButtonWidth = 60;
+
 constexpr double kInset = kKTCommentSpaceBetweenTopBGLeftToHeadImage;
 // Retry an address that failed before, and send the shared cookies.
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 kit::Button* makeButton(kit::View* parent)
 {
@@ -46,7 +43,7 @@ kit::Button* makeButton(kit::View* parent)
 
 double KTCommentTableCell::contentWidth()
 {
-    return W() - 2 * (7 * S()) - 3 * kInset - 35 * S();
+    return W() - 2 * (7 * kit::Screen::s()) - 3 * kInset - 35 * kit::Screen::s();
 }
 
 double KTCommentTableCell::contentHeight(const KTCommentTableItem& item)
@@ -57,7 +54,7 @@ double KTCommentTableCell::contentHeight(const KTCommentTableItem& item)
 
 double KTCommentTableCell::heightForCommentItem(const KTCommentTableItem& item)
 {
-    return kInset + 35 * S() + contentHeight(item) + kKTCommentTimeLabelHeight + 1;
+    return kInset + 35 * kit::Screen::s() + contentHeight(item) + kKTCommentTimeLabelHeight + 1;
 }
 
 KTCommentTableCell::KTCommentTableCell(Style style, const QString& reuseIdentifier, QWidget* parent)
@@ -66,7 +63,7 @@ KTCommentTableCell::KTCommentTableCell(Style style, const QString& reuseIdentifi
     KTBoardResources::load();
     setBackgroundColor(kit::Color::whiteColor());
     setSelectionStyle(SelectionStyleBlue);
-    const double s = S();
+    const double s = kit::Screen::s();
 
     m_cellBg = new kit::View(QRectF(), this);
     m_cellBg->setBackgroundColor(kit::Color::groupTableViewBackground());
@@ -126,7 +123,7 @@ void KTCommentTableCell::setCommentItem(const KTCommentTableItemPtr& item)
 void KTCommentTableCell::setCellInfoWithCommentItem(const KTCommentTableItem& item, double h)
 {
     const double w = W();
-    const double s = S();
+    const double s = kit::Screen::s();
     const double wc = contentWidth();
 
     m_cellBg->setFrame(QRectF(0, 0, w, kInset + 35 * s + h + kKTCommentTimeLabelHeight + 1));

@@ -4,11 +4,6 @@
 #include "kit/ui/Forward.h"
 #include "kit/ui/TableViewCell.h"
 
-// Lengths of the comment row, in points (never scaled).
-inline constexpr double kKTCommentSpaceBetweenTopBGLeftToHeadImage = 8;
-inline constexpr double kKTCommentTimeLabelHeight = 40;
-inline constexpr double kKTCommentLikeButtonWidth = 60;
-
 // One comment (or reply) under a post: avatar, name, like button, the whole text and the
 // time. The cell only displays: the owner adds targets and tags to its buttons.
 class KTCommentTableCell : public kit::TableViewCell {

@@ -10,6 +10,12 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
+namespace {
+
+constexpr int kImageButtonTagBase = 4000;
+
+}  // namespace
+
 KTComposerPhotos::KTComposerPhotos(KTComposerHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 kit::Button* KTComposerPhotos::imageButton(int slot)

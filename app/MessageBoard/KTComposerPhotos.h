@@ -30,7 +30,6 @@ class KTComposerPhotos : public QObject,
                          private KTPhotoSlots::Host {
     Q_OBJECT
 public:
-    static constexpr int kImageButtonTagBase = 4000;
     static constexpr int kMaxPhotos = 9;
 
     KTComposerPhotos(KTComposerHost& host, QObject* parent);

@@ -24,10 +24,7 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 
 // "推荐话题:" or "参与话题:" in light grey, then the topic's "#name" in topic blue.
 kit::AttributedText topicText(const QString& label, const QString& name, bool withName)

@@ -28,7 +28,6 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Window.h"
@@ -54,11 +53,6 @@ const QString kOtherDeviceText = QStringLiteral(
     "正常使用网络。您将在重新登录后继续使用网络！");
 
 qint64 s_wifiImageFrame = 0;
-
-double screenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
 
 KTAccessNetInfo& session()
 {
@@ -114,7 +108,7 @@ void KTHotspotStatusBar::stopTimer(std::shared_ptr<kit::Timer>& timer)
 kit::View* KTHotspotStatusBar::headView()
 {
     if (!m_headView) {
-        m_headView = new kit::View(QRectF(0, 0, screenWidth(), 40));
+        m_headView = new kit::View(QRectF(0, 0, KTStyle::W(), 40));
         m_headView->setBackgroundColor(KTStyle::peach());
         m_headView->setObjectName(QStringLiteral("olvanoWIFIHeadView"));
     }
@@ -135,7 +129,7 @@ kit::ImageView* KTHotspotStatusBar::image()
 kit::Label* KTHotspotStatusBar::label()
 {
     if (!m_label) {
-        const double scale = screenWidth() / 320;
+        const double scale = KTStyle::W() / 320;
         m_label = new kit::Label(QRectF(image()->frame().right(), 0, scale * 150, 40));
         m_label->setFont(KTStyle::bodyFont());
         m_label->setBackgroundColor(Qt::transparent);
@@ -150,7 +144,7 @@ kit::Label* KTHotspotStatusBar::label()
 kit::Button* KTHotspotStatusBar::button()
 {
     if (!m_button) {
-        const double w = screenWidth();
+        const double w = KTStyle::W();
         const QColor green = KTStyle::green();
         m_button = new kit::Button(QRectF(w - 70, 7.5, 60, 25));
         m_button->setTitle(QStringLiteral("开启"), kit::ControlStateNormal);

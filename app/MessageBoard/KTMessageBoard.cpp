@@ -26,7 +26,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/RefreshHeader.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Window.h"
@@ -40,11 +39,6 @@ static void initBoardScreenResources()
 namespace {
 
 qint64 s_tabReTapCount = -1;
-
-double screenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
 
 KTAccessNetInfo& session()
 {
@@ -242,7 +236,7 @@ void KTMessageBoard::onClickRightButtonItem()
         self->segmented()->setSelectedSegmentIndex(0);
         self->contentView()->setContentOffset(QPointF(0, 0), false);
         self->messageNewTable()->scrollRectToVisible(
-            QRectF(0, 0, screenWidth(), 20 * KTMessageTableCell::screenScale()), true);
+            QRectF(0, 0, KTStyle::W(), 20 * KTMessageTableCell::screenScale()), true);
     });
     pushScreen(composer);
 }
@@ -287,7 +281,7 @@ void KTMessageBoard::tabBarController_didSelectViewController(kit::TabBarControl
     }
     ++s_tabReTapCount;
     if (s_tabReTapCount == 1) {
-        const qint64 page = qint64(contentView()->contentOffset().x() / screenWidth());
+        const qint64 page = qint64(contentView()->contentOffset().x() / KTStyle::W());
         kit::TableView* table = page != 0 ? messageHotTable() : messageNewTable();
         table->refreshHeader()->beginRefreshing();
         s_tabReTapCount = 0;
@@ -301,13 +295,13 @@ void KTMessageBoard::scrollViewDidEndDecelerating(kit::ScrollView* scrollView)
 {
     if (scrollView != m_contentView)
         return;
-    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / screenWidth()));
+    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / KTStyle::W()));
     settingCurrentScrollsToTop();
 }
 
 void KTMessageBoard::onSwitchSegmented(kit::SegmentedControl* control)
 {
-    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * screenWidth(), 0), false);
+    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * KTStyle::W(), 0), false);
     settingCurrentScrollsToTop();
 }
 

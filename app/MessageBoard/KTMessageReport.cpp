@@ -19,7 +19,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/TextField.h"
@@ -33,16 +32,11 @@ namespace {
 const QString kHint = QStringLiteral("最多20个字");
 const QString kCellIdentifier = QStringLiteral("reportTableCell");
 constexpr int kOtherReasonIndex = 6;
+// The most UTF-16 units a typed reason keeps.
+constexpr int kMaxOtherReasonTextLenth = 20;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 // The content area. Tearing a window down takes the keyboard away from the reason field
 // while this area's subviews are being destroyed, so the area says when its teardown

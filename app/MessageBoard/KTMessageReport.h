@@ -15,8 +15,6 @@ struct Notification;
 
 // Height of a reason row, of the typed-reason row and of the block row.
 inline constexpr double kKTReportCellHeight = 45;
-// The most UTF-16 units a typed reason keeps.
-inline constexpr int kMaxOtherReasonTextLenth = 20;
 
 // Reporting a post, a comment or a user: one of six fixed reasons or a typed one of at
 // most 20 characters; a user report can block the user too. Openers set the inputs and

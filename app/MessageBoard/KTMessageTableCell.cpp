@@ -24,12 +24,12 @@ void KTMessageTableCell::setMessageItem(const KTMessageTableItemPtr& item)
         return;
     const double a = contentWidth();
     if (v.photoTotalHeight > 0) {
-        m_advert->setFrame(QRectF(KTPostCard::kBand, KTPostCard::kBand, a, v.photoTotalHeight));
+        m_advert->setFrame(QRectF(KTPostLayout::kBand, KTPostLayout::kBand, a, v.photoTotalHeight));
         kit::WebCache::setImageWithURL(m_advert, QUrl(KTPostCard::photoURL(item->attachment()->at(0), a)),
                                        kit::Image::named(QStringLiteral("LoadingDefault")),
                                        kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies);
     } else {
-        m_advert->setFrame(QRectF(KTPostCard::kBand, 0, a, 0));
+        m_advert->setFrame(QRectF(KTPostLayout::kBand, 0, a, 0));
         kit::WebCache::cancelCurrentImageLoad(m_advert);
     }
 }

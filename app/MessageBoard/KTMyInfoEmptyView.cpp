@@ -5,6 +5,12 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 
+namespace {
+
+constexpr double kEmptyLabelAndButtonHeight = 40.0;
+
+}  // namespace
+
 KTMyInfoEmptyView::KTMyInfoEmptyView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent)
 {
     const double w = frame.width();

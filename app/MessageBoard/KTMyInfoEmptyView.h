@@ -15,8 +15,6 @@ public:
 class KTMyInfoEmptyView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr double kEmptyLabelAndButtonHeight = 40.0;
-
     explicit KTMyInfoEmptyView(const QRectF& frame, QWidget* parent = nullptr);
 
     KTMyInfoEmptyViewDelegate* delegate() const { return m_delegate.get(); }

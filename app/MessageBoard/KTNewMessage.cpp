@@ -15,7 +15,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Toast.h"
 
@@ -27,15 +26,8 @@ const QString kMore = QStringLiteral("查看更多评论");
 const QString kNoMore = QStringLiteral("没有更多评论了");
 const QString kNoNetwork = QStringLiteral("网络不给力,请设置网络！");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 

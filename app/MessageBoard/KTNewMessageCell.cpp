@@ -17,17 +17,12 @@ using SZKestrum::right;
 
 namespace {
 
+constexpr double kSpaceBetweenHeadImageAndText = 5;
+constexpr double kTimeLabelHeight = 40;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 kit::Label* makeLabel(kit::View* parent, const QFont& font, const QColor& colour)
 {
@@ -43,19 +38,19 @@ kit::Label* makeLabel(kit::View* parent, const QFont& font, const QColor& colour
 
 double KTNewMessageCell::textWidth()
 {
-    const double s = S();
+    const double s = kit::Screen::s();
     return W() - 20 * s - 2 * kSpaceBetweenHeadImageAndText - 40 * s - 65 * s;
 }
 
 double KTNewMessageCell::commentHeight(const KTNewMessageItem& item)
 {
     return KTUtility::textHeightString(item.commentText(), KTStyle::detailFont(), textWidth(), false,
-                                       35 * S());
+                                       35 * kit::Screen::s());
 }
 
 double KTNewMessageCell::rowHeight(const KTNewMessageItem& item)
 {
-    const double s = S();
+    const double s = kit::Screen::s();
     return 10 * s + 30 * s + commentHeight(item) + kTimeLabelHeight + 1;
 }
 
@@ -64,7 +59,7 @@ KTNewMessageCell::KTNewMessageCell(Style style, const QString& reuseIdentifier, 
 {
     KTBoardResources::load();
     setSelectionStyle(SelectionStyleBlue);
-    const double s = S();
+    const double s = kit::Screen::s();
 
     m_cellBG = new kit::View(QRectF(), this);
     m_cellBG->setBackgroundColor(kit::Color::whiteColor());
@@ -104,7 +99,7 @@ void KTNewMessageCell::setMessageItem(const KTNewMessageItemPtr& item)
     if (!item)
         return;
     const double w = W();
-    const double s = S();
+    const double s = kit::Screen::s();
     const double t = textWidth();
     const double h = commentHeight(*item);
 

@@ -9,9 +9,6 @@
 class KTNewMessageCell : public kit::TableViewCell {
     Q_OBJECT
 public:
-    static constexpr double kSpaceBetweenHeadImageAndText = 5;
-    static constexpr double kTimeLabelHeight = 40;
-
     explicit KTNewMessageCell(Style style = StyleDefault, const QString& reuseIdentifier = {},
                               QWidget* parent = nullptr);
 

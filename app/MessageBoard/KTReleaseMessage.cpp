@@ -26,15 +26,11 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+constexpr int kKTAlertViewTagWithEmptyContent = 8000;
+constexpr int kMaxLength = 200;
 
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 // What the text block keeps in view: the text box and the bar on the keyboard.
 double reservedHeight()

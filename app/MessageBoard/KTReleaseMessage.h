@@ -32,9 +32,7 @@ class KTReleaseMessage : public KTViewController,
                          private KTComposerHost {
     Q_OBJECT
 public:
-    static constexpr int kKTAlertViewTagWithEmptyContent = 8000;
     static constexpr int kKTAlertViewTagWithReleaseFailer = 7000;
-    static constexpr int kMaxLength = 200;
 
     explicit KTReleaseMessage(QObject* parent = nullptr);
     ~KTReleaseMessage() override;

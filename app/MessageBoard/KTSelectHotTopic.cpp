@@ -23,15 +23,8 @@ namespace {
 
 const QString kCell = QStringLiteral("listTableCell");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 

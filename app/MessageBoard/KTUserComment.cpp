@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr double kKTUserCommentReplyViewHeight = KTCommentReplyBar::kReplyViewHeight;
+
 const QString kPostCell = QStringLiteral("objectTableCell");
 const QString kCommentCell = QStringLiteral("listTableCell");
 

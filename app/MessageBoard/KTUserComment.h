@@ -38,9 +38,6 @@ class KTUserComment : public KTViewController,
                       public KTCommentReplyHost {
     Q_OBJECT
 public:
-    // Lengths of the post row, in points (never scaled).
-    static constexpr double kKTUserCommentReplyViewHeight = KTCommentReplyBar::kReplyViewHeight;
-
     explicit KTUserComment(QObject* parent = nullptr);
     ~KTUserComment() override;
 

@@ -31,17 +31,14 @@ void loadPostsResources()
     Q_UNUSED(loaded);
 }
 
+constexpr double kKTUserReleaseHeaderShowMessageHeight = 60;
+constexpr double kKTUserReleaseHeaderSexAndAgeWidth = 35;
+constexpr double kKTUserReleaseHeaderSexAndAgeHeight = 18;
+constexpr double kKTUserReleaseHeaderNickNameAndSignHeight = 30;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 }  // namespace
 
@@ -66,7 +63,7 @@ void KTUserReleaseHeader::initSubViews()
     KTBoardResources::load();
     loadPostsResources();
     const double w = W();
-    const double s = S();
+    const double s = kit::Screen::s();
     const double banner = bannerHeight();
 
     m_headerBG = new kit::ImageView(QRectF(0, 0, w, banner), this);
@@ -207,6 +204,6 @@ void KTUserReleaseHeader::setMessageCount(const QString& count)
     }
     setFrame(QRectF(0, 0, w, banner + kKTUserReleaseHeaderShowMessageHeight));
     m_showMessage->setFrame(QRectF(0, banner, w, kKTUserReleaseHeaderShowMessageHeight));
-    m_messageCountButton->setFrame(QRectF(w / 3, 15, w / 3, 30 * S()));
+    m_messageCountButton->setFrame(QRectF(w / 3, 15, w / 3, 30 * kit::Screen::s()));
     m_messageCountButton->setTitle(QStringLiteral("%1条新评论").arg(count));
 }

@@ -22,11 +22,6 @@ public:
 class KTUserReleaseHeader : public kit::View {
     Q_OBJECT
 public:
-    static constexpr double kKTUserReleaseHeaderShowMessageHeight = 60;
-    static constexpr double kKTUserReleaseHeaderSexAndAgeWidth = 35;
-    static constexpr double kKTUserReleaseHeaderSexAndAgeHeight = 18;
-    static constexpr double kKTUserReleaseHeaderNickNameAndSignHeight = 30;
-
     // Whatever frame it is given, the header spans the screen, 3/5 of its width high.
     explicit KTUserReleaseHeader(QWidget* parent = nullptr);
     explicit KTUserReleaseHeader(const QRectF& frame, QWidget* parent = nullptr);

@@ -15,21 +15,13 @@
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RefreshHeader.h"
-#include "kit/ui/Screen.h"
 
 namespace {
 
 const QString kPostCell = QStringLiteral("messageHotTableCell");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 

@@ -15,6 +15,9 @@ using SZKestrum::right;
 
 namespace {
 
+// The official account: its posts carry no sex and age badge on the board.
+constexpr auto kKTSuperUUID = "20150417184100687006207050";
+
 // Where the row starts and how far its parts stand apart.
 double authorInset(KTPostShape shape)
 {

@@ -29,9 +29,6 @@ public:
     kit::Label* officiaLabel() const { return m_officiaLabel; }
     kit::Button* attention() const { return m_attention; }
 
-    // The official account: its posts carry no sex and age badge on the board.
-    static constexpr auto kKTSuperUUID = "20150417184100687006207050";
-
 signals:
     void authorTapped();
     void followTapped();

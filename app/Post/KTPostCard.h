@@ -49,16 +49,6 @@ public:
         bool appPush = false;         // a promotion row (Board)
     };
 
-    // Lengths in points (never scaled).
-    static constexpr double kSexAndAgeWidth = KTPostLayout::kSexAndAgeWidth;
-    static constexpr double kSexAndAgeHeight = KTPostLayout::kSexAndAgeHeight;
-    static constexpr double kAttentionWidth = KTPostLayout::kAttentionWidth;
-    static constexpr double kAttentionHeight = KTPostLayout::kAttentionHeight;
-    static constexpr double kWebLinkHeight = KTPostLayout::kWebLinkHeight;
-    static constexpr double kSpaceBetweenImages = KTPostLayout::kSpaceBetweenImages;
-    static constexpr double kBand = KTPostLayout::kBand;
-    static constexpr auto kKTSuperUUID = KTPostAuthorRow::kKTSuperUUID;
-
     explicit KTPostCard(Shape shape, QWidget* parent = nullptr);
 
     static double screenScale() { return KTPostLayout::S(); }  // W / 320

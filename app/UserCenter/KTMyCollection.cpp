@@ -2,7 +2,6 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
-#include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"
@@ -13,25 +12,23 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/LoadMoreFooter.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
 namespace {
 
-using KTStyle::H;
 using KTStyle::W;
 
 }  // namespace
 
-KTMyCollection::KTMyCollection(QObject* parent) : KTViewController(parent)
+KTMyCollection::KTMyCollection(QObject* parent)
+    : KTListScreenOf({QStringLiteral("我的收藏"), QStringLiteral("收藏感兴趣的热聊!"),
+                      kit::Color::lightGray(), KTStyle::secondaryFont()},
+                     parent)
 {
     m_list.setSender([this](const auto& request, const auto& answer) { send(request, answer); });
     m_list.setRecordReader([](const QJsonValue& element) {
@@ -42,113 +39,21 @@ KTMyCollection::KTMyCollection(QObject* parent) : KTViewController(parent)
     m_list.setHeightRule([](const KTMyCollectionModelPtr& record) { return double(record->cellHeight()); });
     // "objlist" without its "lists" is a page of none.
     m_list.setListMayBeMissing(true);
-    m_list.setOnSettled([this] {
-        kit::onNextTurn(this, [this] {
-            if (m_list.count() > 0)
-                setEmptyState(false);
-            else if (m_list.answeredRequest().isFirstPage())
-                setEmptyState(true);
-        });
-    });
+    m_list.setOnSettled([this] { emptyStateFollowsAnswer(); });
     m_list.setOnRefused([this](const KTReply& answer) {
-        KTScreenFeedback::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+        KTScreenFeedback::showNotice(pageView(), pageView()->bounds(), answer.message(), 0);
     });
-    m_list.setOnFailed([this](const kit::HttpError&) {
-        KTScreenFeedback::showNetworkToast(backGroundView());
-        if (m_list.count() == 0) {
-            setEmptyState(true);
-            emptyData()->setText(QStringLiteral("加载失败，请重试！"));
-        }
-    });
+    m_list.setOnFailed([this](const kit::HttpError&) { showLoadFailed(); });
 }
 
-KTMyCollection::~KTMyCollection()
+void KTMyCollection::tableBuilt(kit::TableView* table)
 {
-    for (QWidget* view : std::initializer_list<QWidget*>{m_emptyData, m_backGroundView})
-        if (view && !view->parentWidget())
-            delete view;
-}
-
-void KTMyCollection::viewDidLoad()
-{
-    KTViewController::viewDidLoad();
-    setTitle(QStringLiteral("我的收藏"));
-    KTCommonResources::load();
-    navigationItem()->setLeftBarButtonItem(
-        new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
-                               kit::BarButtonItem::StylePlain, this, &KTMyCollection::onClickLeftButtonItem));
-    view()->addSubview(backGroundView());
-    backGroundView()->addSubview(tabelView());
-}
-
-void KTMyCollection::onClickLeftButtonItem()
-{
-    if (kit::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
-}
-
-// --- views ------------------------------------------------------------------------------
-
-kit::View* KTMyCollection::backGroundView()
-{
-    if (!m_backGroundView) {
-        m_backGroundView = new kit::View(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
-        m_backGroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
-    }
-    return m_backGroundView;
-}
-
-kit::TableView* KTMyCollection::tabelView()
-{
-    if (!m_tabelView) {
-        m_tabelView = KTListTables::refreshingTable(
-            this, this, this, backGroundView()->bounds(), kit::Color::clear(), [this] { refreshData(); },
-            [this] { loadMoreData(); });
-        m_tabelView->setSeparatorStyle(kit::TableView::SeparatorSingleLine);
-        m_list.attach(m_tabelView);
-        auto* press = new kit::LongPressGestureRecognizer;
-        press->addTarget(this, &KTMyCollection::handleLongPressTableCell);
-        kit::addGestureRecognizer(m_tabelView, press);
-    }
-    return m_tabelView;
-}
-
-kit::Label* KTMyCollection::emptyData()
-{
-    if (!m_emptyData) {
-        m_emptyData = new kit::Label(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
-        m_emptyData->setText(QStringLiteral("收藏感兴趣的热聊!"));
-        m_emptyData->setFont(KTStyle::secondaryFont());
-        m_emptyData->setTextColor(kit::Color::lightGray());
-        m_emptyData->setTextAlignment(kit::TextAlignment::Center);
-        m_emptyData->setBackgroundColor(kit::Color::clear());
-    }
-    return m_emptyData;
-}
-
-void KTMyCollection::setEmptyState(bool empty)
-{
-    if (empty == m_empty)
-        return;
-    m_empty = empty;
-    tabelView()->setScrollEnabled(!empty);
-    tabelView()->setTableFooterView(empty ? static_cast<QWidget*>(emptyData()) : new kit::View);
+    auto* press = new kit::LongPressGestureRecognizer;
+    press->addTarget(this, &KTMyCollection::handleLongPressTableCell);
+    kit::addGestureRecognizer(table, press);
 }
 
 // --- paging -----------------------------------------------------------------------------
-
-void KTMyCollection::refreshData()
-{
-    m_list.reload();
-}
-
-void KTMyCollection::loadMoreData()
-{
-    if (!m_list.loadMore()) {
-        if (kit::LoadMoreFooter* footer = tabelView()->loadMoreFooter())
-            footer->endRefreshing();
-    }
-}
 
 void KTMyCollection::send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer)
 {
@@ -187,29 +92,15 @@ void KTMyCollection::didSelectRowAtIndexPath(kit::TableView* table, const kit::I
     table->deselectRowAtIndexPath(indexPath, true);
     if (!m_list.contains(indexPath.section))
         return;
-    QPointer<KTMyCollection> self(this);
-    kit::ViewController* page =
-        KTNavigator::shared().post(m_list.rows().at(indexPath.section)->invitationID, [self](bool changed) {
-            if (changed && self)
-                self->refreshData();
-        });
-    if (!page)
-        return;
-    page->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        kit::releaseController(page);
+    pushRowPage(
+        KTNavigator::shared().post(m_list.rows().at(indexPath.section)->invitationID, reloadWhenChanged()));
 }
 
 // --- removal ----------------------------------------------------------------------------
 
 void KTMyCollection::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    if (recognizer->state() != kit::GestureRecognizer::Began)
-        return;
-    const auto path = tabelView()->indexPathForRowAtPoint(recognizer->locationInView(tabelView()));
-    if (path)
+    if (const auto path = KTListTables::pressedRow(recognizer))
         pressRow(path->section);
 }
 
@@ -269,7 +160,7 @@ void KTMyCollection::deleteCollection()
         [self, finish](const kit::HttpError&) {
             finish();
             if (self)
-                KTScreenFeedback::showNetworkToast(self->backGroundView());
+                KTScreenFeedback::showNetworkToast(self->pageView());
         });
 }
 
@@ -279,18 +170,18 @@ void KTMyCollection::removalAnswered(const QJsonValue& reply, const QString& pos
     if (!answer.isDictionary())
         return;
     if (!answer.isSuccess()) {
-        KTScreenFeedback::showNotice(backGroundView(), backGroundView()->bounds(), answer.message(), 0);
+        KTScreenFeedback::showNotice(pageView(), pageView()->bounds(), answer.message(), 0);
         return;
     }
     const int section = sectionOf(postID);
     if (section < 0)
         return;
     m_list.removeRow(section);
-    tabelView()->beginUpdates();
-    tabelView()->deleteSections({section}, kit::TableView::RowAnimationAutomatic);
-    tabelView()->endUpdates();
+    listTable()->beginUpdates();
+    listTable()->deleteSections({section}, kit::TableView::RowAnimationAutomatic);
+    listTable()->endUpdates();
     if (m_list.count() == 0) {
-        if (kit::RefreshHeader* header = tabelView()->refreshHeader())
+        if (kit::RefreshHeader* header = listTable()->refreshHeader())
             header->beginRefreshing();
         else
             refreshData();

@@ -2,9 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
-#include "Common/KTCommonResources.h"
 #include "Common/KTHotMessageInterface.h"
-#include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTStyle.h"
@@ -13,19 +11,14 @@
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/LoadMoreFooter.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
 namespace {
 
-using KTStyle::H;
 using KTStyle::W;
 
 using KTStyle::s;
@@ -37,7 +30,9 @@ QString countText(const QString& topicnum)
 
 }  // namespace
 
-KTMyTopicViewController::KTMyTopicViewController(QObject* parent) : KTViewController(parent)
+KTMyTopicViewController::KTMyTopicViewController(QObject* parent)
+    : KTListScreenOf({QStringLiteral("我的话题"), QStringLiteral("暂无关注话题!"), kit::Color::gray()},
+                     parent)
 {
     m_list.setListKey(QString());
     // An empty page only ends the list: the topics listed stay.
@@ -52,13 +47,7 @@ KTMyTopicViewController::KTMyTopicViewController(QObject* parent) : KTViewContro
     });
     m_list.setOnSettled([this] {
         setStatusBarNetworkActivity(false);
-        // Whatever the answer was, it has been taken once this turn ends.
-        kit::onNextTurn(this, [this] {
-            if (m_list.count() > 0)
-                setEmptyState(false);
-            else if (m_list.answeredRequest().isFirstPage())
-                setEmptyState(true);
-        });
+        emptyStateFollowsAnswer();
     });
     connect(&m_list, &KTPagedListCore::rowsChanged, this, [this] {
         if (m_list.answeredRequest().isFirstPage())
@@ -68,46 +57,7 @@ KTMyTopicViewController::KTMyTopicViewController(QObject* parent) : KTViewContro
     m_list.setOnFailed([this](const kit::HttpError&) { failed(); });
 }
 
-KTMyTopicViewController::~KTMyTopicViewController()
-{
-    for (QWidget* view : std::initializer_list<QWidget*>{m_noMoreDataLable, m_backgroundView})
-        if (view && !view->parentWidget())
-            delete view;
-}
-
-void KTMyTopicViewController::viewDidLoad()
-{
-    KTViewController::viewDidLoad();
-    initSubviews();
-}
-
-void KTMyTopicViewController::initSubviews()
-{
-    setTitle(QStringLiteral("我的话题"));
-    KTCommonResources::load();
-    navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(
-        kit::Image::named(QStringLiteral("LeftNavigationBar")), kit::BarButtonItem::StylePlain, this,
-        &KTMyTopicViewController::onclickLeftButtonItem));
-    view()->addSubview(backgroundView());
-    backgroundView()->addSubview(myAttentionTableView());
-}
-
-void KTMyTopicViewController::onclickLeftButtonItem()
-{
-    if (kit::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
-}
-
 // --- views ------------------------------------------------------------------------------
-
-kit::View* KTMyTopicViewController::backgroundView()
-{
-    if (!m_backgroundView) {
-        m_backgroundView = new kit::View(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
-        m_backgroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
-    }
-    return m_backgroundView;
-}
 
 kit::View* KTMyTopicViewController::myAttentionHeaderBG()
 {
@@ -130,60 +80,13 @@ kit::Label* KTMyTopicViewController::myAttentionHeaderLabel()
     return m_myAttentionHeaderLabel;
 }
 
-kit::Label* KTMyTopicViewController::noMoreDataLable()
+void KTMyTopicViewController::tableBuilt(kit::TableView* table)
 {
-    if (!m_noMoreDataLable) {
-        m_noMoreDataLable = new kit::Label(QRectF(0, 0, W(), H() - KTStyle::kTopBarsHeight));
-        m_noMoreDataLable->setBackgroundColor(kit::Color::clear());
-        m_noMoreDataLable->setTextAlignment(kit::TextAlignment::Center);
-        m_noMoreDataLable->setTextColor(kit::Color::gray());
-        m_noMoreDataLable->setText(QStringLiteral("暂无关注话题!"));
-    }
-    return m_noMoreDataLable;
-}
-
-kit::TableView* KTMyTopicViewController::myAttentionTableView()
-{
-    if (!m_myAttentionTableView) {
-        m_myAttentionTableView = KTListTables::refreshingTable(
-            this, this, this, backgroundView()->bounds(), kit::Color::clear(), [this] { loadMyTopicData(); },
-            [this] { loadMoreMyTopicData(); });
-        m_myAttentionTableView->setSeparatorStyle(kit::TableView::SeparatorSingleLine);
-        myAttentionHeaderBG()->addSubview(myAttentionHeaderLabel());
-        m_myAttentionTableView->setTableHeaderView(myAttentionHeaderBG());
-        m_list.attach(m_myAttentionTableView);
-    }
-    return m_myAttentionTableView;
-}
-
-void KTMyTopicViewController::setEmptyState(bool empty)
-{
-    if (empty == m_empty)
-        return;
-    m_empty = empty;
-    myAttentionTableView()->setScrollEnabled(!empty);
-    if (empty) {
-        myAttentionTableView()->setTableFooterView(noMoreDataLable());
-    } else {
-        myAttentionTableView()->setTableFooterView(new kit::View);
-        noMoreDataLable()->setText(QStringLiteral("暂无关注话题!"));
-    }
+    myAttentionHeaderBG()->addSubview(myAttentionHeaderLabel());
+    table->setTableHeaderView(myAttentionHeaderBG());
 }
 
 // --- paging -----------------------------------------------------------------------------
-
-void KTMyTopicViewController::loadMyTopicData()
-{
-    m_list.reload();
-}
-
-void KTMyTopicViewController::loadMoreMyTopicData()
-{
-    if (!m_list.loadMore()) {
-        if (kit::LoadMoreFooter* footer = myAttentionTableView()->loadMoreFooter())
-            footer->endRefreshing();
-    }
-}
 
 void KTMyTopicViewController::send(const KTPagedListCore::Request& request,
                                    const KTPagedListCore::Answer& answer)
@@ -215,7 +118,7 @@ void KTMyTopicViewController::refused(const KTReply& answer)
     }
     QPointer<KTMyTopicViewController> self(this);
     KTScreenFeedback::showNotice(
-        backgroundView(), backgroundView()->bounds(), answer.message(), 0, [self, firstPage, noneFollowed] {
+        pageView(), pageView()->bounds(), answer.message(), 0, [self, firstPage, noneFollowed] {
             if (!self)
                 return;
             if (firstPage)
@@ -224,18 +127,15 @@ void KTMyTopicViewController::refused(const KTReply& answer)
                 self->m_list.rows().clear();
                 self->setEmptyState(true);
             }
-            self->myAttentionTableView()->reloadData();
+            self->listTable()->reloadData();
         });
 }
 
 void KTMyTopicViewController::failed()
 {
-    KTScreenFeedback::showNetworkToast(backgroundView());
-    if (m_list.count() > 0)
-        return;
-    myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
-    setEmptyState(true);
-    noMoreDataLable()->setText(QStringLiteral("加载失败，请重试！"));
+    showLoadFailed();
+    if (m_list.count() == 0)
+        myAttentionHeaderLabel()->setText(countText(QStringLiteral("0")));
 }
 
 // --- rows -------------------------------------------------------------------------------
@@ -262,17 +162,6 @@ void KTMyTopicViewController::didSelectRowAtIndexPath(kit::TableView* table, con
     table->deselectRowAtIndexPath(indexPath, true);
     if (!m_list.contains(indexPath.row))
         return;
-    QPointer<KTMyTopicViewController> self(this);
-    kit::ViewController* page =
-        KTNavigator::shared().topic(m_list.rows().at(indexPath.row)->topic_id(), [self](bool changed) {
-            if (changed && self)
-                self->loadMyTopicData();
-        });
-    if (!page)
-        return;
-    page->setHidesBottomBarWhenPushed(true);
-    if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        kit::releaseController(page);
+    pushRowPage(
+        KTNavigator::shared().topic(m_list.rows().at(indexPath.row)->topic_id(), reloadWhenChanged()));
 }

@@ -15,6 +15,10 @@
 
 namespace {
 
+// In points, never scaled.
+constexpr double kKTTopicDetailHeaderAttentionWidth = 70;
+constexpr double kKTTopicDetailHeaderAttentionHeight = 25;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
 double W()
@@ -55,10 +59,9 @@ void KTTopicDetailHeader::initSubViews()
     m_topicBGImage->setClipsToBounds(true);
     addSubview(m_topicBGImage);
 
-    m_topicTitleShadow = new kit::ImageView(QRectF(0, banner - 40, w, 40), this);
-    m_topicTitleShadow->setImage(
-        kit::Image::named(QStringLiteral("TopicTitleShadow")).stretchableImage(10, 10));
-    addSubview(m_topicTitleShadow);
+    auto* titleShadow = new kit::ImageView(QRectF(0, banner - 40, w, 40), this);
+    titleShadow->setImage(kit::Image::named(QStringLiteral("TopicTitleShadow")).stretchableImage(10, 10));
+    addSubview(titleShadow);
 
     m_topicName = new kit::Label(
         QRectF(10 * s, banner - 40, w - 20 * s - kKTTopicDetailHeaderAttentionWidth, 40), this);
@@ -94,10 +97,10 @@ void KTTopicDetailHeader::initSubViews()
     m_topicSubName->setTextAlignment(kit::TextAlignment::Left);
     addSubview(m_topicSubName);
 
-    m_topicEntry = new kit::ImageView(QRectF(SZKestrum::right(m_topicSubName), banner, 20 * s, 40), this);
-    m_topicEntry->setImage(kit::Image::named(QStringLiteral("EditMyInfoRightArrow")));
-    m_topicEntry->setContentMode(kit::ContentMode::Left);
-    addSubview(m_topicEntry);
+    auto* entry = new kit::ImageView(QRectF(SZKestrum::right(m_topicSubName), banner, 20 * s, 40), this);
+    entry->setImage(kit::Image::named(QStringLiteral("EditMyInfoRightArrow")));
+    entry->setContentMode(kit::ContentMode::Left);
+    addSubview(entry);
 
     m_topicDetail = new kit::Button(QRectF(0, banner, w, 40), this);
     m_topicDetail->setBackgroundColor(kit::Color::clear());

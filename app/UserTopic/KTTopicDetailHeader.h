@@ -24,10 +24,6 @@ public:
 class KTTopicDetailHeader : public kit::View {
     Q_OBJECT
 public:
-    // In points, never scaled.
-    static constexpr double kKTTopicDetailHeaderAttentionWidth = 70;
-    static constexpr double kKTTopicDetailHeaderAttentionHeight = 25;
-
     // The frame is always (0, 0, W, 170·s + 40); `frame` is not read.
     explicit KTTopicDetailHeader(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~KTTopicDetailHeader() override;
@@ -44,11 +40,9 @@ public:
     void onClickTopicInfo(kit::Button* sender);
 
     kit::ImageView* topicBGImage() const { return m_topicBGImage; }
-    kit::ImageView* topicTitleShadow() const { return m_topicTitleShadow; }
     kit::Label* topicName() const { return m_topicName; }
     kit::Button* attentionTopic() const { return m_attentionTopic; }
     kit::Label* topicSubName() const { return m_topicSubName; }
-    kit::ImageView* topicEntry() const { return m_topicEntry; }
     kit::Button* topicDetail() const { return m_topicDetail; }
 
 private:
@@ -57,10 +51,8 @@ private:
     QJsonObject m_topicInfo;
     kit::WeakDelegate<KTTopicDetailHeaderDelegate> m_delegate;
     kit::ImageView* m_topicBGImage = nullptr;
-    kit::ImageView* m_topicTitleShadow = nullptr;
     kit::Label* m_topicName = nullptr;
     kit::Button* m_attentionTopic = nullptr;
     kit::Label* m_topicSubName = nullptr;
-    kit::ImageView* m_topicEntry = nullptr;
     kit::Button* m_topicDetail = nullptr;
 };

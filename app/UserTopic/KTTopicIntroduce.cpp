@@ -31,6 +31,9 @@ using SZKestrum::right;
 
 namespace {
 
+// In points, never scaled.
+constexpr double kKTTopicIntroduceHotPostAndLikeWidth = 80;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
 double W()

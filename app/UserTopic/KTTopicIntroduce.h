@@ -18,9 +18,6 @@
 class KTTopicIntroduce : public KTViewController {
     Q_OBJECT
 public:
-    // In points, never scaled.
-    static constexpr double kKTTopicIntroduceHotPostAndLikeWidth = 80;
-
     explicit KTTopicIntroduce(QObject* parent = nullptr);
     ~KTTopicIntroduce() override;
 

@@ -3,6 +3,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "UserTopic/KTTopicResources.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -14,8 +15,16 @@
 
 namespace {
 
+// In points before any scaling.
+constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
+// The sex and age badge and the follow button are the post author's.
+using KTPostLayout::kAttentionHeight;
+using KTPostLayout::kAttentionWidth;
+using KTPostLayout::kSexAndAgeHeight;
+using KTPostLayout::kSexAndAgeWidth;
+
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
-constexpr double kSpace = KTUserJoinCell::kKTUserJoinCellSpaceLeftTopAndRight;
+constexpr double kSpace = kKTUserJoinCellSpaceLeftTopAndRight;
 
 double W()
 {
@@ -48,33 +57,33 @@ void KTUserJoinCell::initSubViews()
     const double w = W();
     const double s = S();
 
-    m_cellBg = new kit::View(QRectF(0, 0, w, 40 * s + 21), this);
-    m_cellBg->setBackgroundColor(kit::Color::whiteColor());
-    addSubview(m_cellBg);
+    auto* cellBg = new kit::View(QRectF(0, 0, w, 40 * s + 21), this);
+    cellBg->setBackgroundColor(kit::Color::whiteColor());
+    addSubview(cellBg);
 
-    m_headerImage = new kit::ImageView(QRectF(kSpace, kSpace, 40 * s, 40 * s), m_cellBg);
+    m_headerImage = new kit::ImageView(QRectF(kSpace, kSpace, 40 * s, 40 * s), cellBg);
     m_headerImage->setCornerRadius(20 * s);
     m_headerImage->setMasksToBounds(true);
-    m_cellBg->addSubview(m_headerImage);
+    cellBg->addSubview(m_headerImage);
 
-    m_nickName = new kit::Label(QRectF(), m_cellBg);
+    m_nickName = new kit::Label(QRectF(), cellBg);
     m_nickName->setFont(KTStyle::bodyFont());
     m_nickName->setTextColor(kit::Color::darkGray());
     m_nickName->setTextAlignment(kit::TextAlignment::Left);
-    m_cellBg->addSubview(m_nickName);
+    cellBg->addSubview(m_nickName);
 
-    m_sexAndAge = new kit::Button(QRectF(), m_cellBg);
+    m_sexAndAge = new kit::Button(QRectF(), cellBg);
     m_sexAndAge->setCornerRadius(3);
     m_sexAndAge->setMasksToBounds(true);
     m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
     m_sexAndAge->titleLabel()->setFont(KTStyle::smallButtonFont());
     m_sexAndAge->setTitleColor(kit::Color::whiteColor());
-    m_cellBg->addSubview(m_sexAndAge);
+    cellBg->addSubview(m_sexAndAge);
 
     m_attention =
         new kit::Button(QRectF(w - kSpace - kAttentionWidth, (40 * s + 21 - 1 - kAttentionHeight) / 2,
                                kAttentionWidth, kAttentionHeight),
-                        m_cellBg);
+                        cellBg);
     m_attention->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
     m_attention->titleLabel()->setFont(KTStyle::secondaryFont());
     m_attention->setCornerRadius(8);
@@ -82,11 +91,11 @@ void KTUserJoinCell::initSubViews()
     m_attention->setBorderWidth(1);
     m_attention->setBorderColor(KTStyle::green());
     m_attention->setTitleColor(KTStyle::green());
-    m_cellBg->addSubview(m_attention);
+    cellBg->addSubview(m_attention);
 
-    m_bottomLine = new kit::View(QRectF(0, 40 * s + 20, w, 1), m_cellBg);
-    m_bottomLine->setBackgroundColor(kit::Color::groupTableViewBackground());
-    m_cellBg->addSubview(m_bottomLine);
+    auto* bottomLine = new kit::View(QRectF(0, 40 * s + 20, w, 1), cellBg);
+    bottomLine->setBackgroundColor(kit::Color::groupTableViewBackground());
+    cellBg->addSubview(bottomLine);
 }
 
 void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
@@ -106,8 +115,8 @@ void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
     m_nickName->setText(item->nameText);
 
     m_sexAndAge->setFrame(QRectF(SZKestrum::right(m_nickName) + kSpace,
-                                 SZKestrum::top(m_nickName) + (40 * s - kKTUserJoinCellSexAndAgeHeight) / 2,
-                                 kKTUserJoinCellSexAndAgeWidth, kKTUserJoinCellSexAndAgeHeight));
+                                 SZKestrum::top(m_nickName) + (40 * s - kSexAndAgeHeight) / 2,
+                                 kSexAndAgeWidth, kSexAndAgeHeight));
     if (item->sex == u"1") {
         m_sexAndAge->setBackgroundColor(KTStyle::blue());
         m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")), kit::ControlStateNormal);

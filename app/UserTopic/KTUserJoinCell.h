@@ -9,12 +9,6 @@
 class KTUserJoinCell : public kit::TableViewCell {
     Q_OBJECT
 public:
-    // In points before any scaling.
-    static constexpr double kKTUserJoinCellSpaceLeftTopAndRight = 10;
-    static constexpr double kAttentionWidth = 60;
-    static constexpr double kAttentionHeight = 26;
-    static constexpr double kKTUserJoinCellSexAndAgeWidth = 35;
-    static constexpr double kKTUserJoinCellSexAndAgeHeight = 18;
     static constexpr int kKTUserJoinCellImageButtonTagStart = 8000;
 
     explicit KTUserJoinCell(Style style = StyleDefault, const QString& reuseIdentifier = {},
@@ -27,20 +21,16 @@ public:
     void setListItem(const KTUserJoinListItemPtr& item);
 
     kit::Button* attention() const { return m_attention; }
-    kit::View* cellBg() const { return m_cellBg; }
     kit::ImageView* headerImage() const { return m_headerImage; }
     kit::Label* nickName() const { return m_nickName; }
     kit::Button* sexAndAge() const { return m_sexAndAge; }
-    kit::View* bottomLine() const { return m_bottomLine; }
 
 private:
     void initSubViews();
 
     KTUserJoinListItemPtr m_listItem;
     kit::Button* m_attention = nullptr;
-    kit::View* m_cellBg = nullptr;
     kit::ImageView* m_headerImage = nullptr;
     kit::Label* m_nickName = nullptr;
     kit::Button* m_sexAndAge = nullptr;
-    kit::View* m_bottomLine = nullptr;
 };

@@ -9,6 +9,17 @@ namespace NSDateCategory {
 
 namespace {
 
+// In seconds.
+constexpr double kMinute = 60;
+constexpr double kHour = 60 * kMinute;
+constexpr double kDay = 24 * kHour;
+constexpr double kWeek = 7 * kDay;
+constexpr double kThirtyDays = 30 * kDay;
+constexpr double kYear = 365 * kDay;
+
+// Message stamps above this are milliseconds; the rest are seconds.
+constexpr double kMilliSecondThreshold = 140000000000.0;
+
 QDateTime now()
 {
     return kit::Dates::now();

@@ -13,15 +13,6 @@
 // The list's relative time here is the chat's own rule; the post lists keep theirs.
 namespace NSDateCategory {
 
-constexpr double kMinute = 60;
-constexpr double kHour = 3600;
-constexpr double kDay = 86400;
-constexpr double kWeek = 604800;
-constexpr double kThirtyDays = 2592000;
-constexpr double kYear = 31536000;
-// Message stamps above this are milliseconds; the rest are seconds.
-constexpr double kMilliSecondThreshold = 140000000000.0;
-
 // What the chat screen and the conversation list call.
 QDateTime dateWithTimeIntervalInMilliSecondSince1970(double timeInterval);
 // The time separator between chat messages.

@@ -51,7 +51,6 @@ ChatListViewController::~ChatListViewController()
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
     }
-    delete m_chatMessageExt;
 }
 
 kit::TableView* ChatListViewController::tableView()
@@ -116,7 +115,6 @@ kit::View* ChatListViewController::networkStateView()
 void ChatListViewController::viewDidLoad()
 {
     KTViewController::viewDidLoad();
-    m_chatMessageExt = new KTChatMessgeExt;
     tableView();
     if (kit::ChatManager* manager = chat())
         manager->loadAllConversationsFromDatabase(false);

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <memory>
 
-class KTChatMessgeExt;
 class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
@@ -84,7 +83,6 @@ private:
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::Label> m_noDataLabel;
     QPointer<kit::View> m_networkStateView;
-    KTChatMessgeExt* m_chatMessageExt = nullptr;
     QString m_nickName;
     QString m_avatarImage;
     std::unique_ptr<EMSearchOwner> m_search;

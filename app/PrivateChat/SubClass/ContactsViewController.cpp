@@ -1,7 +1,6 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 
 #include "Common/KTAlertView.h"
-#include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
@@ -23,6 +22,8 @@
 #include "kit/ui/Toast.h"
 
 namespace {
+
+constexpr int kKTLetterViewSender = 2000;
 
 const QString kSystemCell = QStringLiteral("SystemCell");
 const QString kContactListCell = QStringLiteral("ContactListCell");
@@ -136,7 +137,6 @@ EMSearchDisplayController* ContactsViewController::searchController()
 void ContactsViewController::viewDidLoad()
 {
     KTViewController::viewDidLoad();
-    m_chatMessageExt = new KTChatMessgeExt;
     const QRectF screen = kit::Screen::mainScreen().bounds();
     const double w = screen.width();
     const double h = screen.height();

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class KTChatMessgeExt;
 class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
@@ -27,8 +26,6 @@ class ContactsViewController : public KTViewController,
                                public KTContactsCellDelegate {
     Q_OBJECT
 public:
-    static constexpr int kKTLetterViewSender = 2000;
-
     explicit ContactsViewController(QObject* parent = nullptr);
     ~ContactsViewController() override;
     int transformType() const override { return 2; }
@@ -87,7 +84,6 @@ private:
     std::optional<kit::IndexPath> m_currentLongPressIndex;
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::View> m_letterView;
-    KTChatMessgeExt* m_chatMessageExt = nullptr;
     std::unique_ptr<EMSearchOwner> m_search;
     QPointer<EMSearchBar> m_searchBar;
     QPointer<EMSearchDisplayController> m_searchController;

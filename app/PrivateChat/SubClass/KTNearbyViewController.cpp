@@ -27,6 +27,10 @@
 
 namespace {
 
+constexpr double KTNearbyTitleViewWidth = 200;
+constexpr double KTNearbyTitleViewHeight = 30;
+constexpr int kKTAlertViewLocation = 1000;
+
 // A good reply becomes the cache even when its screen has gone in the meantime.
 void storeNearbyCache(const QJsonValue& reply)
 {

@@ -21,10 +21,6 @@ class KTNearbyViewController : public KTBaseIMViewController,
                                public kit::SystemAlertDelegate {
     Q_OBJECT
 public:
-    static constexpr double KTNearbyTitleViewWidth = 200;
-    static constexpr double KTNearbyTitleViewHeight = 30;
-    static constexpr int kKTAlertViewLocation = 1000;
-
     explicit KTNearbyViewController(QObject* parent = nullptr) : KTBaseIMViewController(parent) {}
     ~KTNearbyViewController() override;
 

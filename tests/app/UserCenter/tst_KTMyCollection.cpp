@@ -9,6 +9,7 @@
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -161,8 +162,8 @@ private slots:
         env->waitFor(env->communityServer, list, 4);
         QCOMPARE(ids().size(), 0);
         QTRY_VERIFY(screen->isShowingEmptyState());
-        QCOMPARE(screen->emptyData()->text(), QString("收藏感兴趣的热聊!"));
-        QVERIFY(!screen->tabelView()->isScrollEnabled());
+        QCOMPARE(screen->emptyLabel()->text(), QString("收藏感兴趣的热聊!"));
+        QVERIFY(!screen->listTable()->isScrollEnabled());
     }
 
     void failedFirstLoad()
@@ -170,7 +171,29 @@ private slots:
         open(Reply::drop());
         QTRY_COMPARE(env->toasts(), QStringList{"网络不太顺畅哦~"});
         QVERIFY(screen->isShowingEmptyState());
-        QCOMPARE(screen->emptyData()->text(), QString("加载失败，请重试！"));
+        QCOMPARE(screen->emptyLabel()->text(), QString("加载失败，请重试！"));
+        // Once posts came, the failure is over: a list emptied later says it is empty.
+        env->communityServer.on(list, Reply::json(page(posts(1, 1))));
+        screen->refreshData();
+        env->waitFor(env->communityServer, list, 2);
+        QTRY_VERIFY(!screen->isShowingEmptyState());
+        env->communityServer.on(list, Reply::json(page({})));
+        screen->refreshData();
+        env->waitFor(env->communityServer, list, 3);
+        QTRY_VERIFY(screen->isShowingEmptyState());
+        QCOMPARE(screen->emptyLabel()->text(), QString("收藏感兴趣的热聊!"));
+    }
+
+    // A long press picks the post under the finger, however far the list is scrolled.
+    void longPressOnAScrolledList()
+    {
+        open(Reply::json(page(posts(1, 10))));
+        kit::TableView* table = screen->listTable();
+        table->setContentOffset(QPointF(0, table->rectForSection(3).top()));
+        env->settle();
+        pressAndHold(table, table->rectForRowAtIndexPath({5, 0}).center(), env->clock);
+        env->settle();
+        QCOMPARE(screen->pressedPostID(), QString("6"));
     }
 
     void removal()
@@ -192,8 +215,8 @@ private slots:
         env->communityServer.release(collection);
         QTRY_COMPARE(ids(), (QStringList{"9", "1", "3"}));
         // Its section goes from the table; the sections below move up.
-        QCOMPARE(screen->tabelView()->lastDeletedSections(), QList<int>{2});
-        QCOMPARE(screen->tabelView()->numberOfSections(), 3);
+        QCOMPARE(screen->listTable()->lastDeletedSections(), QList<int>{2});
+        QCOMPARE(screen->listTable()->numberOfSections(), 3);
     }
 
     void removalRefusedAndGone()

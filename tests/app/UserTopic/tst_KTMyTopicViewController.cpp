@@ -104,7 +104,7 @@ private slots:
             advance(1.6);
         }
         QCOMPARE(count(), countText);
-        QCOMPARE(screen->noMoreDataLable()->text(), QString("暂无关注话题!"));
+        QCOMPARE(screen->emptyLabel()->text(), QString("暂无关注话题!"));
     }
 
     void pagingTenTenFive()
@@ -119,7 +119,7 @@ private slots:
         env->push(screen);
         env->waitFor("getTopicList", 1);
         for (int n = 2; n <= 3; ++n) {
-            screen->loadMoreMyTopicData();
+            screen->loadMoreData();
             env->waitFor("getTopicList", n);
             QCOMPARE(env->communityServer.requests(topicList).last().queryValue("pageidx"),
                      QString::number(n));
@@ -133,7 +133,7 @@ private slots:
     {
         open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 10)}, {"topicnum", 12}}));
         env->communityServer.on(topicList, Reply::json(QJsonObject{{"status", 500}, {"mags", "稍后"}}));
-        screen->loadMoreMyTopicData();
+        screen->loadMoreData();
         env->waitFor("getTopicList", 2);
         QTRY_COMPARE(env->notices(), QStringList{"稍后"});
         advance(1.6);
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(!screen->isShowingEmptyState());
         QCOMPARE(count(), QString("共12个话题"));
         env->communityServer.on(topicList, Reply::drop());
-        screen->loadMyTopicData();
+        screen->refreshData();
         env->waitFor("getTopicList", 3);
         QTRY_COMPARE(toasts(), QStringList{"网络不太顺畅哦~"});
         QCOMPARE(screen->myAttentionArray().size(), 10);
@@ -153,10 +153,10 @@ private slots:
         open(Reply::drop());
         QTRY_COMPARE(toasts(), QStringList{"网络不太顺畅哦~"});
         QVERIFY(screen->isShowingEmptyState());
-        QCOMPARE(screen->noMoreDataLable()->text(), QString("加载失败，请重试！"));
+        QCOMPARE(screen->emptyLabel()->text(), QString("加载失败，请重试！"));
         QCOMPARE(count(), QString("共0个话题"));
         env->communityServer.on(topicList, Reply::json(QJsonObject{{"status", -2}, {"mags", "请重新登录"}}));
-        screen->loadMyTopicData();
+        screen->refreshData();
         env->waitFor("getTopicList", 2);
         QTRY_COMPARE(env->notices(), QStringList{"请重新登录"});
         advance(1.6);
@@ -166,7 +166,7 @@ private slots:
     void topicPageReloadsOnChange()
     {
         open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 3)}, {"topicnum", 3}}));
-        screen->didSelectRowAtIndexPath(screen->myAttentionTableView(), {0, 1});
+        screen->didSelectRowAtIndexPath(screen->listTable(), {0, 1});
         QVERIFY(waitForTop("KTTopicDetail"));
         auto* page = qobject_cast<KTTopicDetail*>(env->top());
         QVERIFY(page->hidesBottomBarWhenPushed());

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Messages further than this from the reference get a time row of their own.
+constexpr qint64 kTimeRowGapMs = 60'000;
+
 QDateTime dateOf(const kit::MessagePtr& message)
 {
     return NSDateCategory::dateWithTimeIntervalInMilliSecondSince1970(double(message->timestamp()));

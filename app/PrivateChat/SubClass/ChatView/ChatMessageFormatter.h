@@ -36,9 +36,6 @@ struct ChatIdentity {
 // the order it queued them.
 class ChatMessageFormatter {
 public:
-    // Messages further than this from the reference get a time row of their own.
-    static constexpr qint64 kTimeRowGapMs = 60'000;
-
     // What one job made, for the screen to apply.
     struct Page {
         QList<kit::MessagePtr> loaded;    // what the store answered; empty: nothing changes

@@ -13,6 +13,7 @@
 #include "kit/media/VideoPlayerController.h"
 #include "kit/ui/EditMenu.h"
 #include "kit/ui/UrlOpener.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
@@ -80,13 +81,7 @@ class TestChatViewTaps : public QObject {
     {
         kit::TableView* table = screen->tableView();
         const QRectF rect = table->rectForRowAtIndexPath({0, row});
-        const QPointF inContent(rect.left() + 3, rect.top() + rect.height() / 2);
-        const QPoint at = (inContent - table->contentOffset()).toPoint();
-        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-        const QPoint local = target->mapFrom(table, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        env->clock.advance(0.6);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        pressAndHold(table, QPointF(rect.left() + 3, rect.top() + rect.height() / 2), env->clock);
         env->settle();
     }
     QString recordedAmr()

@@ -23,6 +23,9 @@
 #include <cmath>
 
 namespace {
+constexpr double kMinInputHeight = 36;
+constexpr int kTextLimit = 200;
+
 constexpr double kButtonSide = 36;
 constexpr double kMorePanelHeight = 80;
 constexpr double kFacePanelHeight = 200;

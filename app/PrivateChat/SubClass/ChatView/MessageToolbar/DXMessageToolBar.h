@@ -66,9 +66,7 @@ class DXMessageToolBar : public kit::View, public kit::TextViewDelegate, public 
     Q_OBJECT
 public:
     static constexpr double kStripHeight = 46;
-    static constexpr double kMinInputHeight = 36;
     static constexpr double kMaxInputHeight = 100;
-    static constexpr int kTextLimit = 200;
 
     explicit DXMessageToolBar(const QRectF& frame, QWidget* parent = nullptr);
     ~DXMessageToolBar() override;

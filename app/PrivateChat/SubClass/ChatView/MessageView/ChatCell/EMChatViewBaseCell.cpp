@@ -7,6 +7,14 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
+namespace {
+
+constexpr double kHeadImageTop = 8;
+constexpr double kHeadImageMargin = 10;
+constexpr double kNameLabelWidth = 180;
+
+}  // namespace
+
 EMChatViewBaseCell::EMChatViewBaseCell(const MessageModelPtr& model, const QString& reuseIdentifier,
                                        QWidget* parent)
     : kit::TableViewCell(StyleDefault, reuseIdentifier, parent), m_isSender(model && model->isSender)

@@ -15,9 +15,6 @@ class EMChatViewBaseCell : public kit::TableViewCell {
     Q_OBJECT
 public:
     static constexpr double kHeadImageSize = 40;
-    static constexpr double kHeadImageTop = 8;
-    static constexpr double kHeadImageMargin = 10;
-    static constexpr double kNameLabelWidth = 180;
 
     EMChatViewBaseCell(const MessageModelPtr& model, const QString& reuseIdentifier,
                        QWidget* parent = nullptr);

@@ -7,6 +7,13 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 
+namespace {
+
+constexpr int kRows = 5;
+constexpr int kColumns = 8;
+
+}  // namespace
+
 FacialView::FacialView(const QRectF& frame, QWidget* parent)
     : kit::View(frame, parent), m_faces(Emoji::allEmoji())
 {

@@ -21,8 +21,6 @@ class FacialView : public kit::View {
     Q_OBJECT
 public:
     static constexpr int kDeleteTag = 10000;
-    static constexpr int kRows = 5;
-    static constexpr int kColumns = 8;
 
     explicit FacialView(const QRectF& frame, QWidget* parent = nullptr);
 

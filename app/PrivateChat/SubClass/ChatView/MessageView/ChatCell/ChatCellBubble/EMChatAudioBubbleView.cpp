@@ -17,11 +17,10 @@ EMChatAudioBubbleView::EMChatAudioBubbleView(QWidget* parent) : EMChatBaseBubble
 {
     m_animationImageView = new kit::ImageView(QRectF(0, 0, kAnimationSize, kAnimationSize), this);
     m_animationImageView->setAnimationDuration(1);
-    m_timeLabel = new kit::Label(QRectF(0, 0, kTimeWidth, kTimeHeight), this);
-    m_timeLabel->setFont(KTStyle::chatVoiceTimeFont());
+    m_timeLabel = clearLabel(this, KTStyle::chatVoiceTimeFont());
+    m_timeLabel->setFrame(QRectF(0, 0, kTimeWidth, kTimeHeight));
     m_timeLabel->setTextColor(KTStyle::chatGrey());
     m_timeLabel->setTextAlignment(kit::TextAlignment::Center);
-    m_timeLabel->setBackgroundColor(Qt::transparent);
     m_isReadView = new kit::ImageView(QRectF(0, 0, kDotSize, kDotSize), this);
     m_isReadView->setBackgroundColor(Qt::red);
     m_isReadView->setCornerRadius(kDotSize / 2);

@@ -3,6 +3,7 @@
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 
 EMChatBaseBubbleView::EMChatBaseBubbleView(QWidget* parent) : kit::View(parent)
 {
@@ -24,9 +25,12 @@ void EMChatBaseBubbleView::setModel(const MessageModelPtr& model)
         m_backImageView->setImage(kit::Image::named(QStringLiteral("bubbleleft")).stretchableImage(30, 30));
 }
 
-void EMChatBaseBubbleView::progress(double fraction)
+kit::Label* EMChatBaseBubbleView::clearLabel(QWidget* parent, const QFont& font)
 {
-    Q_UNUSED(fraction);  // there is never a bar to move
+    auto* label = new kit::Label(parent);
+    label->setFont(font);
+    label->setBackgroundColor(Qt::transparent);
+    return label;
 }
 
 void EMChatBaseBubbleView::bubbleViewPressed(kit::TapGestureRecognizer*)

@@ -4,7 +4,7 @@
 #include "kit/ui/Forward.h"
 #include "kit/ui/View.h"
 
-#include <QPointer>
+#include <QFont>
 
 // What a message shows inside its row, on the speech-bubble background that points to
 // its sender: right for one's own messages, left for the peer's. A bubble never acts on a
@@ -19,9 +19,6 @@ public:
     virtual void setModel(const MessageModelPtr& model);
 
     kit::ImageView* backImageView() const { return m_backImageView; }
-    // A progress bar the base could drive; no bubble makes one.
-    kit::View* progressView() const { return m_progressView; }
-    void progress(double fraction);
 
     // The tap on the whole bubble.
     virtual void bubbleViewPressed(kit::TapGestureRecognizer* recognizer);
@@ -39,9 +36,10 @@ signals:
 
 protected:
     bool isSender() const { return m_model && m_model->isSender; }
+    // A label for a bubble's words on `parent`, in `font`, clear so the bubble shows through.
+    static kit::Label* clearLabel(QWidget* parent, const QFont& font);
 
 private:
     MessageModelPtr m_model;
     kit::ImageView* m_backImageView;
-    QPointer<kit::View> m_progressView;
 };

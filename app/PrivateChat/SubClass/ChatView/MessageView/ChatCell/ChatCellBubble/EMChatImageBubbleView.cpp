@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr double kMaxSide = 120;
+
+}  // namespace
+
 EMChatImageBubbleView::EMChatImageBubbleView(QWidget* parent) : EMChatBaseBubbleView(parent)
 {
     m_imageView = new kit::ImageView(this);

@@ -6,8 +6,6 @@
 class EMChatImageBubbleView : public EMChatBaseBubbleView {
     Q_OBJECT
 public:
-    static constexpr double kMaxSide = 120;
-
     explicit EMChatImageBubbleView(QWidget* parent = nullptr);
 
     kit::ImageView* imageView() const { return m_imageView; }

@@ -13,11 +13,9 @@ constexpr double kAddressHeight = 25;
 EMChatLocationBubbleView::EMChatLocationBubbleView(QWidget* parent) : EMChatBaseBubbleView(parent)
 {
     m_locationImageView = new kit::ImageView(QRectF(0, 0, kPictureSide, kPictureSide), this);
-    m_addressLabel = new kit::Label(m_locationImageView);
-    m_addressLabel->setFont(KTStyle::chatAddressFont());
+    m_addressLabel = clearLabel(m_locationImageView, KTStyle::chatAddressFont());
     m_addressLabel->setTextColor(Qt::white);
     m_addressLabel->setNumberOfLines(0);
-    m_addressLabel->setBackgroundColor(Qt::transparent);
 }
 
 void EMChatLocationBubbleView::setModel(const MessageModelPtr& model)

@@ -4,13 +4,17 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 
+namespace {
+
+constexpr double kMaxTextWidth = 200;
+
+}  // namespace
+
 EMChatTextBubbleView::EMChatTextBubbleView(QWidget* parent) : EMChatBaseBubbleView(parent)
 {
-    m_textLabel = new kit::Label(this);
+    m_textLabel = clearLabel(this, textLabelFont());
     m_textLabel->setNumberOfLines(0);
     m_textLabel->setLineBreakMode(textLabelLineBreakModel());
-    m_textLabel->setFont(textLabelFont());
-    m_textLabel->setBackgroundColor(Qt::transparent);
     // Taps go through to the bubble, which finds the link under them.
     m_textLabel->setUserInteractionEnabled(false);
 }

@@ -13,7 +13,6 @@ class EMChatTextBubbleView : public EMChatBaseBubbleView {
 public:
     // No character under the point.
     static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
-    static constexpr double kMaxTextWidth = 200;
 
     explicit EMChatTextBubbleView(QWidget* parent = nullptr);
 
