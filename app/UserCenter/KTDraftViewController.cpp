@@ -2,6 +2,7 @@
 
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
+#include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTOwnedViews.h"
 #include "Common/KTPushScreen.h"
@@ -168,9 +169,7 @@ void KTDraftViewController::onClickRightButtonItemWithButtonTag(int row)
 
 void KTDraftViewController::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
 {
-    if (recognizer->state() != kit::GestureRecognizer::Began)
-        return;
-    const auto path = tableView()->indexPathForRowAtPoint(recognizer->locationInView(tableView()));
+    const auto path = KTListTables::pressedRow(recognizer);
     if (!path || path->row < 0 || path->row >= m_modelArray.size())
         return;
     m_pressed = m_modelArray.at(path->row);

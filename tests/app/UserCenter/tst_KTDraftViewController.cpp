@@ -13,6 +13,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScreenFactory.h"
 #include "kit/ui/TextMetrics.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QImage>
@@ -50,13 +51,10 @@ class TestKTDraftViewController : public QObject {
     }
     kit::TableView* table() { return screen->tableView(); }
     QList<KTActionSheet*> sheets() const { return env->window->findChildren<KTActionSheet*>(); }
-    // Presses at a point of the table and holds it for `seconds` on the clock.
+    // Presses at a point of the table's content and holds it for `seconds` on the clock.
     void hold(const QPointF& at, double seconds)
     {
-        const QPoint point = at.toPoint();
-        QTest::mousePress(table(), Qt::LeftButton, {}, point);
-        env->advance(seconds);
-        QTest::mouseRelease(table(), Qt::LeftButton, {}, point);
+        pressAndHold(table(), at, env->clock, seconds);
         env->settle();
     }
     QPointF rowCentre(int row) { return table()->rectForRowAtIndexPath({0, row}).center(); }
@@ -193,6 +191,22 @@ private slots:
         QCOMPARE(table()->lastDeletedRows(), QList<kit::IndexPath>{kit::IndexPath::indexPathForRow(1, 0)});
         QCOMPARE(table()->lastRowAnimation(), kit::TableView::RowAnimationFade);
         QCOMPARE(table()->numberOfRowsInSection(0), 2);
+    }
+
+    void pressOnAScrolledList()
+    {
+        QList<QJsonObject> drafts;
+        for (int i = 0; i < 20; ++i)
+            drafts.append(draft(QString::number(i)));
+        open(drafts);
+        table()->setContentOffset(QPointF(0, table()->rectForRowAtIndexPath({0, 10}).top()));
+        env->settle();
+        hold(rowCentre(12), 1.0);
+        QCOMPARE(sheets().size(), 1);
+        screen->KTActionSheet_clickedButtonAtIndex(sheets().first(), 1);
+        screen->KTAlertView_withButtonIndex(env->dialog(KTDraftViewController::kDeleteAlertTag), 1);
+        QCOMPARE(screen->modelArray().size(), 19);
+        QCOMPARE(table()->lastDeletedRows(), QList<kit::IndexPath>{kit::IndexPath::indexPathForRow(12, 0)});
     }
 
     void deletingTheLastDraft()
