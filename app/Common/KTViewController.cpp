@@ -127,7 +127,7 @@ void KTViewController::pv_upLoadLogWithRefer_tag(const QString& refer_tag, const
 
 bool KTViewController::isValidateMobile(const QString& mobile)
 {
-    return mobile.size() == 11 && mobile.startsWith(u'1');
+    return mobile.size() == kMobileLength && mobile.startsWith(u'1');
 }
 
 void KTViewController::setStatusBarHidden(bool hidden)

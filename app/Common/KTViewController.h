@@ -70,6 +70,9 @@ public:
     void pv_upLoadLogWithRefer_tag(const QString& refer_tag, const QString& page_tag,
                                    const QString& order_number);
 
+    // A mainland mobile number's length in characters: what number fields accept and
+    // what a number must have to be checked or looked up.
+    static constexpr int kMobileLength = 11;
     static bool isValidateMobile(const QString& mobile);
     static void setStatusBarHidden(bool hidden);
     static void setStatusBarNetworkActivity(bool visible);

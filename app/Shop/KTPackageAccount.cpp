@@ -17,8 +17,6 @@ namespace {
 
 using KTShopSession::session;
 
-constexpr int kMobileLength = 11;
-
 void setNetworkActivity(bool visible)
 {
     KTViewController::setStatusBarNetworkActivity(visible);
@@ -65,8 +63,8 @@ void KTPackageAccount::onClickChangeAccount()
 void KTPackageAccount::textViewEditChanged(const kit::Notification& notification)
 {
     auto* field = qobject_cast<kit::TextField*>(notification.object);
-    if (field && field->text().size() > kMobileLength)
-        field->setText(kit::Strings::cut(field->text(), kMobileLength));
+    if (field && field->text().size() > KTViewController::kMobileLength)
+        field->setText(kit::Strings::cut(field->text(), KTViewController::kMobileLength));
 }
 
 void KTPackageAccount::clickedButtonAtIndex(kit::AlertView* alertView, int buttonIndex)
@@ -85,7 +83,7 @@ void KTPackageAccount::clickedButtonAtIndex(kit::AlertView* alertView, int butto
 
 void KTPackageAccount::dealWithMobileNumber(const QString& number)
 {
-    if (number.size() != kMobileLength) {
+    if (number.size() != KTViewController::kMobileLength) {
         showNotice(QStringLiteral("手机号码位数不正确"), 1);
         return;
     }

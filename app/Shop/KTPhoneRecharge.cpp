@@ -30,7 +30,6 @@ using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;
 
-constexpr int kNumberLength = 11;
 constexpr int kSettingsAlertTag = 8000;
 
 const QString kHistoryCell = QStringLiteral("historyRecord");
@@ -178,14 +177,14 @@ bool KTPhoneRecharge::shouldChangeCharactersInRange(kit::TextField* field, kit::
 {
     if (replacement.isEmpty())
         return true;
-    return field->text().size() - range.length + replacement.size() <= kNumberLength;
+    return field->text().size() - range.length + replacement.size() <= kMobileLength;
 }
 
 void KTPhoneRecharge::textFieldDidBeginEditing(kit::TextField* field)
 {
     // Drops the operator written after the number.
-    if (field->text().size() > kNumberLength) {
-        field->setText(field->text().left(kNumberLength));
+    if (field->text().size() > kMobileLength) {
+        field->setText(field->text().left(kMobileLength));
         field->setTextColor(kit::Color::darkGray());
     }
 }
@@ -193,7 +192,7 @@ void KTPhoneRecharge::textFieldDidBeginEditing(kit::TextField* field)
 void KTPhoneRecharge::textFieldDidChange(kit::TextField* field)
 {
     const QString text = field->text();
-    if (text.size() >= kNumberLength) {
+    if (text.size() >= kMobileLength) {
         field->resignFirstResponder();
         getMobileFeesetWithPhoneNumber(text);
         showHistory(false);
@@ -206,7 +205,7 @@ void KTPhoneRecharge::textFieldDidChange(kit::TextField* field)
 void KTPhoneRecharge::keyboardHide()
 {
     phoneText()->resignFirstResponder();
-    if (phoneText()->text().size() == kNumberLength)
+    if (phoneText()->text().size() == kMobileLength)
         getMobileFeesetWithPhoneNumber(phoneText()->text());
 }
 
@@ -223,7 +222,7 @@ void KTPhoneRecharge::getMobileFeesetWithPhoneNumber(const QString& number)
                 return;
             KT_LOG(QStringLiteral("getMobileFeeset = %1").arg(kit::describe(kit::Log::redacted(reply))));
             // A late answer for an earlier number must not offer its amounts for this one.
-            if (lookup != self->m_lookup || self->phoneText()->text().left(kNumberLength) != number)
+            if (lookup != self->m_lookup || self->phoneText()->text().left(kMobileLength) != number)
                 return;
             self->feesetAnswered(reply, number);
         },
@@ -401,7 +400,7 @@ void KTPhoneRecharge::getContactsFromAddressBook()
     for (const kit::AddressBookPerson& person : *people) {
         for (const QString& phone : person.phones) {
             const QString number = machValidateMobile(phone);
-            if (number.size() == kNumberLength)
+            if (number.size() == kMobileLength)
                 m_phoneBooks.append({number, person.lastName + person.firstName});
         }
     }

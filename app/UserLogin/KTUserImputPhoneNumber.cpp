@@ -58,7 +58,7 @@ kit::Button* KTUserImputPhoneNumber::nextButton()
 
 void KTUserImputPhoneNumber::textFieldDidChangeForPhone(kit::TextField* field)
 {
-    nextButton()->setEnabled(field->text().size() >= kPhoneLength);
+    nextButton()->setEnabled(field->text().size() >= kMobileLength);
 }
 
 void KTUserImputPhoneNumber::onClickNextButton()

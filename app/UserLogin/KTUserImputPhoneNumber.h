@@ -10,8 +10,6 @@
 class KTUserImputPhoneNumber : public KTAccountStep {
     Q_OBJECT
 public:
-    static constexpr int kPhoneLength = 11;
-
     explicit KTUserImputPhoneNumber(Flow flow, QObject* parent = nullptr);
 
     kit::Label* phoneNumber();
@@ -28,7 +26,7 @@ public:
     void onClickNextButton();
 
 protected:
-    int fieldLimit() const override { return kPhoneLength; }
+    int fieldLimit() const override { return kMobileLength; }
     kit::TextField* editedField() override { return phoneText(); }
 
 private:

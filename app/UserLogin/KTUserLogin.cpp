@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kPhoneLength = 11;
 constexpr int kPasswordMaximum = 16;
 constexpr int kPasswordMinimum = 6;
 
@@ -321,7 +320,7 @@ void KTUserLogin::initSubView()
     kit::addGestureRecognizer(backgroundView(), tap);
 
     const QString username = KTAccessNetInfo::shareKTAccessNetInfo().username();
-    if (username.size() == kPhoneLength)
+    if (username.size() == kMobileLength)
         phoneTextField()->setText(username);
 }
 
@@ -344,7 +343,7 @@ void KTUserLogin::KTUserGuideDidClickExperience(KTUserGuide* guide)
 bool KTUserLogin::shouldChangeCharactersInRange(kit::TextField* field, kit::TextRange range,
                                                 const QString& replacement)
 {
-    const int limit = field == m_phoneTextField ? kPhoneLength : kPasswordMaximum;
+    const int limit = field == m_phoneTextField ? kMobileLength : kPasswordMaximum;
     return KTAccount::acceptsEdit(field->text(), range, replacement, limit);
 }
 
