@@ -7,6 +7,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenNames.h"
 #include "Common/KTSessionFields.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUpdateAPP.h"
@@ -110,9 +111,9 @@ void KTTabBarController::viewDidLoad()
 void KTTabBarController::initTabBar()
 {
     KTCoreResources::load();
-    settingChildWithNavigationClass(QStringLiteral("KTMessageBoard"), QStringLiteral("MessageBoardItem"),
+    settingChildWithNavigationClass(KTScreenNames::board, QStringLiteral("MessageBoardItem"),
                                     QStringLiteral("热聊"));
-    settingChildWithNavigationClass(QStringLiteral("KTUserTopic"), QStringLiteral("TopicItem"),
+    settingChildWithNavigationClass(KTScreenNames::topics, QStringLiteral("TopicItem"),
                                     QStringLiteral("话题"));
     settingChildWithNavigationClass(QStringLiteral("KTIMViewController"), QStringLiteral("IMItem"),
                                     QStringLiteral("私聊"));

@@ -12,6 +12,8 @@
 #include "kit/ui/Window.h"
 
 namespace {
+constexpr int kOtherButtonTagStart = 5000;
+
 constexpr double kFade = 0.3;
 
 double buttonHeight()

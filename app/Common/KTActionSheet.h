@@ -24,8 +24,6 @@ public:
 class KTActionSheet : public kit::View {
     Q_OBJECT
 public:
-    static constexpr int kOtherButtonTagStart = 5000;
-
     // Built hidden (alpha 0) over the whole screen with the panel already in place.
     KTActionSheet(KTActionSheetDelegate* delegate, const QString& cancelButtonTitle,
                   const QStringList& otherButtonTitles);

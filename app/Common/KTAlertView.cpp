@@ -16,6 +16,9 @@
 #include <QPointer>
 
 namespace {
+constexpr int kAlertViewConfirmButtonTag = 8001;
+constexpr QRectF reminderAlertRect{0, 0, 213, 64};
+
 constexpr double kFade = 0.4;
 constexpr double kNoticeLifetime = 1.5;
 constexpr double kDialogWidth = 260;

@@ -30,8 +30,6 @@ class KTAlertView : public kit::View {
     Q_OBJECT
 public:
     static constexpr int kAlertViewButtonTagStart = 8000;
-    static constexpr int kAlertViewConfirmButtonTag = 8001;
-    static constexpr QRectF reminderAlertRect{0, 0, 213, 64};
 
     static QColor themeColor();       // 91, 194, 164
     static QColor dimColor();         // white 0.5, alpha 0.5

@@ -14,6 +14,10 @@
 #include "kit/ui/Window.h"
 
 namespace {
+constexpr QRectF kanimationBGRect{0, 0, 213, 64};
+constexpr int kFrameCount = 5;
+constexpr double kFrameInterval = 0.5;
+
 int g_frameCounter = 0;
 
 QColor backdrop()

@@ -17,10 +17,6 @@ class Timer;
 class KTAnimationView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr QRectF kanimationBGRect{0, 0, 213, 64};
-    static constexpr int kFrameCount = 5;
-    static constexpr double kFrameInterval = 0.5;
-
     // A loading view over the whole screen. With an owner, the view goes when the owner
     // does (the screen that shows it); without one, the caller deletes it.
     static KTAnimationView* animationViewWithText(const QString& text, QObject* owner = nullptr);

@@ -5,6 +5,12 @@
 #include "KTUtility.h"
 #include "SZKestrum.h"
 
+namespace {
+
+constexpr auto vLogPath = "vLog";
+
+}  // namespace
+
 KTAppInterface::KTAppInterface()
     : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form)
 {

@@ -32,8 +32,6 @@ public:
     void searchAppWithSearchkey(const QString& searchkey, KTSuccess success, KTFailure failure,
                                 QObject* context = nullptr);
 
-    static constexpr auto vLogPath = "vLog";
-
     // The 19-pair usage-log record for one logaction.
     static kit::Params vLogRecord(const QString& logaction, const QString& refer_tag, const QString& page_tag,
                                   const QString& jump_num, const QString& order_number,

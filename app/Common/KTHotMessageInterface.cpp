@@ -17,28 +17,9 @@ KTAccessNetInfo& session()
 }  // namespace
 
 KTHotMessageInterface::KTHotMessageInterface()
-    : KTServerClient(KTSettingKeys::kKTAppChatQuorin, kit::HttpClient::Encoding::Form)
+    : KTServerClient(KTSettingKeys::kKTAppChatQuorin, kit::HttpClient::Encoding::Form,
+                     SZKestrum::dictionaryWithSignature2)
 {
-}
-
-void KTHotMessageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
-                                      KTFailure failure, QObject* context)
-{
-    get(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure), context);
-}
-
-void KTHotMessageInterface::actSigned(const QString& path, const kit::Params& params, KTSuccess success,
-                                      KTFailure failure, QObject* context)
-{
-    getOnce(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure),
-            context);
-}
-
-void KTHotMessageInterface::postSigned(const QString& path, const kit::Params& params, KTSuccess success,
-                                       KTFailure failure, QObject* context)
-{
-    postForm(path, SZKestrum::dictionaryWithSignature2(params), std::move(success), std::move(failure),
-             context);
 }
 
 void KTHotMessageInterface::postAdviceFeedbookType(const QString& type, const QString& content,
@@ -53,7 +34,7 @@ void KTHotMessageInterface::postAdviceFeedbookType(const QString& type, const QS
         {"content", content},
         {"X86_mac", session().router_mac()},
     };
-    postSigned("feedback", params, std::move(success), std::move(failure), context);
+    postForm("feedback", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getPostListWithOrder(const QString& order, const QString& pageIndex,
@@ -68,7 +49,7 @@ void KTHotMessageInterface::getPostListWithOrder(const QString& order, const QSt
         {"client", "ios"},
         {"display", "1"},
     };
-    getSigned("getPostList", params, std::move(success), std::move(failure), context);
+    get("getPostList", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getReplyListWithPostID(const QString& postID, const QString& pageIndex,
@@ -78,7 +59,7 @@ void KTHotMessageInterface::getReplyListWithPostID(const QString& postID, const 
         {"chan", session().chan_id()},   {"postid", postID}, {"pageidx", pageIndex},
         {"currentid", session().uuid()}, {"pagesize", "10"}, {"order", "1"},
     };
-    getSigned("getReplyList", params, std::move(success), std::move(failure), context);
+    get("getReplyList", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::replyPostWithPostID(const QString& postID, const QString& content,
@@ -94,7 +75,7 @@ void KTHotMessageInterface::replyPostWithPostID(const QString& postID, const QSt
         {"to_userid", toUserID},
         {"account", session().username()},
     };
-    postSigned("replyPost", params, std::move(success), std::move(failure), context);
+    postForm("replyPost", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::supportPostWithID(const QString& id, const QString& type, KTSuccess success,
@@ -102,7 +83,7 @@ void KTHotMessageInterface::supportPostWithID(const QString& id, const QString& 
 {
     const kit::Params params = {
         {"chan", session().chan_id()}, {"for", type}, {"userid", session().uuid()}, {"id", id}};
-    actSigned("supportPost", params, std::move(success), std::move(failure), context);
+    getOnce("supportPost", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::collectionWithPostID(const QString& postID, const QString& operat,
@@ -110,7 +91,7 @@ void KTHotMessageInterface::collectionWithPostID(const QString& postID, const QS
 {
     const kit::Params params = {
         {"chan", session().chan_id()}, {"userid", session().uuid()}, {"operat", operat}, {"id", postID}};
-    actSigned("collection", params, std::move(success), std::move(failure), context);
+    getOnce("collection", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::reportWithPostID(const QString& postID, const QString& obj,
@@ -121,14 +102,14 @@ void KTHotMessageInterface::reportWithPostID(const QString& postID, const QStrin
         {"chan", session().chan_id()}, {"userid", session().uuid()},       {"id", postID}, {"obj", obj},
         {"reason_type", reason_type},  {"reason_content", reason_content},
     };
-    actSigned("report", params, std::move(success), std::move(failure), context);
+    getOnce("report", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::deleteRecordWithID(const QString& id, const QString& obj, KTSuccess success,
                                                KTFailure failure, QObject* context)
 {
     const kit::Params params = {{"userid", session().uuid()}, {"id", id}, {"obj", obj}};
-    actSigned("delRecord", params, std::move(success), std::move(failure), context);
+    getOnce("delRecord", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getCommentListWithPostID(const QString& postID, const QString& page,
@@ -138,7 +119,7 @@ void KTHotMessageInterface::getCommentListWithPostID(const QString& postID, cons
         {"postid", postID},    {"pageidx", page}, {"currentid", session().uuid()},
         {"need_subject", "1"}, {"display", "1"},
     };
-    getSigned("getPostsAndComments", params, std::move(success), std::move(failure), context);
+    get("getPostsAndComments", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getNewCommentListWithPageSize(const QString& pageSize, const QString& only_new,
@@ -149,7 +130,7 @@ void KTHotMessageInterface::getNewCommentListWithPageSize(const QString& pageSiz
         {"userid", session().uuid()}, {"pageidx", "1"}, {"only_new", only_new},
         {"pagesize", pageSize},       {"display", "1"},
     };
-    getSigned("getCommentList", params, std::move(success), std::move(failure), context);
+    get("getCommentList", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getRecommendedTopicWithUserid(const QString& userid, const QString& order,
@@ -161,13 +142,13 @@ void KTHotMessageInterface::getRecommendedTopicWithUserid(const QString& userid,
         {"userid", userid}, {"currentid", session().uuid()}, {"order", order},
         {"pageidx", page},  {"need_reco", need_reco},        {"display", "1"},
     };
-    getSigned("getTopicList", params, std::move(success), std::move(failure), context);
+    get("getTopicList", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getSelectTopic(KTSuccess success, KTFailure failure, QObject* context)
 {
-    getSigned("getPostTopic", {{"currentid", session().uuid()}, {"display", "1"}}, std::move(success),
-              std::move(failure), context);
+    get("getPostTopic", {{"currentid", session().uuid()}, {"display", "1"}}, std::move(success),
+        std::move(failure), context);
 }
 
 void KTHotMessageInterface::getTopicDetailWithTopicID(const QString& topicID, const QString& page,
@@ -178,7 +159,7 @@ void KTHotMessageInterface::getTopicDetailWithTopicID(const QString& topicID, co
         {"topic_id", topicID}, {"currentid", session().uuid()}, {"pageidx", page}, {"lastid", lastID},
         {"display", "1"},
     };
-    getSigned("getTopicsAndPosts", params, std::move(success), std::move(failure), context);
+    get("getTopicsAndPosts", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getPrivatePostList(const QString& userid, const QString& page,
@@ -189,28 +170,28 @@ void KTHotMessageInterface::getPrivatePostList(const QString& userid, const QStr
         {"userid", userid}, {"currentid", session().uuid()}, {"pageidx", page}, {"operate", operate},
         {"display", "1"},
     };
-    getSigned("getPrivatePostList", params, std::move(success), std::move(failure), context);
+    get("getPrivatePostList", params, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::viewTopicWithTopicId(const QString& topicId, KTSuccess success, KTFailure failure,
                                                  QObject* context)
 {
-    actSigned("viewTopic", {{"topic_id", topicId}, {"currentid", session().uuid()}}, std::move(success),
-              std::move(failure), context);
+    getOnce("viewTopic", {{"topic_id", topicId}, {"currentid", session().uuid()}}, std::move(success),
+            std::move(failure), context);
 }
 
 void KTHotMessageInterface::attentionTopicWithId(const QString& topicId, const QString& operate,
                                                  KTSuccess success, KTFailure failure, QObject* context)
 {
-    actSigned("attentionTopic", {{"topic_id", topicId}, {"userid", session().uuid()}, {"operate", operate}},
-              std::move(success), std::move(failure), context);
+    getOnce("attentionTopic", {{"topic_id", topicId}, {"userid", session().uuid()}, {"operate", operate}},
+            std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getTopicJoinsWithID(const QString& topicId, const QString& page,
                                                 KTSuccess success, KTFailure failure, QObject* context)
 {
-    getSigned("getTopicJoins", {{"topic_id", topicId}, {"currentid", session().uuid()}, {"pageidx", page}},
-              std::move(success), std::move(failure), context);
+    get("getTopicJoins", {{"topic_id", topicId}, {"currentid", session().uuid()}, {"pageidx", page}},
+        std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::submitPostWithAttachment(const QByteArrayList& attachment, const QString& extend,
@@ -233,12 +214,10 @@ void KTHotMessageInterface::submitPostWithAttachment(const QByteArrayList& attac
         files.append({kit::Strings::format("attachment[%li]", long(i)), fileName,
                       QStringLiteral("application/octet-stream"), attachment[i]});
     }
-    multipart("submitPost", SZKestrum::dictionaryWithSignature2(params), files, std::move(success),
-              std::move(failure), context);
+    multipart("submitPost", params, files, std::move(success), std::move(failure), context);
 }
 
 void KTHotMessageInterface::getNewComment(KTSuccess success, KTFailure failure, QObject* context)
 {
-    getSigned("getNewComment", {{"currentid", session().uuid()}}, std::move(success), std::move(failure),
-              context);
+    get("getNewComment", {{"currentid", session().uuid()}}, std::move(success), std::move(failure), context);
 }

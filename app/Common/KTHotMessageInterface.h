@@ -55,11 +55,4 @@ public:
 private:
     friend class KTShared<KTHotMessageInterface>;
     KTHotMessageInterface();
-    void getSigned(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
-                   QObject* context);
-    // A signed GET that changes something (a like, a report): sent at most once.
-    void actSigned(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
-                   QObject* context);
-    void postSigned(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
-                    QObject* context);
 };

@@ -2,8 +2,10 @@
 
 #include "kit/core/Settings.h"
 
-KTServerClient::KTServerClient(const QString& baseUrlSetting, kit::HttpClient::Encoding encoding)
-    : m_httpClient(std::make_unique<kit::HttpClient>(QUrl(kit::Settings::value(baseUrlSetting)), encoding))
+KTServerClient::KTServerClient(const QString& baseUrlSetting, kit::HttpClient::Encoding encoding,
+                               Signer signer)
+    : m_httpClient(std::make_unique<kit::HttpClient>(QUrl(kit::Settings::value(baseUrlSetting)), encoding)),
+      m_signer(signer)
 {
 }
 
@@ -20,35 +22,35 @@ KTFailure KTServerClient::orNothing(KTFailure failure)
 void KTServerClient::get(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
                          QObject* context)
 {
-    m_httpClient->get(path, params, orNothing(std::move(success)), orNothing(std::move(failure)),
+    m_httpClient->get(path, signedOr(params), orNothing(std::move(success)), orNothing(std::move(failure)),
                       contextOr(context));
 }
 
 void KTServerClient::getOnce(const QString& path, const kit::Params& params, KTSuccess success,
                              KTFailure failure, QObject* context)
 {
-    m_httpClient->getOnce(path, params, orNothing(std::move(success)), orNothing(std::move(failure)),
-                          contextOr(context));
+    m_httpClient->getOnce(path, signedOr(params), orNothing(std::move(success)),
+                          orNothing(std::move(failure)), contextOr(context));
 }
 
 void KTServerClient::postForm(const QString& path, const kit::Params& params, KTSuccess success,
                               KTFailure failure, QObject* context)
 {
-    m_httpClient->postForm(path, params, orNothing(std::move(success)), orNothing(std::move(failure)),
-                           contextOr(context));
+    m_httpClient->postForm(path, signedOr(params), orNothing(std::move(success)),
+                           orNothing(std::move(failure)), contextOr(context));
 }
 
 void KTServerClient::postJson(const QString& path, const kit::Params& params, KTSuccess success,
                               KTFailure failure, QObject* context)
 {
-    m_httpClient->postJson(path, params, orNothing(std::move(success)), orNothing(std::move(failure)),
-                           contextOr(context));
+    m_httpClient->postJson(path, signedOr(params), orNothing(std::move(success)),
+                           orNothing(std::move(failure)), contextOr(context));
 }
 
 void KTServerClient::multipart(const QString& path, const kit::Params& fields,
                                const QList<kit::FilePart>& files, KTSuccess success, KTFailure failure,
                                QObject* context)
 {
-    m_httpClient->multipart(path, fields, files, orNothing(std::move(success)), orNothing(std::move(failure)),
-                            contextOr(context));
+    m_httpClient->multipart(path, signedOr(fields), files, orNothing(std::move(success)),
+                            orNothing(std::move(failure)), contextOr(context));
 }

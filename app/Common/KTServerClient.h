@@ -8,7 +8,8 @@
 #include <memory>
 
 // What every server client shares: the two callbacks of an operation, the HTTP client
-// bound to the server's base address, and a process-wide instance made on first use.
+// bound to the server's base address, the request signature of servers that sign every
+// call, and a process-wide instance made on first use.
 using KTSuccess = std::function<void(const QJsonValue& reply)>;
 using KTFailure = std::function<void(const kit::HttpError& error)>;
 
@@ -18,7 +19,12 @@ public:
     kit::HttpClient& httpClient() { return *m_httpClient; }
 
 protected:
-    KTServerClient(const QString& baseUrlSetting, kit::HttpClient::Encoding encoding);
+    // Gives back a copy of the parameters with their signature added.
+    using Signer = kit::Params (*)(const kit::Params& params);
+
+    // With a signer, every request's parameters (a multipart's fields) go out signed.
+    KTServerClient(const QString& baseUrlSetting, kit::HttpClient::Encoding encoding,
+                   Signer signer = nullptr);
 
     // The reply (or the error) reaches the caller only while `context` lives; with no
     // context the client itself stands in, so the callback always runs. A caller that
@@ -37,10 +43,12 @@ protected:
 
 private:
     QObject* contextOr(QObject* context) { return context ? context : this; }
+    kit::Params signedOr(const kit::Params& params) const { return m_signer ? m_signer(params) : params; }
     static KTSuccess orNothing(KTSuccess success);
     static KTFailure orNothing(KTFailure failure);
 
     std::unique_ptr<kit::HttpClient> m_httpClient;
+    Signer m_signer;
 };
 
 // Once-only instance per client class; tests drop it to bind a client to new servers.

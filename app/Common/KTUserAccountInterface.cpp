@@ -13,6 +13,23 @@
 
 namespace {
 
+constexpr auto kKTAppEditUserToken = "app/wifi/user/edituserinfo?token=";
+constexpr auto kKTAppAPICheckUserToken = "api/checkuser?token=";
+constexpr auto interestListPath = "app/wifi/user/getinterests";
+constexpr auto cancernBodyPath = "app/wifi/user/follow";
+constexpr auto cancelConcernBodyPath = "app/wifi/user/cancelfollow";
+constexpr auto concernListPath = "app/wifi/user/getfollowlist";
+constexpr auto nearbyListPath = "app/wifi/user/getnearby";
+constexpr auto defriendPath = "app/wifi/user/defriend";
+constexpr auto cancelDeFriendPath = "app/wifi/user/canceldefriend";
+constexpr auto reportUserPath = "app/wifi/user/report";
+constexpr auto lookAtUserPath = "app/wifi/user/getuserdomain";
+constexpr auto getChatUserInfoPath = "app/wifi/user/getchatuserinfo";
+constexpr auto getDefriendListPath = "app/wifi/user/getdefriendlist";
+constexpr auto cancelDefriendListPath = "app/wifi/user/canceldefriendlist";
+constexpr auto getFansListPath = "app/wifi/user/getfanslist";
+constexpr auto getPushListPath = "app/wifi/user/getpushmsglist";
+
 KTAccessNetInfo& session()
 {
     return KTAccessNetInfo::shareKTAccessNetInfo();

@@ -14,23 +14,6 @@ class KTUserAccountInterface : public KTServerClient {
 public:
     static KTUserAccountInterface& shareKTAppInterface() { return KTShared<KTUserAccountInterface>::get(); }
 
-    static constexpr auto kKTAppEditUserToken = "app/wifi/user/edituserinfo?token=";
-    static constexpr auto kKTAppAPICheckUserToken = "api/checkuser?token=";
-    static constexpr auto interestListPath = "app/wifi/user/getinterests";
-    static constexpr auto cancernBodyPath = "app/wifi/user/follow";
-    static constexpr auto cancelConcernBodyPath = "app/wifi/user/cancelfollow";
-    static constexpr auto concernListPath = "app/wifi/user/getfollowlist";
-    static constexpr auto nearbyListPath = "app/wifi/user/getnearby";
-    static constexpr auto defriendPath = "app/wifi/user/defriend";
-    static constexpr auto cancelDeFriendPath = "app/wifi/user/canceldefriend";
-    static constexpr auto reportUserPath = "app/wifi/user/report";
-    static constexpr auto lookAtUserPath = "app/wifi/user/getuserdomain";
-    static constexpr auto getChatUserInfoPath = "app/wifi/user/getchatuserinfo";
-    static constexpr auto getDefriendListPath = "app/wifi/user/getdefriendlist";
-    static constexpr auto cancelDefriendListPath = "app/wifi/user/canceldefriendlist";
-    static constexpr auto getFansListPath = "app/wifi/user/getfanslist";
-    static constexpr auto getPushListPath = "app/wifi/user/getpushmsglist";
-
     // Account and registration.
     void userLoginWithUsername(const QString& username, const QString& password, const QString& mobileMac,
                                KTSuccess success, KTFailure failure, QObject* context = nullptr);

@@ -4,6 +4,7 @@
 #include "KTCoreResources.h"
 #include "KTNavigationController.h"
 #include "KTNotificationNames.h"
+#include "KTScreenNames.h"
 #include "KTStatusTexts.h"
 #include "KTVlogSingleton.h"
 #include "kit/core/Log.h"
@@ -82,9 +83,9 @@ void KTViewController::viewDidAppear(bool animated)
     auto& vlog = KTVlogSingleton::shareKTVlogSingleton();
     const QString name = className();
     QString innerList;
-    if (name == u"KTMessageBoard")
+    if (name == KTScreenNames::board)
         innerList = m_tapMessageIndex;
-    else if (name == u"KTUserTopic")
+    else if (name == KTScreenNames::topics)
         innerList = m_tapUserTopicIndex;
     m_page_tagClass = vlog.pageDidAppear(name, innerList);
 }
@@ -223,18 +224,15 @@ void KTViewController::loginAgainAppCommon()
     presentLoginAgain();
 }
 
-// The log-in screen belongs to a feature above this folder: it is known by its name.
-static const QString kLoginScreen = QStringLiteral("KTUserLogin");
-
 static bool holdsLoginScreen(kit::ViewController* controller)
 {
     if (!controller)
         return false;
-    if (controller->className() == kLoginScreen)
+    if (controller->className() == KTScreenNames::login)
         return true;
     if (auto* navigation = qobject_cast<kit::NavigationController*>(controller))
         for (auto* child : navigation->viewControllers())
-            if (child->className() == kLoginScreen)
+            if (child->className() == KTScreenNames::login)
                 return true;
     return false;
 }
@@ -261,7 +259,7 @@ bool KTViewController::presentLoginAgain()
         return false;
     while (top->presentedViewController())
         top = top->presentedViewController();
-    kit::ViewController* login = kit::ScreenFactory::create(kLoginScreen);
+    kit::ViewController* login = kit::ScreenFactory::create(KTScreenNames::login);
     if (!login)
         return false;
     top->presentViewController(new KTNavigationController(login), true, [] {});

@@ -2,6 +2,7 @@
 
 #include "KTAppInterface.h"
 #include "KTPageToVLog.h"
+#include "KTScreenNames.h"
 #include "KTUtility.h"
 #include "kit/core/Log.h"
 #include "kit/core/Strings.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
+using KTScreenNames::board;
+using KTScreenNames::login;
+using KTScreenNames::topics;
+
 const QString kPhotoViewer = QStringLiteral("KTBrowseURLPhotos");
-const QString kBoard = QStringLiteral("KTMessageBoard");
-const QString kTopics = QStringLiteral("KTUserTopic");
-const QString kLogin = QStringLiteral("KTUserLogin");
 // Dwell values above this are implausible and sent as "0".
 constexpr qint64 kMaxDwell = 66666;
 
@@ -57,7 +59,7 @@ qint64 KTVlogSingleton::now()
 
 QString KTVlogSingleton::pageName(const QString& className, const QString& innerListIndex)
 {
-    if ((className == kBoard || className == kTopics) && innerListIndex == u"1")
+    if ((className == board || className == topics) && innerListIndex == u"1")
         return className + u'2';
     return className;
 }
@@ -70,8 +72,8 @@ QString KTVlogSingleton::pageDidAppear(const QString& className, const QString& 
 
     // The photo viewer is never reported, and a page that is still the last one
     // reported (the board behind a closed photo viewer, a list switch) sends nothing.
-    if (page == kPhotoViewer || (referrer == kPhotoViewer && page == kBoard) ||
-        (referrer == kBoard && page == kBoard + u'2') || page == referrer)
+    if (page == kPhotoViewer || (referrer == kPhotoViewer && page == board) ||
+        (referrer == board && page == board + u'2') || page == referrer)
         return page;
 
     const QString referTag = tagOf(referrer);
@@ -82,7 +84,7 @@ QString KTVlogSingleton::pageDidAppear(const QString& className, const QString& 
     QString dwell;
     if (m_pv_order_number.isEmpty() || current == kit::integerValue(m_pv_order_number))
         dwell = QStringLiteral("0");
-    else if (page == kLogin || referrer == kLogin)
+    else if (page == login || referrer == login)
         dwell = secondsText(current - kit::integerValue(m_pv_order_number));
     else
         dwell = m_pv_order_number;

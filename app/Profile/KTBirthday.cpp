@@ -8,6 +8,13 @@
 
 #include <QDate>
 
+namespace {
+
+constexpr auto kTooLate = "生日不能超过今天";
+constexpr auto kDatePattern = "yyyy-MM-dd";
+
+}  // namespace
+
 KTBirthday::KTBirthday(QObject* parent) : KTFieldEditor(parent) {}
 
 void KTBirthday::viewDidLoad()

@@ -11,9 +11,6 @@
 class KTBirthday : public KTFieldEditor {
     Q_OBJECT
 public:
-    static constexpr auto kTooLate = "生日不能超过今天";
-    static constexpr auto kDatePattern = "yyyy-MM-dd";
-
     explicit KTBirthday(QObject* parent = nullptr);
 
     QString birthday() const { return m_birthday; }

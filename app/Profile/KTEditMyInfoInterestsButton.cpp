@@ -7,6 +7,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// The outline's rounded corners and its pen.
+constexpr double kCornerRadius = 10;
+constexpr double kLineWidth = 1;
+
+}  // namespace
+
 KTEditMyInfoInterestsButton::KTEditMyInfoInterestsButton(const QRectF& frame, QWidget* parent)
     : kit::Button(frame, parent), m_lineColor(KTStyle::interestOfferedChosen())
 {
@@ -48,18 +56,6 @@ void KTEditMyInfoInterestsButton::setLineColor(const QColor& color)
     update();
 }
 
-void KTEditMyInfoInterestsButton::setCornerRadius(double radius)
-{
-    m_cornerRadius = radius;
-    update();
-}
-
-void KTEditMyInfoInterestsButton::setLineWidth(double width)
-{
-    m_lineWidth = width;
-    update();
-}
-
 void KTEditMyInfoInterestsButton::drawRect(QPainter& painter, const QRectF& rect)
 {
     kit::Button::drawRect(painter, rect);
@@ -67,7 +63,7 @@ void KTEditMyInfoInterestsButton::drawRect(QPainter& painter, const QRectF& rect
     if (r.width() <= 0 || r.height() <= 0) {
         return;
     }
-    const double radius = qBound(0.0, m_cornerRadius, qMin(r.width(), r.height()) / 2);
+    const double radius = qBound(0.0, kCornerRadius, qMin(r.width(), r.height()) / 2);
     // From the middle of the left edge, clockwise: square top-left, rounded top-right,
     // square bottom-right, rounded bottom-left.
     QPainterPath path;
@@ -85,7 +81,7 @@ void KTEditMyInfoInterestsButton::drawRect(QPainter& painter, const QRectF& rect
     if (m_fillColor.isValid()) {
         painter.fillPath(path, m_fillColor);
     }
-    painter.setPen(QPen(m_lineColor, m_lineWidth));
+    painter.setPen(QPen(m_lineColor, kLineWidth));
     painter.drawPath(path);
     painter.restore();
 }

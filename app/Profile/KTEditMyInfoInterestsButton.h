@@ -5,7 +5,8 @@
 #include <QColor>
 
 // An interest tag: a button that draws its own outline, a rectangle with the top-right
-// and bottom-left corners rounded and the other two square.
+// and bottom-left corners rounded and the other two square, of a fixed radius and
+// line width.
 class KTEditMyInfoInterestsButton : public kit::Button {
     Q_OBJECT
 public:
@@ -21,10 +22,6 @@ public:
     void setFillColor(const QColor& color);
     QColor lineColor() const { return m_lineColor; }
     void setLineColor(const QColor& color);
-    double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius);
-    double lineWidth() const { return m_lineWidth; }
-    void setLineWidth(double width);
 
 protected:
     void drawRect(QPainter& painter, const QRectF& rect) override;
@@ -33,6 +30,4 @@ private:
     int m_buttonStyle = 0;
     QColor m_fillColor;  // none until a style is set
     QColor m_lineColor;
-    double m_cornerRadius = 10;
-    double m_lineWidth = 1;
 };

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kSlotCount = 4;
+
 kit::Image addImage()
 {
     return kit::Image::named(QStringLiteral("EditMyInfoHeaderIconAdd"));

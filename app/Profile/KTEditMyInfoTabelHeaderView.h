@@ -13,8 +13,6 @@
 class KTEditMyInfoTabelHeaderView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr int kSlotCount = 4;
-
     explicit KTEditMyInfoTabelHeaderView(const QRectF& frame, QWidget* parent = nullptr);
 
     kit::Button* iconButton0() const { return m_iconButtonArray.value(0); }

@@ -23,6 +23,12 @@
 
 namespace {
 
+constexpr int kCameraDialogTag = 20145;
+constexpr int kAlbumDialogTag = 20146;
+
+// How often the interest list is asked again at once after a refusal.
+constexpr int kInterestRepeats = 3;
+
 constexpr double kNoticeSeconds = 1.5;
 
 QJsonArray toJson(const QStringList& list)

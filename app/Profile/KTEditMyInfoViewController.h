@@ -31,12 +31,8 @@ public:
 
     static constexpr int kIconButtonTag = 20156;
     static constexpr int kKTAlertViewTag = 20140;
-    static constexpr int kCameraDialogTag = 20145;
-    static constexpr int kAlbumDialogTag = 20146;
     static constexpr auto kNull = "kong";
     static constexpr auto kUserInterests = "kUserInterests";
-    // How often the interest list is asked again at once after a refusal.
-    static constexpr int kInterestRepeats = 3;
 
     // --- rules, apart from the widgets ---
     // The slot list: the photos filled up with "kong" to four (more than four stay whole).

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kMaxInterests = 12;
+
 double W()
 {
     return kit::Screen::mainScreen().bounds().width();

@@ -24,8 +24,6 @@ public:
 class KTMyInfoInterestsView : public kit::View {
     Q_OBJECT
 public:
-    static constexpr int kMaxInterests = 12;
-
     KTMyInfoInterestsView(const QRectF& frame, int style, QWidget* parent = nullptr);
 
     KTMyInfoInterestsViewDelegate* delegate() const { return m_delegate.get(); }

@@ -10,6 +10,12 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
+namespace {
+
+constexpr auto kNicknamePattern = "[a-zA-Z0-9\\x{4E00}-\\x{9FA5}]+";
+
+}  // namespace
+
 KTNickname::KTNickname(QObject* parent) : KTFieldEditor(parent) {}
 
 KTNickname::~KTNickname()

@@ -11,8 +11,6 @@
 class KTNickname : public KTFieldEditor, public kit::TextFieldDelegate {
     Q_OBJECT
 public:
-    static constexpr auto kNicknamePattern = "[a-zA-Z0-9\\x{4E00}-\\x{9FA5}]+";
-
     explicit KTNickname(QObject* parent = nullptr);
     ~KTNickname() override;
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr auto kStartCityID = "3155";
+
 const QString kCell = QStringLiteral("cell");
 
 }  // namespace

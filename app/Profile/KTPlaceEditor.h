@@ -13,8 +13,6 @@
 class KTPlaceEditor : public KTFieldEditor, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr auto kStartCityID = "3155";
-
     explicit KTPlaceEditor(QObject* parent = nullptr);
     ~KTPlaceEditor() override;
 

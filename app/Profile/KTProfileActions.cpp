@@ -16,6 +16,13 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+namespace {
+
+constexpr int kMoreSheetTag = 121071;
+constexpr int kChangeCoverSheetTag = 102165;
+
+}  // namespace
+
 void KTProfileActionsHost::answered(const QJsonValue* reply, const std::function<void()>& accepted)
 {
     if (!reply) {

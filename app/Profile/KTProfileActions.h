@@ -43,8 +43,6 @@ class KTProfileActions : public QObject, public KTActionSheetDelegate, public KT
     Q_OBJECT
 public:
     static constexpr int kIconButtonTag = 102065;
-    static constexpr int kMoreSheetTag = 121071;
-    static constexpr int kChangeCoverSheetTag = 102165;
     static constexpr int kDefriendAlertTag = 331252;
 
     KTProfileActions(KTProfileActionsHost* host, QObject* parent);

@@ -6,6 +6,13 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
+namespace {
+
+constexpr int kMinLength = 5;
+constexpr int kMaxLength = 12;
+
+}  // namespace
+
 KTQQNumber::KTQQNumber(QObject* parent) : KTFieldEditor(parent) {}
 
 KTQQNumber::~KTQQNumber()

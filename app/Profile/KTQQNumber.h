@@ -9,9 +9,6 @@
 class KTQQNumber : public KTFieldEditor {
     Q_OBJECT
 public:
-    static constexpr int kMinLength = 5;
-    static constexpr int kMaxLength = 12;
-
     explicit KTQQNumber(QObject* parent = nullptr);
     ~KTQQNumber() override;
 

@@ -9,6 +9,12 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
+namespace {
+
+constexpr int kMaxSignLength = 32;
+
+}  // namespace
+
 KTSign::KTSign(QObject* parent) : KTFieldEditor(parent) {}
 
 KTSign::~KTSign()

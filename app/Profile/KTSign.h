@@ -10,8 +10,6 @@
 class KTSign : public KTFieldEditor, public kit::TextViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kMaxSignLength = 32;
-
     explicit KTSign(QObject* parent = nullptr);
     ~KTSign() override;
 

@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr double kBottomBarHeight = KTProfileBottomBar::kHeight;
+
 constexpr double kTopInset = 64;
 
 double W()

@@ -24,8 +24,6 @@ class KTMyInfoInterestsView;
 class KTUserInfo : public KTViewController, public KTProfileActionsHost {
     Q_OBJECT
 public:
-    static constexpr double kBottomBarHeight = KTProfileBottomBar::kHeight;
-
     // The three fixed accounts (settings, with the system's ids as defaults).
     static QString officialAccountUUID();
     static QString firstChatOnlyUUID();

@@ -36,6 +36,8 @@ using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;
 
+constexpr int kBuyTagBase = 6301;
+
 const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
 const QString kSecret = QStringLiteral("保密");
 const QString kNoPackage = QStringLiteral("尚未购买上网套餐");

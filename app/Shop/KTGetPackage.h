@@ -27,7 +27,6 @@ class KTGetPackage : public KTViewController,
                      public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kBuyTagBase = 6301;
     static constexpr int kAccountAlertTag = KTPackageAccount::kAccountAlertTag;
 
     explicit KTGetPackage(QObject* parent = nullptr);

@@ -6,34 +6,24 @@
 #include "Common/SZKestrum.h"
 
 KTGetPackageInterface::KTGetPackageInterface()
-    : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form)
+    : KTServerClient(KTSettingKeys::kKTAppAPIMsQuorin, kit::HttpClient::Encoding::Form,
+                     SZKestrum::dictionaryWithSignature1)
 {
-}
-
-void KTGetPackageInterface::getSigned(const QString& path, const kit::Params& params, KTSuccess success,
-                                      KTFailure failure, QObject* context, bool once)
-{
-    const kit::Params signedParams = SZKestrum::dictionaryWithSignature1(params);
-    if (once)
-        getOnce(path, signedParams, std::move(success), std::move(failure), context);
-    else
-        get(path, signedParams, std::move(success), std::move(failure), context);
 }
 
 void KTGetPackageInterface::getChannelPachageWithChannelId(const QString& channelId, KTSuccess success,
                                                            KTFailure failure, QObject* context)
 {
-    getSigned("getChanFeeset", {{"chan", channelId}, {"timestamp", KTUtility::getTimestamp()}},
-              std::move(success), std::move(failure), context);
+    get("getChanFeeset", {{"chan", channelId}, {"timestamp", KTUtility::getTimestamp()}}, std::move(success),
+        std::move(failure), context);
 }
 
 void KTGetPackageInterface::getPachageDetailsWithChannelId(const QString& channelId,
                                                            const QString& packageFid, KTSuccess success,
                                                            KTFailure failure, QObject* context)
 {
-    getSigned("getFeesetInfo",
-              {{"chan", channelId}, {"fid", packageFid}, {"timestamp", KTUtility::getTimestamp()}},
-              std::move(success), std::move(failure), context);
+    get("getFeesetInfo", {{"chan", channelId}, {"fid", packageFid}, {"timestamp", KTUtility::getTimestamp()}},
+        std::move(success), std::move(failure), context);
 }
 
 void KTGetPackageInterface::getInternetOfPowerWithPhoneMac(const QString& phoneMac, const QString& token,
@@ -47,5 +37,5 @@ void KTGetPackageInterface::getInternetOfPowerWithPhoneMac(const QString& phoneM
         {"enstr", KTAccessNetInfo::shareKTAccessNetInfo().online_expires()},
         {"timestamp", KTUtility::getTimestamp()},
     };
-    getSigned("tempInternet", params, std::move(success), std::move(failure), context, true);
+    getOnce("tempInternet", params, std::move(success), std::move(failure), context);
 }

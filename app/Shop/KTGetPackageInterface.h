@@ -18,7 +18,4 @@ public:
 private:
     friend class KTShared<KTGetPackageInterface>;
     KTGetPackageInterface();
-    // `once`: a call that changes something, sent at most once.
-    void getSigned(const QString& path, const kit::Params& params, KTSuccess success, KTFailure failure,
-                   QObject* context, bool once = false);
 };

@@ -19,6 +19,8 @@ namespace {
 
 using KTShopSession::session;
 
+constexpr double kPollInterval = 5.0;
+
 void showNotice(QWidget* view, const QString& text, std::function<void()> then)
 {
     KTScreenFeedback::showNotice(view, QRectF(QPointF(0, 0), view->size()), text, 2, std::move(then));

@@ -18,8 +18,6 @@
 class KTIndentStateCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kPollInterval = 5.0;
-
     // `noticeWhenPaid`: show "支付成功" once the order is paid, and ask for the expiry when
     // that notice goes. `expiryChannel` null: the session's channel at that moment.
     KTIndentStateCheck(const QString& orderId, KTPayingScreen::Kind kind, kit::ViewController* screen,

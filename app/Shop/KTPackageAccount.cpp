@@ -16,6 +16,9 @@
 namespace {
 
 using KTShopSession::session;
+
+constexpr int kMobileLength = 11;
+
 void setNetworkActivity(bool visible)
 {
     KTViewController::setStatusBarNetworkActivity(visible);

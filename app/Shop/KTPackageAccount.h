@@ -33,7 +33,6 @@ class KTPackageAccount : public QObject, public kit::AlertViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kAccountAlertTag = 3451;
-    static constexpr int kMobileLength = 11;
 
     KTPackageAccount(KTPackageAccountHost* host, QObject* parent);
     ~KTPackageAccount() override;

@@ -8,6 +8,10 @@
 
 namespace {
 
+constexpr double kFrameInterval = 0.1;
+constexpr double kRunTime = 1.8;
+constexpr int kFrameCount = 8;
+
 kit::Image frame(int number)
 {
     return kit::Image::named(QStringLiteral("MyPackageUpdate%1").arg(number));

@@ -18,10 +18,6 @@ class Timer;
 class KTPackageRefresh : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kFrameInterval = 0.1;
-    static constexpr double kRunTime = 1.8;
-    static constexpr int kFrameCount = 8;
-
     KTPackageRefresh(kit::Button* button, QObject* parent);
 
     bool isRunning() const;

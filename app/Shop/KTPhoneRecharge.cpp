@@ -30,6 +30,9 @@ using KTShopSession::session;
 using KTStyle::H;
 using KTStyle::W;
 
+constexpr int kNumberLength = 11;
+constexpr int kSettingsAlertTag = 8000;
+
 const QString kHistoryCell = QStringLiteral("historyRecord");
 const QString kAccessText = QStringLiteral("请开启访问通讯录的权限。");
 

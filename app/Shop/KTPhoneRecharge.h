@@ -27,9 +27,6 @@ class KTPhoneRecharge : public KTViewController,
                         public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kNumberLength = 11;
-    static constexpr int kSettingsAlertTag = 8000;
-
     explicit KTPhoneRecharge(QObject* parent = nullptr);
     ~KTPhoneRecharge() override;
 

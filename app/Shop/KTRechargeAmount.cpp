@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr int kButtonTagStart = 6000;
+constexpr int kAmountLabelTagStart = 7000;
+constexpr int kPriceLabelTagStart = 8000;
+
 constexpr int kFaceValues[KTRechargeAmount::kSlotCount] = {20, 30, 50, 100, 200, 300};
 
 double W()

@@ -25,9 +25,6 @@ class KTRechargeAmount : public kit::View {
     Q_OBJECT
 public:
     static constexpr int kSlotCount = 6;
-    static constexpr int kButtonTagStart = 6000;
-    static constexpr int kAmountLabelTagStart = 7000;
-    static constexpr int kPriceLabelTagStart = 8000;
 
     explicit KTRechargeAmount(QWidget* parent = nullptr);
 

@@ -22,6 +22,8 @@ namespace {
 using KTStyle::H;
 using KTStyle::W;
 
+constexpr int kKTRechargeRecordWaitForPayTagStart = 9000;
+
 const QString kCell = QStringLiteral("recordListCell");
 
 }  // namespace

@@ -18,8 +18,6 @@ class KTRechargeRecord : public KTViewController,
                          public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kKTRechargeRecordWaitForPayTagStart = 9000;
-
     explicit KTRechargeRecord(QObject* parent = nullptr);
     ~KTRechargeRecord() override;
 

@@ -30,6 +30,9 @@ using KTStyle::H;
 using KTStyle::s;
 using KTStyle::W;
 
+constexpr int kMaxLength = 200;
+constexpr int kTopicTagBase = 3200;
+
 }  // namespace
 
 KTAdviceFeedback::KTAdviceFeedback(QObject* parent) : KTViewController(parent) {}

@@ -13,8 +13,6 @@
 class KTAdviceFeedback : public KTViewController, public kit::TextViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kMaxLength = 200;
-    static constexpr int kTopicTagBase = 3200;
     static inline const QString kPlaceholder = QStringLiteral("请输入您的宝贵意见和建议");
 
     explicit KTAdviceFeedback(QObject* parent = nullptr);

@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr int kKTAlertViewTagWithEmptyContent = 8010;
+constexpr int kResendFailedTag = 8020;
+
 constexpr qsizetype kMaxDraftLength = 200;
 
 }  // namespace

@@ -23,8 +23,6 @@ class KTDraftViewController : public KTViewController,
     Q_OBJECT
 public:
     static constexpr int kResendButtonTagStart = 16543;
-    static constexpr int kKTAlertViewTagWithEmptyContent = 8010;
-    static constexpr int kResendFailedTag = 8020;
     static constexpr int kDeleteAlertTag = 120;
 
     using DraftProvider = std::function<QList<QJsonObject>()>;

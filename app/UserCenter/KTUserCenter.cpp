@@ -34,6 +34,11 @@
 
 namespace {
 
+constexpr double kStatusBarHeight = 20;
+constexpr double kSexAndAgeWidth = 35;
+constexpr double kSexAndAgeHeight = 18;
+constexpr double kSpaceNickNameAndSexAndAge = 8;
+
 KTAccessNetInfo& session()
 {
     return KTAccessNetInfo::shareKTAccessNetInfo();

@@ -14,11 +14,6 @@
 class KTUserCenter : public KTViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
-    static constexpr double kStatusBarHeight = 20;
-    static constexpr double kSexAndAgeWidth = 35;
-    static constexpr double kSexAndAgeHeight = 18;
-    static constexpr double kSpaceNickNameAndSexAndAge = 8;
-
     explicit KTUserCenter(QObject* parent = nullptr);
     ~KTUserCenter() override;
 

@@ -23,6 +23,8 @@ namespace {
 using KTStyle::H;
 using KTStyle::W;
 
+constexpr double kFoldHeight = 50;
+
 // The picture help's address: the item's own, "http://" put before one without a scheme;
 // only a web address opens.
 QUrl pictureHelpAddress(const QString& text)

@@ -18,7 +18,6 @@ class KTUserCenterHelp : public KTViewController,
 public:
     // A row's buttons are tagged with their base plus the row.
     enum Tag : int { kButtonTagBase = 50567, kWebButtonTagBase = 60567 };
-    static constexpr double kFoldHeight = 50;
 
     explicit KTUserCenterHelp(QObject* parent = nullptr);
     ~KTUserCenterHelp() override;

@@ -25,6 +25,9 @@
 
 namespace {
 
+constexpr int kBirthdayTag = 8003;
+constexpr int kNickNameLength = 8;
+
 // The name an account carries until its owner picks one.
 const QString kDefaultNickname = QStringLiteral("Olvano用户");
 // What the form writes as the avatar at load: 7 characters, short of the 10 a real URL has.

@@ -27,8 +27,6 @@ class KTEditMyInfo : public KTViewController,
 public:
     static constexpr int kManTag = KTSexChoice::kManTag;
     static constexpr int kWomanTag = KTSexChoice::kWomanTag;
-    static constexpr int kBirthdayTag = 8003;
-    static constexpr int kNickNameLength = 8;
 
     explicit KTEditMyInfo(QObject* parent = nullptr);
     ~KTEditMyInfo() override;

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTReply.h"
+#include "Common/KTScreenNames.h"
 #include "Common/KTSessionFields.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTVlogSingleton.h"
@@ -51,7 +52,7 @@ void KTLoginFlow::logInToAccount(const QString& phone, const QString& password)
             if (!reply.isObject())
                 return;
             const QJsonObject object = reply.toObject();
-            KTVlogSingleton::shareKTVlogSingleton().setPv_refer_tag(QStringLiteral("KTUserLogin"));
+            KTVlogSingleton::shareKTVlogSingleton().setPv_refer_tag(KTScreenNames::login);
             const auto result = KTAccount::resultOf(reply);
             if (!result)
                 return;

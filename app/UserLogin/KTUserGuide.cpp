@@ -37,6 +37,8 @@ void KTUserGuide::addsubViews()
 
 namespace {
 
+constexpr int kPageCount = 3;
+
 // A page's artwork fills the screen: it is rendered at the screen's own pixels, no larger
 // (the shared artwork is rendered at twice its size, for any screen).
 kit::Image pageImage(int index, const QSizeF& points, double pixelRatio)

@@ -22,8 +22,6 @@ public:
 class KTUserGuide : public kit::View, public kit::ScrollViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 3;
-
     explicit KTUserGuide(QWidget* parent = nullptr);
     explicit KTUserGuide(const QRectF& frame, QWidget* parent = nullptr);
 

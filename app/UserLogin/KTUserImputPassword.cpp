@@ -18,6 +18,12 @@
 
 #include <QJsonObject>
 
+namespace {
+
+constexpr int kMinimumLength = 6;
+
+}  // namespace
+
 KTUserImputPassword* KTUserImputPassword::create(Flow flow, const QString& phoneNumber)
 {
     KTUserImputPassword* step = nullptr;

@@ -11,7 +11,6 @@
 class KTUserImputPassword : public KTAccountStep {
     Q_OBJECT
 public:
-    static constexpr int kMinimumLength = 6;
     static constexpr int kMaximumLength = 16;
 
     // The step of the given flow for the verified number.

@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTLoginResources.h"
 #include "Common/KTNotificationNames.h"
+#include "Common/KTScreenNames.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "UserLogin/KTAccountCommon.h"
@@ -31,6 +32,10 @@
 
 namespace {
 
+constexpr int kPhoneLength = 11;
+constexpr int kPasswordMaximum = 16;
+constexpr int kPasswordMinimum = 6;
+
 double screenWidth()
 {
     return kit::Screen::mainScreen().bounds().width();
@@ -49,7 +54,7 @@ QColor lightGrey()
 // The account screens under their class names, before anything asks the factory for them;
 // this file is always linked, as the app core creates the log-in screen.
 const bool kRegistered = [] {
-    kit::ScreenFactory::registerClass<KTUserLogin>(QStringLiteral("KTUserLogin"));
+    kit::ScreenFactory::registerClass<KTUserLogin>(KTScreenNames::login);
     kit::ScreenFactory::registerClass<KTUserRegisterImputPhoneNumber>(
         QStringLiteral("KTUserRegisterImputPhoneNumber"));
     kit::ScreenFactory::registerClass<KTUserForgetImputPhoneNumber>(

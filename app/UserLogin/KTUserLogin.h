@@ -17,10 +17,6 @@ class KTLoginFlow;
 class KTUserLogin : public KTViewController, public kit::TextFieldDelegate, public KTUserGuideDelegate {
     Q_OBJECT
 public:
-    static constexpr int kPhoneLength = 11;
-    static constexpr int kPasswordMaximum = 16;
-    static constexpr int kPasswordMinimum = 6;
-
     explicit KTUserLogin(QObject* parent = nullptr);
     ~KTUserLogin() override;
 
