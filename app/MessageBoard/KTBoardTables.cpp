@@ -3,20 +3,18 @@
 #include "Common/KTListTables.h"
 #include "Common/KTViewController.h"
 #include "MessageBoard/KTMessageBoardList.h"
-#include "MessageBoard/KTMessageTableCell.h"
 #include "Post/KTPostActions.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 
-namespace {
-
-const QString kCellIdentifier = QStringLiteral("messageTableCell");
-
-}  // namespace
-
 KTBoardTables::KTBoardTables(KTViewController* screen, KTMessageBoardList& newest,
                              KTMessageBoardList& hottest, KTBoardRowOpener::Push push)
-    : QObject(screen), m_screen(screen), m_new(newest), m_hot(hottest), m_push(std::move(push))
+    : QObject(screen),
+      KTPostTablesOf(QStringLiteral("messageTableCell")),
+      m_screen(screen),
+      m_new(newest),
+      m_hot(hottest),
+      m_push(std::move(push))
 {
 }
 
@@ -29,7 +27,8 @@ kit::TableView* KTBoardTables::make(KTMessageBoardList& list, const QRectF& fram
     list.setTable(table);
     auto* press = new kit::LongPressGestureRecognizer;
     press->setDelegate(this);
-    press->addTarget(this, &KTBoardTables::handleLongPressTableCell);
+    press->addTarget<KTBoardTables, kit::LongPressGestureRecognizer>(
+        this, &KTBoardTables::handleLongPressTableCell);
     kit::addGestureRecognizer(table, press);
     return table;
 }
@@ -43,44 +42,12 @@ KTMessageBoardList* KTBoardTables::listOfTable(const QObject* table) const
     return nullptr;
 }
 
-int KTBoardTables::numberOfRowsInSection(kit::TableView* tableView, int)
+KTPostTables::PostList* KTBoardTables::postListOf(const QObject* table)
 {
-    KTMessageBoardList* list = listOfTable(tableView);
-    return list ? int(list->items().size()) : 0;
+    return listOfTable(table);
 }
 
-kit::TableViewCell* KTBoardTables::cellForRowAtIndexPath(kit::TableView* tableView,
-                                                         const kit::IndexPath& indexPath)
+KTPostActions* KTBoardTables::postActionsOf(PostList& list)
 {
-    auto* cell = qobject_cast<KTMessageTableCell*>(tableView->dequeueReusableCell(kCellIdentifier));
-    if (!cell)
-        cell = new KTMessageTableCell(kit::TableViewCell::StyleDefault, kCellIdentifier);
-    KTMessageBoardList* list = listOfTable(tableView);
-    const KTMessageTableItemPtr item = list ? list->itemAt(indexPath.row) : nullptr;
-    if (!item)
-        return cell;
-    cell->setActions(&list->actions());
-    cell->setMessageItem(item);
-    return cell;
-}
-
-double KTBoardTables::heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    KTMessageBoardList* list = listOfTable(tableView);
-    return list ? list->rowHeight(indexPath.row) : 0;
-}
-
-void KTBoardTables::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
-    KTMessageBoardList* list = listOfTable(tableView);
-    if (const KTMessageTableItemPtr item = list ? list->itemAt(indexPath.row) : nullptr)
-        KTBoardRowOpener::open(*item, m_push);
-}
-
-void KTBoardTables::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
-{
-    if (KTMessageBoardList* list = recognizer ? listOfTable(recognizer->view()) : nullptr)
-        list->actions().longPress(recognizer,
-                                  [list](kit::TableView*, qint64 row) { return list->itemAt(row); });
+    return &static_cast<KTMessageBoardList&>(list).actions();
 }

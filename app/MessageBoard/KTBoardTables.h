@@ -1,8 +1,9 @@
 #pragma once
 
 #include "MessageBoard/KTBoardRowOpener.h"
+#include "MessageBoard/KTMessageTableCell.h"
+#include "Post/KTPostTables.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/TableView.h"
 
 #include <QObject>
 #include <functional>
@@ -15,8 +16,7 @@ class KTViewController;
 // post's deletion or report). The board owns this object and its lists; it says how a table
 // reloads and loads more, and how a screen is pushed.
 class KTBoardTables : public QObject,
-                      public kit::TableViewDataSource,
-                      public kit::TableViewDelegate,
+                      public KTPostTablesOf<KTMessageTableCell>,
                       public kit::GestureRecognizerDelegate {
     Q_OBJECT
 public:
@@ -30,12 +30,11 @@ public:
     // The list whose table is `table`; nullptr for any other object.
     KTMessageBoardList* listOfTable(const QObject* table) const;
 
-    int numberOfRowsInSection(kit::TableView* tableView, int section) override;
-    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
-                                              const kit::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
+protected:
+    PostList* postListOf(const QObject* table) override;
+    KTPostActions* postActionsOf(PostList& list) override;
+    // A tapped row opens as KTBoardRowOpener says (a promotion's page or the post's).
+    void openRow(const KTMessageTableItemPtr& post) override { KTBoardRowOpener::open(*post, m_push); }
 
 private:
     KTViewController* m_screen;

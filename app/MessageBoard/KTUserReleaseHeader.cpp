@@ -4,6 +4,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
@@ -32,8 +33,6 @@ void loadPostsResources()
 }
 
 constexpr double kKTUserReleaseHeaderShowMessageHeight = 60;
-constexpr double kKTUserReleaseHeaderSexAndAgeWidth = 35;
-constexpr double kKTUserReleaseHeaderSexAndAgeHeight = 18;
 constexpr double kKTUserReleaseHeaderNickNameAndSignHeight = 30;
 
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
@@ -90,15 +89,9 @@ void KTUserReleaseHeader::initSubViews()
         this, [this](kit::Control*) { send(0); }, kit::ControlEventTouchUpInside);
     m_headerBG->addSubview(m_nickNameButton);
 
-    m_ageAndSexButton = new kit::Button(QRectF(), m_headerBG);
-    m_ageAndSexButton->setCornerRadius(3);
-    m_ageAndSexButton->setMasksToBounds(true);
-    m_ageAndSexButton->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_ageAndSexButton->titleLabel()->setFont(KTStyle::smallButtonFont());
-    m_ageAndSexButton->setTitleColor(kit::Color::whiteColor());
+    m_ageAndSexButton = KTPostLayout::addSexAndAge(m_headerBG);
     m_ageAndSexButton->addAction(
         this, [this](kit::Control*) { send(0); }, kit::ControlEventTouchUpInside);
-    m_headerBG->addSubview(m_ageAndSexButton);
 
     m_signImage = new kit::ImageView(QRectF(), m_headerBG);
     m_signImage->setContentMode(kit::ContentMode::Center);
@@ -143,37 +136,28 @@ void KTUserReleaseHeader::setNickName(const QString& name)
 {
     m_nickName = name;
     const double w = W();
-    const double badgeWidth = kKTUserReleaseHeaderSexAndAgeWidth;
+    const double badgeWidth = KTPostLayout::kSexAndAgeWidth;
     const double width = KTUtility::singleLineWidthWithString(name, KTStyle::bodyFont(), w - badgeWidth - 10);
     // The nickname, a gap of 10 and the badge are centred as one group.
     m_nickNameButton->setFrame(QRectF((w - width - badgeWidth - 10) / 2, bottom(m_headerButton), width,
                                       kKTUserReleaseHeaderNickNameAndSignHeight));
     const int rise =
-        (int(kKTUserReleaseHeaderNickNameAndSignHeight) - int(kKTUserReleaseHeaderSexAndAgeHeight)) / 2;
+        (int(kKTUserReleaseHeaderNickNameAndSignHeight) - int(KTPostLayout::kSexAndAgeHeight)) / 2;
     m_ageAndSexButton->setFrame(QRectF(right(m_nickNameButton) + 10, bottom(m_headerButton) + rise,
-                                       badgeWidth, kKTUserReleaseHeaderSexAndAgeHeight));
+                                       badgeWidth, KTPostLayout::kSexAndAgeHeight));
     m_nickNameButton->setTitle(name);
 }
 
 void KTUserReleaseHeader::setAge(const QString& age)
 {
     m_age = age;
-    m_ageAndSexButton->setTitle(age.size() > 2 ? age : QLatin1Char(' ') + age);
+    KTPostLayout::showAge(m_ageAndSexButton, age);
 }
 
 void KTUserReleaseHeader::setSex(const QString& sex)
 {
     m_sex = sex;
-    if (sex == QLatin1String("1")) {
-        m_ageAndSexButton->setBackgroundColor(KTStyle::blue());
-        m_ageAndSexButton->setImage(kit::Image::named(QStringLiteral("HotMessageMan")));
-    } else if (sex == QLatin1String("2")) {
-        m_ageAndSexButton->setBackgroundColor(KTStyle::pink());
-        m_ageAndSexButton->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")));
-    } else {
-        m_ageAndSexButton->setBackgroundColor(KTStyle::lightOrange());
-        m_ageAndSexButton->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")));
-    }
+    KTPostLayout::showSex(m_ageAndSexButton, sex);
 }
 
 void KTUserReleaseHeader::setSign(const QString& sign)

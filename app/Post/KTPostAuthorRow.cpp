@@ -42,12 +42,7 @@ KTPostAuthorRow::KTPostAuthorRow(KTPostShape shape, kit::View* parent) : m_shape
     m_userName->titleLabel()->setFont(KTStyle::bodyFont());
     m_userName->setTitleColor(kit::Color::black());
 
-    m_sexAndAge = addButton(parent);
-    m_sexAndAge->setMasksToBounds(true);
-    m_sexAndAge->setCornerRadius(3);
-    m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_sexAndAge->titleLabel()->setFont(KTStyle::smallButtonFont());
-    m_sexAndAge->setTitleColor(kit::Color::whiteColor());
+    m_sexAndAge = addSexAndAge(parent);
 
     for (kit::Button* author : {m_headImage, m_userName, m_sexAndAge})
         author->addTarget(this, &KTPostAuthorRow::authorTapped, kit::ControlEventTouchUpInside);
@@ -126,17 +121,8 @@ void KTPostAuthorRow::layout(const KTMessageTableItem& item, double nickNameWidt
 
 void KTPostAuthorRow::showBadge(const KTMessageTableItem& item)
 {
-    if (item.sex() == QLatin1String("1")) {
-        m_sexAndAge->setBackgroundColor(KTStyle::blue());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")));
-    } else if (item.sex() == QLatin1String("2")) {
-        m_sexAndAge->setBackgroundColor(KTStyle::pink());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")));
-    } else {
-        m_sexAndAge->setBackgroundColor(KTStyle::lightOrange());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")));
-    }
-    m_sexAndAge->setTitle(item.age().size() > 2 ? item.age() : QLatin1Char(' ') + item.age());
+    showSex(m_sexAndAge, item.sex());
+    showAge(m_sexAndAge, item.age());
 }
 
 void KTPostAuthorRow::showFollow(const QString& status)

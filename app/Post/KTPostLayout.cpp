@@ -4,6 +4,8 @@
 #include "kit/ui/AttributedText.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
 namespace KTPostLayout {
@@ -50,6 +52,36 @@ kit::Button* addButton(kit::View* parent)
     auto* button = new kit::Button(QRectF(), parent);
     parent->addSubview(button);
     return button;
+}
+
+kit::Button* addSexAndAge(kit::View* parent)
+{
+    kit::Button* badge = addButton(parent);
+    badge->setMasksToBounds(true);
+    badge->setCornerRadius(3);
+    badge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
+    badge->titleLabel()->setFont(KTStyle::smallButtonFont());
+    badge->setTitleColor(kit::Color::whiteColor());
+    return badge;
+}
+
+void showSex(kit::Button* badge, const QString& sex)
+{
+    if (sex == QLatin1String("1")) {
+        badge->setBackgroundColor(KTStyle::blue());
+        badge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")));
+    } else if (sex == QLatin1String("2")) {
+        badge->setBackgroundColor(KTStyle::pink());
+        badge->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")));
+    } else {
+        badge->setBackgroundColor(KTStyle::lightOrange());
+        badge->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")));
+    }
+}
+
+void showAge(kit::Button* badge, const QString& age)
+{
+    badge->setTitle(age.size() > 2 ? age : QLatin1Char(' ') + age);
 }
 
 kit::View* addLine(kit::View* parent)

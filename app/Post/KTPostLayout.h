@@ -34,6 +34,13 @@ double gridSide(KTPostShape shape);
 double bodyTop(KTPostShape shape, double comeFromHeight);
 
 kit::Button* addButton(kit::View* parent);
+// The author's sex and age badge (kSexAndAgeWidth by kSexAndAgeHeight): the age in small
+// white type on the sex's colour, beside the sex's picture.
+kit::Button* addSexAndAge(kit::View* parent);
+// "1" a man, "2" a woman, anything else undisclosed.
+void showSex(kit::Button* badge, const QString& sex);
+// A short age gets a space ahead of it, to stand clear of the picture.
+void showAge(kit::Button* badge, const QString& age);
 // A hairline in the grey of the grouped lists.
 kit::View* addLine(kit::View* parent);
 // The topic a post came from: "來自 ＃<topic>", the first two characters grey, the rest blue.

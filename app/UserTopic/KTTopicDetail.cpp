@@ -7,7 +7,6 @@
 #include "Common/KTReply.h"
 #include "Common/KTViewController.h"
 #include "Post/KTPostActions.h"
-#include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicIntroduce.h"
 #include "UserTopic/KTTopicPostList.h"
 #include "UserTopic/KTTopicResources.h"
@@ -23,8 +22,6 @@
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("topicTableCell");
-
 double W()
 {
     return kit::Screen::mainScreen().bounds().width();
@@ -38,7 +35,10 @@ double H()
 }  // namespace
 
 KTTopicDetail::KTTopicDetail(QObject* parent)
-    : KTViewController(parent), m_list(new KTTopicPostList(this)), m_actions(new KTPostActions(*this, this))
+    : KTViewController(parent),
+      KTPostTablesOf(QStringLiteral("topicTableCell")),
+      m_list(new KTTopicPostList(this)),
+      m_actions(new KTPostActions(*this, this))
 {
     KTTopicResources::load();
 }
@@ -112,7 +112,8 @@ kit::TableView* KTTopicDetail::topicInfoTable()
         m_list->setTable(m_topicInfoTable);
         auto* press = new kit::LongPressGestureRecognizer;
         press->setDelegate(this);
-        press->addTarget(this, &KTTopicDetail::handleLongPressTableCell);
+        press->addTarget<KTTopicDetail, kit::LongPressGestureRecognizer>(
+            this, &KTTopicDetail::handleLongPressTableCell);
         kit::addGestureRecognizer(m_topicInfoTable, press);
         m_topicInfoTable->setTableHeaderView(topicHeader());
     }
@@ -201,44 +202,21 @@ void KTTopicDetail::loadTopicMoreInfo()
 }
 
 // ---------------------------------------------------------------------------------------
-// Rows
+// Rows and the posts' host
 
-int KTTopicDetail::numberOfRowsInSection(kit::TableView*, int)
+KTPostTables::PostList* KTTopicDetail::postListOf(const QObject*)
 {
-    return int(m_list->items().size());
+    return m_list;
 }
 
-kit::TableViewCell* KTTopicDetail::cellForRowAtIndexPath(kit::TableView* tableView,
-                                                         const kit::IndexPath& indexPath)
+KTPostActions* KTTopicDetail::postActionsOf(PostList&)
 {
-    auto* cell = qobject_cast<KTTopicDetailCell*>(tableView->dequeueReusableCell(kCellIdentifier));
-    if (!cell)
-        cell = new KTTopicDetailCell(kit::TableViewCell::StyleDefault, kCellIdentifier);
-    const KTMessageTableItemPtr item = m_list->itemAt(indexPath.row);
-    if (!item)
-        return cell;
-    cell->setActions(m_actions);
-    cell->setMessageItem(item);
-    return cell;
+    return m_actions;
 }
 
-double KTTopicDetail::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
+void KTTopicDetail::openRow(const KTMessageTableItemPtr& post)
 {
-    return m_list->rowHeight(indexPath.row);
-}
-
-void KTTopicDetail::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
-    m_actions->openPost(m_list->itemAt(indexPath.row));
-}
-
-// ---------------------------------------------------------------------------------------
-// The posts' host
-
-void KTTopicDetail::handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer)
-{
-    m_actions->longPress(recognizer, [this](kit::TableView*, qint64 row) { return m_list->itemAt(row); });
+    m_actions->openPost(post);
 }
 
 KTMessageTableItemPtr KTTopicDetail::postWithID(const QString& postID)

@@ -3,6 +3,8 @@
 #include "Common/KTViewController.h"
 #include "Post/KTMessageTableItem.h"
 #include "Post/KTPostHost.h"
+#include "Post/KTPostTables.h"
+#include "UserTopic/KTTopicDetailCell.h"
 #include "UserTopic/KTTopicDetailHeader.h"
 #include "kit/ui/Forward.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -24,8 +26,7 @@ class KTTopicPostList;
 // screen is thin: the posts are a KTTopicPostList; the cards act on them through
 // KTPostActions, with this page as their host.
 class KTTopicDetail : public KTViewController,
-                      public kit::TableViewDataSource,
-                      public kit::TableViewDelegate,
+                      public KTPostTablesOf<KTTopicDetailCell>,
                       public kit::GestureRecognizerDelegate,
                       public KTTopicDetailHeaderDelegate,
                       public KTPostHost {
@@ -63,15 +64,7 @@ public:
     void loadTopicData();
     void loadTopicMoreInfo();
 
-    // --- the table ---
-    int numberOfRowsInSection(kit::TableView* tableView, int section) override;
-    kit::TableViewCell* cellForRowAtIndexPath(kit::TableView* tableView,
-                                              const kit::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-
     // --- the posts' host ---
-    void handleLongPressTableCell(kit::LongPressGestureRecognizer* recognizer);
     kit::View* postNoticeView() override { return topicInfoBG(); }
     KTMessageTableItemPtr postWithID(const QString& postID) override;
     void reloadPost(const KTMessageTableItemPtr& post) override;
@@ -83,6 +76,12 @@ public:
 
     // Pushes a screen opened from this page (released when there is no navigation controller).
     void pushScreen(kit::ViewController* screen, bool animated = true) override;
+
+protected:
+    // The table shows the topic's posts; a tapped row opens its post's page.
+    PostList* postListOf(const QObject* table) override;
+    KTPostActions* postActionsOf(PostList& list) override;
+    void openRow(const KTMessageTableItemPtr& post) override;
 
 private:
     void setNavigationBar();

@@ -72,13 +72,7 @@ void KTUserJoinCell::initSubViews()
     m_nickName->setTextAlignment(kit::TextAlignment::Left);
     cellBg->addSubview(m_nickName);
 
-    m_sexAndAge = new kit::Button(QRectF(), cellBg);
-    m_sexAndAge->setCornerRadius(3);
-    m_sexAndAge->setMasksToBounds(true);
-    m_sexAndAge->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-    m_sexAndAge->titleLabel()->setFont(KTStyle::smallButtonFont());
-    m_sexAndAge->setTitleColor(kit::Color::whiteColor());
-    cellBg->addSubview(m_sexAndAge);
+    m_sexAndAge = KTPostLayout::addSexAndAge(cellBg);
 
     m_attention =
         new kit::Button(QRectF(w - kSpace - kAttentionWidth, (40 * s + 21 - 1 - kAttentionHeight) / 2,
@@ -117,18 +111,8 @@ void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
     m_sexAndAge->setFrame(QRectF(SZKestrum::right(m_nickName) + kSpace,
                                  SZKestrum::top(m_nickName) + (40 * s - kSexAndAgeHeight) / 2,
                                  kSexAndAgeWidth, kSexAndAgeHeight));
-    if (item->sex == u"1") {
-        m_sexAndAge->setBackgroundColor(KTStyle::blue());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageMan")), kit::ControlStateNormal);
-    } else if (item->sex == u"2") {
-        m_sexAndAge->setBackgroundColor(KTStyle::pink());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageFemale")), kit::ControlStateNormal);
-    } else {
-        m_sexAndAge->setBackgroundColor(KTStyle::lightOrange());
-        m_sexAndAge->setImage(kit::Image::named(QStringLiteral("HotMessageSecret")), kit::ControlStateNormal);
-    }
-    m_sexAndAge->setTitle(item->age.size() <= 2 ? QLatin1Char(' ') + item->age : item->age,
-                          kit::ControlStateNormal);
+    KTPostLayout::showSex(m_sexAndAge, item->sex);
+    KTPostLayout::showAge(m_sexAndAge, item->age);
 
     if (item->attention == u"-1") {
         m_attention->setHidden(true);

@@ -17,6 +17,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/SegmentedControl.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 
@@ -497,13 +498,8 @@ private:
     {
         kit::TableView* table = board->messageNewTable();
         const QRectF rect = index < 0 ? QRectF(0, 0, 40, 40) : table->rectForRowAtIndexPath({0, index});
-        const QPointF inContent(rect.left() + 3, rect.top() + rect.height() / 2);
-        const QPoint at = (inContent - table->contentOffset()).toPoint();
-        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-        const QPoint local = target->mapFrom(table, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        env->clock.advance(1);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        kt::test::pressAndHold(table, QPointF(rect.left() + 3, rect.top() + rect.height() / 2), env->clock,
+                               1);
         env->settle();
     }
     KTActionSheet* openSheet() const
