@@ -27,8 +27,7 @@ kit::TableView* KTBoardTables::make(KTMessageBoardList& list, const QRectF& fram
     list.setTable(table);
     auto* press = new kit::LongPressGestureRecognizer;
     press->setDelegate(this);
-    press->addTarget<KTBoardTables, kit::LongPressGestureRecognizer>(
-        this, &KTBoardTables::handleLongPressTableCell);
+    press->addTarget(this, &KTBoardTables::handleLongPressTableCell);
     kit::addGestureRecognizer(table, press);
     return table;
 }

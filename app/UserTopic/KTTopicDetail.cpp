@@ -112,8 +112,7 @@ kit::TableView* KTTopicDetail::topicInfoTable()
         m_list->setTable(m_topicInfoTable);
         auto* press = new kit::LongPressGestureRecognizer;
         press->setDelegate(this);
-        press->addTarget<KTTopicDetail, kit::LongPressGestureRecognizer>(
-            this, &KTTopicDetail::handleLongPressTableCell);
+        press->addTarget(this, &KTTopicDetail::handleLongPressTableCell);
         kit::addGestureRecognizer(m_topicInfoTable, press);
         m_topicInfoTable->setTableHeaderView(topicHeader());
     }

@@ -39,20 +39,27 @@ public:
 
     ~GestureRecognizer() override;
 
-    template <class T, class G>
-    void addTarget(T* target, void (T::*action)(G*))
+    // The action may be a member of one of the target's bases: it is called on that base,
+    // so a base that does not start the object gets its own address.
+    template <class T, class C, class G>
+    void addTarget(T* target, void (C::*action)(G*))
     {
         static_assert(std::is_base_of_v<QObject, T>, "targets are QObjects, so a gone target is skipped");
+        static_assert(std::is_base_of_v<C, T>, "the action is the target's own");
         if (target && action)
-            addEntry(target, keyOf(action),
-                     [target, action](GestureRecognizer* g) { (target->*action)(dynamic_cast<G*>(g)); });
+            addEntry(target, keyOf(action), [base = static_cast<C*>(target), action](GestureRecognizer* g) {
+                (base->*action)(dynamic_cast<G*>(g));
+            });
     }
-    template <class T>
-    void addTarget(T* target, void (T::*action)())
+    template <class T, class C>
+    void addTarget(T* target, void (C::*action)())
     {
         static_assert(std::is_base_of_v<QObject, T>, "targets are QObjects, so a gone target is skipped");
+        static_assert(std::is_base_of_v<C, T>, "the action is the target's own");
         if (target && action)
-            addEntry(target, keyOf(action), [target, action](GestureRecognizer*) { (target->*action)(); });
+            addEntry(target, keyOf(action), [base = static_cast<C*>(target), action](GestureRecognizer*) {
+                (base->*action)();
+            });
     }
     void addAction(QObject* context, std::function<void(GestureRecognizer*)> fn);
     void removeTarget(QObject* target);
