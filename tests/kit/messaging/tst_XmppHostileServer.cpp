@@ -281,7 +281,14 @@ private slots:
         std::optional<kit::OptionalError> answer;
         chat->asyncLogin("alice", "secret",
                          [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
-        QTRY_VERIFY(transport->mostStanzasWaiting() > 0);
+        // The batch begins with the client's first ping, which this thread sends once the
+        // stream is up: only then may it be held.
+        const auto batchBegun = [&] {
+            int flooded = 0;
+            flooding.run([&](HostileXmppServer& s) { flooded = s.flooded(); });
+            return flooded > 0;
+        };
+        QTRY_VERIFY(batchBegun());
         const int bound = kit::XmppStreams::maxWaitingStanzas;
         holdUntilTheLinkWaits(*transport);
         QCOMPARE(transport->mostStanzasWaiting(), bound);
