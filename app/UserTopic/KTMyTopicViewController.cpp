@@ -1,7 +1,6 @@
 #include "UserTopic/KTMyTopicViewController.h"
 
 #include "Common/KTAccessNetInfo.h"
-#include "Common/KTAlertView.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTScreenFeedback.h"
@@ -12,7 +11,6 @@
 #include "kit/core/Value.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
@@ -142,7 +140,7 @@ void KTMyTopicViewController::failed()
 
 double KTMyTopicViewController::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath&)
 {
-    return 70 * s() + 1;
+    return KTTopicListCell::rowHeight();
 }
 
 kit::TableViewCell* KTMyTopicViewController::cellForRowAtIndexPath(kit::TableView* table,
