@@ -6,8 +6,7 @@
 #include "MessageBoard/KTUserReleaseTableCell.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
-
-#include <QTest>
+#include "support/TablePress.h"
 
 namespace kt::test {
 
@@ -74,13 +73,7 @@ void PostsEnvironment::pressRow(int row)
     kit::TableView* table = page->tableView();
     table->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPositionTop, false);
     const QRectF rect = table->rectForRowAtIndexPath({0, row});
-    const QPointF inContent(rect.left() + 3, rect.top() + rect.height() / 2);
-    const QPoint at = (inContent - table->contentOffset()).toPoint();
-    QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-    const QPoint local = target->mapFrom(table, at);
-    QTest::mousePress(target, Qt::LeftButton, {}, local);
-    clock.advance(1);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    kt::test::pressAndHold(table, QPointF(rect.left() + 3, rect.top() + rect.height() / 2), clock, 1);
     settle();
 }
 

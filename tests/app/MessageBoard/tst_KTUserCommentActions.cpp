@@ -18,6 +18,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -70,13 +71,8 @@ class TestKTUserCommentActions : public QObject {
         kit::TableView* table = page()->commentTable();
         table->scrollToRowAtIndexPath({section, row}, kit::TableView::ScrollPositionTop, false);
         const QRectF rect = table->rectForRowAtIndexPath({section, row});
-        const QPoint at =
-            (QPointF(rect.left() + 3, rect.top() + rect.height() / 2) - table->contentOffset()).toPoint();
-        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-        const QPoint local = target->mapFrom(table, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        env->clock.advance(1.1);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        kt::test::pressAndHold(table, QPointF(rect.left() + 3, rect.top() + rect.height() / 2), env->clock,
+                               1.1);
         env->settle();
     }
     KTActionSheet* sheet() const

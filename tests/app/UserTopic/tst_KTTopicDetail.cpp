@@ -20,6 +20,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/TableView.h"
+#include "support/TablePress.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -91,13 +92,8 @@ class TestKTTopicDetail : public QObject {
     {
         kit::TableView* table = page->topicInfoTable();
         const QRectF rect = index < 0 ? QRectF(0, 10, 40, 40) : table->rectForRowAtIndexPath({0, index});
-        const QPointF inContent(rect.left() + 3, rect.top() + rect.height() / 2);
-        const QPoint at = (inContent - table->contentOffset()).toPoint();
-        QWidget* target = table->childAt(at) ? table->childAt(at) : table;
-        const QPoint local = target->mapFrom(table, at);
-        QTest::mousePress(target, Qt::LeftButton, {}, local);
-        env->clock.advance(1);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+        kt::test::pressAndHold(table, QPointF(rect.left() + 3, rect.top() + rect.height() / 2), env->clock,
+                               1);
         env->settle();
     }
     KTActionSheet* openSheet() const
