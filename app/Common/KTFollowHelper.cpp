@@ -106,8 +106,8 @@ public:
     {
         auto& client = KTUserAccountInterface::shareKTAppInterface();
         auto success = [this](const QJsonValue& reply) {
-            KT_LOG((m_follow ? QStringLiteral("follow = ") : QStringLiteral("cancelfollow = ")) +
-                   kit::describe(reply));
+            KT_LOG_PRIVATE((m_follow ? QStringLiteral("follow = ") : QStringLiteral("cancelfollow = ")) +
+                           kit::describe(reply));
             answered(reply);
             deleteLater();
         };

@@ -57,7 +57,7 @@ void KTCommentList::send(const KTPagedListCore::Request& request, const KTPagedL
     KTHotMessageInterface::shareInterface().getCommentListWithPostID(
         m_postID, QString::number(request.page),
         [answer](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("getCommentList->") + kit::describe(reply));
+            KT_LOG_PRIVATE(QStringLiteral("getCommentList->") + kit::describe(reply));
             answer.reply(reply);
         },
         failTo(answer, QStringLiteral("getPostsAndComments")), this);

@@ -303,7 +303,8 @@ void KTCommentReplyBar::send()
 
 void KTCommentReplyBar::answered(const QJsonValue& reply)
 {
-    KT_LOG(QStringLiteral("replyPost->") + kit::describe(reply));
+    // The answer may echo the comment and whom it answers: people's data.
+    KT_LOG_PRIVATE(QStringLiteral("replyPost->") + kit::describe(reply));
     m_sending = false;
     if (gone())
         return;

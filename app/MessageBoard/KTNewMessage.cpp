@@ -166,7 +166,7 @@ void KTNewMessage::send(const KTPagedListCore::Answer& answer)
     KTHotMessageInterface::shareInterface().getNewCommentListWithPageSize(
         m_pageSize, m_onlyNew,
         [answer](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("getNewCommentListWithPageSize = ") + kit::describe(reply));
+            KT_LOG_PRIVATE(QStringLiteral("getNewCommentListWithPageSize = ") + kit::describe(reply));
             answer.reply(reply);
         },
         [answer](const kit::HttpError& error) {

@@ -40,7 +40,7 @@ void KTUserReleaseList::send(const KTPagedListCore::Request& request, const KTPa
     KTHotMessageInterface::shareInterface().getPrivatePostList(
         m_userReleaseID, QString::number(request.page), QStringLiteral(""),
         [self, answer, sent, firstPage](const QJsonValue& reply) {
-            KT_LOG(QStringLiteral("getPrivatePostList－>") + kit::describe(reply));
+            KT_LOG_PRIVATE(QStringLiteral("getPrivatePostList－>") + kit::describe(reply));
             const bool current = self && sent == self->m_sent;
             if (current)
                 self->readAnswer(reply, firstPage);
