@@ -249,7 +249,12 @@ void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(k
     auto& defaults = kit::UserDefaults::standard();
     defaults.set(text, kDeviceToken);
     defaults.synchronize();
-    KT_LOG(QStringLiteral("deviceToken注册成功 : %1").arg(QString(text).remove(u' ')));
+    // The token addresses pushes to this device: a secret like the session's, masked
+    // wherever a log line would carry it, grouped or not.
+    const QString compact = QString(text).remove(u' ');
+    kit::Log::addSecret(compact);
+    kit::Log::addSecret(text);
+    KT_LOG(QStringLiteral("deviceToken注册成功 : %1").arg(compact));
 }
 
 void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(kit::Application*,

@@ -201,11 +201,15 @@ private slots:
         QVERIFY(delegate->netWorkIsReachable());
         kit::Reachability::shared().clearFake();
 
-        // The device token without its brackets, blanks kept; the log shows it without blanks.
+        // The device token without its brackets, blanks kept; the log masks it, in either form.
         QTRY_VERIFY(!kit::UserDefaults::standard().string("device_token").isNull());
         QCOMPARE(kit::UserDefaults::standard().string("device_token"),
                  QStringLiteral("01234567 89abcdef 00112233 44556677"));
-        QCOMPARE(log.filter("deviceToken注册成功 : 0123456789abcdef0011223344556677").size(), 1);
+        QCOMPARE(log.filter("deviceToken注册成功 : ***").size(), 1);
+        KT_LOG(QStringLiteral("stored: ") + kit::UserDefaults::standard().string("device_token"));
+        QCOMPARE(log.filter("stored: ***").size(), 1);
+        QVERIFY2(log.filter("0123456789abcdef0011223344556677").isEmpty(), qPrintable(log.join('\n')));
+        QVERIFY2(log.filter("89abcdef 00112233").isEmpty(), qPrintable(log.join('\n')));
 
         // The nine application events reach the messaging library.
         kit::Application::sharedApplication().setApplicationState(kit::Application::StateBackground);
