@@ -264,6 +264,16 @@ void XmppChatManager::scheduleReconnect()
     });
 }
 
+void XmppChatManager::retryNow()
+{
+    if (m_phase != Phase::WaitingToReconnect)
+        return;
+    cancelAfter(m_reconnectTimer);
+    m_reconnectTimer = 0;
+    m_reconnectInterval = firstReconnectInterval;
+    reconnectNow();
+}
+
 void XmppChatManager::reconnectNow()
 {
     if (m_phase != Phase::WaitingToReconnect)

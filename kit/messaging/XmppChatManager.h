@@ -80,6 +80,9 @@ public:
 
     // Logged in, the link gone, and the next attempt waiting on the clock.
     bool isReconnectPending() const { return m_phase == Phase::WaitingToReconnect; }
+    // The network came back or the app came to the front: what failed before may work
+    // now, so an attempt waiting on the clock is made at once and the back-off starts over.
+    void retryNow();
 
     bool isDeviceTokenBound() const { return m_tokenBound; }
     void bindDeviceToken(const QByteArray& token) override;

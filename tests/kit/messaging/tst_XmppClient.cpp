@@ -4,16 +4,19 @@
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/Messaging.h"
 #include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/XmppAttachments.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "kit/net/Reachability.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -988,6 +991,66 @@ private slots:
         settle();
         clock->advance(600);
         QCOMPARE(transport->opened.size(), opens + 2);
+    }
+
+    // The network coming back, or the app coming to the front, tries at once however long
+    // the back-off has grown, and starts it over; with no reconnection waiting, neither
+    // opens a stream.
+    void networkBackOrAppToTheFrontTriesAtOnce_data()
+    {
+        QTest::addColumn<bool>("network");
+        QTest::newRow("the network comes back") << true;
+        QTest::newRow("the app comes to the front") << false;
+    }
+    void networkBackOrAppToTheFrontTriesAtOnce()
+    {
+        QFETCH(bool, network);
+        auto& library = kit::Messaging::sharedInstance();
+        auto& reachability = kit::Reachability::shared();
+        library.reset();
+        const auto restore = qScopeGuard([&] {
+            library.reset();
+            reachability.clearFake();
+        });
+        const auto backNow = [&] {
+            if (network) {
+                reachability.setFake(false);
+                reachability.setFake(true);
+            } else {
+                library.applicationWillEnterForeground();
+            }
+        };
+        kit::XmppChatManager* xmpp = chat.get();
+        library.install(std::move(chat));
+        backNow();
+        QVERIFY(transport->opened.isEmpty());
+
+        xmpp->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerPings();
+        ::settle();
+        transport->end(XmppCloseReason::Lost);
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            clock->advance(clock->nextDueIn());
+            transport->end(XmppCloseReason::Unreachable);
+        }
+        QVERIFY(clock->nextDueIn() > 16);
+        const int opened = transport->opened.size();
+        reachability.setFake(false);  // the network going away changes nothing
+        QCOMPARE(transport->opened.size(), opened);
+        backNow();
+        QCOMPARE(transport->opened.size(), opened + 1);
+        QVERIFY(!xmpp->isReconnectPending());
+        transport->end(XmppCloseReason::Unreachable);
+        QVERIFY(withinStep(clock->nextDueIn(), 1));
+
+        clock->advance(clock->nextDueIn());
+        transport->accept();
+        transport->answerPings();
+        ::settle();
+        QVERIFY(xmpp->isConnected());
+        backNow();
+        QCOMPARE(transport->opened.size(), opened + 2);
     }
 
     void silentLinkIsNoticed()
