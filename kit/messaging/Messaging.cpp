@@ -8,6 +8,7 @@
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "kit/net/Reachability.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -24,6 +25,18 @@ Messaging& Messaging::sharedInstance()
 Messaging::Messaging()
 {
     reset();
+    // The network coming back is worth an attempt at once, whatever the back-off says.
+    QObject::connect(&Reachability::shared(), &Reachability::reachabilityChanged, &m_context,
+                     [this](bool reachable) {
+                         if (reachable)
+                             retryChatServer();
+                     });
+}
+
+void Messaging::retryChatServer()
+{
+    if (auto* xmpp = dynamic_cast<XmppChatManager*>(m_chat.get()))
+        xmpp->retryNow();
 }
 
 void Messaging::reset()
@@ -228,6 +241,8 @@ void Messaging::applicationDidEnterBackground()
 void Messaging::applicationWillEnterForeground()
 {
     record(__func__);
+    // The user is back and expects the chat to be: the link is tried at once.
+    retryChatServer();
 }
 
 void Messaging::applicationDidFinishLaunching()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
@@ -60,7 +61,9 @@ public:
     // first log-in as its registration, so the account the app's servers hand out logs in.
     void setEmbeddedRegistration(bool on);
 
-    // The application's launch and life-cycle events, handed on by the app.
+    // The application's launch and life-cycle events, handed on by the app. Coming to the
+    // front, like the network coming back (as the kit's reachability tells), tries a
+    // reconnection of the XMPP client at once rather than after its back-off.
     void application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
     void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
     void application_didFailToRegisterForRemoteNotificationsWithError(const QString& error);
@@ -85,6 +88,8 @@ public:
 private:
     Messaging();
     void record(const char* event) { m_events << QString::fromLatin1(event); }
+    // A reconnection waiting on its back-off is tried at once.
+    void retryChatServer();
     void connectStores();
     void rememberLastUser(const QString& username);
     OptionalError useServer(const QString& server, const QString& domain);
@@ -101,6 +106,7 @@ private:
     std::shared_ptr<MessageStore> m_userStore;
     std::unique_ptr<ChatManager> m_chat;
     std::unique_ptr<CallManager> m_call;
+    QObject m_context;  // what the library listens to is heard only while it lives
 };
 
 }  // namespace kit

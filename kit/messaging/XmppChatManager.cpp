@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QRandomGenerator>
 
 namespace kit {
 
@@ -43,6 +44,7 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
 XmppChatManager::~XmppChatManager()
 {
     cancelAfter(m_reconnectTimer);
+    cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
     cancelAfter(m_keepaliveDeadline);
     m_transport->disconnect();
@@ -128,7 +130,7 @@ void XmppChatManager::forgetSession()
     endSession();
     cancelAfter(m_reconnectTimer);
     m_reconnectTimer = 0;
-    m_reconnectInterval = 1;
+    m_reconnectInterval = firstReconnectInterval;
     m_refusedOnce = false;
     m_phase = Phase::Offline;
     setUser(std::nullopt, false);
@@ -155,6 +157,11 @@ void XmppChatManager::onConnected()
 
 void XmppChatManager::onSessionReady()
 {
+    cancelAfter(m_steadyTimer);
+    m_steadyTimer = after(callbackContext(), steadySession, [this] {
+        m_steadyTimer = 0;
+        m_reconnectInterval = firstReconnectInterval;
+    });
     if (m_phase == Phase::Connecting) {
         setUser(m_attemptUser, true);
         m_phase = Phase::Online;
@@ -166,7 +173,6 @@ void XmppChatManager::onSessionReady()
         return;
     m_phase = Phase::Online;
     setUser(currentUser(), true);
-    m_reconnectInterval = 1;
     m_refusedOnce = false;
     notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
@@ -250,12 +256,22 @@ void XmppChatManager::lose()
 void XmppChatManager::scheduleReconnect()
 {
     cancelAfter(m_reconnectTimer);
-    const double wait = m_reconnectInterval;
+    const double wait = m_reconnectInterval * (1 - QRandomGenerator::global()->generateDouble() / 2);
     m_reconnectInterval = std::min(m_reconnectInterval * 2, maxReconnectInterval);
     m_reconnectTimer = after(callbackContext(), wait, [this] {
         m_reconnectTimer = 0;
         reconnectNow();
     });
+}
+
+void XmppChatManager::retryNow()
+{
+    if (m_phase != Phase::WaitingToReconnect)
+        return;
+    cancelAfter(m_reconnectTimer);
+    m_reconnectTimer = 0;
+    m_reconnectInterval = firstReconnectInterval;
+    reconnectNow();
 }
 
 void XmppChatManager::reconnectNow()
@@ -297,9 +313,10 @@ void XmppChatManager::endSession()
     m_batchCommands.clear();
     m_confirmedBy.clear();
     m_keepalivePing.clear();
+    cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
     cancelAfter(m_keepaliveDeadline);
-    m_keepaliveTimer = m_keepaliveDeadline = 0;
+    m_steadyTimer = m_keepaliveTimer = m_keepaliveDeadline = 0;
 }
 
 QString XmppChatManager::sendPing()

@@ -29,8 +29,14 @@ struct XmppSettings {
 // reconnection) lives on the GUI thread over a transport; timing runs on the kit clock.
 class XmppChatManager : public StoredChatManager {
 public:
-    // Reconnection waits 1, 2, 4 … seconds between attempts, never more than this.
+    // Reconnection backs off: the waits between attempts double from the first step up to
+    // the last, each drawn between half and the whole of its step, so clients that lost one
+    // server together do not all come back at once.
+    static constexpr double firstReconnectInterval = 1;
     static constexpr double maxReconnectInterval = 60;
+    // Only a session that stayed up this long starts the back-off over when it is lost: a
+    // server that ends every stream soon after log-in is not tried again every second.
+    static constexpr double steadySession = 60;
     // A silent link: a ping after this long, and the link counted lost when its answer
     // has not come within keepaliveTimeout.
     static constexpr double keepaliveInterval = 60;
@@ -74,6 +80,9 @@ public:
 
     // Logged in, the link gone, and the next attempt waiting on the clock.
     bool isReconnectPending() const { return m_phase == Phase::WaitingToReconnect; }
+    // The network came back or the app came to the front: what failed before may work
+    // now, so an attempt waiting on the clock is made at once and the back-off starts over.
+    void retryNow();
 
     bool isDeviceTokenBound() const { return m_tokenBound; }
     void bindDeviceToken(const QByteArray& token) override;
@@ -166,7 +175,8 @@ private:
     Scheduler::Id m_keepaliveTimer = 0;
     Scheduler::Id m_keepaliveDeadline = 0;
     Scheduler::Id m_reconnectTimer = 0;
-    double m_reconnectInterval = 1;
+    Scheduler::Id m_steadyTimer = 0;  // the session has been up long enough
+    double m_reconnectInterval = firstReconnectInterval;
     bool m_refusedOnce = false;  // the last reconnection attempt met a refused password
 
     // Files going up before their message goes out, under the attempt that started them.

@@ -4,16 +4,19 @@
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/Messaging.h"
 #include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/XmppAttachments.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "kit/net/Reachability.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -230,6 +233,11 @@ class TestXmppClient : public QObject {
         store->holdFirst = true;
         transport->deliver(textFromBob("m0"));
         return store->entered.tryAcquire(1, kt::test::kWaitMs) ? store : nullptr;
+    }
+    // A reconnection's wait, drawn from the upper half of its back-off step.
+    static bool withinStep(double wait, double step)
+    {
+        return wait >= step / 2 - 1e-6 && wait <= step + 1e-6;
     }
     kit::MessagePtr sendText(const QString& text)
     {
@@ -922,24 +930,35 @@ private slots:
         QCOMPARE(rec->take(), QStringList({"disconnected"}));
         QVERIFY(chat->isLoggedIn());
         QVERIFY(!chat->isConnected());
-        // 1, 2, 4 … seconds apart, at most 60.
+        // The waits double from a second up to a minute, each drawn from the upper half of
+        // its step, so that clients who lost one server together come back spread out.
         QList<double> waits;
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (const double step : {1, 2, 4, 8, 16, 32, 60, 60}) {
             const int before = transport->opened.size();
             waits << clock->nextDueIn();
+            QVERIFY2(withinStep(waits.last(), step), qPrintable(QString::number(waits.last())));
             clock->advance(clock->nextDueIn());
             QCOMPARE(transport->opened.size(), before + 1);
             transport->end(XmppCloseReason::Unreachable);
         }
-        QCOMPARE(waits, QList<double>({1, 2, 4, 8, 16, 32, 60, 60}));
+        QVERIFY(waits[6] != waits[7]);
         settle();
         QCOMPARE(rec->take().mid(0, 2), QStringList({"willReconnect", "reconnected 1005"}));
-        // A success starts the interval again.
-        clock->advance(60);
-        transport->accept();
-        transport->answerPings();
-        transport->end(XmppCloseReason::Lost);
-        QCOMPARE(clock->nextDueIn(), 1.0);
+        // A session the server ends within a minute (as one that breaks every stream does)
+        // leaves the waits as long as they were.
+        const auto upFor = [&](double seconds) {
+            clock->advance(clock->nextDueIn());
+            transport->accept();
+            transport->answerPings();
+            settle();
+            clock->advance(seconds);
+            transport->end(XmppCloseReason::Lost);
+        };
+        upFor(kit::XmppChatManager::steadySession - 1);
+        QVERIFY(withinStep(clock->nextDueIn(), 60));
+        // One that stayed up a minute starts them over.
+        upFor(kit::XmppChatManager::steadySession);
+        QVERIFY(withinStep(clock->nextDueIn(), 1));
 
         // A password refused on a reconnection, and again on the next attempt: removed
         // from the server, no more attempts. A refusal once is followed by another try.
@@ -972,6 +991,66 @@ private slots:
         settle();
         clock->advance(600);
         QCOMPARE(transport->opened.size(), opens + 2);
+    }
+
+    // The network coming back, or the app coming to the front, tries at once however long
+    // the back-off has grown, and starts it over; with no reconnection waiting, neither
+    // opens a stream.
+    void networkBackOrAppToTheFrontTriesAtOnce_data()
+    {
+        QTest::addColumn<bool>("network");
+        QTest::newRow("the network comes back") << true;
+        QTest::newRow("the app comes to the front") << false;
+    }
+    void networkBackOrAppToTheFrontTriesAtOnce()
+    {
+        QFETCH(bool, network);
+        auto& library = kit::Messaging::sharedInstance();
+        auto& reachability = kit::Reachability::shared();
+        library.reset();
+        const auto restore = qScopeGuard([&] {
+            library.reset();
+            reachability.clearFake();
+        });
+        const auto backNow = [&] {
+            if (network) {
+                reachability.setFake(false);
+                reachability.setFake(true);
+            } else {
+                library.applicationWillEnterForeground();
+            }
+        };
+        kit::XmppChatManager* xmpp = chat.get();
+        library.install(std::move(chat));
+        backNow();
+        QVERIFY(transport->opened.isEmpty());
+
+        xmpp->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerPings();
+        ::settle();
+        transport->end(XmppCloseReason::Lost);
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            clock->advance(clock->nextDueIn());
+            transport->end(XmppCloseReason::Unreachable);
+        }
+        QVERIFY(clock->nextDueIn() > 16);
+        const int opened = transport->opened.size();
+        reachability.setFake(false);  // the network going away changes nothing
+        QCOMPARE(transport->opened.size(), opened);
+        backNow();
+        QCOMPARE(transport->opened.size(), opened + 1);
+        QVERIFY(!xmpp->isReconnectPending());
+        transport->end(XmppCloseReason::Unreachable);
+        QVERIFY(withinStep(clock->nextDueIn(), 1));
+
+        clock->advance(clock->nextDueIn());
+        transport->accept();
+        transport->answerPings();
+        ::settle();
+        QVERIFY(xmpp->isConnected());
+        backNow();
+        QCOMPARE(transport->opened.size(), opened + 2);
     }
 
     void silentLinkIsNoticed()

@@ -172,6 +172,25 @@ private slots:
         QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
     }
 
+    // A server that breaks every stream soon after log-in is tried less and less often:
+    // the waits between attempts double up to a minute rather than staying at a second.
+    void aServerThatBreaksEveryStreamIsTriedLessAndLessOften()
+    {
+        QCOMPARE(code(login()), QString("ok"));
+        QList<double> waits;
+        for (const double step : {1, 2, 4, 8, 16, 32, 60, 60}) {
+            QTRY_VERIFY(chat->isConnected());
+            server->send("<message><<<");
+            QTRY_VERIFY(chat->isReconnectPending());
+            waits << clock->nextDueIn();
+            QVERIFY2(waits.last() >= step / 2 - 1e-6 && waits.last() <= step + 1e-6,
+                     qPrintable(QString::number(waits.last())));
+            clock->advance(waits.last());
+        }
+        QTRY_VERIFY(chat->isConnected());
+        QCOMPARE(server->sessions(), 9);
+    }
+
     // A stanza within the bound on its size, too large for the client to read: dropped,
     // and the stream goes on.
     void aLargeStanzaWithinItsBoundIsDroppedAndTheStreamGoesOn()
