@@ -5,13 +5,11 @@
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/ImagePicker.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/View.h"
+#include "kit/ui/PhotoLibraryPage.h"
 #include "kit/ui/Window.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPushButton>
 
 namespace kit {
 
@@ -39,32 +37,31 @@ bool AlbumPicker::showsAccessNotice() const
 
 void AlbumPicker::loadView()
 {
-    auto* root = new View(Window::defaultFrame());
-    root->setBackgroundColor(Qt::white);
+    QPointer<AlbumPicker> self(this);
+    auto* root = new PhotoLibraryPage(
+        Window::defaultFrame(),
+        [self] {
+            if (self)
+                self->openFileDialog();
+        },
+        [self] {
+            if (self)
+                self->cancel();
+        });
     setView(root);
     const double w = root->bounds().width();
-    const double h = root->bounds().height();
 
-    m_notice = new Label(QRectF(8, 120, w - 16, 80), root);
+    m_notice = new Label(QRectF(8, root->contentTop() + 56, w - 16, 80), root);
     m_notice->setText(accessNotice());
     m_notice->setNumberOfLines(0);
     m_notice->setTextAlignment(TextAlignment::Center);
     m_notice->setObjectName(QStringLiteral("accessNotice"));
 
-    auto* choose = new QPushButton(QStringLiteral("选择照片"), root);
-    choose->setObjectName(QStringLiteral("choosePhotos"));
-    choose->setGeometry(int(w / 2 - 80), int(h / 2 - 22), 160, 44);
-    connect(choose, &QPushButton::clicked, this, &AlbumPicker::openFileDialog);
-    m_choose = choose;
-
-    auto* cancelButton = new QPushButton(QStringLiteral("取消"), root);
-    cancelButton->setObjectName(QStringLiteral("cancel"));
-    cancelButton->setGeometry(int(w / 2 - 80), int(h - 70), 160, 44);
-    connect(cancelButton, &QPushButton::clicked, this, &AlbumPicker::cancel);
+    m_choose = root->albumRow();
+    m_choose->setObjectName(QStringLiteral("choosePhotos"));
 
     checkAccess();
     if (showsAccessNotice()) {
-        QPointer<AlbumPicker> self(this);
         m_accessTimer = Timer::scheduled(
             kAccessCheckInterval, true,
             [self] {
@@ -149,16 +146,11 @@ void AlbumPicker::close()
 
 void AlbumPicker::openFileDialog()
 {
-    auto* dialog = new QFileDialog(view(), QStringLiteral("选择照片"), QString(),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
     QPointer<AlbumPicker> self(this);
-    connect(dialog, &QFileDialog::filesSelected, this, [self](const QStringList& files) {
+    PhotoLibraryPage::openFileDialog(view(), true, [self](const QStringList& files) {
         if (self)
             self->pickFiles(files);
     });
-    dialog->open();
 }
 
 }  // namespace kit

@@ -14,8 +14,8 @@
 // with the names of the files they came from (the platform's assets). Without access to
 // the photo library it shows its own notice in place of the albums and looks again every
 // 0.2 s until access is granted. Presented modally; it dismisses itself after telling its
-// delegate of the choice or of the cancel. On the desktop the albums are a file dialog
-// that takes several pictures.
+// delegate of the choice or of the cancel. It shows the photo library page; on the
+// desktop its album opens a file dialog in the pictures folder that takes several pictures.
 namespace kit {
 
 class AlbumPicker;

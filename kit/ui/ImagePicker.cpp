@@ -1,13 +1,12 @@
 #include "kit/ui/ImagePicker.h"
 
 #include "kit/core/Log.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageCropController.h"
-#include "kit/ui/View.h"
+#include "kit/ui/PhotoLibraryPage.h"
 #include "kit/ui/Window.h"
 
-#include <QFileDialog>
 #include <QImageReader>
-#include <QPushButton>
 
 namespace kit {
 
@@ -72,6 +71,7 @@ void ImagePicker::setSourceType(SourceType type)
         return;
     }
     m_source = type;
+    showSource();
 }
 
 bool ImagePicker::pickFile(const QString& path)
@@ -144,33 +144,55 @@ void ImagePicker::cancel()
 
 void ImagePicker::openFileDialog()
 {
-    auto* dialog = new QFileDialog(view(), QStringLiteral("选择照片"), QString(),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
     QPointer<ImagePicker> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
-        if (self)
-            self->pickFile(file);
+    PhotoLibraryPage::openFileDialog(view(), false, [self](const QStringList& files) {
+        if (self && !files.isEmpty())
+            self->pickFile(files.first());
     });
-    dialog->open();
 }
 
 void ImagePicker::loadView()
 {
     auto* root = new View(Window::defaultFrame());
-    root->setBackgroundColor(Qt::black);
     setView(root);
     const double w = root->bounds().width();
     const double h = root->bounds().height();
-    auto* choose = new QPushButton(QStringLiteral("选择照片"), root);
-    choose->setObjectName(QStringLiteral("choosePhoto"));
-    choose->setGeometry(int(w / 2 - 80), int(h / 2 - 22), 160, 44);
-    connect(choose, &QPushButton::clicked, this, &ImagePicker::openFileDialog);
-    auto* cancelButton = new QPushButton(QStringLiteral("取消"), root);
-    cancelButton->setObjectName(QStringLiteral("cancel"));
-    cancelButton->setGeometry(int(w / 2 - 80), int(h - 70), 160, 44);
-    connect(cancelButton, &QPushButton::clicked, this, &ImagePicker::cancel);
+    QPointer<ImagePicker> self(this);
+    const auto choose = [self] {
+        if (self)
+            self->openFileDialog();
+    };
+    const auto cancel = [self] {
+        if (self)
+            self->cancel();
+    };
+    m_library = new PhotoLibraryPage(root->bounds(), choose, cancel, root);
+    m_library->albumRow()->setObjectName(QStringLiteral("choosePhoto"));
+
+    // The camera's page is dark, as its viewfinder; without a shot the desktop picks a file.
+    m_camera = new View(root->bounds(), root);
+    m_camera->setBackgroundColor(Qt::black);
+    auto* cameraChoose = new Button(QRectF(w / 2 - 80, h / 2 - 22, 160, 44), m_camera);
+    cameraChoose->setObjectName(QStringLiteral("cameraChoose"));
+    cameraChoose->setTitle(QStringLiteral("选择照片"));
+    cameraChoose->setTitleColor(Qt::white);
+    cameraChoose->addAction(this, [choose](Control*) { choose(); }, ControlEventTouchUpInside);
+    auto* cameraCancel = new Button(QRectF(10, h - 54, 80, 44), m_camera);
+    cameraCancel->setObjectName(QStringLiteral("cameraCancel"));
+    cameraCancel->setTitle(QStringLiteral("取消"));
+    cameraCancel->setTitleColor(Qt::white);
+    cameraCancel->addAction(this, [cancel](Control*) { cancel(); }, ControlEventTouchUpInside);
+    showSource();
+}
+
+void ImagePicker::showSource()
+{
+    if (!m_library || !m_camera)
+        return;
+    const bool camera = m_source == SourceTypeCamera;
+    m_library->setHidden(camera);
+    m_camera->setHidden(!camera);
+    view()->setBackgroundColor(camera ? QColor(Qt::black) : QColor(Qt::white));
 }
 
 }  // namespace kit

@@ -8,8 +8,9 @@
 #include <QVariantMap>
 #include <functional>
 
-// The system image picker: a photo from the album (a file chosen on the desktop) or
-// from the camera, which this machine does not have unless a provider says so.
+// The system image picker: a photo from the album (the photo library page, whose album is
+// a file chosen on the desktop) or from the camera, which this machine does not have
+// unless a provider says so.
 // With allowsEditing a picked photo first goes through the crop step: the user frames a
 // square of it, and the picker returns the photo with that square as the edited image;
 // cancelling the step goes back to choosing.
@@ -17,6 +18,7 @@
 namespace kit {
 
 class ImagePicker;
+class PhotoLibraryPage;
 
 inline const QString UIImagePickerControllerMediaType = QStringLiteral("UIImagePickerControllerMediaType");
 inline const QString UIImagePickerControllerOriginalImage =
@@ -76,6 +78,8 @@ public:
 
 private:
     void openFileDialog();
+    // The photo library page, or the camera's dark page.
+    void showSource();
     void deliver(const QImage& image, const QImage& edited);
     void closeCrop();
 
@@ -84,6 +88,8 @@ private:
     QStringList m_mediaTypes{kUTTypeImage};
     WeakDelegate<ImagePickerControllerDelegate> m_delegate;
     QPointer<ImageCropController> m_crop;
+    QPointer<PhotoLibraryPage> m_library;
+    QPointer<View> m_camera;
 };
 
 }  // namespace kit

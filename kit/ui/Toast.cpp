@@ -38,7 +38,8 @@ Toast::Toast(QWidget* view, const QString& text) : View(view)
 
 Toast* Toast::show(QWidget* view, const QString& text, double duration)
 {
-    if (!view)
+    // An empty dark box would only puzzle the user.
+    if (!view || text.trimmed().isEmpty())
         return nullptr;
     auto* toast = new Toast(view, text);
     toast->raise();

@@ -14,8 +14,9 @@ public:
     static constexpr double kDuration = 2.0;
     static constexpr double kBottomMargin = 10;
 
-    // Shows `text` (empty allowed) on `view` for `duration` seconds. The toast deletes
-    // itself when done; hold it through a QPointer if at all.
+    // Shows `text` on `view` for `duration` seconds. The toast deletes itself when done;
+    // hold it through a QPointer if at all. A text with nothing to read shows no toast
+    // (null).
     static Toast* show(QWidget* view, const QString& text, double duration = kDuration);
 
     QString text() const;

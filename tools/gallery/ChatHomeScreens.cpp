@@ -86,9 +86,16 @@ QImage chatScreen(kit::VirtualClock& clock, bool conversations,
     {
         kit::Window window;
         kit::ViewController* screen = make();
+        // The chat home is its tab's root; what it opens is pushed over it, as the app
+        // pushes it, and the tab bar hides under it.
+        const bool tabRoot = qobject_cast<KTIMViewController*>(screen) != nullptr;
+        auto* nav = new KTNavigationController(tabRoot ? screen : new kit::ViewController);
+        if (!tabRoot) {
+            screen->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(screen, false);
+        }
         auto* tabs = new kit::TabBarController;
-        tabs->setViewControllers({new kit::ViewController, new kit::ViewController,
-                                  new KTNavigationController(screen), new kit::ViewController});
+        tabs->setViewControllers({new kit::ViewController, new kit::ViewController, nav, new kit::ViewController});
         tabs->setSelectedIndex(2);
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();

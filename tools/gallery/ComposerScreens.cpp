@@ -1,9 +1,10 @@
 // The post composer: empty, with four photos, a chosen topic and its form, typing with the
-// counter over the keyboard, the photo source sheet, the photo preview and the topic
-// chooser, all against the composer's stand-in.
+// counter over the keyboard, the photo source sheet, the album it opens, the photo preview
+// and the topic chooser, all against the composer's stand-in.
 #include "Pages.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTActionSheet.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTNavigationController.h"
 #include "MessageBoard/KTCommentTextView.h"
@@ -18,6 +19,7 @@
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/ComposerFixtures.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -28,7 +30,7 @@ namespace gallery {
 
 namespace {
 
-enum class Composer { Empty, Filled, Typing, SourceSheet, Preview, Chooser };
+enum class Composer { Empty, Filled, Typing, SourceSheet, Album, Preview, Chooser };
 
 // A photo of a sunset over hills, in one of a few colours.
 kit::Image samplePhoto(int index)
@@ -116,6 +118,16 @@ QImage composerPage(kit::VirtualClock& clock, Composer kind)
             case Composer::SourceSheet:
                 composer->imageButton(5)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
                 break;
+            case Composer::Album:
+                // "从相册选择" on the source sheet, as a user taps it.
+                composer->imageButton(5)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+                settle(clock, 10);
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (auto* sheet = qobject_cast<KTActionSheet*>(widget))
+                        for (kit::Button* button : sheet->otherButtons())
+                            if (button->titleForState(kit::ControlStateNormal) == QStringLiteral("从相册选择"))
+                                button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+                break;
             case Composer::Preview:
                 composer->imageButton(2)->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
                 break;
@@ -149,6 +161,7 @@ const PageRegistrar registrar([] {
         page("composer-photos-topic-form", Composer::Filled),
         page("composer-typing", Composer::Typing),
         page("composer-photo-source", Composer::SourceSheet),
+        page("composer-album", Composer::Album),
         page("composer-photo-preview", Composer::Preview),
         page("composer-topic-chooser", Composer::Chooser),
     };

@@ -74,7 +74,7 @@ using Setup = std::function<void(kt::test::StandinServer& account)>;
 using Make = std::function<kit::ViewController*()>;
 using After = std::function<void(kit::ViewController* screen, kit::Window& window, kit::VirtualClock& clock)>;
 
-// One people screen at the root of the chat tab's navigation stack, its account calls
+// One people screen on the chat tab's navigation stack, its account calls
 // answered by the stand-in (changed by `setup`); `after` acts on it before the picture.
 QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& make, const After& after,
                     int authorization = kit::LocationManager::AuthorizedWhenInUse)
@@ -113,8 +113,16 @@ QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& ma
     {
         kit::Window window;
         kit::ViewController* screen = make();
+        // The chat home is its tab's root; the people lists are pushed over a root, as the
+        // app pushes them, and the tab bar hides under them.
+        const bool tabRoot = qobject_cast<KTIMViewController*>(screen) != nullptr;
+        auto* nav = new KTNavigationController(tabRoot ? screen : new kit::ViewController);
+        if (!tabRoot) {
+            screen->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(screen, false);
+        }
         auto* tabs = new kit::TabBarController;
-        tabs->setViewControllers({new KTNavigationController(screen)});
+        tabs->setViewControllers({nav});
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();
         waitForAnswers(clock);

@@ -1,6 +1,6 @@
 // The profile editor from the account stand-in: the editor with three photos and an empty
 // slot and the badge, and scrolled down to the last rows and the interests with an offered
-// batch; a slot's sheet; the discard dialog; and each field editor (nickname with its hint, company,
+// batch; a slot's sheet; the photo library a slot opens; the discard dialog; and each field editor (nickname with its hint, company,
 // signature with its placeholder, QQ, sex with "女" checked, birthday on 17 May 1990, home town with 深圳市
 // checked under 广东省).
 #include "Pages.h"
@@ -35,6 +35,7 @@ enum class Shot {
     Editor,
     Scrolled,
     SlotSheet,
+    Album,
     Discard,
     Nickname,
     Company,
@@ -143,6 +144,8 @@ QImage editorScreen(kit::VirtualClock& clock, Shot shot)
         } else if (shot == Shot::SlotSheet) {
             screen->editMyInfoHeaderView()->iconButton1()->sendActionsForControlEvents(
                 kit::ControlEventTouchUpInside);
+        } else if (shot == Shot::Album) {
+            screen->LocalPhotoWithViewController();
         } else if (shot == Shot::Discard) {
             screen->backCellMyInterestsArrayWith({QStringLiteral("旅行"), QStringLiteral("摄影")});
             screen->onClickLeftButtonItem();
@@ -163,6 +166,7 @@ const PageRegistrar registrar([] {
         page("profile-editor", Shot::Editor),
         page("profile-editor-scrolled", Shot::Scrolled),
         page("profile-editor-slot-sheet", Shot::SlotSheet),
+        page("profile-editor-album", Shot::Album),
         page("profile-editor-discard-dialog", Shot::Discard),
         page("profile-editor-nickname", Shot::Nickname),
         page("profile-editor-company", Shot::Company),

@@ -33,7 +33,9 @@ namespace {
 using Build = std::function<kit::ViewController*()>;
 using After = std::function<void(kit::ViewController* root, kit::VirtualClock& clock)>;
 
-QImage topicScreen(kit::VirtualClock& clock, const Build& build, const After& after = {})
+// A pushed screen sits over the tab's root, as the app pushes it, and the tab bar hides
+// under it.
+QImage topicScreen(kit::VirtualClock& clock, const Build& build, const After& after = {}, bool pushed = false)
 {
     kt::test::AppFixture fixture;
     KTAccessNetInfo::resetShared();
@@ -59,8 +61,13 @@ QImage topicScreen(kit::VirtualClock& clock, const Build& build, const After& af
     {
         kit::Window window;
         kit::ViewController* root = build();
+        auto* nav = new KTNavigationController(pushed ? new kit::ViewController : root);
+        if (pushed) {
+            root->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(root, false);
+        }
         auto* tabs = new kit::TabBarController;
-        tabs->setViewControllers({new kit::ViewController, new KTNavigationController(root)});
+        tabs->setViewControllers({new kit::ViewController, nav});
         tabs->setSelectedIndex(1);
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();
@@ -111,6 +118,7 @@ QImage topicIntroduction(kit::VirtualClock& clock)
             auto* introduce = new KTTopicIntroduce;
             auto data = kt::test::fixtures::topicFixtureData(kit::Clock::now());
             introduce->setTopicInfo(data->infos.value(QStringLiteral("301")));
+            introduce->setHidesBottomBarWhenPushed(true);
             root->navigationController()->pushViewController(introduce, false);
             settle(clock);
         });
@@ -118,11 +126,14 @@ QImage topicIntroduction(kit::VirtualClock& clock)
 
 QImage topicParticipants(kit::VirtualClock& clock)
 {
-    return topicScreen(clock, [] {
-        auto* joins = new KTUserJoinTopic;
-        joins->setTopicID(QStringLiteral("301"));
-        return joins;
-    });
+    return topicScreen(
+        clock,
+        [] {
+            auto* joins = new KTUserJoinTopic;
+            joins->setTopicID(QStringLiteral("301"));
+            return joins;
+        },
+        {}, true);
 }
 
 const PageRegistrar registrar([] {
@@ -130,7 +141,7 @@ const PageRegistrar registrar([] {
         Page{QStringLiteral("topics-all"), [](kit::VirtualClock& clock) { return topicsTab(clock, 0); }},
         Page{QStringLiteral("topics-followed"), [](kit::VirtualClock& clock) { return topicsTab(clock, 1); }},
         Page{QStringLiteral("topic-page"),
-             [](kit::VirtualClock& clock) { return topicScreen(clock, topicPage); }},
+             [](kit::VirtualClock& clock) { return topicScreen(clock, topicPage, {}, true); }},
         Page{QStringLiteral("topic-introduction"), topicIntroduction},
         Page{QStringLiteral("topic-participants"), topicParticipants},
     };

@@ -210,7 +210,8 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("nextPage");
-        QTest::newRow("empty page") << QJsonValue(page(2, 3, {})) << ""
+        // Nothing found says nothing: no empty toast.
+        QTest::newRow("empty page") << QJsonValue(page(2, 3, {})) << "none"
                                     << ""
                                     << "3";
         QTest::newRow("another status")

@@ -2,10 +2,18 @@
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/AlbumPicker.h"
 #include "kit/ui/ImagePicker.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/Window.h"
+#include "PickerTestUtil.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,15 +35,35 @@ public:
     int cancelled = 0;
 };
 
+// The file dialog the picker opens when its album is tapped.
+QFileDialog* tapAlbum(kit::ViewController& picker, const char* row)
+{
+    auto* album = picker.view()->findChild<kit::Control*>(row);
+    if (!album || !album->isVisibleTo(picker.view()))
+        return nullptr;
+    QTest::mouseClick(album, Qt::LeftButton, {}, album->rect().center());
+    return picker.view()->findChild<QFileDialog*>();
+}
+
+// The page's "取消" in its bar.
+void tapCancel(kit::ViewController& picker)
+{
+    for (auto* button : picker.view()->findChild<kit::NavigationBar*>()->findChildren<QAbstractButton*>())
+        if (button->text() == "取消")
+            button->click();
+}
+
 }  // namespace
 
-// The multi-select album picker: its limit, what it returns, its notice without access.
+// The pickers: the album picker's limit, what it returns, its notice without access; the
+// photo library page both show.
 class TestAlbumPicker : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
     {
         kit::ImagePicker::setPhotoLibraryAuthorizationProvider(nullptr);
+        kit::ImagePicker::setCameraAvailabilityProvider(nullptr);
         kit::DeviceInfo::resetOverrides();
     }
 
@@ -89,6 +117,103 @@ private slots:
         clock.advance(0.21);
         QVERIFY(!picker.showsAccessNotice());
         QVERIFY(picker.view()->findChild<QWidget*>("choosePhotos")->isVisibleTo(picker.view()));
+    }
+
+    // Both pickers show the photo library as a white page under the app's bar, and its
+    // album opens the file dialog in the user's pictures folder (else the home folder).
+    void albumOpensInThePicturesFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("userDirs");
+        QTest::newRow("Pictures") << "Pictures" << "";
+        QTest::newRow("none: home") << "" << "";
+        QTest::newRow("the user's own") << "Bilder" << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        QTest::newRow("the user's own, missing: home") << "" << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+    }
+    void albumOpensInThePicturesFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, userDirs);
+        const QDir home = QDir::home();
+        const QString configDir = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(QDir().mkpath(configDir));
+        QFile dirs(configDir + "/user-dirs.dirs");
+        if (userDirs.isEmpty()) {
+            dirs.remove();
+        } else {
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(userDirs.toUtf8());
+            dirs.close();
+        }
+        if (!folder.isEmpty())
+            QVERIFY(home.mkpath(folder));
+        const QString expected = folder.isEmpty() ? home.absolutePath() : home.absoluteFilePath(folder);
+        const QString photo = QDir(expected).filePath("p.png");
+        QVERIFY(QImage(6, 4, QImage::Format_RGB32).save(photo));
+
+        Chosen chosen;
+        kit::AlbumPicker album(9, &chosen);
+        Picked picked;
+        kit::ImagePicker single;
+        single.setDelegate(&picked);
+        for (kit::ViewController* picker : QList<kit::ViewController*>{&album, &single}) {
+            picker->loadViewIfNeeded();
+            QCOMPARE(picker->view()->backgroundColor(), QColor(Qt::white));
+            QVERIFY(picker->view()->findChildren<QPushButton*>().isEmpty());
+            QCOMPARE(picker->view()->findChild<kit::NavigationBar*>()->displayedTitle(), QString("照片"));
+        }
+        QFileDialog* dialog = tapAlbum(album, "choosePhotos");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->directory().absolutePath(), expected);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->selectFile(photo);
+        static_cast<QDialog*>(dialog)->accept();  // "open", as its button does
+        QCOMPARE(chosen.assets, QStringList{"p.png"});
+
+        dialog = tapAlbum(single, "choosePhoto");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->directory().absolutePath(), expected);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->selectFile(photo);
+        static_cast<QDialog*>(dialog)->accept();  // "open", as its button does
+        QCOMPARE(picked.picked.size(), 1);
+        QCOMPARE(picked.picked.first().value(kit::UIImagePickerControllerOriginalImage).value<QImage>().size(),
+                 QSize(6, 4));
+
+        QFile::remove(photo);
+        if (!folder.isEmpty())
+            QVERIFY(home.rmdir(folder));
+        dirs.remove();
+    }
+
+    void barCancelTellsTheDelegate()
+    {
+        Chosen chosen;
+        kit::AlbumPicker album(9, &chosen);
+        album.loadViewIfNeeded();
+        tapCancel(album);
+        QCOMPARE(chosen.cancelled, 1);
+        Picked picked;
+        kit::ImagePicker single;
+        single.setDelegate(&picked);
+        single.loadViewIfNeeded();
+        tapCancel(single);
+        QCOMPARE(picked.cancelled, 1);
+    }
+
+    // The camera's page stays dark; switching the source back shows the library page.
+    void cameraSourceShowsTheDarkPage()
+    {
+        kit::ImagePicker::setCameraAvailabilityProvider([] { return true; });
+        kit::ImagePicker picker;
+        picker.loadViewIfNeeded();
+        picker.setSourceType(kit::ImagePicker::SourceTypeCamera);
+        QCOMPARE(picker.view()->backgroundColor(), QColor(Qt::black));
+        QVERIFY(!picker.view()->findChild<kit::Control*>("choosePhoto")->isVisibleTo(picker.view()));
+        QVERIFY(picker.view()->findChild<kit::Control*>("cameraChoose")->isVisibleTo(picker.view()));
+        picker.setSourceType(kit::ImagePicker::SourceTypePhotoLibrary);
+        QCOMPARE(picker.view()->backgroundColor(), QColor(Qt::white));
+        QVERIFY(picker.view()->findChild<kit::Control*>("choosePhoto")->isVisibleTo(picker.view()));
     }
 };
 

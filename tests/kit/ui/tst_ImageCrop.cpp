@@ -3,21 +3,13 @@
 #include "kit/ui/ImageCropController.h"
 #include "kit/ui/ImagePicker.h"
 #include "kit/ui/Screen.h"
+#include "PickerTestUtil.h"
 #include "support/TestRegistry.h"
 
-#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
 namespace {
-
-class Picked : public QObject, public kit::ImagePickerControllerDelegate {
-public:
-    void imagePickerController(kit::ImagePicker*, const QVariantMap& info) override { picked << info; }
-    void imagePickerControllerDidCancel(kit::ImagePicker*) override { ++cancelled; }
-    QList<QVariantMap> picked;
-    int cancelled = 0;
-};
 
 // 400 × 200 pixels, each pixel's colour telling where it came from.
 QImage coordinatePhoto()
@@ -148,7 +140,7 @@ private slots:
         QVERIFY(!picker.cropController());
         QCoreApplication::processEvents();
         QVERIFY(!crop);
-        QVERIFY(picker.view()->findChild<QPushButton*>("choosePhoto"));
+        QVERIFY(picker.view()->findChild<kit::Control*>("choosePhoto"));
 
         // Choosing again opens a new crop step.
         picker.pickImage(coordinatePhoto());

@@ -42,8 +42,15 @@ private slots:
         QCOMPARE(toast->parentWidget(), &screen.root);
         clock.advance(0.1);
         QVERIFY(!toast || toast->parentWidget() == nullptr);
-        QVERIFY(kit::Toast::show(&screen.root, QString()) != nullptr);  // empty text is fine
-        clock.advance(3);
+    }
+
+    void toastWithNothingToSayIsNotShown()
+    {
+        kit::VirtualClock clock;
+        Screen screen;
+        for (const QString& text : {QString(), QString(" \n ")})
+            QVERIFY(!kit::Toast::show(&screen.root, text));
+        QVERIFY(screen.root.findChildren<kit::Toast*>().isEmpty());
     }
 
     void textHintPassesTouchesAndHidesItself()
