@@ -228,7 +228,7 @@ void Keyboard::setHeight(double height)
     const double old = m_height;
     m_height = height;
     if (isVisible() && m_currentWidget && old != height) {
-        postFrameChange(old, height);
+        postFrameChange(old + accessoryHeight(), height + accessoryHeight());
         if (m_currentWidget)
             showPanel(m_currentWidget->window(), true);
     }
@@ -248,10 +248,17 @@ void Keyboard::postFrameChange(double from, double to)
                                               {UIKeyboardAnimationCurveUserInfoKey, kAnimationCurve}});
 }
 
-void Keyboard::post(const QString& name)
+// As on the platform, the keyboard a screen is told of takes in the input's accessory view,
+// which stands on the keys: a screen that keeps a field above it keeps it above both.
+double Keyboard::accessoryHeight() const
+{
+    return m_accessory ? heightOf(m_accessory) : 0;
+}
+
+void Keyboard::post(const QString& name, double height)
 {
     NotificationCenter::defaultCenter().post(
-        name, nullptr, {{UIKeyboardHeightKey, m_height}, {UIKeyboardDurationKey, m_duration}});
+        name, nullptr, {{UIKeyboardHeightKey, height}, {UIKeyboardDurationKey, m_duration}});
 }
 
 bool Keyboard::inputDidBecomeFirstResponder(TextInput* input)
@@ -259,6 +266,7 @@ bool Keyboard::inputDidBecomeFirstResponder(TextInput* input)
     if (m_current == input && m_currentWidget)
         return true;
     const bool wasVisible = isVisible() && m_currentWidget;
+    const double before = wasVisible ? m_height + accessoryHeight() : 0;
     if (wasVisible) {
         // Hand the keyboard over without hiding it.
         m_switching = true;
@@ -272,8 +280,9 @@ bool Keyboard::inputDidBecomeFirstResponder(TextInput* input)
     m_currentWidget = input->inputWidget();
     showPanel(m_currentWidget->window(), true);
     showAccessory(true);
-    postFrameChange(wasVisible ? m_height : 0, m_height);
-    post(UIKeyboardWillShowNotification);
+    const double shown = m_height + accessoryHeight();
+    postFrameChange(before, shown);
+    post(UIKeyboardWillShowNotification, shown);
     if (!wasVisible)
         emit visibilityChanged(true);
     return true;
@@ -283,6 +292,7 @@ void Keyboard::inputDidResignFirstResponder(TextInput* input)
 {
     if (m_current != input)
         return;
+    const double shown = m_height + accessoryHeight();
     showAccessory(false);
     m_current = nullptr;
     QWidget* window = m_currentWidget ? m_currentWidget->window() : nullptr;
@@ -290,8 +300,8 @@ void Keyboard::inputDidResignFirstResponder(TextInput* input)
     if (m_switching)
         return;
     showPanel(window, false);
-    postFrameChange(m_height, 0);
-    post(UIKeyboardWillHideNotification);
+    postFrameChange(shown, 0);
+    post(UIKeyboardWillHideNotification, shown);
     emit visibilityChanged(false);
 }
 

@@ -167,7 +167,8 @@ protected:
 
 private:
     Keyboard();
-    void post(const QString& name);
+    void post(const QString& name, double height);
+    double accessoryHeight() const;
     // Will-change-frame from a keyboard of height `from` (0: down) to one of `to` (0: down).
     void postFrameChange(double from, double to);
     void showPanel(QWidget* window, bool show);

@@ -54,6 +54,86 @@ private slots:
 };
 KT_TEST(BoardJourney)
 
+namespace {
+
+// A post page's bar: the like button showing `likes`, the topmost (the post's own, above its
+// comments), and the favourite button beside it on its right.
+std::optional<QRect> likeButton(const Scene& s, const QString& likes)
+{
+    for (int button : s.ofClass(QStringLiteral("kit::Button")))
+        for (int i = button; i < s.widgets.size() && s.widgets[button].reachable; ++i)
+            if (i == button || s.isInside(i, button))
+                for (const Text& t : s.widgets[i].texts)
+                    if (t.text.trimmed() == likes)
+                        return s.widgets[button].rect;
+    return std::nullopt;
+}
+
+std::optional<QRect> favouriteButton(const Scene& s, const QString& likes)
+{
+    const auto like = likeButton(s, likes);
+    std::optional<QRect> beside;
+    for (int i : s.ofClass(QStringLiteral("kit::Button"))) {
+        const QRect r = s.widgets[i].rect;
+        if (like && s.widgets[i].reachable && qAbs(r.center().y() - like->center().y()) < 4 &&
+            r.left() >= like->right() && (!beside || r.left() < beside->left()))
+            beside = r;
+    }
+    return beside;
+}
+
+bool showsPostPage(App& app, const QString& likes, App::Where where = App::Where::current())
+{
+    return app.waitFor(
+        [&likes](const Scene& s) { return s.shows(QStringLiteral("详情")) && likeButton(s, likes); },
+        QStringLiteral("the post's page with %1 likes").arg(likes), where);
+}
+
+}  // namespace
+
+// A like is kept: the post's page, opened again, shows it given and the count one up, and a
+// second like is refused. A favourite shows under "我的收藏" and leaves it when taken back.
+class LikeJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void likeAndFavouriteKept()
+    {
+        Journey journey;
+        App& app = journey.app();
+        const QString post = QStringLiteral("今天的热点网速很快");
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(app.tap(post));
+        STEP(showsPostPage(app, QStringLiteral("12")));
+        STEP(app.tapWhenStill([](const Scene& s) { return likeButton(s, QStringLiteral("12")); },
+                              QStringLiteral("the like button")));
+        STEP(app.waitFor(QStringLiteral("点赞成功")));
+        STEP(showsPostPage(app, QStringLiteral("13")));
+        STEP(app.back());
+        STEP(app.waitFor(QStringLiteral("最新")));
+        STEP(app.tap(post));
+        STEP(showsPostPage(app, QStringLiteral("13")));
+        STEP(app.tapWhenStill([](const Scene& s) { return likeButton(s, QStringLiteral("13")); },
+                              QStringLiteral("the like button")));
+        STEP(app.waitFor(QStringLiteral("用户已点过赞!")));
+
+        STEP(app.tapWhenStill([](const Scene& s) { return favouriteButton(s, QStringLiteral("13")); },
+                              QStringLiteral("the favourite button")));
+        STEP(app.waitFor(QStringLiteral("收藏成功")));
+        STEP(app.back());
+        STEP(openMineRow(app, QStringLiteral("我的收藏")));
+        STEP(app.waitFor(post));
+        STEP(app.tap(post));
+        STEP(showsPostPage(app, QStringLiteral("13")));
+        STEP(app.tapWhenStill([](const Scene& s) { return favouriteButton(s, QStringLiteral("13")); },
+                              QStringLiteral("the favourite button")));
+        STEP(app.waitFor(QStringLiteral("取消收藏成功")));
+        STEP(app.back());
+        STEP(app.waitFor(QStringLiteral("我的收藏")));
+        STEP(app.waitGone(post));
+    }
+};
+KT_TEST(LikeJourney)
+
 // The composer: two photos from the album, a text and the recommended topic with its
 // template form; the board lists the post under the user's name with its photos, the
 // form's answer as the form shows it, and no follow button on the user's own post.

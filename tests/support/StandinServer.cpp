@@ -404,16 +404,17 @@ Reply StandinServer::replyFor(const RecordedRequest& request)
     return m_fallback(request);
 }
 
-void StandinServer::setReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter)
+void StandinServer::addReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter)
 {
-    m_filter = std::move(filter);
+    m_filters.append(std::move(filter));
 }
 
 Reply StandinServer::answer(const RecordedRequest& request)
 {
     Reply reply = replyFor(request);
-    if (m_filter && reply.kind == Reply::Kind::Respond)
-        m_filter(request, reply);
+    if (reply.kind == Reply::Kind::Respond)
+        for (const auto& filter : m_filters)
+            filter(request, reply);
     return reply;
 }
 

@@ -91,8 +91,9 @@ public:
     void once(const QString& path, const Reply& reply);
     // For paths with no script; the default answers a JSON 404.
     void setFallback(Handler handler);
-    // Rewrites every reply before it goes out (the stand-in program's people).
-    void setReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter);
+    // Rewrites every reply before it goes out, after the filters added before it (the
+    // stand-in program's posts, then its people).
+    void addReplyFilter(std::function<void(const RecordedRequest&, Reply&)> filter);
     // The reply to `request` as it would go out, asked in-process (no request recorded).
     Reply answer(const RecordedRequest& request);
 
@@ -136,7 +137,7 @@ private:
     QHash<QString, Handler> m_standing;
     QHash<QString, std::deque<Reply>> m_once;
     Handler m_fallback;
-    std::function<void(const RecordedRequest&, Reply&)> m_filter;
+    QList<std::function<void(const RecordedRequest&, Reply&)>> m_filters;
     QList<RecordedRequest> m_requests;
     std::deque<Held> m_held;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> m_connections;

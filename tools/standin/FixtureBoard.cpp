@@ -2,6 +2,7 @@
 // reports, follows and the chat-user lookup; a post's page with its comments and replies;
 // publishing a post and the composer's topics.
 #include "StandinFixtures.h"
+#include "StandinPosts.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/BoardPosts.h"
@@ -37,6 +38,8 @@ void installCommunity(kt::test::StandinServer& server)
         comments->posts.insert(post[QStringLiteral("id")].toString(), post.toObject());
     comments->posts.insert(data.superdata.value(QStringLiteral("id")).toString(), data.superdata);
     comments->mediaBase = data.mediaBase;
+    // Any other post a list showed (a topic's, a user's, a favourite) opens as listed.
+    comments->postOf = standin::posts::postOf;
     kt::test::fixtures::installCommentFixtures(server, comments);
     // New posts join the newest list and open their own page, with nobody's likes or
     // comments yet; the composer's topics carry a template form.

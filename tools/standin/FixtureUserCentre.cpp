@@ -3,6 +3,7 @@
 // still the posts page's), feedback, the change-password page and the partner's
 // financing page.
 #include "StandinFixtures.h"
+#include "StandinPeople.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
@@ -11,6 +12,7 @@
 #include "support/fixtures/PostsFixtures.h"
 #include "support/fixtures/UserCentreFixtures.h"
 
+#include <QJsonArray>
 #include <algorithm>
 
 namespace {
@@ -21,15 +23,37 @@ using kt::test::StandinRole;
 using kt::test::StandinServer;
 namespace fixtures = kt::test::fixtures;
 
+// The fixture gives every other user the same sample posts: each user's here have ids of
+// their own (the user's number, then the sample's), so a post opens, and keeps its likes,
+// as that user's.
+void ownIds(QJsonObject& answer)
+{
+    QJsonObject objlist = answer.value("objlist").toObject();
+    QJsonArray posts = objlist.value("lists").toArray();
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        QJsonObject post = posts.at(i).toObject();
+        const QString user = kit::describe(post.value("userid"));
+        if (user == u"me")
+            continue;
+        post.insert("id", QStringLiteral("6%1%2")
+                              .arg(standin::people::digest(user) % 100000, 5, 10, QLatin1Char('0'))
+                              .arg(kit::describe(post.value("id")).right(2)));
+        posts.replace(i, post);
+    }
+    objlist.insert("lists", posts);
+    answer.insert("objlist", objlist);
+}
+
 // A user's posts as the posts page's fixture answers them, pictures from this stand-in.
 StandinServer::Handler ownPosts()
 {
     auto data = fixtures::postsFixtureData(kit::Clock::now());
     const QByteArray media = standin::mediaBase().toUtf8();
     return [data, media](const RecordedRequest& r) {
-        QByteArray text = kit::toJson(fixtures::privatePostListReply(*data, r.queryValue("userid"),
-                                                                     r.queryValue("currentid"),
-                                                                     kit::intValue(r.queryValue("pageidx"))));
+        QJsonObject answer = fixtures::privatePostListReply(*data, r.queryValue("userid"), r.queryValue("currentid"),
+                                                            kit::intValue(r.queryValue("pageidx")));
+        ownIds(answer);
+        QByteArray text = kit::toJson(answer);
         if (!media.isEmpty())
             text.replace("http://127.0.0.1/", media);
         return Reply::json(kit::parseJson(text));

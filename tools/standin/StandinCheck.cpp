@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
+#include <QSet>
 #include <QUrl>
 #include <cstdio>
 
@@ -351,6 +352,145 @@ void checkFollowKept(Checker& c)
     c.ask(StandinRole::Account, kUser + "cancelfollow", {{"uuid", author}});
 }
 
+// A post of the board's first page as `viewer` sees it, and that post's page.
+QJsonObject listedPost(Checker& c, const QString& id, const QString& viewer)
+{
+    const QJsonValue page = c.json(StandinRole::Community, kCommunity + "getPostList",
+                                   {{"order", "1"}, {"pageidx", "1"}, {"currentid", viewer}});
+    for (const QJsonValue& post : page["objlist"]["lists"].toArray())
+        if (kit::describe(post["id"]) == id)
+            return post.toObject();
+    return {};
+}
+
+QJsonObject postPage(Checker& c, const QString& id, const QString& viewer)
+{
+    return c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
+                  {{"postid", id}, {"pageidx", "1"}, {"currentid", viewer}})["objlist"]
+        .toObject();
+}
+
+QStringList favouriteIds(Checker& c)
+{
+    QStringList ids;
+    for (int page = 1; page < 10; ++page) {
+        const QJsonArray listed = c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                                         {{"operate", "collection"}, {"pageidx", QString::number(page)}})
+                                      ["objlist"]["lists"]
+                                          .toArray();
+        for (const QJsonValue& post : listed)
+            ids << kit::describe(post["id"]);
+        if (listed.isEmpty())
+            break;
+    }
+    return ids;
+}
+
+// A like and a favourite are kept: the board, the post's page and "我的收藏" tell them to
+// the one who gave them, and the counts to everyone.
+void checkLikesKept(Checker& c)
+{
+    const QString demo = QString::fromLatin1(kt::test::fixtures::kDemoUuid);
+    const QString peer = QString::fromLatin1(peer::kUuid);
+    const QString id = QStringLiteral("1001");
+    const qint64 likes = kit::integerValue(listedPost(c, id, demo)["likecount"]);
+    const qint64 favourites = kit::integerValue(listedPost(c, id, demo)["collectcount"]);
+    const auto like = [&] {
+        c.ask(StandinRole::Community, kCommunity + "supportPost", {{"for", "post"}, {"userid", demo}, {"id", id}});
+    };
+    like();
+    like();  // one like a user
+    const auto tells = [&](const QString& viewer, const char* mark, qint64 count) {
+        const QJsonObject listed = listedPost(c, id, viewer);
+        const QJsonObject page = postPage(c, id, viewer);
+        const QJsonObject subject = page["subject"].toObject();
+        return listed["islike"].toString() == QLatin1String(mark) && subject["islike"] == listed["islike"] &&
+               kit::integerValue(listed["likecount"]) == count && kit::integerValue(subject["likecount"]) == count;
+    };
+    if (!tells(demo, "99", likes + 1) || !tells(peer, "1", likes + 1))
+        c.fault(QStringLiteral("a like of post %1 is not kept on the board and its page").arg(id));
+    if (kit::describe(postPage(c, id, demo)["likelist"][0]["userid"]) != demo)
+        c.fault(QStringLiteral("the user who liked post %1 is not its first liker").arg(id));
+
+    const auto collect = [&](const char* operation) {
+        c.ask(StandinRole::Community, kCommunity + "collection",
+              {{"userid", demo}, {"operat", operation}, {"id", id}});
+    };
+    const auto favourite = [&](const char* mark, qint64 count) {
+        const QJsonObject listed = listedPost(c, id, demo);
+        return listed["iscollect"].toString() == QLatin1String(mark) &&
+               postPage(c, id, demo).value("subject")[QStringLiteral("iscollect")] == listed["iscollect"] &&
+               kit::integerValue(listed["collectcount"]) == count;
+    };
+    collect("add");
+    if (!favourite("99", favourites + 1) || favouriteIds(c).value(0) != id)
+        c.fault(QStringLiteral("a favourite of post %1 is not kept or not first in 我的收藏").arg(id));
+    collect("cancel");
+    if (!favourite("1", favourites) || favouriteIds(c).contains(id))
+        c.fault(QStringLiteral("post %1 stays a favourite after its removal").arg(id));
+
+    // A comment's like stays with that comment of that post.
+    const QJsonObject before = postPage(c, id, demo)["lists"][0].toObject();
+    c.ask(StandinRole::Community, kCommunity + "supportPost",
+          {{"for", "comment"}, {"userid", demo}, {"id", kit::describe(before["id"])}});
+    const QJsonObject after = postPage(c, id, demo)["lists"][0].toObject();
+    if (after["islike"].toString() != u"99" ||
+        kit::integerValue(after["likecount"]) != kit::integerValue(before["likecount"]) + 1)
+        c.fault(QStringLiteral("a comment's like on post %1 is not kept").arg(id));
+    for (const QJsonValue& comment : postPage(c, QStringLiteral("2001"), demo)["lists"].toArray())
+        if (comment["islike"].toString() == u"99")
+            c.fault(QStringLiteral("a comment's like on post %1 shows on post 2001").arg(id));
+}
+
+// A post opens as its list shows it: the favourites' and the topics' too.
+void checkPostPages(Checker& c, const QJsonArray& listed, const QString& where)
+{
+    for (const QJsonValue& post : listed) {
+        const QJsonObject subject = postPage(c, kit::describe(post["id"]), QString())["subject"].toObject();
+        if (subject["content"] != post["content"] || subject["userid"] != post["userid"])
+            c.fault(QStringLiteral("post %1 of %2 opens as another post").arg(kit::describe(post["id"]), where));
+    }
+}
+
+// Every topic the topics list shows has posts, by people the lists name.
+void checkTopics(Checker& c)
+{
+    QSet<QString> listedPeople;
+    for (const QString list : {"getfollowlist", "getfanslist", "getnearby"})
+        for (const QJsonValue& person : c.json(StandinRole::Account, kUser + list)["userlist"].toArray())
+            listedPeople.insert(kit::describe(person["uuid"]));
+    listedPeople.insert(QString::fromLatin1(kt::test::fixtures::kDemoUuid));
+    listedPeople.insert(QStringLiteral("me"));
+    const QJsonValue topics = c.json(StandinRole::Community, kCommunity + "getTopicList", {{"order", "1"}});
+    const int count = kit::intValue(topics["topicnum"]);
+    QJsonArray all;
+    for (int page = 1; all.size() < count && page < 10; ++page)
+        for (const QJsonValue& topic : c.json(StandinRole::Community, kCommunity + "getTopicList",
+                                              {{"order", "1"}, {"pageidx", QString::number(page)}})["objlist"]
+                                           .toArray())
+            all.append(topic);
+    if (all.size() != count || count == 0)
+        c.fault(QStringLiteral("the topics list shows %1 topics of %2").arg(all.size()).arg(count));
+    for (const QJsonValue& topic : all) {
+        const QString name = topic["name"].toString();
+        const QJsonArray posts = c.json(StandinRole::Community, kCommunity + "getTopicsAndPosts",
+                                        {{"topic_id", kit::describe(topic["topic_id"])}, {"lastid", "0"}})["objlist"]
+                                     .toArray();
+        if (posts.isEmpty())
+            c.fault(QStringLiteral("the topic %1 has no posts").arg(name));
+        for (const QJsonValue& post : posts)
+            if (!listedPeople.contains(kit::describe(post["userid"])))
+                c.fault(QStringLiteral("a post of the topic %1 is by %2, whom no list names")
+                            .arg(name, kit::describe(post["userid"])));
+        checkPostPages(c, posts, name);
+    }
+    checkPostPages(c,
+                   c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                          {{"operate", "collection"}, {"pageidx", "1"}})["objlist"]["lists"]
+                       .toArray(),
+                   QStringLiteral("我的收藏"));
+}
+
 }  // namespace
 
 bool check(const Servers& servers)
@@ -362,6 +502,8 @@ bool check(const Servers& servers)
     checkNewPost(c);
     checkFollowKept(c);
     checkPictures(c);
+    checkTopics(c);
+    checkLikesKept(c);
     return c.faults == 0;
 }
 

@@ -13,6 +13,13 @@
 
 namespace standin::people {
 
+// qHash mixes in a seed of the process's own.
+uint digest(const QString& id)
+{
+    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1);
+    return qFromBigEndian<quint32>(hash.constData());
+}
+
 namespace {
 
 using kt::test::RecordedRequest;
@@ -32,14 +39,6 @@ Directory& directory()
 {
     static Directory d;
     return d;
-}
-
-// A number of the id's own, for what the lists leave open: the same in every run (qHash
-// mixes in a seed of the process's own).
-uint digest(const QString& id)
-{
-    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1);
-    return qFromBigEndian<quint32>(hash.constData());
 }
 
 QDate birthdayFor(const QString& id, int age)
@@ -292,7 +291,7 @@ void install(const std::map<StandinRole, StandinServer*>& servers)
     for (const auto& [role, server] : servers) {
         if (role != StandinRole::Community && role != StandinRole::Account && role != StandinRole::Api)
             continue;
-        server->setReplyFilter([](const RecordedRequest&, Reply& reply) {
+        server->addReplyFilter([](const RecordedRequest&, Reply& reply) {
             if (!reply.contentType.startsWith("application/json"))
                 return;
             const QJsonValue answer = kit::parseJson(reply.body);

@@ -44,6 +44,8 @@ void setRelations(Relations relations);
 void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& servers);
 
 Person personOf(const QString& id);
+// A number of the id's own, for what the lists leave open: the same in every run.
+uint digest(const QString& id);
 // `answer` with every person in it as the directory has them.
 QJsonValue dressed(const QJsonValue& answer);
 

@@ -4,6 +4,7 @@
 #include "StandinCheck.h"
 #include "StandinFixtures.h"
 #include "StandinPeople.h"
+#include "StandinPosts.h"
 #include "kit/media/WavFile.h"
 #include "kit/messaging/XmppStanza.h"
 #include "support/ProsodyServer.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     }
     for (const auto& info : kt::test::standinServerInfos())
         standin::installFixtures(info.role, *byRole.at(info.role));
+    standin::posts::install(byRole);
     standin::people::install(byRole);
     if (parser.isSet(check))
         return standin::check(byRole) ? 0 : 1;

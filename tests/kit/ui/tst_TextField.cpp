@@ -377,6 +377,8 @@ private slots:
         QVERIFY(first->resignFirstResponder());
     }
 
+    // The keyboard a screen is told of takes the accessory in, as the platform's does: a
+    // screen that keeps a field above the keyboard keeps it above the accessory too.
     void accessoryViewSitsAboveTheKeyboard()
     {
         kit::View window(QRectF(0, 0, 320, 568));
@@ -384,8 +386,16 @@ private slots:
         auto* bar = new kit::View(QRectF(0, 0, 320, 44));
         field->setInputAccessoryView(bar);
         QVERIFY(!bar->isVisibleTo(&window));
+        Seen seen;
+        QList<QRectF> frames;
+        kit::NotificationCenter::defaultCenter().addObserver(
+            &seen, kit::UIKeyboardWillChangeFrameNotification, [&frames](const kit::Notification& n) {
+                frames << n.userInfo.value(kit::UIKeyboardFrameEndUserInfoKey).toRectF();
+            });
 
         field->becomeFirstResponder();
+        QCOMPARE(seen.events, QStringList{"show 260 0.25"});
+        QCOMPARE(frames.value(0).height(), 260.0);
         QCOMPARE(bar->parentWidget(), &window);
         QVERIFY(bar->isVisibleTo(&window));
         QCOMPARE(bar->frame(), QRectF(0, 568 - 216 - 44, 320, 44));
@@ -394,6 +404,7 @@ private slots:
         QCOMPARE(panel->geometry(), QRect(0, 568 - 216, 320, 216));
 
         field->resignFirstResponder();
+        QCOMPARE(seen.events, (QStringList{"show 260 0.25", "hide 260 0.25"}));
         QVERIFY(!bar->isVisibleTo(&window));
         QVERIFY(!panel->isVisibleTo(&window));
         delete field;  // takes its accessory with it
