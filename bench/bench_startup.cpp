@@ -1,21 +1,25 @@
 // Start-up of the real program to the first frame of each of its three first screens
 // (the first-run guide, the log-in screen, the four tabs with a stored token), against
-// a bare Qt Widgets window, started in turns in the same run. Each start is a new
-// process. Under KT_QUIT_AFTER_FIRST_FRAME the program (and the bare window) writes a
-// line to its standard output on the turn after its first paint, and ends: the time to
-// the first frame is taken when that line arrives, and the peak memory from the system's
-// accounting of the finished process. Budget: each screen within 1.5 x the bare window's
-// time and 2 x its peak memory. The figures are the medians of the pairwise ratios, so a
-// machine whose speed drifts during the run still compares like with like. Beside them,
-// with no budget: the ratio of the times to the end of each process (which adds the
-// teardown of a larger process after its first frame), and the bare window painting a
-// line of text in each font size of a first screen.
+// two programs on Qt Widgets alone, started in turns in the same run: a bare window, and
+// the same window painting a line of the app's Chinese text in each font size the screen
+// shows (bench_text_window). Each start is a new process. Under KT_QUIT_AFTER_FIRST_FRAME
+// each program writes a line to its standard output on the turn after its first paint,
+// and ends: the time to the first frame is taken when that line arrives, and the peak
+// memory from the system's accounting of the finished process.
+//
+// Text in five or six sizes (a font engine each, and the font configuration read first)
+// is the floor of a first screen here, and it weighs differently from machine to machine:
+// so each screen's time is budgeted against its text window measured beside it, within
+// 1.25 x, and its peak memory against the bare window, within 2 x. The figures are the
+// medians of the ratios within each round, so a machine whose speed drifts during the run
+// still compares like with like. Beside them, with no budget: the time against the bare
+// window, the text window's against the bare window, and the ratio of the times to the end
+// of each process (which adds the teardown of a larger process after its first frame).
 //
 // On shared virtual machines a start also depends on what ran just before it: one that
 // follows another program's exit at once ran as much as 40% slower than one that follows
-// some work of the benchmark's own. So every start, the bare window's too, follows the
-// same step (a fresh copy of the program's home), and the two starts of a pair swap
-// places from one pair to the next.
+// some work of the benchmark's own. So every start follows the same step (a fresh copy of
+// the program's home), and the three starts of a round take turns at going first.
 #include "AppDelegate.h"
 #include "Common/KTUtility.h"
 #include "kit/core/CredentialStoreFile.h"
@@ -237,100 +241,84 @@ bool reached(const QString& log, bool logIn)
     return shown == logIn;
 }
 
-// Starts the bare window and another program in turns, first one and then the other,
-// each start after a fresh copy of `home`; `startOther` starts the other one and
-// `check` tells whether it got where it should. The time is the other program's.
-void againstBare(benchmark::State& state, const QString& home, const std::function<Run()>& startOther,
-                 const std::function<bool()>& check, double timeBudget)
+// The program started with `home` against the bare window and the text window painting
+// `textSizes`, in rounds of one start each, each start after a fresh copy of `home`.
+void startScreen(benchmark::State& state, const QString& home, bool logIn, const QStringList& textSizes)
 {
+    enum { Bare, Text, App, Programs };
     const QString bare = programPath("bench_bare_window");
-    std::vector<double> ratios, endRatios, memoryRatios, bareTimes;
-    const auto startBare = [&] {
-        homes().fresh(home);
-        return start(bare, homes().guide);
+    const QString text = programPath("bench_text_window");
+    const QString app = programPath("hotspot");
+    const QString log = homes().root.filePath("app.log");
+    const std::function<Run()> starts[Programs] = {
+        [&] {
+            homes().fresh(home);
+            return start(bare, homes().guide);
+        },
+        [&] {
+            homes().fresh(home);
+            return start(text, homes().guide, {}, textSizes);
+        },
+        // The app writes to its home: each of its starts begins from the seeded copy.
+        [&] { return start(app, homes().fresh(home), log); },
     };
-    bool bareFirst = true;
+    std::vector<double> overText, overBare, textOverBare, endRatios, memoryRatios, bareTimes;
+    int first = 0;
     for (auto _ : state) {
-        Run a, b;
-        if (bareFirst) {
-            b = startBare();
-            a = startOther();
-        } else {
-            a = startOther();
-            b = startBare();
+        Run runs[Programs];
+        for (int i = 0; i < Programs; ++i) {
+            const int which = (first + i) % Programs;
+            runs[which] = starts[which]();
         }
-        bareFirst = !bareFirst;
-        if (!a.ok || !b.ok) {
+        first = (first + 1) % Programs;
+        if (!runs[Bare].ok || !runs[Text].ok || !runs[App].ok) {
             state.SkipWithError("a start failed");
             break;
         }
-        if (!check()) {
+        if (!reached(log, logIn)) {
             state.SkipWithError("the program did not open the screen its home was seeded for");
             break;
         }
+        const Run& a = runs[App];
         state.SetIterationTime(a.toFirstFrame);
-        bareTimes.push_back(b.toFirstFrame);
-        ratios.push_back(a.toFirstFrame / b.toFirstFrame);
-        endRatios.push_back(a.toEnd / b.toEnd);
-        memoryRatios.push_back(a.peakMiB / b.peakMiB);
+        bareTimes.push_back(runs[Bare].toFirstFrame);
+        overText.push_back(a.toFirstFrame / runs[Text].toFirstFrame);
+        overBare.push_back(a.toFirstFrame / runs[Bare].toFirstFrame);
+        textOverBare.push_back(runs[Text].toFirstFrame / runs[Bare].toFirstFrame);
+        endRatios.push_back(a.toEnd / runs[Bare].toEnd);
+        memoryRatios.push_back(a.peakMiB / runs[Bare].peakMiB);
     }
     state.counters["bare_ms"] = median(bareTimes) * 1e3;
-    state.counters["time_ratio"] = median(ratios);
+    state.counters["text_ratio"] = median(textOverBare);
+    state.counters["time_ratio"] = median(overBare);
     state.counters["to_end_ratio"] = median(endRatios);
+    state.counters["time_to_text_ratio"] = median(overText);
+    state.counters["time_to_text_ratio_budget"] = 1.25;
     state.counters["memory_ratio"] = median(memoryRatios);
-    if (timeBudget > 0) {
-        state.counters["time_ratio_budget"] = timeBudget;
-        state.counters["memory_ratio_budget"] = 2.0;
-    }
+    state.counters["memory_ratio_budget"] = 2.0;
 }
 
-// The program against the bare window.
-void startAgainstBare(benchmark::State& state, const QString& home, bool logIn)
-{
-    const QString app = programPath("hotspot");
-    const QString log = homes().root.filePath("app.log");
-    // The app writes to its home: each of its starts begins from the seeded copy.
-    againstBare(
-        state, home, [&] { return start(app, homes().fresh(home), log); },
-        [&] { return reached(log, logIn); }, 1.5);
-}
-
-// The bare window painting a line of text in each of the font sizes a first screen
-// shows (the sizes of its first frame's font engines), against the bare window itself:
-// how much of the budget text alone takes. No budget of its own.
-void textAgainstBare(benchmark::State& state, const QStringList& sizes)
-{
-    const QString text = programPath("bench_text_window");
-    againstBare(
-        state, homes().guide, [&] { return start(text, homes().guide, {}, sizes); }, [] { return true; }, 0);
-}
+// The pixel sizes of the font engines of each screen's first frame. The guide paints only
+// its artwork, over the log-in screen that the program makes beneath it: its text is the
+// log-in screen's.
+const QStringList kLogInTextSizes = {"12", "17", "15", "18", "25", "16"};
+const QStringList kFourTabsTextSizes = {"13", "15", "16", "14", "12"};
 
 void BM_StartToGuide(benchmark::State& state)
 {
-    startAgainstBare(state, homes().guide, true);
+    startScreen(state, homes().guide, true, kLogInTextSizes);
 }
 void BM_StartToLogIn(benchmark::State& state)
 {
-    startAgainstBare(state, homes().login, true);
+    startScreen(state, homes().login, true, kLogInTextSizes);
 }
 void BM_StartToFourTabs(benchmark::State& state)
 {
-    startAgainstBare(state, homes().tabs, false);
+    startScreen(state, homes().tabs, false, kFourTabsTextSizes);
 }
 BENCHMARK(BM_StartToGuide)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToLogIn)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFourTabs)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-
-void BM_TextOfTheLogInScreen(benchmark::State& state)
-{
-    textAgainstBare(state, {"12", "17", "15", "18", "25", "16"});
-}
-void BM_TextOfTheFourTabs(benchmark::State& state)
-{
-    textAgainstBare(state, {"13", "15", "16", "14", "12"});
-}
-BENCHMARK(BM_TextOfTheLogInScreen)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextOfTheFourTabs)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

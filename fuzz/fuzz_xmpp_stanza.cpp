@@ -176,11 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(bytes);
 
     // Addresses: a user name's local part reads back as that name, and a local part that
-    // reads as a name is the one the name writes.
-    if (!text.isEmpty())
-        KT_FUZZ_CHECK(XmppAddress::username(XmppAddress::localPart(text)) == text);
-    if (const auto name = XmppAddress::username(text))
-        KT_FUZZ_CHECK(XmppAddress::localPart(*name) == text);
+    // reads as a name is the one the name writes. User names are short: the round trip
+    // takes the text's start, as escaping a whole 30 KB stanza unit by unit (thousands of
+    // small strings) cost more than all the rest of a run.
+    const QString address = text.left(256);
+    if (!address.isEmpty())
+        KT_FUZZ_CHECK(XmppAddress::username(XmppAddress::localPart(address)) == address);
+    if (const auto name = XmppAddress::username(address))
+        KT_FUZZ_CHECK(XmppAddress::localPart(*name) == address);
     if (const auto jid = XmppAddress::parse(text))
         KT_FUZZ_CHECK(!jid->domain.isEmpty() && !jid->domain.contains(QLatin1Char('/')));
 
