@@ -1,10 +1,33 @@
 #include "kit/ui/Window.h"
 
+#include "kit/core/Settings.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 namespace kit {
+
+namespace {
+
+// Room beside each window on the desktop, its frame's borders included.
+constexpr int kDesktopGap = 24;
+
+// The top left of the window's frame in place `slot`, for a window `width` wide in
+// `area`, kept inside it as far as it goes. Each place takes the window and a gap, which
+// holds its frame's borders (unknown until it shows): the last keeps the gap from the
+// edge too.
+QPoint desktopSlot(int slot, int width, const QRect& area)
+{
+    const int step = width + kDesktopGap;
+    const int x = area.left() + slot * step;
+    return {std::max(area.left(), std::min(x, area.right() + 1 - step)), area.top()};
+}
+
+}  // namespace
 
 QRectF Window::defaultFrame()
 {
@@ -70,7 +93,23 @@ void Window::setRootViewController(ViewController* controller)
 void Window::makeKeyAndVisible()
 {
     makeKeyWindow();
+    if (!m_placed && isWindow() && !isVisible())
+        placeOnDesktop();
     show();
+}
+
+void Window::placeOnDesktop()
+{
+    m_placed = true;
+    const QString instance = Settings::value(QStringLiteral("kitInstanceTitle")).trimmed();
+    if (!instance.isEmpty())
+        setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" — ") + instance);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int slot = std::max(0, Settings::value(QStringLiteral("kitWindowSlot")).toInt());
+    // By the frame's corner, so that the title bar is on the screen.
+    move(desktopSlot(slot, width(), screen->availableGeometry()));
 }
 
 void Window::makeKeyWindow()

@@ -23,6 +23,12 @@ public:
     // alive; a replaced root is let go, and what it presented is dismissed.
     void setRootViewController(ViewController* controller);
 
+    // Shows the window. A top-level window on a desktop, the first time it shows, takes
+    // its place and title there, so that two instances of the application side by side
+    // (./run's demo peer beside the user) tell themselves apart. Settings: "kitWindowSlot",
+    // the n-th place from the top left of the screen's free area, each beside the one
+    // before (0 when unset); "kitInstanceTitle", shown beside the application's name
+    // (nothing when unset).
     void makeKeyAndVisible();
     void makeKeyWindow();
     bool isKeyWindow() const;
@@ -34,7 +40,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void placeOnDesktop();
+
     QPointer<ViewController> m_root;
+    bool m_placed = false;
 };
 
 }  // namespace kit

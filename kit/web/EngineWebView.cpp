@@ -74,8 +74,16 @@ bool engineCanStart()
     return false;
 }
 
+WebEngineBridgeCreate& entryInstead()
+{
+    static WebEngineBridgeCreate create = nullptr;
+    return create;
+}
+
 WebEngineBridgeCreate engineEntry()
 {
+    if (entryInstead())
+        return entryInstead();
     static const auto entry =
         engineCanStart()
             ? reinterpret_cast<WebEngineBridgeCreate>(OnDemand::resolve(kWebEngineModule, kWebEngineEntry))
@@ -135,6 +143,11 @@ bool EngineWebView::engineAvailable()
     return engineEntry() != nullptr;
 }
 
+void EngineWebView::setEngineEntry(WebEngineBridgeCreate create)
+{
+    entryInstead() = create;
+}
+
 EngineWebView::EngineWebView(QWidget* parent) : WebView(parent)
 {
     // The engine is the heaviest library there is: it never holds up the first frame.
@@ -156,6 +169,8 @@ void EngineWebView::startEngine()
         return acceptNavigation(url, type, isMainFrame);
     };
     hooks.loadStarted = [this] {
+        // A new document: what the user did on the one before gives this one nothing.
+        m_lastInput.reset();
         m_loading = true;
         didStartLoad();
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/web/WebEngineBridge.h"
 #include "kit/web/WebView.h"
 
 #include <QList>
@@ -16,8 +17,6 @@
 // module the view stays empty and every load fails. A view made before the application's
 // first frame starts its engine after it; what it is asked meanwhile waits, in order.
 namespace kit {
-
-class WebEngineBridge;
 
 class EngineWebView : public WebView {
     Q_OBJECT
@@ -44,8 +43,12 @@ public:
     bool acceptNavigation(const QUrl& url, int engineType, bool isMainFrame);
     // Whether the engine module is there (loads it on first ask).
     static bool engineAvailable();
+    // Tests stand a page of their own in for the engine module's (nullptr: the module's).
+    static void setEngineEntry(WebEngineBridgeCreate create);
     // A page may take the whole screen only right after the user's input to it, and only
     // for itself: `origin` (the asking frame's) is the shown page's scheme, host and port.
+    // `lastInput` is the user's last input to the page now shown: input to an earlier page
+    // of the view does not count.
     static constexpr double kFullScreenGestureSeconds = 5;
     static bool acceptsFullScreen(const QUrl& origin, const QUrl& page, std::optional<double> lastInput,
                                   double now);
@@ -64,7 +67,7 @@ private:
     QList<std::function<void()>> m_waiting;
     bool m_loading = false;
     bool m_ownDocument = false;
-    std::optional<double> m_lastInput;  // kit clock
+    std::optional<double> m_lastInput;  // kit clock; on the page now shown
 };
 
 }  // namespace kit

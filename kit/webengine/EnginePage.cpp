@@ -4,10 +4,16 @@
 // windows, downloads cancelled, permission requests denied, certificate errors refused
 // unless the chain leads to one of the CAs the kit side names. Navigation decisions and
 // load notices go back through the hooks; the kit side decides.
+//
+// Pages are drawn in software into the view's own widget. Composed as a texture, the
+// first page would make Qt replace the application's native window with one that can
+// compose (on X11 a new window, placed anew by the window manager); this way the window
+// stays the one the user has, where it is.
 #include "kit/web/WebEngineBridge.h"
 #include "kit/webengine/WebCertificatePolicy.h"
 
 #include <QChildEvent>
+#include <QQuickWindow>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
@@ -189,5 +195,11 @@ private:
 extern "C" Q_DECL_EXPORT kit::WebEngineBridge* kt_webengine_create(QWidget* parent,
                                                                    const kit::WebEngineBridge::Hooks& hooks)
 {
+    // Before the engine's first scene exists: it is read once, when the engine starts.
+    static const bool software = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(software);
     return new Bridge(parent, hooks);
 }

@@ -1,8 +1,57 @@
+#include "kit/core/Clock.h"
 #include "kit/web/EngineWebView.h"
 #include "support/TestRegistry.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <QWidget>
 #include <optional>
+
+namespace {
+
+// A page that only reports what the test says happened in it.
+class ScriptedPage : public kit::WebEngineBridge {
+public:
+    ScriptedPage(QWidget* parent, const Hooks& hooks) : hooks(hooks), m_widget(new QWidget(parent)) {}
+    static inline ScriptedPage* last = nullptr;
+    static kit::WebEngineBridge* create(QWidget* parent, const Hooks& hooks)
+    {
+        return last = new ScriptedPage(parent, hooks);
+    }
+
+    // A new document of `url` starts loading and is shown.
+    void open(const QUrl& url)
+    {
+        m_url = url;
+        hooks.loadStarted();
+        hooks.loadFinished(true);
+    }
+
+    const Hooks hooks;
+
+    QWidget* widget() override { return m_widget; }
+    void load(const QUrl& url) override { open(url); }
+    void setHtml(const QString&, const QUrl&) override {}
+    void stop() override {}
+    void reload() override { open(m_url); }
+    void back() override {}
+    void forward() override {}
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    QUrl url() const override { return m_url; }
+    QString title() const override { return {}; }
+    void runJavaScript(const QString&, std::function<void(const QVariant&)>) override {}
+    void setZoomFactor(double) override {}
+    QPointF scrollPosition() const override { return {}; }
+    QSizeF contentsSize() const override { return {}; }
+    QImage grab() override { return {}; }
+
+private:
+    QWidget* m_widget;
+    QUrl m_url;
+};
+
+}  // namespace
 
 // When a page may take the whole screen: right after the user's input, for itself only.
 class TestFullScreenRule : public QObject {
@@ -40,5 +89,51 @@ private slots:
     }
 };
 
+// The view's side of the rule: which input counts. Only input to the page now shown, so a
+// tap that led away from a page does not let the next one take the screen.
+class TestFullScreenGesture : public QObject {
+    Q_OBJECT
+private slots:
+    void onlyInputOnThePageShownCounts_data()
+    {
+        QTest::addColumn<QStringList>("steps");  // "tap", "wait 2", "open URL", "reload"
+        QTest::addColumn<bool>("accepted");
+        const QString video = QStringLiteral("open https://video.example.com/watch?v=1");
+        QTest::newRow("a tap on the page") << QStringList{video, "tap", "wait 2"} << true;
+        QTest::newRow("no tap") << QStringList{video, "wait 2"} << false;
+        QTest::newRow("a tap too long ago") << QStringList{video, "tap", "wait 6"} << false;
+        QTest::newRow("a tap on the page before")
+            << QStringList{"open https://news.example.com/", "tap", video, "wait 1"} << false;
+        QTest::newRow("a tap before the page reloaded")
+            << QStringList{video, "tap", "reload", "wait 1"} << false;
+        QTest::newRow("a tap on the next page")
+            << QStringList{"open https://news.example.com/", "tap", video, "tap", "wait 1"} << true;
+    }
+    void onlyInputOnThePageShownCounts()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, accepted);
+        kit::VirtualClock clock;
+        kit::EngineWebView::setEngineEntry(&ScriptedPage::create);
+        auto restore = qScopeGuard([] { kit::EngineWebView::setEngineEntry(nullptr); });
+        kit::EngineWebView view;
+        ScriptedPage* page = ScriptedPage::last;
+        QVERIFY(page && page->widget()->parent() == &view);
+        for (const QString& step : steps) {
+            if (step == "tap")
+                page->hooks.userInput();
+            else if (step.startsWith("wait "))
+                clock.advance(step.mid(5).toDouble());
+            else if (step.startsWith("open "))
+                view.loadRequest(QUrl(step.mid(5)));
+            else if (step == "reload")
+                view.reload();
+        }
+        QCOMPARE(page->hooks.fullScreen(QUrl("https://video.example.com"), true), accepted);
+        QCOMPARE(view.isFullScreen(), accepted);
+    }
+};
+
 KT_TEST(TestFullScreenRule)
+KT_TEST(TestFullScreenGesture)
 #include "tst_FullScreenRule.moc"
