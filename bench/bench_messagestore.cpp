@@ -66,7 +66,8 @@ double storeFromOnePeer(int count, bool oneTime)
     QElapsedTimer timer;
     timer.start();
     for (qsizetype at = 0; at < messages.size(); at += kit::ReceivedWriter::maxBatch)
-        benchmark::DoNotOptimize(store->insertReceivedMessages(messages.mid(at, kit::ReceivedWriter::maxBatch)));
+        benchmark::DoNotOptimize(
+            store->insertReceivedMessages(messages.mid(at, kit::ReceivedWriter::maxBatch)));
     return double(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -116,7 +116,9 @@ private:
     void read()
     {
         for (const auto& one : std::initializer_list<std::function<void()>>{
-                 [this] { benchmark::DoNotOptimize(m_store->message(QStringLiteral("flood-%1").arg(reads))); },
+                 [this] {
+                     benchmark::DoNotOptimize(m_store->message(QStringLiteral("flood-%1").arg(reads)));
+                 },
                  [this] { benchmark::DoNotOptimize(m_store->conversations().size()); }}) {
             QElapsedTimer timer;
             timer.start();

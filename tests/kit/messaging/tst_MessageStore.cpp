@@ -1,19 +1,24 @@
+#include "kit/core/Log.h"
 #include "kit/core/SerialQueue.h"
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "support/TestRegistry.h"
+#include "support/TestWaits.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -669,6 +674,79 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("check");
+    }
+
+    // A read never waits for a change being written: while the writer's batch is held
+    // open (here at a message the file refuses, which the store logs), the GUI thread
+    // reads at once and sees what was written before; then the rest of the batch is
+    // written and read back as the very objects given.
+    void readsNeverWaitForAWriteBatch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        const auto kept = message("bob", "kept", 100);
+        QVERIFY(store->insertMessage(kept));
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "refuser");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(
+                QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE INSERT ON messages"
+                                   " WHEN NEW.chatter = 'refused'"
+                                   " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("refuser");
+        }
+        QSemaphore held;
+        QSemaphore release;
+        std::atomic<bool> holding{false};
+        kit::Log::setSink([&](const QString& line) {
+            if (line.contains("refused by the test") && !holding.exchange(true)) {
+                held.release();
+                release.acquire();
+            }
+        });
+        const QList<MessagePtr> batch{message("carol", "c1", 200), message("carol", "c2", 300),
+                                      message("refused", "r", 400), message("dave", "d1", 500)};
+        QList<kit::MessageStore::Received> outcomes;
+        std::thread writer([&] { outcomes = store->insertReceivedMessages(batch); });
+        // Lets the writer go once the reads are done, or once they waited too long for it.
+        QSemaphore readsDone;
+        bool readsWaited = false;
+        std::thread watchdog([&] {
+            readsWaited =
+                !held.tryAcquire(1, kt::test::kWaitMs) || !readsDone.tryAcquire(1, kt::test::kWaitMs);
+            release.release();
+        });
+        while (!holding)
+            QThread::yieldCurrentThread();
+
+        const auto summaries = store->conversationSummaries();
+        const auto records = store->conversations();
+        const auto bobsPage = store->messagesBefore("bob", 0, 20);
+        const auto carols = store->messagesBefore("carol", 0, 20);
+        const auto c1 = store->message(batch[0]->messageId());
+        const int unread = store->unreadCount("bob");
+        readsDone.release();
+        watchdog.join();
+        writer.join();
+        kit::Log::setSink(nullptr);
+
+        QVERIFY2(!readsWaited, "the reads waited for the write batch");
+        QCOMPARE(summaries.size(), 1);
+        QCOMPARE(summaries[0].latestMessage, kept);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(bobsPage, QList<MessagePtr>{kept});
+        QVERIFY(carols.isEmpty() && !c1);
+        QCOMPARE(unread, 1);
+
+        using R = kit::MessageStore::Received;
+        QCOMPARE(outcomes, QList<R>({R::Stored, R::Stored, R::Failed, R::Stored}));
+        QCOMPARE(store->messagesBefore("carol", 0, 20), batch.mid(0, 2));
+        QCOMPARE(store->message(batch[3]->messageId()), batch[3]);
+        QCOMPARE(store->conversations().size(), 3);
     }
 
     void pagingAndExtWritesOffTheGuiThread()
