@@ -459,6 +459,8 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     if (busy)
         *busy = db->busy();
     exec(*db, "ROLLBACK");
+    // The times the change took are free again.
+    m_takenTimes.clear();
     return false;
 }
 
@@ -633,20 +635,13 @@ SqliteMessageStore::Write SqliteMessageStore::writeMessage(SqliteConnection& db,
             return Write::Failed;
         }
     }
-    // Pages end before a time, so two messages of a conversation never share one: a
-    // taken time moves on by a millisecond.
-    qint64 time = m->timestamp();
-    for (;; ++time) {
-        bool failed = false;
-        SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, time});
-        if (!hasRow(taken, failed)) {
-            if (failed)
-                return Write::Failed;
-            break;
-        }
-    }
-    if (time != m->timestamp())
-        m->setTimestamp(time);
+    if (!oldChatter.isEmpty())
+        m_takenTimes.remove(oldChatter);  // its time may be free now
+    const std::optional<qint64> time = freeTime(db, chatter, m->timestamp());
+    if (!time)
+        return Write::Failed;
+    if (*time != m->timestamp())
+        m->setTimestamp(*time);
     const qint64 seq = m_nextSeq++;
     if (!exec(db,
               "INSERT INTO messages(id, chatter, sender, receiver, kind, time_ms, seq, group_sender,"
@@ -673,6 +668,32 @@ SqliteMessageStore::Write SqliteMessageStore::writeMessage(SqliteConnection& db,
         return Write::Failed;
     const bool listed = db.changes() > 0 || refreshConversation(db, chatter, m->messageType());
     return listed ? Write::Written : Write::Failed;
+}
+
+// Pages end before a time, so two messages of a conversation never share one: a taken
+// time moves on by a millisecond, to the first free one after it.
+std::optional<qint64> SqliteMessageStore::freeTime(SqliteConnection& db, const QString& chatter, qint64 time)
+{
+    const auto isTaken = [&](qint64 t, bool& failed) {
+        SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, t});
+        return hasRow(taken, failed);
+    };
+    bool failed = false;
+    if (!isTaken(time, failed))
+        return failed ? std::nullopt : std::optional(time);
+    // The run of taken times this one falls in is skipped whole: a thousand messages of one
+    // time cost a thousand looks, not half a million.
+    TakenTimes& run = m_takenTimes[chatter];
+    const bool inRun = run.from <= time && time <= run.to + 1;
+    qint64 free = inRun ? std::max(time, run.to) + 1 : time + 1;
+    while (isTaken(free, failed))
+        ++free;
+    if (failed) {
+        m_takenTimes.remove(chatter);
+        return std::nullopt;
+    }
+    run = {inRun ? run.from : time, free};
+    return free;
 }
 
 // --- conversations ---
@@ -735,7 +756,7 @@ bool SqliteMessageStore::removeConversation(const QString& chatter, bool deleteM
     });
     if (!done)
         return false;
-    forgetRemoved(removed);
+    forgetRemoved(chatter, removed);
     return found;
 }
 
@@ -747,6 +768,7 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
     });
     if (!done || !deleteMessages)
         return;
+    m_takenTimes.clear();
     afterChange([this] { m_live.clear(); });
     // Every attachment file of this store's messages lives in its folder.
     if (!attachmentFolder().isEmpty())
@@ -754,10 +776,11 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
             Files::remove(attachmentFolder() + QLatin1Char('/') + name);
 }
 
-void SqliteMessageStore::forgetRemoved(const QList<MessagePtr>& removed) const
+void SqliteMessageStore::forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const
 {
     if (removed.isEmpty())
         return;
+    m_takenTimes.remove(chatter);
     afterChange([&] {
         for (const MessagePtr& m : removed)
             m_live.remove(m->messageId());
@@ -862,7 +885,7 @@ bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& me
     });
     if (!done)
         return false;
-    forgetRemoved(removed);
+    forgetRemoved(chatter, removed);
     return !removed.isEmpty();
 }
 
@@ -879,7 +902,7 @@ void SqliteMessageStore::removeAllMessages(const QString& chatter)
                     {chatter});
     });
     if (done)
-        forgetRemoved(removed);
+        forgetRemoved(chatter, removed);
 }
 
 MessagePtr SqliteMessageStore::message(const QString& messageId) const

@@ -119,6 +119,9 @@ private:
     bool transaction(SqliteConnection* db, const std::function<bool(SqliteConnection&)>& fn,
                      bool* busy = nullptr) const;
     Write writeMessage(SqliteConnection& db, const MessagePtr& message, bool onlyIfNew);
+    // The time a message of `time` is stored under in `chatter`'s conversation: `time`,
+    // or the first free one after it; none when the file cannot tell.
+    std::optional<qint64> freeTime(SqliteConnection& db, const QString& chatter, qint64 time);
     bool refreshConversation(SqliteConnection& db, const QString& chatter, MessageType typeIfNew) const;
 
     // Runs `sql` on a read connection: read(row, message) makes a row of the result from
@@ -146,8 +149,8 @@ private:
     // began before it is read again before its messages go live.
     void afterChange(const std::function<void()>& onLive = {}) const;
     QList<MessagePtr> messagesOf(SqliteConnection& db, const QString& chatter) const;
-    // After messages are removed: they are live no more, and their files go.
-    void forgetRemoved(const QList<MessagePtr>& removed) const;
+    // After messages of `chatter` are removed: they are live no more, and their files go.
+    void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
     // Copies the journal into the file on a thread of the pool, unless a copy is queued.
     void checkpointSoon() const;
 
@@ -159,6 +162,15 @@ private:
     mutable Turns m_lock;  // recursive use never happens: public calls take it once
     mutable std::unique_ptr<SqliteConnection> m_db;
     mutable qint64 m_nextSeq = 1;
+    // Per conversation, a run of consecutive times known to be taken (from..to): when many
+    // messages come with one time (an offline batch whose server stamps lie ahead of the
+    // device clock is held to that clock), each takes the time after the run instead of
+    // searching from its own again.
+    struct TakenTimes {
+        qint64 from = 0;
+        qint64 to = -1;
+    };
+    mutable QHash<QString, TakenTimes> m_takenTimes;
     // The journal is copied into the file (a checkpoint) off every writer's turn and off
     // the writing thread: the copy ends with a flush to disk, which a busy disk can make
     // last a second, and the GUI thread writes too. Shared with the job that copies; the

@@ -225,6 +225,59 @@ private slots:
         QVERIFY(again->messagesBefore("nobody", 0, 5).isEmpty());
     }
 
+    // An offline batch whose server stamps lie ahead of the device clock comes with one
+    // time for every message: each stores, after the ones before it, and paging back
+    // meets each once, in order; times taken before (and across a restart) are skipped.
+    void manyMessagesOfOneTime_data() { storeKinds(); }
+    void manyMessagesOfOneTime()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const qint64 at = 1'700'000'000'000;
+        const int count = 3 * 200 + 17;
+        QStringList sent;
+        QList<MessagePtr> batch;
+        auto store = t.store();
+        store->insertMessage(message("bob", "before", at + 5));
+        for (int i = 0; i < count; ++i) {
+            sent << QString::number(i);
+            batch << message("bob", sent.last(), at);
+            if (batch.size() == 200 || i == count - 1)
+                QCOMPARE(
+                    store->insertReceivedMessages(std::exchange(batch, {})),
+                    QList<kit::MessageStore::Received>(i % 200 + 1, kit::MessageStore::Received::Stored));
+            if (i == 399) {
+                // Others' messages and one dated inside the run come between.
+                store->insertMessage(message("carol", "elsewhere", at));
+                store->insertMessage(message("bob", "inside the run", at + 100));
+                sent << "inside the run";
+            }
+        }
+        store = t.reopened();
+        store->insertMessage(message("bob", "after a restart", at + 2));
+        sent << "after a restart";
+
+        QStringList paged;
+        QList<qint64> times;
+        for (auto page = store->messagesBefore("bob", 0, 50); !page.isEmpty();
+             page = store->messagesBefore("bob", page.first()->timestamp(), 50)) {
+            paged = texts(page) + paged;
+            QList<qint64> pageTimes;
+            for (const auto& m : page)
+                pageTimes << m->timestamp();
+            times = pageTimes + times;
+        }
+        const int before = int(paged.indexOf("before"));
+        QCOMPARE(before, 5);  // it kept its own time, and the first five came before it
+        paged.removeAt(before);
+        QCOMPARE(paged, sent);
+        QCOMPARE(times.first(), at);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] == times[i - 1] + 1, qPrintable(QString("at %1").arg(i)));
+        QCOMPARE(store->latestMessage("carol")->timestamp(), at);
+        QCOMPARE(store->unreadCount("bob"), count + 3);
+    }
+
     void readMarksMoveTheUnreadCount_data() { storeKinds(); }
     void readMarksMoveTheUnreadCount()
     {
