@@ -4,10 +4,14 @@
 // the longest the GUI thread was busy with one event meanwhile (the app stays responsive
 // when that stays short), the most stanzas that waited for the GUI thread at once (the
 // transport stops reading past its bound), and the process's memory before the flood
-// and at its peak. Beside it, what one received message costs the store written alone
-// against written in the writer's batches. Then the same flood as an offline batch.
+// and at its peak. Then the same flood while the GUI thread reads the store every 20 ms
+// as the open conversation and the chat list do (how long a read waited), with a 1 ms
+// timer beside it (the longest it went without firing). Beside them, what one received
+// message costs the store written alone against written in the writer's batches. Then
+// the same flood as an offline batch.
 #include "MessageStoreFixture.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/CredentialStoreMemory.h"
 #include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/StropheTransport.h"
@@ -26,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -86,7 +91,55 @@ double memoryNowMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-void BM_FloodOf100000Received(benchmark::State& state)
+// What the GUI thread meets meanwhile: reads of the store every 20 ms (a message by its
+// id, and the conversations, as the open conversation and the chat list read them),
+// and a 1 ms timer.
+class GuiThreadWatch {
+public:
+    GuiThreadWatch(std::shared_ptr<kit::MessageStore> store)
+        : m_store(std::move(store)),
+          m_reader(kit::Timer::scheduled(0.020, true, [this] { read(); })),
+          m_ticker(kit::Timer::scheduled(0.001, true, [this] { tick(); }))
+    {
+        m_sinceTick.start();
+    }
+    ~GuiThreadWatch()
+    {
+        m_reader->invalidate();
+        m_ticker->invalidate();
+    }
+    double longestReadMs = 0;
+    double longestGapMs = 0;
+    int reads = 0;
+
+private:
+    void read()
+    {
+        for (const auto& one : std::initializer_list<std::function<void()>>{
+                 [this] {
+                     benchmark::DoNotOptimize(m_store->message(QStringLiteral("flood-%1").arg(reads)));
+                 },
+                 [this] { benchmark::DoNotOptimize(m_store->conversations().size()); }}) {
+            QElapsedTimer timer;
+            timer.start();
+            one();
+            longestReadMs = std::max(longestReadMs, double(timer.nsecsElapsed()) / 1e6);
+        }
+        ++reads;
+    }
+    void tick()
+    {
+        longestGapMs = std::max(longestGapMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+        m_sinceTick.start();
+    }
+
+    std::shared_ptr<kit::MessageStore> m_store;
+    std::shared_ptr<kit::Timer> m_reader;
+    std::shared_ptr<kit::Timer> m_ticker;
+    QElapsedTimer m_sinceTick;
+};
+
+void flood(benchmark::State& state, bool watchGuiThread)
 {
     auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
     const int count = int(state.range(0));
@@ -119,6 +172,9 @@ void BM_FloodOf100000Received(benchmark::State& state)
         const double before = memoryNowMb();
         state.ResumeTiming();
 
+        std::optional<GuiThreadWatch> watch;
+        if (watchGuiThread)
+            watch.emplace(chat.store());
         server.run(
             [&](kt::test::HostileXmppServer& s) { s.flood(count, [to](int i) { return stanza(i, to); }); });
         while (counter.received < count)
@@ -132,6 +188,15 @@ void BM_FloodOf100000Received(benchmark::State& state)
         state.counters["most_stanzas_waiting_budget"] = kit::XmppStreams::maxWaitingStanzas;
         state.counters["memory_before_mb"] = before;
         state.counters["peak_memory_mb"] = peakMemoryMb();
+        if (watch) {
+            // A read never waits for the writer's batch; the screen keeps its frames.
+            state.counters["gui_read_wait_max_ms"] = watch->longestReadMs;
+            state.counters["gui_read_wait_max_ms_budget"] = 50;
+            state.counters["timer_gap_max_ms"] = watch->longestGapMs;
+            state.counters["timer_gap_max_ms_budget"] = 33;
+            state.counters["gui_reads"] = watch->reads;
+            watch.reset();
+        }
         int stored = 0;
         for (int c = 0; c < 50; ++c)
             stored += chat.store()->unreadCount(QStringLiteral("kt_%1").arg(100000 + c));
@@ -140,7 +205,22 @@ void BM_FloodOf100000Received(benchmark::State& state)
     }
     kit::CredentialStore::setCurrent(nullptr);
 }
+
+void BM_FloodOf100000Received(benchmark::State& state)
+{
+    flood(state, false);
+}
 BENCHMARK(BM_FloodOf100000Received)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FloodWhileTheGuiThreadReads(benchmark::State& state)
+{
+    flood(state, true);
+}
+BENCHMARK(BM_FloodWhileTheGuiThreadReads)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 class OfflineCounter : public kit::ChatManagerDelegate {
 public:

@@ -12,8 +12,10 @@ namespace kit {
 
 using Received = MessageStore::Received;
 
-ReceivedWriter::ReceivedWriter()
-    : m_receiver(new QObject), m_queue(std::make_unique<SerialQueue>(QStringLiteral("received messages")))
+ReceivedWriter::ReceivedWriter(std::function<void()> handedOver)
+    : m_handedOver(std::move(handedOver)),
+      m_receiver(new QObject),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("received messages")))
 {
 }
 
@@ -62,6 +64,7 @@ void ReceivedWriter::flush()
 {
     m_queue->flush();
     QCoreApplication::sendPostedEvents(m_receiver, QEvent::MetaCall);
+    deliver();
 }
 
 void ReceivedWriter::startDrain()
@@ -75,11 +78,47 @@ void ReceivedWriter::startDrain()
     m_queue->run([this] { drain(); });
 }
 
-// Reports reach the GUI thread in the order they are posted; once the writer is gone
-// (its queue waits for the drain first) they are dropped with the receiver.
+// Reaches the GUI thread in the order posted; once the writer is gone (its queue waits
+// for the drain first) it is dropped with the receiver.
 void ReceivedWriter::post(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(m_receiver, std::move(fn), Qt::QueuedConnection);
+}
+
+void ReceivedWriter::handOver(Written written)
+{
+    m_outbox.push_back(std::move(written));
+    if (std::exchange(m_deliveryPosted, true))
+        return;
+    post([this] { deliver(); });
+}
+
+void ReceivedWriter::deliver()
+{
+    std::deque<Written> written;
+    {
+        QMutexLocker lock(&m_lock);
+        written.swap(m_outbox);
+        m_deliveryPosted = false;
+    }
+    bool reported = false;
+    const auto handedOver = [&] {
+        if (std::exchange(reported, false) && m_handedOver)
+            m_handedOver();
+    };
+    for (Written& w : written) {
+        if (w.barrier) {
+            handedOver();
+            w.barrier();
+            continue;
+        }
+        --m_waiting;
+        m_retryInterval = 1;
+        reported = true;
+        if (w.reported)
+            w.reported(w.outcome);
+    }
+    handedOver();
 }
 
 void ReceivedWriter::drain()
@@ -93,7 +132,7 @@ void ReceivedWriter::drain()
                 return;
             }
             if (m_inbox.front().barrier) {
-                post(std::move(m_inbox.front().barrier));
+                handOver({nullptr, Received::Failed, std::move(m_inbox.front().barrier)});
                 m_inbox.pop_front();
                 continue;
             }
@@ -110,33 +149,24 @@ void ReceivedWriter::drain()
             messages << e.message;
         const QList<Received> outcomes = batch.first().store->insertReceivedMessages(messages);
 
+        QMutexLocker lock(&m_lock);
         QList<Entry> locked;
-        QList<std::pair<Reported, Received>> reports;
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const Received outcome = outcomes.value(i, Received::Failed);
             if (outcome == Received::Locked)
                 locked << batch[i];
             else
-                reports.append({batch[i].reported, outcome});
+                handOver({batch[i].reported, outcome, nullptr});
         }
-        if (!reports.isEmpty())
-            post([this, reports] {
-                m_waiting -= int(reports.size());
-                m_retryInterval = 1;
-                for (const auto& [reported, outcome] : reports)
-                    if (reported)
-                        reported(outcome);
-            });
         if (locked.isEmpty())
             continue;
 
-        QMutexLocker lock(&m_lock);
         std::deque<Entry> left(std::make_move_iterator(locked.begin()),
                                std::make_move_iterator(locked.end()));
         // Marks behind them wait no longer: those messages are reported once written.
         for (Entry& e : m_inbox) {
             if (e.barrier)
-                post(std::move(e.barrier));
+                handOver({nullptr, Received::Failed, std::move(e.barrier)});
             else
                 left.push_back(std::move(e));
         }

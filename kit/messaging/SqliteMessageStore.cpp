@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QThreadPool>
 
 namespace kit {
 
@@ -175,11 +176,78 @@ bool hasSchema(SqliteConnection& db)
                .run();
 }
 
+// Connections never wait for another process's lock: the caller may be the GUI thread,
+// and a store held elsewhere is tried again later.
+SqliteConnection* openConnection(const QString& path, bool mapped)
+{
+    const auto open = reinterpret_cast<SqliteOpen>(OnDemand::resolve(kSqliteModule, kSqliteEntry));
+    if (!open)
+        return nullptr;
+    QString error;
+    SqliteConnection* db = open(path, 0, &error);
+    if (!db) {
+        KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(path).fileName(), error));
+        return nullptr;
+    }
+    // Reading the list touches a page per conversation: keep more of it cached.
+    exec(*db, "PRAGMA cache_size = -16384");
+    if (mapped)
+        exec(*db, "PRAGMA mmap_size = 268435456");
+    return db;
+}
+
 }  // namespace
 
-SqliteMessageStore::SqliteMessageStore(const QString& path) : m_path(path) {}
+// A read connection lent to one reader for one read.
+class SqliteMessageStore::Reader {
+public:
+    explicit Reader(const SqliteMessageStore& store) : m_store(store), m_db(store.borrowReader()) {}
+    ~Reader()
+    {
+        if (m_db)
+            m_store.giveBack(std::move(m_db));
+    }
+    SqliteConnection* get() const { return m_db.get(); }
 
-SqliteMessageStore::~SqliteMessageStore() = default;
+private:
+    const SqliteMessageStore& m_store;
+    std::unique_ptr<SqliteConnection> m_db;
+};
+
+void SqliteMessageStore::Turns::lock()
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 mine = m_next++;
+    while (m_serving != mine)
+        m_turnDone.wait(&m_mutex);
+}
+
+void SqliteMessageStore::Turns::unlock()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_serving;
+    m_turnDone.wakeAll();
+}
+
+struct SqliteMessageStore::Checkpoints {
+    // About as often as SQLite's own automatic checkpoint when a flood is written in batches.
+    static constexpr int changesApart = 16;
+    QMutex lock;  // one checkpoint at a time on the connection
+    std::unique_ptr<SqliteConnection> db;
+    std::atomic<bool> queued{false};
+};
+
+SqliteMessageStore::SqliteMessageStore(const QString& path)
+    : m_path(path), m_checkpoints(std::make_shared<Checkpoints>())
+{
+}
+
+SqliteMessageStore::~SqliteMessageStore()
+{
+    // Nothing touches the file once the store is gone: a copy under way ends first.
+    QMutexLocker lock(&m_checkpoints->lock);
+    m_checkpoints->db.reset();
+}
 
 std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path)
 {
@@ -193,30 +261,18 @@ std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path
 
 bool SqliteMessageStore::isWaitingForLock() const
 {
-    QMutexLocker lock(&m_lock);
     return !m_started && m_locked;
 }
 
 SqliteConnection* SqliteMessageStore::file() const
 {
-    if (m_db)
-        return m_db.get();
-    const auto open = reinterpret_cast<SqliteOpen>(OnDemand::resolve(kSqliteModule, kSqliteEntry));
-    if (!open)
-        return nullptr;
-    QString error;
-    // Never waits for another process's lock: the caller may be the GUI thread, and a
-    // store held elsewhere is tried again later.
-    m_db.reset(open(m_path, 0, &error));
     if (!m_db) {
-        KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(m_path).fileName(), error));
-        return nullptr;
+        // The writer maps the file rather than reading each page with a system call: its
+        // own changes keep the map.
+        m_db.reset(openConnection(m_path, true));
+        if (m_db)
+            exec(*m_db, "PRAGMA synchronous = NORMAL");
     }
-    exec(*m_db, "PRAGMA synchronous = NORMAL");
-    // Reading the list touches a page per conversation: map the file rather than
-    // reading each page with a system call, and keep more of it cached.
-    exec(*m_db, "PRAGMA mmap_size = 268435456");
-    exec(*m_db, "PRAGMA cache_size = -16384");
     return m_db.get();
 }
 
@@ -225,6 +281,40 @@ SqliteConnection* SqliteMessageStore::connection() const
     if (!m_started && start() != Opening::Ready)
         return nullptr;
     return m_db.get();
+}
+
+std::unique_ptr<SqliteConnection> SqliteMessageStore::borrowReader() const
+{
+    if (!m_started) {
+        // Opening is the writer's (a store another process held at opening is tried again).
+        QMutexLocker lock(&m_lock);
+        if (!connection())
+            return nullptr;
+    }
+    {
+        QMutexLocker lock(&m_readersLock);
+        if (!m_readers.empty()) {
+            std::unique_ptr<SqliteConnection> reader = std::move(m_readers.back());
+            m_readers.pop_back();
+            return reader;
+        }
+    }
+    // A reader drops its map of the file at its first read after each change the writer
+    // made (and all its cached pages): unmapping and faulting the pages in again cost a
+    // read after a change ten times what reading the pages it needs does.
+    std::unique_ptr<SqliteConnection> reader(openConnection(m_path, false));
+    if (reader)
+        exec(*reader, "PRAGMA query_only = 1");
+    return reader;
+}
+
+void SqliteMessageStore::giveBack(std::unique_ptr<SqliteConnection> reader) const
+{
+    // As many as read at once are kept: the GUI thread and the chat screen's queue.
+    constexpr size_t kept = 4;
+    QMutexLocker lock(&m_readersLock);
+    if (m_readers.size() < kept)
+        m_readers.push_back(std::move(reader));
 }
 
 SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
@@ -298,6 +388,14 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
          " WHERE delivery = 1");
     static_assert(int(MessageDeliveryState::Delivering) == 1 && int(MessageDeliveryState::Failed) == 3);
     exec(*db, "UPDATE messages SET delivery = 3 WHERE delivery = 1");
+    {
+        QMutexLocker lock(&m_checkpoints->lock);
+        if (!m_checkpoints->db)
+            m_checkpoints->db.reset(openConnection(m_path, false));
+        // Without a connection of its own, the writer copies the journal itself.
+        if (m_checkpoints->db)
+            exec(*db, "PRAGMA wal_autocheckpoint = 0");
+    }
     SqliteRows seq(*db,
                    "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
                    " UNION ALL SELECT max(seq) FROM conversations)");
@@ -311,12 +409,13 @@ SqliteMessageStore::Opening SqliteMessageStore::start() const
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString why;
         const Opening opening = check(&why);
-        m_started = opening == Opening::Ready;
         if (opening == Opening::Locked && !m_locked)
             KT_WARN(QStringLiteral("message store: %1 is locked by another process; it is tried again at "
                                    "each use")
                         .arg(QFileInfo(m_path).fileName()));
         m_locked = opening == Opening::Locked;
+        // Readers go by it without the writer's lock, once the file is ready.
+        m_started = opening == Opening::Ready;
         if (opening != Opening::Damaged)
             return opening;
         m_db.reset();
@@ -350,37 +449,141 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     }
     if (fn(*db) && exec(*db, "COMMIT")) {
         changed();
+        if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
+            m_changesSinceCheckpoint = 0;
+            checkpointSoon();
+        }
         return true;
     }
     // Read before the rollback, which sets the connection's error again.
     if (busy)
         *busy = db->busy();
     exec(*db, "ROLLBACK");
+    // The times the change took are free again.
+    m_takenTimes.clear();
     return false;
 }
 
-MessagePtr SqliteMessageStore::adopt(const SqliteRows& row, int first) const
+void SqliteMessageStore::checkpointSoon() const
 {
-    // A message someone holds is that object, whatever the row says: no need to decode it.
-    const QString id = row.text(first);
+    if (m_checkpoints->queued.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([checkpoints = m_checkpoints] {
+        checkpoints->queued = false;
+        QMutexLocker lock(&checkpoints->lock);
+        // Never waits for a reader or a writer: what they still use is copied next time.
+        if (checkpoints->db)
+            exec(*checkpoints->db, "PRAGMA wal_checkpoint(PASSIVE)");
+    });
+}
+
+MessagePtr SqliteMessageStore::liveMessage(const QString& id) const
+{
     const auto it = m_live.constFind(id);
-    if (it != m_live.constEnd()) {
-        if (MessagePtr live = it->lock())
-            return live;
+    return it == m_live.constEnd() ? nullptr : it->lock();
+}
+
+void SqliteMessageStore::pruneLive() const
+{
+    if (m_live.size() >= m_livePruneAt) {
+        m_live.removeIf([](const auto& entry) { return entry.value().expired(); });
+        m_livePruneAt = std::max<int>(256, int(m_live.size()) * 2);
     }
-    const MessagePtr decoded = decodeMessage(row, first, id);
-    remember(decoded);
-    return decoded;
 }
 
 void SqliteMessageStore::remember(const MessagePtr& message) const
 {
     message->attachStore(std::const_pointer_cast<SqliteMessageStore>(shared_from_this()));
+    QMutexLocker lock(&m_liveLock);
     m_live.insert(message->messageId(), message);
-    if (m_live.size() >= m_livePruneAt) {
-        m_live.removeIf([](const auto& entry) { return entry.value().expired(); });
-        m_livePruneAt = std::max<int>(256, int(m_live.size()) * 2);
+    pruneLive();
+}
+
+void SqliteMessageStore::afterChange(const std::function<void()>& onLive) const
+{
+    QMutexLocker lock(&m_liveLock);
+    if (onLive)
+        onLive();
+    ++m_liveChanges;
+}
+
+template <class Row>
+QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantList& values, int first,
+                                        Row (*read)(const SqliteRows& row, MessagePtr message),
+                                        MessagePtr& (*messageOf)(Row& row)) const
+{
+    // Changes to stored messages come one at a time and are short: a read that met one
+    // is read once or twice more, and the third time its messages simply are not shared.
+    constexpr int reads = 3;
+    const Reader reader(*this);
+    if (!reader.get())
+        return {};
+    for (int attempt = 1;; ++attempt) {
+        quint64 seen = 0;
+        {
+            QMutexLocker lock(&m_liveLock);
+            seen = m_liveChanges;
+        }
+        QList<Row> out;
+        QList<std::pair<qsizetype, QString>> decoded;
+        {
+            SqliteRows rows(*reader.get(), sql, values);
+            while (rows.next()) {
+                MessagePtr m;
+                if (!rows.isNull(first)) {
+                    // A message someone holds is that object, whatever the row says: no need
+                    // to decode it.
+                    QString id = rows.text(first);
+                    {
+                        QMutexLocker lock(&m_liveLock);
+                        m = liveMessage(id);
+                    }
+                    if (!m) {
+                        m = decodeMessage(rows, first, id);
+                        decoded.append({out.size(), std::move(id)});
+                    }
+                }
+                out.append(read(rows, std::move(m)));
+            }
+        }
+        // The statement is done, and with it the read's view of the file.
+        QMutexLocker lock(&m_liveLock);
+        const bool current = m_liveChanges == seen;
+        if (!current && attempt < reads)
+            continue;
+        const auto self = std::const_pointer_cast<SqliteMessageStore>(shared_from_this());
+        for (const auto& [at, id] : std::as_const(decoded)) {
+            MessagePtr& m = messageOf(out[at]);
+            std::weak_ptr<Message>& live = m_live[id];
+            // Another reader may have been first.
+            if (MessagePtr earlier = live.lock()) {
+                m = std::move(earlier);
+                continue;
+            }
+            m->attachStore(self);
+            if (current)
+                live = m;
+        }
+        pruneLive();
+        return out;
     }
+}
+
+namespace {
+MessagePtr messageRow(const SqliteRows&, MessagePtr message)
+{
+    return message;
+}
+MessagePtr& messageOfRow(MessagePtr& row)
+{
+    return row;
+}
+}  // namespace
+
+QList<MessagePtr> SqliteMessageStore::readMessages(const QByteArray& where, const QVariantList& values) const
+{
+    return readRows("SELECT " + QByteArray(kMessageColumns) + " FROM messages m " + where, values, 0,
+                    messageRow, messageOfRow);
 }
 
 QList<MessagePtr> SqliteMessageStore::selectMessages(SqliteConnection& db, const QByteArray& where,
@@ -388,8 +591,15 @@ QList<MessagePtr> SqliteMessageStore::selectMessages(SqliteConnection& db, const
 {
     SqliteRows rows(db, "SELECT " + QByteArray(kMessageColumns) + " FROM messages m " + where, values);
     QList<MessagePtr> out;
-    while (rows.next())
-        out << adopt(rows);
+    while (rows.next()) {
+        const QString id = rows.text(0);
+        MessagePtr live;
+        {
+            QMutexLocker lock(&m_liveLock);
+            live = liveMessage(id);
+        }
+        out << (live ? live : decodeMessage(rows, 0, id));
+    }
     return out;
 }
 
@@ -425,20 +635,13 @@ SqliteMessageStore::Write SqliteMessageStore::writeMessage(SqliteConnection& db,
             return Write::Failed;
         }
     }
-    // Pages end before a time, so two messages of a conversation never share one: a
-    // taken time moves on by a millisecond.
-    qint64 time = m->timestamp();
-    for (;; ++time) {
-        bool failed = false;
-        SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, time});
-        if (!hasRow(taken, failed)) {
-            if (failed)
-                return Write::Failed;
-            break;
-        }
-    }
-    if (time != m->timestamp())
-        m->setTimestamp(time);
+    if (!oldChatter.isEmpty())
+        m_takenTimes.remove(oldChatter);  // its time may be free now
+    const std::optional<qint64> time = freeTime(db, chatter, m->timestamp());
+    if (!time)
+        return Write::Failed;
+    if (*time != m->timestamp())
+        m->setTimestamp(*time);
     const qint64 seq = m_nextSeq++;
     if (!exec(db,
               "INSERT INTO messages(id, chatter, sender, receiver, kind, time_ms, seq, group_sender,"
@@ -467,38 +670,62 @@ SqliteMessageStore::Write SqliteMessageStore::writeMessage(SqliteConnection& db,
     return listed ? Write::Written : Write::Failed;
 }
 
+// Pages end before a time, so two messages of a conversation never share one: a taken
+// time moves on by a millisecond, to the first free one after it.
+std::optional<qint64> SqliteMessageStore::freeTime(SqliteConnection& db, const QString& chatter, qint64 time)
+{
+    const auto isTaken = [&](qint64 t, bool& failed) {
+        SqliteRows taken(db, "SELECT 1 FROM messages WHERE chatter = ? AND time_ms = ?", {chatter, t});
+        return hasRow(taken, failed);
+    };
+    bool failed = false;
+    if (!isTaken(time, failed))
+        return failed ? std::nullopt : std::optional(time);
+    // The run of taken times this one falls in is skipped whole: a thousand messages of one
+    // time cost a thousand looks, not half a million.
+    TakenTimes& run = m_takenTimes[chatter];
+    const bool inRun = run.from <= time && time <= run.to + 1;
+    qint64 free = inRun ? std::max(time, run.to) + 1 : time + 1;
+    while (isTaken(free, failed))
+        ++free;
+    if (failed) {
+        m_takenTimes.remove(chatter);
+        return std::nullopt;
+    }
+    run = {inRun ? run.from : time, free};
+    return free;
+}
+
 // --- conversations ---
 
 QList<ConversationRecord> SqliteMessageStore::conversations() const
 {
-    QMutexLocker lock(&m_lock);
     QList<ConversationRecord> out;
-    SqliteConnection* db = connection();
-    if (!db)
+    const Reader reader(*this);
+    if (!reader.get())
         return out;
-    SqliteRows rows(*db, "SELECT chatter, kind FROM conversations ORDER BY seq");
+    SqliteRows rows(*reader.get(), "SELECT chatter, kind FROM conversations ORDER BY seq");
     while (rows.next())
         out << ConversationRecord{rows.text(0), MessageType(rows.integer(1))};
     return out;
 }
 
+namespace {
+ConversationSummary summaryRow(const SqliteRows& row, MessagePtr latest)
+{
+    return {row.text(0), MessageType(row.integer(1)), std::move(latest), int(row.integer(2))};
+}
+MessagePtr& latestOfSummary(ConversationSummary& summary)
+{
+    return summary.latestMessage;
+}
+}  // namespace
+
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
-    QMutexLocker lock(&m_lock);
-    QList<ConversationSummary> out;
-    SqliteConnection* db = connection();
-    if (!db)
-        return out;
-    SqliteRows rows(*db, "SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
-                             " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row"
-                             " ORDER BY c.seq");
-    while (rows.next()) {
-        ConversationSummary s{rows.text(0), MessageType(rows.integer(1)), nullptr, int(rows.integer(2))};
-        if (!rows.isNull(3))
-            s.latestMessage = adopt(rows, 3);
-        out << s;
-    }
-    return out;
+    return readRows("SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
+                        " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row ORDER BY c.seq",
+                    {}, 3, summaryRow, latestOfSummary);
 }
 
 void SqliteMessageStore::ensureConversation(const ConversationRecord& record)
@@ -527,14 +754,9 @@ bool SqliteMessageStore::removeConversation(const QString& chatter, bool deleteM
         removed = messagesOf(db, chatter);
         return exec(db, "DELETE FROM messages WHERE chatter = ?", {chatter});
     });
-    if (!done) {
-        found = false;
-        removed.clear();
-    }
-    for (const MessagePtr& m : removed) {
-        removeOwnFiles(*m);
-        m_live.remove(m->messageId());
-    }
+    if (!done)
+        return false;
+    forgetRemoved(chatter, removed);
     return found;
 }
 
@@ -544,13 +766,27 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
     const bool done = transaction([&](SqliteConnection& db) {
         return exec(db, "DELETE FROM conversations") && (!deleteMessages || exec(db, "DELETE FROM messages"));
     });
-    if (done && deleteMessages) {
-        m_live.clear();
-        // Every attachment file of this store's messages lives in its folder.
-        if (!attachmentFolder().isEmpty())
-            for (const QString& name : Files::list(attachmentFolder()))
-                Files::remove(attachmentFolder() + QLatin1Char('/') + name);
-    }
+    if (!done || !deleteMessages)
+        return;
+    m_takenTimes.clear();
+    afterChange([this] { m_live.clear(); });
+    // Every attachment file of this store's messages lives in its folder.
+    if (!attachmentFolder().isEmpty())
+        for (const QString& name : Files::list(attachmentFolder()))
+            Files::remove(attachmentFolder() + QLatin1Char('/') + name);
+}
+
+void SqliteMessageStore::forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const
+{
+    if (removed.isEmpty())
+        return;
+    m_takenTimes.remove(chatter);
+    afterChange([&] {
+        for (const MessagePtr& m : removed)
+            m_live.remove(m->messageId());
+    });
+    for (const MessagePtr& m : removed)
+        removeOwnFiles(*m);
 }
 
 // --- messages ---
@@ -563,17 +799,19 @@ bool SqliteMessageStore::insertMessage(const MessagePtr& message)
 bool SqliteMessageStore::insertMessages(const QList<MessagePtr>& messages)
 {
     QMutexLocker lock(&m_lock);
+    // Live before the change is seen: a reader of a replaced row takes the new object.
     if (!transaction([&](SqliteConnection& db) {
-            for (const MessagePtr& m : messages)
-                if (m && writeMessage(db, m, false) != Write::Written)
+            for (const MessagePtr& m : messages) {
+                if (!m)
+                    continue;
+                if (writeMessage(db, m, false) != Write::Written)
                     return false;
+                remember(m);
+            }
             return true;
         }))
         return false;
-    for (const MessagePtr& m : messages) {
-        if (m)
-            remember(m);
-    }
+    afterChange();
     return true;
 }
 
@@ -582,6 +820,9 @@ QList<MessageStore::Received> SqliteMessageStore::insertReceivedMessages(const Q
     QMutexLocker lock(&m_lock);
     QList<Received> out;
     bool busy = false;
+    // Only new rows are written: no reader can have read them before, so no read needs
+    // reading again. Each is live before the change is seen, so a reader that meets it
+    // takes that object.
     const auto write = [&](const QList<MessagePtr>& batch) {
         out.clear();
         return transaction(
@@ -590,33 +831,22 @@ QList<MessageStore::Received> SqliteMessageStore::insertReceivedMessages(const Q
                     const Write written = m ? writeMessage(db, m, true) : Write::Failed;
                     if (written == Write::Failed)
                         return false;
+                    if (written == Write::Written)
+                        remember(m);
                     out << (written == Write::Written ? Received::Stored : Received::IdTaken);
                 }
                 return true;
             },
             &busy);
     };
-    const auto keep = [&](const QList<MessagePtr>& batch) {
-        for (qsizetype i = 0; i < batch.size(); ++i)
-            if (out.value(i) == Received::Stored)
-                remember(batch[i]);
-    };
-    if (write(messages)) {
-        keep(messages);
+    if (write(messages))
         return out;
-    }
     if (busy || messages.size() == 1)
         return QList<Received>(messages.size(), busy ? Received::Locked : Received::Failed);
     // One message the file cannot take must not cost the others theirs: each on its own.
     QList<Received> each;
-    for (const MessagePtr& m : messages) {
-        if (write({m})) {
-            keep({m});
-            each << out.value(0);
-        } else {
-            each << (busy ? Received::Locked : Received::Failed);
-        }
-    }
+    for (const MessagePtr& m : messages)
+        each << (write({m}) ? out.value(0) : busy ? Received::Locked : Received::Failed);
     return each;
 }
 
@@ -633,11 +863,13 @@ bool SqliteMessageStore::updateMessage(const MessagePtr& message)
                    int(message->deliveryState()), message->messageId()}))
             return false;
         found = db.changes() > 0;
+        if (found)
+            remember(message);
         return !found || recountUnread(db, message->conversationChatter());
     });
     if (!done || !found)
         return false;
-    remember(message);
+    afterChange();
     return true;
 }
 
@@ -652,11 +884,8 @@ bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& me
         return exec(db, "DELETE FROM messages WHERE id = ?", {messageId}) && recount(db, chatter);
     });
     if (!done)
-        removed.clear();
-    for (const MessagePtr& m : removed) {
-        removeOwnFiles(*m);
-        m_live.remove(m->messageId());
-    }
+        return false;
+    forgetRemoved(chatter, removed);
     return !removed.isEmpty();
 }
 
@@ -672,57 +901,41 @@ void SqliteMessageStore::removeAllMessages(const QString& chatter)
                     " WHERE chatter = ?",
                     {chatter});
     });
-    if (!done)
-        removed.clear();
-    for (const MessagePtr& m : removed) {
-        removeOwnFiles(*m);
-        m_live.remove(m->messageId());
-    }
+    if (done)
+        forgetRemoved(chatter, removed);
 }
 
 MessagePtr SqliteMessageStore::message(const QString& messageId) const
 {
-    QMutexLocker lock(&m_lock);
-    SqliteConnection* db = connection();
-    return db ? selectMessages(*db, "WHERE id = ?", {messageId}).value(0) : nullptr;
+    return readMessages("WHERE id = ?", {messageId}).value(0);
 }
 
 MessagePtr SqliteMessageStore::latestMessage(const QString& chatter) const
 {
-    QMutexLocker lock(&m_lock);
-    SqliteConnection* db = connection();
-    return db ? selectMessages(*db, "WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT 1", {chatter})
-                    .value(0)
-              : nullptr;
+    return readMessages("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT 1", {chatter}).value(0);
 }
 
 QList<MessagePtr> SqliteMessageStore::messagesBefore(const QString& chatter, qint64 beforeMs, int count) const
 {
     if (count <= 0)
         return {};
-    QMutexLocker lock(&m_lock);
-    SqliteConnection* db = connection();
-    if (!db)
-        return {};
     QList<MessagePtr> page =
         beforeMs > 0
-            ? selectMessages(*db, "WHERE chatter = ? AND time_ms < ? ORDER BY time_ms DESC, seq DESC LIMIT ?",
-                             {chatter, beforeMs, count})
-            : selectMessages(*db, "WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT ?",
-                             {chatter, count});
+            ? readMessages("WHERE chatter = ? AND time_ms < ? ORDER BY time_ms DESC, seq DESC LIMIT ?",
+                           {chatter, beforeMs, count})
+            : readMessages("WHERE chatter = ? ORDER BY time_ms DESC, seq DESC LIMIT ?", {chatter, count});
     std::reverse(page.begin(), page.end());
     return page;
 }
 
 int SqliteMessageStore::unreadCount(const QString& chatter) const
 {
-    QMutexLocker lock(&m_lock);
-    SqliteConnection* db = connection();
-    if (!db)
+    const Reader reader(*this);
+    if (!reader.get())
         return 0;
     // A conversation removed without its messages has no row; its messages still count.
     bool failed = false;
-    SqliteRows q(*db,
+    SqliteRows q(*reader.get(),
                  "SELECT coalesce((SELECT unread FROM conversations WHERE chatter = ?),"
                  " (SELECT count(*) FROM messages WHERE chatter = ? AND is_read = 0))",
                  {chatter, chatter});
@@ -742,8 +955,10 @@ bool SqliteMessageStore::markRead(const QString& chatter, const QString& message
     });
     if (!done || !found)
         return false;
-    if (const MessagePtr live = m_live.value(messageId).lock())
-        live->setIsRead(read);
+    afterChange([&] {
+        if (const MessagePtr live = liveMessage(messageId))
+            live->setIsRead(read);
+    });
     return true;
 }
 
@@ -757,9 +972,11 @@ void SqliteMessageStore::markAllRead(const QString& chatter, bool read)
     });
     if (!done)
         return;
-    for (const auto& weak : std::as_const(m_live))
-        if (const MessagePtr live = weak.lock(); live && live->conversationChatter() == chatter)
-            live->setIsRead(read);
+    afterChange([&] {
+        for (const auto& weak : std::as_const(m_live))
+            if (const MessagePtr live = weak.lock(); live && live->conversationChatter() == chatter)
+                live->setIsRead(read);
+    });
 }
 
 bool SqliteMessageStore::updateExt(const QString& messageId, const std::optional<QJsonObject>& ext)
@@ -772,7 +989,10 @@ bool SqliteMessageStore::updateExt(const QString& messageId, const std::optional
         found = db.changes() > 0;
         return true;
     });
-    return done && found;
+    if (!done || !found)
+        return false;
+    afterChange();
+    return true;
 }
 
 }  // namespace kit

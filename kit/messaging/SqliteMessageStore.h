@@ -4,8 +4,11 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QWaitCondition>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -24,9 +27,12 @@ class SqliteRows;
 // nothing will ever confirm it. No statement waits for a lock another process holds: it
 // fails at once (a received message is then written again later, see ReceivedWriter).
 //
-// Safe from any thread, one operation at a time. A message read twice while someone
-// holds it is the same object. SQLite itself comes from a module loaded when the first
-// store opens (kit/core/OnDemand.h).
+// Safe from any thread. Changes are made one at a time on the file's one write
+// connection; reads never wait for them: each reader borrows a read connection of its
+// own, which sees the last change written whole (the journal keeps what a change in
+// progress writes apart). A message read twice while someone holds it is the same
+// object. SQLite itself comes from a module loaded when the first store opens
+// (kit/core/OnDemand.h).
 class SqliteMessageStore : public MessageStore, public std::enable_shared_from_this<SqliteMessageStore> {
 public:
     // The schema this code writes.
@@ -77,42 +83,110 @@ private:
         Failed,   // cannot be used at all
     };
     enum class Write { Written, Taken, Failed };
+    class Reader;
+    // Writers take their turns in the order they asked: a write of the GUI thread (a send,
+    // a read mark) waits for the change under way, never for a run of the received-message
+    // writer's batches, which a plain mutex would let it take back to back.
+    class Turns {
+    public:
+        void lock();
+        void unlock();
+
+    private:
+        QMutex m_mutex;
+        QWaitCondition m_turnDone;
+        quint64 m_next = 0;
+        quint64 m_serving = 0;
+    };
 
     explicit SqliteMessageStore(const QString& path);
     // Opens the file and makes it ready to use, moving a damaged one aside.
     Opening start() const;
     // One try of that; `why` says what makes it Damaged.
     Opening check(QString* why) const;
-    // The file's connection, opened when none is; null when it cannot be opened.
+    // The file's write connection, opened when none is; null when it cannot be opened.
     SqliteConnection* file() const;
-    // The connection of a ready store (one locked at opening is tried again); null when
-    // there is none.
+    // The write connection of a ready store (one locked at opening is tried again); null
+    // when there is none.
     SqliteConnection* connection() const;
+    // A read connection for one reader, opened when none is idle; null when the store is
+    // not ready or the file cannot be opened.
+    std::unique_ptr<SqliteConnection> borrowReader() const;
+    void giveBack(std::unique_ptr<SqliteConnection> reader) const;
     // Runs fn inside one transaction; rolls back when fn answers false or a statement
     // fails. `busy` tells whether another process's lock made it fail.
     bool transaction(const std::function<bool(SqliteConnection&)>& fn, bool* busy = nullptr) const;
     bool transaction(SqliteConnection* db, const std::function<bool(SqliteConnection&)>& fn,
                      bool* busy = nullptr) const;
     Write writeMessage(SqliteConnection& db, const MessagePtr& message, bool onlyIfNew);
+    // The time a message of `time` is stored under in `chatter`'s conversation: `time`,
+    // or the first free one after it; none when the file cannot tell.
+    std::optional<qint64> freeTime(SqliteConnection& db, const QString& chatter, qint64 time);
     bool refreshConversation(SqliteConnection& db, const QString& chatter, MessageType typeIfNew) const;
+
+    // Runs `sql` on a read connection: read(row, message) makes a row of the result from
+    // the row's message (its columns from `first` on; none where the first is null) and
+    // its other columns, and messageOf() finds the message in it again. A message someone
+    // holds is that object; the messages decoded are made the live ones once the rows are
+    // read, unless a change to stored messages was written meanwhile: then the rows are
+    // read again. Nothing when the store cannot be read.
+    template <class Row>
+    QList<Row> readRows(const QByteArray& sql, const QVariantList& values, int first,
+                        Row (*read)(const SqliteRows& row, MessagePtr message),
+                        MessagePtr& (*messageOf)(Row& row)) const;
+    QList<MessagePtr> readMessages(const QByteArray& where, const QVariantList& values) const;
+    // The messages of a query on the write connection, inside a change: live ones, or
+    // decoded and not remembered (they are on their way out).
     QList<MessagePtr> selectMessages(SqliteConnection& db, const QByteArray& where,
                                      const QVariantList& values) const;
-    // The live message of the row read (its columns from `first` on), or the row decoded
-    // and remembered.
-    MessagePtr adopt(const SqliteRows& row, int first = 0) const;
+    // The live message of `id`, if someone holds it. Needs m_liveLock.
+    MessagePtr liveMessage(const QString& id) const;
+    // Keeps `message` as the live one of its id; it goes with this store from now on.
     void remember(const MessagePtr& message) const;
+    // Lets go of the entries of messages no one holds any more. Needs m_liveLock.
+    void pruneLive() const;
+    // Applies a written change to the live messages and counts it, so that a read that
+    // began before it is read again before its messages go live.
+    void afterChange(const std::function<void()>& onLive = {}) const;
     QList<MessagePtr> messagesOf(SqliteConnection& db, const QString& chatter) const;
+    // After messages of `chatter` are removed: they are live no more, and their files go.
+    void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
+    // Copies the journal into the file on a thread of the pool, unless a copy is queued.
+    void checkpointSoon() const;
 
     const QString m_path;
+    // Opening and the write connection are the writer's; it holds m_lock for a whole change.
     mutable QString m_movedAside;
-    mutable bool m_started = false;
-    mutable bool m_locked = false;
-    mutable QMutex m_lock;  // recursive use never happens: public calls take it once
+    mutable std::atomic<bool> m_started{false};
+    mutable std::atomic<bool> m_locked{false};
+    mutable Turns m_lock;  // recursive use never happens: public calls take it once
     mutable std::unique_ptr<SqliteConnection> m_db;
-    // Messages someone holds, so a message read again is the same object.
+    mutable qint64 m_nextSeq = 1;
+    // Per conversation, a run of consecutive times known to be taken (from..to): when many
+    // messages come with one time (an offline batch whose server stamps lie ahead of the
+    // device clock is held to that clock), each takes the time after the run instead of
+    // searching from its own again.
+    struct TakenTimes {
+        qint64 from = 0;
+        qint64 to = -1;
+    };
+    mutable QHash<QString, TakenTimes> m_takenTimes;
+    // The journal is copied into the file (a checkpoint) off every writer's turn and off
+    // the writing thread: the copy ends with a flush to disk, which a busy disk can make
+    // last a second, and the GUI thread writes too. Shared with the job that copies; the
+    // store closes the connection as it goes.
+    struct Checkpoints;
+    const std::shared_ptr<Checkpoints> m_checkpoints;
+    mutable int m_changesSinceCheckpoint = 0;
+    // Idle read connections.
+    mutable QMutex m_readersLock;
+    mutable std::vector<std::unique_ptr<SqliteConnection>> m_readers;
+    // Messages someone holds, so a message read again is the same object; held briefly
+    // by readers and the writer alike, never across a statement.
+    mutable QMutex m_liveLock;
     mutable QHash<QString, std::weak_ptr<Message>> m_live;
     mutable int m_livePruneAt = 256;
-    mutable qint64 m_nextSeq = 1;
+    mutable quint64 m_liveChanges = 0;  // changes to stored messages written so far
 };
 
 }  // namespace kit

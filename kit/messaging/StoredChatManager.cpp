@@ -198,7 +198,7 @@ void StoredChatManager::keepIncomingLater(const MessagePtr& message, std::functi
     if (!withinLimits(message))
         return;
     if (!m_received)
-        m_received = std::make_unique<ReceivedWriter>();
+        m_received = std::make_unique<ReceivedWriter>([this] { announceKeptSoFar(); });
     m_received->add(store(), message, [this, kept = std::move(kept)](MessageStore::Received outcome) {
         if (stored(outcome))
             kept();
@@ -309,6 +309,27 @@ void StoredChatManager::announceKept(const MessagePtr& message)
     notifyDelegates([](ChatManagerDelegate* d) { d->didUnreadMessagesCountChanged(); });
 }
 
+void StoredChatManager::announceKeptTogether(const MessagePtr& message)
+{
+    m_keptUntold << message;
+}
+
+void StoredChatManager::announceKeptSoFar()
+{
+    if (m_keptUntold.isEmpty())
+        return;
+    notifyDelegates([this, messages = std::exchange(m_keptUntold, {})](ChatManagerDelegate* d) {
+        for (const MessagePtr& m : messages) {
+            // A delegate that one of the messages sent away hears no more of them.
+            if (!hasDelegate(d))
+                return;
+            d->didReceiveMessage(m);
+        }
+        if (hasDelegate(d))
+            d->didUnreadMessagesCountChanged();
+    });
+}
+
 void StoredChatManager::announceOffline(const QList<MessagePtr>& offline)
 {
     QList<MessagePtr> messages;
@@ -326,6 +347,7 @@ void StoredChatManager::announceKeptOffline(const QList<MessagePtr>& messages)
 
 void StoredChatManager::announceOfflinePart(const QList<MessagePtr>& part, bool first, bool last)
 {
+    announceKeptSoFar();  // what came before is told before
     notifyDelegates([part, first, last](ChatManagerDelegate* d) {
         if (first)
             d->willReceiveOfflineMessages();

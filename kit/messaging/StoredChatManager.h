@@ -100,6 +100,9 @@ protected:
     void announceReceived(const MessagePtr& message);
     // Tells the delegates of a received message kept already.
     void announceKept(const MessagePtr& message);
+    // The same for a message keepIncomingLater() kept: told with the others handed over
+    // with it, in one event, and the unread count changed once for them all.
+    void announceKeptTogether(const MessagePtr& message);
     // Stores a batch that waited on the server and tells the delegates of it once.
     void announceOffline(const QList<MessagePtr>& offline);
     // The same for a batch kept already, message by message as it came.
@@ -117,7 +120,11 @@ private:
     // Logs what dropped a received message; true when it was stored.
     static bool stored(MessageStore::Received outcome);
 
+    // Tells the delegates of the messages announceKeptTogether() collected.
+    void announceKeptSoFar();
+
     std::unique_ptr<class ReceivedWriter> m_received;  // made at the first message that comes
+    QList<MessagePtr> m_keptUntold;
     mutable QMutex m_conversationLock;
     mutable QHash<QString, ConversationPtr> m_conversationObjects;
     // The log-in record is read from the chat screen's queue too.

@@ -5,6 +5,7 @@
 #include "kit/messaging/XmppStreams.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -13,19 +14,21 @@ namespace kit {
 
 void StropheTransport::Link::post(quint64 session, std::function<void(XmppTransport*)> fn)
 {
+    tell({session, {}, std::move(fn)});
+}
+
+void StropheTransport::Link::tell(Told told)
+{
     std::lock_guard<std::mutex> guard(lock);
     if (!target)
         return;
-    // Runs on the GUI thread, unless the session was closed or replaced meanwhile; dropped
-    // with the transport.
+    this->told.push_back(std::move(told));
+    if (std::exchange(takePosted, true))
+        return;
+    // Dropped with the transport.
     StropheTransport* t = target;
     QMetaObject::invokeMethod(
-        t,
-        [t, session, fn = std::move(fn)] {
-            if (session == t->m_session)
-                fn(t);
-        },
-        Qt::QueuedConnection);
+        t, [t] { t->takeTold(); }, Qt::QueuedConnection);
 }
 
 // The module's thread that calls libstrophe, shared by every transport of the process.
@@ -67,27 +70,50 @@ struct StropheTransport::Worker {
     }
 };
 
-// Taken off the queue, the stanza stops counting against the stream's bound, whether it
-// is handled or dropped with its session.
 void StropheTransport::Link::postStanza(quint64 session, const QString& xml)
 {
     const int now = ++waiting;
     for (int most = mostWaiting; now > most && !mostWaiting.compare_exchange_weak(most, now);) {
     }
-    std::lock_guard<std::mutex> guard(lock);
-    if (!target)
-        return;
-    StropheTransport* t = target;
+    tell({session, xml, nullptr});
+}
+
+// Runs on the GUI thread, in the order told, unless the session was closed or replaced
+// meanwhile.
+void StropheTransport::takeTold()
+{
+    const QPointer<StropheTransport> self(this);
+    for (int stanzas = 0; stanzas < stanzasPerTurn;) {
+        Link::Told next;
+        {
+            std::lock_guard<std::mutex> guard(m_link->lock);
+            if (m_link->told.empty()) {
+                m_link->takePosted = false;
+                return;
+            }
+            next = std::move(m_link->told.front());
+            m_link->told.pop_front();
+        }
+        if (!next.fn) {
+            // Taken, the stanza stops counting against the stream's bound, whether it is
+            // handled or dropped with its session.
+            ++stanzas;
+            --m_link->waiting;
+            if (XmppStreams* streams = m_worker->loadedStreams())
+                streams->taken(next.session);
+        }
+        if (next.session != m_session)
+            continue;
+        if (next.fn)
+            next.fn(this);
+        else
+            emit stanzaReceived(next.stanza);
+        if (!self)
+            return;
+    }
+    // The rest comes after what else waits for the GUI thread.
     QMetaObject::invokeMethod(
-        t,
-        [t, session, xml] {
-            --t->m_link->waiting;
-            if (XmppStreams* streams = t->m_worker->loadedStreams())
-                streams->taken(session);
-            if (session == t->m_session)
-                emit t->stanzaReceived(xml);
-        },
-        Qt::QueuedConnection);
+        this, [this] { takeTold(); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "kit/messaging/XmppTransport.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,17 +39,35 @@ public:
     // The most stanzas that waited for the GUI thread at once, over the transport's life.
     int mostStanzasWaiting() const { return m_link->mostWaiting; }
 
-    // The way back from the libstrophe thread, cut when the transport goes.
+    // At most this many stanzas are handled in one turn of the GUI thread's event loop;
+    // the rest wait for the next, so a flood leaves timers and painting their turns.
+    static constexpr int stanzasPerTurn = 32;
+
+    // The way back from the libstrophe thread, cut when the transport goes. What it tells
+    // waits here in order; one event at a time takes it to the GUI thread.
     struct Link {
+        struct Told {
+            quint64 session = 0;
+            QString stanza;                          // a stanza, unless fn is set
+            std::function<void(XmppTransport*)> fn;  // anything else
+        };
         std::mutex lock;
         StropheTransport* target = nullptr;
-        std::atomic<int> waiting{0};  // stanzas posted to the GUI thread, not taken yet
+        std::deque<Told> told;        // under lock
+        bool takePosted = false;      // under lock: an event to take it is on its way
+        std::atomic<int> waiting{0};  // stanzas told to the GUI thread, not taken yet
         std::atomic<int> mostWaiting{0};
         void post(quint64 session, std::function<void(XmppTransport*)> fn);
         void postStanza(quint64 session, const QString& xml);
+
+    private:
+        void tell(Told told);
     };
 
 private:
+    // On the GUI thread: what the link told, up to stanzasPerTurn stanzas.
+    void takeTold();
+
     struct Worker;
     std::shared_ptr<Link> m_link;
     std::shared_ptr<Worker> m_worker;

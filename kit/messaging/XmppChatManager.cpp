@@ -434,7 +434,7 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
                 tellOfflinePart(false);
             m_batch << message;
         } else {
-            announceKept(message);
+            announceKeptTogether(message);
         }
     });
     holdReadingWhileUnstored();

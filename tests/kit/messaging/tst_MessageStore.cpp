@@ -1,19 +1,24 @@
+#include "kit/core/Log.h"
 #include "kit/core/SerialQueue.h"
 #include "kit/messaging/MemoryMessageStore.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "support/TestRegistry.h"
+#include "support/TestWaits.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -218,6 +223,59 @@ private slots:
         QCOMPARE(texts(again->messagesBefore("bob", 22, 5)), QStringList({"a", "b", "c"}));
         QVERIFY(again->messagesBefore("bob", 0, 0).isEmpty());
         QVERIFY(again->messagesBefore("nobody", 0, 5).isEmpty());
+    }
+
+    // An offline batch whose server stamps lie ahead of the device clock comes with one
+    // time for every message: each stores, after the ones before it, and paging back
+    // meets each once, in order; times taken before (and across a restart) are skipped.
+    void manyMessagesOfOneTime_data() { storeKinds(); }
+    void manyMessagesOfOneTime()
+    {
+        QFETCH(bool, sqlite);
+        StoreUnderTest t(sqlite);
+        const qint64 at = 1'700'000'000'000;
+        const int count = 3 * 200 + 17;
+        QStringList sent;
+        QList<MessagePtr> batch;
+        auto store = t.store();
+        store->insertMessage(message("bob", "before", at + 5));
+        for (int i = 0; i < count; ++i) {
+            sent << QString::number(i);
+            batch << message("bob", sent.last(), at);
+            if (batch.size() == 200 || i == count - 1)
+                QCOMPARE(
+                    store->insertReceivedMessages(std::exchange(batch, {})),
+                    QList<kit::MessageStore::Received>(i % 200 + 1, kit::MessageStore::Received::Stored));
+            if (i == 399) {
+                // Others' messages and one dated inside the run come between.
+                store->insertMessage(message("carol", "elsewhere", at));
+                store->insertMessage(message("bob", "inside the run", at + 100));
+                sent << "inside the run";
+            }
+        }
+        store = t.reopened();
+        store->insertMessage(message("bob", "after a restart", at + 2));
+        sent << "after a restart";
+
+        QStringList paged;
+        QList<qint64> times;
+        for (auto page = store->messagesBefore("bob", 0, 50); !page.isEmpty();
+             page = store->messagesBefore("bob", page.first()->timestamp(), 50)) {
+            paged = texts(page) + paged;
+            QList<qint64> pageTimes;
+            for (const auto& m : page)
+                pageTimes << m->timestamp();
+            times = pageTimes + times;
+        }
+        const int before = int(paged.indexOf("before"));
+        QCOMPARE(before, 5);  // it kept its own time, and the first five came before it
+        paged.removeAt(before);
+        QCOMPARE(paged, sent);
+        QCOMPARE(times.first(), at);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] == times[i - 1] + 1, qPrintable(QString("at %1").arg(i)));
+        QCOMPARE(store->latestMessage("carol")->timestamp(), at);
+        QCOMPARE(store->unreadCount("bob"), count + 3);
     }
 
     void readMarksMoveTheUnreadCount_data() { storeKinds(); }
@@ -669,6 +727,79 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("check");
+    }
+
+    // A read never waits for a change being written: while the writer's batch is held
+    // open (here at a message the file refuses, which the store logs), the GUI thread
+    // reads at once and sees what was written before; then the rest of the batch is
+    // written and read back as the very objects given.
+    void readsNeverWaitForAWriteBatch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        const auto kept = message("bob", "kept", 100);
+        QVERIFY(store->insertMessage(kept));
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "refuser");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(
+                QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE INSERT ON messages"
+                                   " WHEN NEW.chatter = 'refused'"
+                                   " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("refuser");
+        }
+        QSemaphore held;
+        QSemaphore release;
+        std::atomic<bool> holding{false};
+        kit::Log::setSink([&](const QString& line) {
+            if (line.contains("refused by the test") && !holding.exchange(true)) {
+                held.release();
+                release.acquire();
+            }
+        });
+        const QList<MessagePtr> batch{message("carol", "c1", 200), message("carol", "c2", 300),
+                                      message("refused", "r", 400), message("dave", "d1", 500)};
+        QList<kit::MessageStore::Received> outcomes;
+        std::thread writer([&] { outcomes = store->insertReceivedMessages(batch); });
+        // Lets the writer go once the reads are done, or once they waited too long for it.
+        QSemaphore readsDone;
+        bool readsWaited = false;
+        std::thread watchdog([&] {
+            readsWaited =
+                !held.tryAcquire(1, kt::test::kWaitMs) || !readsDone.tryAcquire(1, kt::test::kWaitMs);
+            release.release();
+        });
+        while (!holding)
+            QThread::yieldCurrentThread();
+
+        const auto summaries = store->conversationSummaries();
+        const auto records = store->conversations();
+        const auto bobsPage = store->messagesBefore("bob", 0, 20);
+        const auto carols = store->messagesBefore("carol", 0, 20);
+        const auto c1 = store->message(batch[0]->messageId());
+        const int unread = store->unreadCount("bob");
+        readsDone.release();
+        watchdog.join();
+        writer.join();
+        kit::Log::setSink(nullptr);
+
+        QVERIFY2(!readsWaited, "the reads waited for the write batch");
+        QCOMPARE(summaries.size(), 1);
+        QCOMPARE(summaries[0].latestMessage, kept);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(bobsPage, QList<MessagePtr>{kept});
+        QVERIFY(carols.isEmpty() && !c1);
+        QCOMPARE(unread, 1);
+
+        using R = kit::MessageStore::Received;
+        QCOMPARE(outcomes, QList<R>({R::Stored, R::Stored, R::Failed, R::Stored}));
+        QCOMPARE(store->messagesBefore("carol", 0, 20), batch.mid(0, 2));
+        QCOMPARE(store->message(batch[3]->messageId()), batch[3]);
+        QCOMPARE(store->conversations().size(), 3);
     }
 
     void pagingAndExtWritesOffTheGuiThread()

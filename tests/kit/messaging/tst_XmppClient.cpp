@@ -689,6 +689,8 @@ private slots:
 
     // What comes while a batch is written goes into the next, never more than a batch's
     // worth at a time, and the GUI thread writes none of it; each is told once stored.
+    // What was written while the GUI thread was busy reaches it in one go: every message
+    // told in order, and the unread count changed once for them all.
     void aFloodIsWrittenInBatchesOffTheGuiThread()
     {
         const auto store = aliceWithFirstWriteHeld();
@@ -706,8 +708,8 @@ private slots:
                  QList<int>({1, kit::ReceivedWriter::maxBatch, kit::ReceivedWriter::maxBatch, 50}));
         QStringList expected;
         for (int i = 0; i <= more; ++i)
-            expected << QString("message m%1").arg(i) << "unread";
-        QCOMPARE(rec->take(), expected);
+            expected << QString("message m%1").arg(i);
+        QCOMPARE(rec->take(), expected << "unread");
         QCOMPARE(store->unreadCount("bob"), more + 1);
     }
 
@@ -766,7 +768,7 @@ private slots:
         clock->advance(2);
         settle();
         QCOMPARE(store->batches, QList<int>({1, 2, 2}));
-        QCOMPARE(rec->take(), QStringList({"message o1", "unread", "message m1", "unread"}));
+        QCOMPARE(rec->take(), QStringList({"message o1", "message m1", "unread"}));
         QVERIFY(store->message("o1") && store->message("m1"));
     }
 

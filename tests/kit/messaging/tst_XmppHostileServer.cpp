@@ -236,7 +236,8 @@ private slots:
 
     // A server floods the client while its GUI thread takes nothing: the stream stops
     // reading once the bound waits for the GUI thread, the rest waits on the link, and once
-    // the GUI thread goes on every message comes, in the order sent.
+    // the GUI thread goes on every message comes, in the order sent. What waits comes a few
+    // stanzas a turn of the GUI thread's event loop, so its timers and painting keep theirs.
     void aFloodWaitsOnTheLinkWhileTheGuiThreadIsHeld()
     {
         kt::test::OnOwnThread<HostileXmppServer> flooding;  // goes on while this thread is held
@@ -261,6 +262,13 @@ private slots:
         });
         holdUntilTheLinkWaits(*transport);
         QCOMPARE(transport->mostStanzasWaiting(), bound);
+        int handled = 0;
+        const auto counting =
+            QObject::connect(transport, &kit::XmppTransport::stanzaReceived, [&] { ++handled; });
+        QCoreApplication::processEvents();
+        QObject::disconnect(counting);
+        QVERIFY2(handled > 0 && handled <= kit::StropheTransport::stanzasPerTurn,
+                 qPrintable(QString::number(handled)));
 
         QStringList sent;
         for (int i = 0; i < count; ++i)
