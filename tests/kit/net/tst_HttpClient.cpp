@@ -10,6 +10,7 @@
 #include "support/TestTurns.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTest>
@@ -362,10 +363,12 @@ private slots:
         deep = '[' + deep + ']';
         QTest::newRow("200 nested past the limit is null")
             << Reply::text(deep, 200, "application/json") << QString() << false << true << none << 0 << 0;
+        QTest::newRow("200 chunked JSON") << Reply::chunked(QJsonDocument(ok).toJson(), 1) << QString()
+                                          << false << true << QJsonValue(ok) << 0 << 0;
         QTest::newRow("204 empty is null")
             << Reply::withStatus(204) << QString() << false << true << none << 0 << 0;
         QTest::newRow("302 within the origin is followed")
-            << Reply::withStatus(302) << "same origin" << false << true << QJsonValue(ok) << 0 << 0;
+            << Reply::withStatus(302, "moved") << "same origin" << false << true << QJsonValue(ok) << 0 << 0;
         QTest::newRow("302 to another origin is refused")
             << Reply::withStatus(302) << "other origin" << false << false << none << 302 << int(K::Redirect);
         failure("400", Reply::json(ok, 400), 400, K::Status);
@@ -540,6 +543,23 @@ private slots:
         m_server->release();
         settle();
         QCOMPARE(outcome.calls(), 1);
+    }
+
+    // A chunked body gives no length ahead: it is counted as it comes, and refused as soon
+    // as it passes the cap, before much more than the cap has been taken in.
+    void chunkedBodyPastTheCapIsRefusedAsItArrives()
+    {
+        m_server->on("/api/list", Reply::chunked(QByteArray(64 * 1024, ' ')));
+        Outcome outcome;
+        client()->get("list", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Transport);
+        QVERIFY2(outcome.error.message.contains("larger than"), qPrintable(outcome.error.message));
+        settle();
+        // The cap, and what the sockets' buffers on both sides may hold beside it (without
+        // the count as it arrives, the client took in some 200 MB here).
+        const qint64 sent = m_server->chunkedBytesSent();
+        QVERIFY2(sent < kit::HttpClient::kMaxBodyBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
     }
 
     // At start-up the first screen's requests wait for its first frame; a request whose
