@@ -9,13 +9,17 @@
 #include "kit/core/Value.h"
 #include "kit/net/HeldTransfer.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
+#include <optional>
 
 namespace kit {
 
@@ -185,8 +189,8 @@ int requestsInFlight()
 }
 
 struct HttpClient::Pending {
-    // Over once the callback has run, or the transfer is gone without one (the client
-    // or the context went first); the watchdog may keep the rest a while longer.
+    // Handed to the delivery once the transfer has ended; over when the transfer is gone
+    // without ending (the client went first). The watchdogs may keep the rest a while longer.
     std::unique_ptr<InFlight> inFlight = std::make_unique<InFlight>();
     QPointer<QObject> context;
     bool hasContext = false;
@@ -194,9 +198,67 @@ struct HttpClient::Pending {
     Failure onFailure;
     double lastProgress = 0;
     bool finished = false;
-    bool timedOut = false;
-    bool tooLarge = false;
+    // Why the kit ended the transfer itself, if it did.
+    enum class Cut { None, Stalled, Late, TooLarge };
+    Cut cut = Cut::None;
+    double deadline = 0;
     QByteArray method;
+
+    bool contextGone() const { return hasContext && !context; }
+};
+
+namespace {
+
+// Where reply bodies are parsed: two at a time, beside the GUI thread. It goes with the
+// application, which waits for a parse still running.
+QThreadPool* replyParsers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("kit-http-replies"));
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
+qint64 uploadBytes(const NetworkRequest& request)
+{
+    qint64 bytes = request.body.size();
+    for (const NetworkRequest::Part& part : request.parts)
+        bytes += part.body.size();
+    return bytes;
+}
+
+}  // namespace
+
+// A callback waiting for its turn: ready once its body is parsed (a failure is at once).
+// The request is over once it has run, or once it is dropped with the client.
+struct HttpClient::Delivery {
+    std::shared_ptr<Pending> pending;
+    std::unique_ptr<InFlight> inFlight;
+    bool ready = false;
+    QJsonValue body;
+    std::optional<HttpError> error;
+
+    void run()
+    {
+        const auto over = qScopeGuard([this] {
+            inFlight.reset();
+            // Freeing a large reply takes a while too: beside the GUI thread, where it was
+            // parsed (unless the callback kept it).
+            if (body.isObject() || body.isArray())
+                replyParsers()->start([dropped = std::exchange(body, QJsonValue())] {});
+        });
+        if (pending->contextGone())
+            return;
+        if (error) {
+            if (pending->onFailure)
+                pending->onFailure(*error);
+        } else if (pending->onSuccess) {
+            pending->onSuccess(body);
+        }
+    }
 };
 
 HttpClient::HttpClient(const QUrl& baseUrl, Encoding encoding, QObject* parent)
@@ -406,7 +468,7 @@ void HttpClient::watchProgress(HeldTransfer* transfer, std::shared_ptr<Pending> 
             return;
         const double idle = Clock::now() - pending->lastProgress;
         if (idle >= kNoProgressTimeout) {
-            pending->timedOut = true;
+            pending->cut = Pending::Cut::Stalled;
             if (transfer->transfer)
                 transfer->transfer->abort();
         } else {
@@ -439,16 +501,24 @@ void HttpClient::send(const NetworkRequest& request, Success onSuccess, Failure 
     auto* transfer = new HeldTransfer(this);
     connect(transfer, &QObject::destroyed, [pending] { pending->inFlight.reset(); });
 
-    // The no-progress watchdog runs on the kit clock, so tests drive it. Progress
-    // only moves the time stamp; the one pending check looks again when it falls due.
+    // The watchdogs run on the kit clock, so tests drive them. Progress only moves the
+    // time stamp; the one pending check looks again when it falls due.
     pending->lastProgress = Clock::now();
     watchProgress(transfer, pending, kNoProgressTimeout);
+    pending->deadline = deadlineFor(uploadBytes(request));
+    after(transfer, pending->deadline, [transfer, pending] {
+        if (pending->finished)
+            return;
+        pending->cut = Pending::Cut::Late;
+        if (transfer->transfer)
+            transfer->transfer->abort();
+    });
     auto progressed = [pending] { pending->lastProgress = Clock::now(); };
     // Called back only after send() has returned, so the transfer is there to abort.
     auto tooLarge = [transfer, pending](qint64 bytes) {
-        if (bytes <= kMaxBodyBytes || pending->tooLarge)
+        if (bytes <= kMaxBodyBytes || pending->cut == Pending::Cut::TooLarge)
             return false;
-        pending->tooLarge = true;
+        pending->cut = Pending::Cut::TooLarge;
         if (transfer->transfer)
             transfer->transfer->abort();
         return true;
@@ -463,52 +533,92 @@ void HttpClient::send(const NetworkRequest& request, Success onSuccess, Failure 
         if (!tooLarge(std::max<qint64>(contentLength, 0)))
             progressed();
     };
-    callbacks.finished = [transfer, pending](const NetworkResult& reply) {
+    callbacks.finished = [this, transfer, pending](const NetworkResult& reply) {
         transfer->deleteLater();
-        pending->finished = true;
-        const auto over = qScopeGuard([pending] { pending->inFlight.reset(); });
-        if (pending->hasContext && !pending->context)
-            return;
-
-        const int status = reply.status;
-        const int netError = reply.error;
-        const bool aborted = pending->timedOut || pending->tooLarge;
-        const bool success = status >= 200 && status < 300;
-        if (!aborted && netError == int(NetworkErrorCode::None) && success) {
-            if (pending->onSuccess)
-                pending->onSuccess(parseReply(reply.body));
-            return;
-        }
-
-        HttpError error;
-        error.networkError = netError;
-        if (pending->timedOut) {
-            error.kind = HttpError::Kind::Timeout;
-            error.message = QStringLiteral("no progress for %1 s").arg(kNoProgressTimeout);
-        } else if (pending->tooLarge) {
-            error.message = QStringLiteral("reply larger than %1 bytes").arg(kMaxBodyBytes);
-        } else if (netError == int(NetworkErrorCode::InsecureRedirect)) {
-            error.kind = HttpError::Kind::Redirect;
-            error.statusCode = status;
-            error.message = QStringLiteral("HTTP %1: redirect to another origin not followed").arg(status);
-        } else if (status != 0 && !success) {
-            // Every status the server answered with, whatever error the network layer
-            // files it under (400 and 418 come as "protocol" errors).
-            error.kind = HttpError::Kind::Status;
-            error.statusCode = status;
-            error.message = QStringLiteral("HTTP %1").arg(status);
-            error.body = reply.body;
-        } else {
-            error.kind = netError == int(NetworkErrorCode::SslHandshakeFailed) ? HttpError::Kind::Tls
-                                                                               : HttpError::Kind::Transport;
-            error.message = withoutQuery(reply.errorString, reply.url);
-        }
-        KT_LOG(QStringLiteral("%1 %2 failed: %3")
-                   .arg(QString::fromLatin1(pending->method), pathOnly(reply.url), error.message));
-        if (pending->onFailure)
-            pending->onFailure(error);
+        finished(pending, reply);
     };
     transfer->transfer = m_session->send(request, std::move(callbacks));
+}
+
+void HttpClient::finished(const std::shared_ptr<Pending>& pending, const NetworkResult& reply)
+{
+    pending->finished = true;
+    if (pending->contextGone()) {
+        pending->inFlight.reset();
+        return;
+    }
+    auto delivery = std::make_shared<Delivery>();
+    delivery->pending = pending;
+    // The watchdogs keep `pending` until they fall due.
+    delivery->inFlight = std::move(pending->inFlight);
+    m_deliveries.push_back(delivery);
+
+    const int status = reply.status;
+    const int netError = reply.error;
+    const bool success = status >= 200 && status < 300;
+    if (pending->cut == Pending::Cut::None && netError == int(NetworkErrorCode::None) && success) {
+        // A large body takes a while to parse: off the GUI thread, which keeps drawing.
+        auto* parsed = new QFutureWatcher<QJsonValue>(this);
+        connect(parsed, &QFutureWatcherBase::finished, this, [this, parsed, delivery] {
+            parsed->deleteLater();
+            delivery->body = parsed->future().takeResult();
+            delivery->ready = true;
+            deliverInOrder();
+        });
+        parsed->setFuture(QtConcurrent::run(replyParsers(), parseReply, reply.body));
+        return;
+    }
+
+    HttpError error;
+    error.networkError = netError;
+    if (pending->cut == Pending::Cut::Stalled) {
+        error.kind = HttpError::Kind::Timeout;
+        error.message = QStringLiteral("no progress for %1 s").arg(kNoProgressTimeout);
+    } else if (pending->cut == Pending::Cut::Late) {
+        error.kind = HttpError::Kind::Timeout;
+        error.message = QStringLiteral("no whole reply within %1 s").arg(pending->deadline);
+    } else if (pending->cut == Pending::Cut::TooLarge) {
+        error.message = QStringLiteral("reply larger than %1 bytes").arg(kMaxBodyBytes);
+    } else if (netError == int(NetworkErrorCode::InsecureRedirect)) {
+        error.kind = HttpError::Kind::Redirect;
+        error.statusCode = status;
+        error.message = QStringLiteral("HTTP %1: redirect to another origin not followed").arg(status);
+    } else if (status != 0 && !success) {
+        // Every status the server answered with, whatever error the network layer
+        // files it under (400 and 418 come as "protocol" errors).
+        error.kind = HttpError::Kind::Status;
+        error.statusCode = status;
+        error.message = QStringLiteral("HTTP %1").arg(status);
+        error.body = reply.body;
+    } else {
+        error.kind = netError == int(NetworkErrorCode::SslHandshakeFailed) ? HttpError::Kind::Tls
+                                                                           : HttpError::Kind::Transport;
+        error.message = withoutQuery(reply.errorString, reply.url);
+    }
+    KT_LOG(QStringLiteral("%1 %2 failed: %3")
+               .arg(QString::fromLatin1(pending->method), pathOnly(reply.url), error.message));
+    delivery->error = std::move(error);
+    delivery->ready = true;
+    deliverInOrder();
+}
+
+void HttpClient::deliverInOrder()
+{
+    // A callback that ends another transfer of this client adds to the queue; this loop
+    // takes it up in its turn.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const QPointer<HttpClient> alive(this);
+    while (!m_deliveries.empty() && m_deliveries.front()->ready) {
+        const std::shared_ptr<Delivery> next = std::move(m_deliveries.front());
+        m_deliveries.pop_front();
+        next->run();
+        // A callback may let go of the client.
+        if (!alive)
+            return;
+    }
+    m_delivering = false;
 }
 
 }  // namespace kit

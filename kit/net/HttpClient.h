@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -16,11 +17,13 @@ namespace kit {
 class HeldTransfer;
 class NetworkSession;
 struct NetworkRequest;
+struct NetworkResult;
 
 // Why a request failed: a status other than 2xx (statusCode set, body kept), a
 // redirect to another origin (statusCode the 3xx, not followed), or a transport
-// failure (statusCode 0): refused, dropped, TLS, no progress for 60 s, a body past
-// kMaxBodyBytes. The message names the path only, never the query (it may hold a token).
+// failure (statusCode 0): refused, dropped, TLS, no progress for 60 s or no whole reply
+// by the request's deadline (Timeout), a body past kMaxBodyBytes. The message names the
+// path only, never the query (it may hold a token).
 struct HttpError {
     enum class Kind { Status, Redirect, Transport, Tls, Timeout, BadRequest };
     Kind kind = Kind::Transport;
@@ -50,6 +53,8 @@ struct FilePart {
 // anything else reaches onFailure. Redirects are followed within the same origin
 // (scheme, host and port) only, so the Basic credentials never leave it. Exactly
 // one callback per request, on the GUI thread, and none once `context` is gone.
+// Bodies are parsed on a worker thread, so a large reply never holds up the screen;
+// the callbacks still come in the order the client's transfers ended.
 // TLS certificates are always verified: against the system store, plus the CA file
 // named by the setting the program chose with setExtraCaFileSetting, if any (the
 // local stand-in servers' test CA).
@@ -62,6 +67,15 @@ public:
 
     // A transfer with no progress for this long ends as a transport failure.
     static constexpr double kNoProgressTimeout = 60.0;
+    // A reply that has not wholly come this long after the request went out ends the same
+    // way, however steadily it trickles. A request that uploads a body gets one second more
+    // for each kUploadBytesPerSecond of it: a photo over a slow hotspot link still goes.
+    static constexpr double kReplyDeadline = 60.0;
+    static constexpr double kUploadBytesPerSecond = 16 * 1024;
+    static double deadlineFor(qint64 uploadBytes)
+    {
+        return kReplyDeadline + uploadBytes / kUploadBytesPerSecond;
+    }
     // A reply body past this size is not read: the server replies are small JSON.
     static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
@@ -110,11 +124,14 @@ public:
 
 private:
     struct Pending;
+    struct Delivery;
     NetworkRequest makeRequest(const QByteArray& method, const QUrl& url) const;
     void get(const QString& path, const Params& params, bool once, Success onSuccess, Failure onFailure,
              QObject* context);
     static void watchProgress(HeldTransfer* transfer, std::shared_ptr<Pending> pending, double delay);
     void send(const NetworkRequest& request, Success onSuccess, Failure onFailure, QObject* context);
+    void finished(const std::shared_ptr<Pending>& pending, const NetworkResult& reply);
+    void deliverInOrder();
     void failSoon(HttpError error, Failure onFailure, QObject* context);
 
     QUrl m_baseUrl;
@@ -124,6 +141,10 @@ private:
     QByteArray m_authorization;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_configuredCa;  // PEM, from the extra-CA setting
+    // Ended transfers whose callbacks have not run yet, in the order they ended; the head
+    // may wait for its body to be parsed.
+    std::deque<std::shared_ptr<Delivery>> m_deliveries;
+    bool m_delivering = false;
 };
 
 }  // namespace kit

@@ -62,14 +62,22 @@ public:
             if (m_callbacks.uploadProgress)
                 m_callbacks.uploadProgress(sent, total);
         });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        // The body is taken as it comes and counted here, chunk by chunk: Qt's own progress
+        // report comes at most every 100 ms, and a chunked body (no length ahead) can bring
+        // tens of megabytes in that time. Qt's network thread reads ahead of us by at most
+        // kReadAhead, so a reply the kit refuses never piles up behind a busy GUI thread.
+        reply->setReadBufferSize(kReadAhead);
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            take(m_reply);
+            // May abort, and so end (and destroy) this transfer: nothing of it is used after.
             if (m_callbacks.downloadProgress)
-                m_callbacks.downloadProgress(received, total);
+                m_callbacks.downloadProgress(m_body.size(), m_length);
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            m_length = length.isValid() ? length.toLongLong() : -1;
             if (m_callbacks.headers)
-                m_callbacks.headers(length.isValid() ? length.toLongLong() : -1);
+                m_callbacks.headers(m_length);
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
             QNetworkReply* reply = m_reply;
@@ -82,7 +90,10 @@ public:
             result.error = reply->error();
             result.errorString = reply->errorString();
             result.url = reply->url();
-            result.body = reply->readAll();
+            // An aborted reply is closed: nothing more to read.
+            if (reply->isOpen())
+                take(reply);
+            result.body = std::move(m_body);
             // The callback may destroy this transfer: nothing of it is used after.
             const auto finished = std::move(m_callbacks.finished);
             m_callbacks = {};
@@ -105,8 +116,29 @@ public:
     }
 
 private:
+    static constexpr qint64 kReadAhead = 256 * 1024;
+    static constexpr qint64 kReserveAtMost = 16 * 1024 * 1024;
+
+    // Straight into the body: one copy of each byte. With the length given ahead the body
+    // is made that large at once (up to a bound: a length is only a claim), rather than
+    // grown and copied again on the GUI thread.
+    void take(QNetworkReply* reply)
+    {
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype had = m_body.size();
+        if (m_length > m_body.capacity())
+            m_body.reserve(std::min(m_length, kReserveAtMost));
+        m_body.resize(had + available);
+        const qint64 read = reply->read(m_body.data() + had, available);
+        m_body.resize(had + std::max<qint64>(read, 0));
+    }
+
     QPointer<QNetworkReply> m_reply;
     Callbacks m_callbacks;
+    QByteArray m_body;
+    qint64 m_length = -1;
 };
 
 // The body of a request sent at most once. Qt Network sends a request again when the

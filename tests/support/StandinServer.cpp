@@ -150,6 +150,14 @@ Reply Reply::hold(const Reply& then)
     return reply;
 }
 
+Reply Reply::chunked(const QByteArray& chunk, int count)
+{
+    Reply reply;
+    reply.chunk = chunk;
+    reply.chunks = count;
+    return reply;
+}
+
 struct StandinServer::Connection {
     QByteArray buffer;
     bool waiting = false;  // a held reply blocks the requests behind it
@@ -422,8 +430,30 @@ void StandinServer::send(QTcpSocket* socket, const Reply& reply)
 {
     if (reply.kind == Reply::Kind::Drop)
         socket->abort();
+    else if (reply.chunks != 0)
+        sendChunked(socket, reply);
     else
         socket->write(wire(reply));
+}
+
+void StandinServer::sendChunked(QTcpSocket* socket, const Reply& reply)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+                  "\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n");
+    // Written as the connection drains, so what was sent is what the client let in.
+    auto left = std::make_shared<int>(reply.chunks);
+    const QByteArray framed = QByteArray::number(reply.chunk.size(), 16) + "\r\n" + reply.chunk + "\r\n";
+    auto feed = [this, socket, left, framed, size = reply.chunk.size()] {
+        while (*left != 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 2 * framed.size()) {
+            socket->write(framed);
+            m_chunkedBytesSent += size;
+            if (*left > 0 && --*left == 0)
+                socket->write("0\r\n\r\n");
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, feed);
+    feed();
 }
 
 QByteArray StandinServer::wire(const Reply& reply)

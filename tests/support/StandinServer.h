@@ -55,6 +55,9 @@ struct Reply {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     std::shared_ptr<Reply> released;  // for Hold: what is sent on release
+    // For chunked(): the chunk and how many times it is sent (-1: until the client closes).
+    QByteArray chunk;
+    int chunks = 0;
 
     static Reply json(const QJsonValue& value, int status = 200);
     static Reply text(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/html");
@@ -63,6 +66,9 @@ struct Reply {
     static Reply drop();
     // Keeps the request waiting until release(); then `then` is sent.
     static Reply hold(const Reply& then = Reply::json(QJsonObject{}));
+    // A 200 with a chunked body of `count` copies of `chunk` (-1: endless), no length
+    // given ahead; each chunk is written once the connection has taken the last few.
+    static Reply chunked(const QByteArray& chunk, int count = -1);
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 (optionally over TLS) with scripted replies
@@ -104,6 +110,10 @@ public:
     // arrived; returns the last of them, or an empty record on time-out.
     RecordedRequest waitForRequest(const QString& path = {}, int count = 1, int timeoutMs = kWaitMs);
 
+    // Body bytes of chunked replies written so far (at most two chunks ahead of what the
+    // connections have taken).
+    qint64 chunkedBytesSent() const { return m_chunkedBytesSent; }
+
     int heldCount() const { return int(m_held.size()); }
     // Replies held by every stand-in of the process.
     static int heldEverywhere();
@@ -130,6 +140,7 @@ private:
     void process(QTcpSocket* socket);
     Reply replyFor(const RecordedRequest& request);
     void send(QTcpSocket* socket, const Reply& reply);
+    void sendChunked(QTcpSocket* socket, const Reply& reply);
     static QByteArray wire(const Reply& reply);
 
     QTcpServer* m_server = nullptr;
@@ -141,6 +152,7 @@ private:
     QList<RecordedRequest> m_requests;
     std::deque<Held> m_held;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
+    qint64 m_chunkedBytesSent = 0;
 };
 
 // Runs `settle` (the test's virtual clock and next-turn work) and the event loop until

@@ -9,10 +9,13 @@
 #include "support/TestRegistry.h"
 #include "support/TestTurns.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 // A TLS handshake under the sanitizers on a loaded machine can pass QtTest's 5 s.
@@ -55,11 +58,17 @@ void settle()
     kt::test::runPostedTurns();
 }
 
-// The client has had the reply's headers: the transfer has made progress.
-bool headersArrived(const kit::HttpClient* client)
+// Processes events until `done` holds (false after the usual bound): QTRY_VERIFY would sleep
+// 50 ms a time where a test waits hundreds of times for one loopback round trip each.
+bool waitUntil(const std::function<bool()>& done)
 {
-    const auto* reply = client->findChild<QNetworkReply*>();
-    return reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    QDeadlineTimer deadline(kWait);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
 }
 
 }  // namespace
@@ -127,6 +136,17 @@ class TestHttpClient : public QObject {
         delete m_client;
         m_client = new kit::HttpClient(m_server->url("/api/"), encoding);
         return m_client;
+    }
+
+    // A read, or an upload of one file of `uploadBytes`, on a new client.
+    void request(const QString& path, qsizetype uploadBytes, Outcome& outcome)
+    {
+        if (uploadBytes == 0)
+            client()->get(path, {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        else
+            client()->multipart(path, {},
+                                {{"photo", "photo.jpg", "image/jpeg", QByteArray(uploadBytes, 'p')}},
+                                outcome.onSuccess(), outcome.onFailure(), nullptr);
     }
 
 private slots:
@@ -362,10 +382,12 @@ private slots:
         deep = '[' + deep + ']';
         QTest::newRow("200 nested past the limit is null")
             << Reply::text(deep, 200, "application/json") << QString() << false << true << none << 0 << 0;
+        QTest::newRow("200 chunked JSON") << Reply::chunked(QJsonDocument(ok).toJson(), 1) << QString()
+                                          << false << true << QJsonValue(ok) << 0 << 0;
         QTest::newRow("204 empty is null")
             << Reply::withStatus(204) << QString() << false << true << none << 0 << 0;
         QTest::newRow("302 within the origin is followed")
-            << Reply::withStatus(302) << "same origin" << false << true << QJsonValue(ok) << 0 << 0;
+            << Reply::withStatus(302, "moved") << "same origin" << false << true << QJsonValue(ok) << 0 << 0;
         QTest::newRow("302 to another origin is refused")
             << Reply::withStatus(302) << "other origin" << false << false << none << 302 << int(K::Redirect);
         failure("400", Reply::json(ok, 400), 400, K::Status);
@@ -510,36 +532,146 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(order, QStringList({"second", "first"}), kWait);
     }
 
-    // A transfer ends as a transport failure 60 s after its last progress.
-    void transferWithoutProgressEnds_data()
+    // A transfer ends as a time-out 60 s after its last progress, and however steadily
+    // its reply trickles in, at its deadline: 60 s, and a second more for every 16 KiB it
+    // uploads.
+    void transferEndsAsATimeOut_data()
     {
-        QTest::addColumn<double>("progressAt");
-        QTest::newRow("nothing ever arrives") << -1.0;
-        QTest::newRow("headers and a little body at 30 s, then nothing") << 30.0;
+        QTest::addColumn<qsizetype>("uploadBytes");
+        QTest::addColumn<double>("progressAt");  // a little of the reply then; -1: none
+        QTest::addColumn<bool>("trickles");      // a byte every half second
+        QTest::addColumn<double>("endsAt");
+        const qsizetype mebibyte = 1024 * 1024;
+        QTest::newRow("nothing ever arrives") << qsizetype(0) << -1.0 << false << 60.0;
+        QTest::newRow("an upload, a little of the reply at 30 s, then nothing")
+            << mebibyte << 30.0 << false << 90.0;
+        QTest::newRow("a read that trickles") << qsizetype(0) << -1.0 << true << 60.0;
+        QTest::newRow("an upload of 1 MiB that trickles") << mebibyte << -1.0 << true << 124.0;
     }
-    void transferWithoutProgressEnds()
+    void transferEndsAsATimeOut()
     {
+        QFETCH(qsizetype, uploadBytes);
         QFETCH(double, progressAt);
+        QFETCH(bool, trickles);
+        QFETCH(double, endsAt);
         kit::VirtualClock clock;
-        m_server->on("/api/stuck", Reply::hold(Reply::json(QJsonObject{{"k", QString(200, 'x')}})));
+        m_server->on("/api/getstatus", Reply::hold(Reply::json(QJsonObject{{"k", QString(400, 'x')}})));
         Outcome outcome;
-        client()->get("stuck", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
-        m_server->waitForRequest("/api/stuck");
+        request("getstatus", uploadBytes, outcome);
+        m_server->waitForRequest("/api/getstatus");
+        auto* reply = m_client->findChild<QNetworkReply*>();
+        QVERIFY(reply);
+        int arrived = 0;
+        connect(reply, &QNetworkReply::readyRead, this, [&arrived] { ++arrived; });
+        // Some more of the reply, waited for until it has reached the client.
+        int sent = 0;
+        const auto sendAhead = [&](qsizetype bytes) {
+            QVERIFY(m_server->sendAhead("/api/getstatus", bytes));
+            ++sent;
+            QVERIFY(waitUntil([&] { return arrived == sent; }));
+        };
+        double at = 0;
         if (progressAt >= 0) {
             clock.advance(progressAt);
-            QVERIFY(m_server->sendAhead("/api/stuck", 10));
-            QTRY_VERIFY(headersArrived(m_client));
+            at = progressAt;
+            sendAhead(10);
         }
-        clock.advance(kit::HttpClient::kNoProgressTimeout - 1);
+        for (; trickles && at + 0.5 < endsAt; at += 0.5) {
+            sendAhead(1);
+            clock.advance(0.5);
+        }
+        clock.advance(endsAt - at - 0.5);
         settle();
         QCOMPARE(outcome.calls(), 0);
-        clock.advance(1);
-        QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, kWait);
+        clock.advance(0.5);
+        QTRY_COMPARE(outcome.failures, 1);
         QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Timeout);
         QCOMPARE(outcome.error.statusCode, 0);
         m_server->release();
         settle();
         QCOMPARE(outcome.calls(), 1);
+    }
+
+    // A chunked body gives no length ahead: it is counted as it comes, and refused as soon
+    // as it passes the cap, before much more than the cap has been taken in.
+    void chunkedBodyPastTheCapIsRefusedAsItArrives()
+    {
+        m_server->on("/api/list", Reply::chunked(QByteArray(64 * 1024, ' ')));
+        Outcome outcome;
+        client()->get("list", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Transport);
+        QVERIFY2(outcome.error.message.contains("larger than"), qPrintable(outcome.error.message));
+        settle();
+        // The cap, and what the sockets' buffers on both sides may hold beside it (without
+        // the count as it arrives, the client took in some 200 MB here).
+        const qint64 sent = m_server->chunkedBytesSent();
+        QVERIFY2(sent < kit::HttpClient::kMaxBodyBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+    }
+
+    // A large reply is parsed beside the GUI thread, which keeps running meanwhile; the
+    // callbacks still come in the order the transfers ended, and not for a context that
+    // went while its reply was being parsed.
+    void largeReplyIsParsedOffTheGuiThreadInOrder()
+    {
+        QByteArray large = "{\"status\":0,\"objlist\":[";
+        for (int i = 0; i < 60000; ++i)
+            large += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"" + QByteArray(80, 'n') + "\"},";
+        large.chop(1);
+        large += "]}";
+        const Reply big = Reply::text(large, 200, "application/json");
+        m_server->on("/api/first", Reply::hold(big));
+        m_server->on("/api/gone", Reply::hold(big));
+        m_server->on("/api/small", Reply::hold(Reply::json(QJsonObject{{"status", 0}})));
+        auto* c = client();
+        auto* screen = new QObject;
+        QStringList order;
+        qsizetype items = 0;
+        // The GUI thread's timer: how many times it fired by each moment.
+        int ticks = 0;
+        int ticksAtFirst = -1;
+        c->get(
+            "first", {},
+            [&](const QJsonValue& body) {
+                order << "first";
+                items = body["objlist"].toArray().size();
+                ticksAtFirst = ticks;
+            },
+            nullptr, nullptr);
+        c->get(
+            "gone", {}, [&](const QJsonValue&) { order << "gone"; }, nullptr, screen);
+        c->get(
+            "small", {}, [&](const QJsonValue&) { order << "small"; }, nullptr, nullptr);
+        m_server->waitForRequest("/api/first");
+        m_server->waitForRequest("/api/gone");
+        m_server->waitForRequest("/api/small");
+
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(0);
+        QHash<QString, int> ticksAtEnd;
+        for (QNetworkReply* reply : c->findChildren<QNetworkReply*>()) {
+            const QString path = reply->url().path();
+            connect(reply, &QNetworkReply::finished, this, [&, path] {
+                ticksAtEnd[path] = ticks;
+                if (path == "/api/gone")
+                    delete screen;
+            });
+        }
+        m_server->release("/api/first");
+        QTRY_VERIFY(ticksAtEnd.contains("/api/first"));
+        m_server->release("/api/gone");
+        QTRY_VERIFY(ticksAtEnd.contains("/api/gone"));
+        m_server->release("/api/small");
+        QTRY_COMPARE(order, QStringList({"first", "small"}));
+        settle();
+        QCOMPARE(order, QStringList({"first", "small"}));
+        QCOMPARE(items, 60000);
+        // The timer fired between the end of the large transfer and its callback.
+        QVERIFY2(ticksAtFirst > ticksAtEnd.value("/api/first"),
+                 qPrintable(QStringLiteral("%1 ticks at the end, %2 at the callback")
+                                .arg(ticksAtEnd.value("/api/first"))
+                                .arg(ticksAtFirst)));
     }
 
     // At start-up the first screen's requests wait for its first frame; a request whose
