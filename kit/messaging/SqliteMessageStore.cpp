@@ -191,8 +191,7 @@ SqliteConnection* openConnection(const QString& path, bool mapped)
     }
     // Reading the list touches a page per conversation: keep more of it cached.
     exec(*db, "PRAGMA cache_size = -16384");
-    if (mapped)
-        exec(*db, "PRAGMA mmap_size = 268435456");
+    exec(*db, mapped ? "PRAGMA mmap_size = 268435456" : "PRAGMA mmap_size = 0");
     return db;
 }
 
