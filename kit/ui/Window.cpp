@@ -101,9 +101,11 @@ void Window::makeKeyAndVisible()
 void Window::placeOnDesktop()
 {
     m_placed = true;
+    // Always a title of the window's own: with none, Qt names only the window manager's
+    // UTF-8 name and leaves the older WM_NAME empty, which tools such as xdotool read.
     const QString instance = Settings::value(QStringLiteral("kitInstanceTitle")).trimmed();
-    if (!instance.isEmpty())
-        setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" — ") + instance);
+    const QString app = QGuiApplication::applicationDisplayName();
+    setWindowTitle(instance.isEmpty() ? app : app + QStringLiteral(" — ") + instance);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;

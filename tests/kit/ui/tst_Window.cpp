@@ -28,7 +28,9 @@ private slots:
         QCOMPARE(peer.frameGeometry().top(), first.frameGeometry().top());
         QVERIFY(peer.frameGeometry().left() > first.frameGeometry().right());
         QVERIFY(area.contains(peer.frameGeometry()));
-        QVERIFY(!first.windowTitle().contains(QStringLiteral("张三")));
+        // A title of its own, not Qt's fallback to the application's name: X11's older
+        // WM_NAME, which xdotool and xwininfo read, holds only a window's own title.
+        QCOMPARE(first.windowTitle(), QGuiApplication::applicationDisplayName());
         QCOMPARE(peer.windowTitle(), QGuiApplication::applicationDisplayName() + QStringLiteral(" — 张三"));
     }
 
