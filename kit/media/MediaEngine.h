@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QUrl>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -20,12 +19,6 @@ namespace kit {
 
 class MediaEngine {
 public:
-    class SoundEffect {
-    public:
-        virtual ~SoundEffect() = default;
-        virtual void play() = 0;
-    };
-
     // PCM on the default audio output.
     class PcmOutput {
     public:
@@ -86,8 +79,6 @@ public:
     virtual std::unique_ptr<VideoCamera> videoCamera(const QString& id, QSize size, double minSeconds,
                                                      std::function<void(const BiPlanarFrame&)> onFrame,
                                                      std::function<void(const QString& error)> onError) = 0;
-    // A short sound from a WAV file ("qrc:" or file URL), played without waiting.
-    virtual std::unique_ptr<SoundEffect> soundEffect(const QUrl& source) = 0;
     // Plays `samples` (8-bit unsigned or 16-bit signed PCM) once; `ended` runs once, from
     // the output's own signal, when they have played (true) or the output failed.
     virtual std::unique_ptr<PcmOutput> playPcm(const QByteArray& samples, int sampleRate, int channels,

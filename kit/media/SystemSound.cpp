@@ -5,6 +5,8 @@
 #include "kit/media/MediaEngine.h"
 #include "kit/media/WavFile.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <memory>
@@ -16,10 +18,12 @@ namespace {
 
 using SoundID = SystemSound::SoundID;
 
+// A cue is read whole when it is made, as the phone loads a system sound: playing it
+// never waits on the file, and no loader is left running when the program ends.
 struct Sound {
-    QString path;
-    double seconds = 0;
-    std::unique_ptr<MediaEngine::SoundEffect> effect;  // made on first audible play
+    WavInfo info;
+    QByteArray samples;
+    std::unique_ptr<MediaEngine::PcmOutput> output;  // the latest play, while audible
 };
 
 struct Completion {
@@ -43,11 +47,24 @@ State& state()
     return s;
 }
 
-// Seconds of sound in a PCM WAV file, or nothing when it is not one.
-std::optional<double> soundSeconds(const QString& path)
+// The samples of a PCM WAV file, or nothing when it is not one.
+std::shared_ptr<Sound> readSound(const QString& path)
 {
     const std::optional<WavInfo> info = readWavInfo(path);
-    return info ? std::optional<double>(info->seconds()) : std::nullopt;
+    QFile file(path);
+    if (!info || !file.open(QIODevice::ReadOnly) || !file.seek(info->dataOffset))
+        return nullptr;
+    auto sound = std::make_shared<Sound>();
+    sound->info = *info;
+    sound->samples = file.read(info->dataBytes);
+    return sound;
+}
+
+// Outputs end with the application, before the audio system's own statics go.
+void stopOutputs()
+{
+    for (const std::shared_ptr<Sound>& sound : std::as_const(state().sounds))
+        sound->output.reset();
 }
 
 void finished(SoundID id)
@@ -76,14 +93,11 @@ QString SystemSound::resolve(const QUrl& fileUrl)
 SystemSound::SoundID SystemSound::create(const QUrl& fileUrl)
 {
     const QString path = resolve(fileUrl);
-    const std::optional<double> seconds = path.isEmpty() ? std::nullopt : soundSeconds(path);
-    if (!seconds) {
+    const std::shared_ptr<Sound> sound = path.isEmpty() ? nullptr : readSound(path);
+    if (!sound) {
         KT_WARN(QStringLiteral("error_sound : Failed_to_create_sound"));
         return 0;
     }
-    auto sound = std::make_shared<Sound>();
-    sound->path = path;
-    sound->seconds = *seconds;
     const SoundID id = state().next++;
     state().sounds.insert(id, sound);
     return id;
@@ -102,15 +116,16 @@ void SystemSound::play(SoundID id)
         return;
     state().played << id;
     if (isAudible()) {
-        MediaEngine* engine = MediaEngine::shared();
-        if (!sound->effect && engine)
-            sound->effect = engine->soundEffect(QUrl(sound->path.startsWith(QLatin1Char(':'))
-                                                         ? QStringLiteral("qrc") + sound->path
-                                                         : QUrl::fromLocalFile(sound->path).toString()));
-        if (sound->effect)
-            sound->effect->play();
+        if (MediaEngine* engine = MediaEngine::shared()) {
+            static const bool stopsAtQuit = (qAddPostRoutine(stopOutputs), true);
+            Q_UNUSED(stopsAtQuit);
+            // Played again, it starts over.
+            sound->output.reset();
+            sound->output = engine->playPcm(sound->samples, sound->info.sampleRate, sound->info.channels,
+                                            sound->info.bitsPerSample, 1.0f, {});
+        }
     }
-    after(nullptr, sound->seconds, [id] { finished(id); });
+    after(nullptr, sound->info.seconds(), [id] { finished(id); });
 }
 
 void SystemSound::addCompletion(SoundID id, std::function<void(SoundID)> completion, QObject* context)
@@ -125,7 +140,7 @@ void SystemSound::removeCompletion(SoundID id)
 
 void SystemSound::dispose(SoundID id)
 {
-    // A playing effect may finish in the audio thread; dropping it here just stops it.
+    // Dropping a playing output just stops it.
     state().sounds.remove(id);
     state().completions.remove(id);
 }
@@ -133,7 +148,7 @@ void SystemSound::dispose(SoundID id)
 double SystemSound::durationOf(SoundID id)
 {
     const std::shared_ptr<Sound> sound = state().sounds.value(id);
-    return sound ? sound->seconds : 0.0;
+    return sound ? sound->info.seconds() : 0.0;
 }
 
 QList<SystemSound::SoundID> SystemSound::played()

@@ -11,22 +11,12 @@
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QSoundEffect>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 namespace {
 
 using kit::MediaEngine;
-
-class Effect : public MediaEngine::SoundEffect {
-public:
-    explicit Effect(const QUrl& source) { m_effect.setSource(source); }
-    void play() override { m_effect.play(); }
-
-private:
-    QSoundEffect m_effect;
-};
 
 class Output : public MediaEngine::PcmOutput {
 public:
@@ -294,11 +284,6 @@ public:
             if (QString::fromUtf8(d.id()) == id)
                 return std::make_unique<Camera>(d, size, minSeconds, std::move(onFrame), std::move(onError));
         return nullptr;
-    }
-
-    std::unique_ptr<SoundEffect> soundEffect(const QUrl& source) override
-    {
-        return std::make_unique<Effect>(source);
     }
 
     std::unique_ptr<PcmOutput> playPcm(const QByteArray& samples, int sampleRate, int channels,

@@ -18,19 +18,55 @@
 
 namespace kt::journeys {
 
+namespace {
+
+// The guide at rest on a page: one page's picture fills the window.
+bool guideAtRest(const Scene& s)
+{
+    if (s.widgets.isEmpty())
+        return false;
+    const QRect window = s.widgets.first().rect;
+    for (int guide : s.ofClass(QStringLiteral("KTUserGuide")))
+        for (int i = guide + 1; i < s.widgets.size(); ++i)
+            if (s.isInside(i, guide) && s.widgets[i].className == QLatin1String("kit::ImageView") &&
+                s.widgets[i].rect == window)
+                return true;
+    return false;
+}
+
+}  // namespace
+
 bool passGuide(App& app, App::Where where)
 {
-    // The guide covers the window; its pages are swiped from right to left.
+    // The guide covers the window; its pages are swiped from right to left. A touch on a
+    // page that is still sliding only stops it, as on the phone, and on a busy machine
+    // the slide outlasts a look or two at the screen: each swipe, and the tap, waits
+    // until the page has come to rest.
+    const QString go = QStringLiteral("立即体验");
     if (!app.waitFor([](const Scene& s) { return !s.widgets.isEmpty() && s.widgets.size() > 3; },
                      QStringLiteral("the first screen"), where))
         return false;
     const QRect window = app.scene().widgets.first().rect;
     const QPoint right(window.width() * 4 / 5, window.height() / 2);
     const QPoint left(window.width() / 5, window.height() / 2);
-    for (int page = 0; page < 2; ++page)
+    constexpr int kMostSwipes = 4;  // two pages to turn, and a swipe that fell short
+    for (int swipe = 0;; ++swipe) {
+        bool last = false;
+        if (!app.waitFor(
+                [&](const Scene& s) {
+                    last = s.shows(go);
+                    return guideAtRest(s);
+                },
+                QStringLiteral("the guide's page to come to rest"), where))
+            return false;
+        if (last)
+            break;
+        if (swipe == kMostSwipes)
+            return app.fail(QStringLiteral("swiped the guide in vain for \"%1\"").arg(go), where);
         if (!app.drag(right, left, where))
             return false;
-    return app.tap(QStringLiteral("立即体验"), where) && app.waitGone(QStringLiteral("立即体验"), where);
+    }
+    return app.tap(go, where) && app.waitGone(go, where);
 }
 
 bool logIn(App& app, const QString& phone, App::Where where)

@@ -101,7 +101,7 @@ private slots:
         const auto id = kit::SystemSound::create(QUrl("qrc:/media/UISounds/begin_record.caf"));
         kit::SystemSound::play(id);
         kit::SystemSound::play(id);
-        kt::test::runPostedTurns();  // the effect has started, where it can
+        kt::test::runPostedTurns();  // the output has started, where it can
         kit::SystemSound::dispose(id);
         QCOMPARE(kit::SystemSound::played().size(), 2);
     }
