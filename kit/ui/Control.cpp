@@ -1,8 +1,26 @@
 #include "kit/ui/Control.h"
 
+#include "kit/ui/ScrollView.h"
+
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <cmath>
 
 namespace kit {
+
+namespace {
+// Points a touch on a control moves before it becomes a drag of the scroll view around it
+// (the scroll view's own threshold).
+constexpr double kDragSlop = 5.0;
+
+ScrollView* enclosingScrollView(const QWidget* widget)
+{
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* scrollView = qobject_cast<ScrollView*>(w))
+            return scrollView->isScrollEnabled() ? scrollView : nullptr;
+    return nullptr;
+}
+}  // namespace
 
 Control::Control(QWidget* parent) : View(parent) {}
 
@@ -134,6 +152,8 @@ void Control::touchDown(QMouseEvent* event, unsigned events)
     event->accept();
     m_tracking = true;
     m_inside = true;
+    m_pressAt = event->position();
+    m_draggingScrollView = nullptr;
     setHighlighted(true);
     sendActionsForControlEvents(events);
 }
@@ -150,13 +170,56 @@ void Control::mouseDoubleClickEvent(QMouseEvent* event)
     touchDown(event, ControlEventTouchDown | ControlEventTouchDownRepeat);
 }
 
+// A finger that moves on a control inside a scroll view scrolls it, as on a phone: the
+// control lets the touch go (touch cancel, no action) and the scroll view takes it from
+// where it began.
+bool Control::handOverToScrollView(QMouseEvent* event)
+{
+    const QPointF moved = event->position() - m_pressAt;
+    if (std::abs(moved.x()) + std::abs(moved.y()) < kDragSlop)
+        return false;
+    ScrollView* scrollView = enclosingScrollView(this);
+    if (!scrollView)
+        return false;
+    QPointer<Control> self(this);
+    m_tracking = false;
+    m_inside = false;
+    setHighlighted(false);
+    sendActionsForControlEvents(ControlEventTouchCancel);
+    if (!self)
+        return true;
+    m_draggingScrollView = scrollView;
+    forwardToScrollView(event, QEvent::MouseButtonPress, m_pressAt);
+    forwardToScrollView(event, QEvent::MouseMove, event->position());
+    return true;
+}
+
+void Control::forwardToScrollView(QMouseEvent* event, QEvent::Type type, const QPointF& at)
+{
+    QWidget* scrollView = m_draggingScrollView;
+    if (!scrollView)
+        return;
+    const QPointF there = mapTo(scrollView, at);
+    QMouseEvent forwarded(type, there, scrollView->mapToGlobal(there),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                          event->modifiers());
+    QCoreApplication::sendEvent(scrollView, &forwarded);
+}
+
 void Control::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (m_draggingScrollView) {
+        forwardToScrollView(event, QEvent::MouseMove, event->position());
+        return;
+    }
     if (!m_tracking) {
         event->ignore();
         return;
     }
-    event->accept();
+    if (handOverToScrollView(event))
+        return;
     const bool inside = rect().contains(event->position().toPoint());
     unsigned events = inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
     if (inside != m_inside)
@@ -168,6 +231,12 @@ void Control::mouseMoveEvent(QMouseEvent* event)
 
 void Control::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_draggingScrollView && event->button() == Qt::LeftButton) {
+        event->accept();
+        forwardToScrollView(event, QEvent::MouseButtonRelease, event->position());
+        m_draggingScrollView = nullptr;
+        return;
+    }
     if (!m_tracking || event->button() != Qt::LeftButton) {
         event->ignore();
         return;

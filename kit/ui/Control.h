@@ -3,6 +3,7 @@
 #include "kit/ui/View.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QPointer>
 #include <functional>
 #include <type_traits>
@@ -130,12 +131,17 @@ private:
                   std::function<void(Control*)> call);
     void removeEntry(QObject* target, const QByteArray& action, unsigned events);
     void touchDown(QMouseEvent* event, unsigned events);
+    bool handOverToScrollView(QMouseEvent* event);
+    void forwardToScrollView(QMouseEvent* event, QEvent::Type type, const QPointF& at);
 
     std::vector<Entry> m_entries;
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_tracking = false;
     bool m_inside = false;
+    QPointF m_pressAt;
+    // The scroll view a drag begun on this control went to, until the touch ends.
+    QPointer<QWidget> m_draggingScrollView;
     ContentHorizontalAlignment m_hAlign = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment m_vAlign = ContentVerticalAlignment::Center;
 };

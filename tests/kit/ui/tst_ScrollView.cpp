@@ -1,4 +1,5 @@
 #include "kit/core/Clock.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ScrollView.h"
 #include "support/TestRegistry.h"
@@ -7,6 +8,13 @@
 #include <QTest>
 
 namespace {
+
+struct ButtonEvents : QObject {
+    int taps = 0;
+    int cancels = 0;
+    void tapped() { ++taps; }
+    void cancelled() { ++cancels; }
+};
 
 struct Recorder : QObject, kit::ScrollViewDelegate {
     int scrolls = 0;
@@ -121,6 +129,38 @@ private slots:
         // Dragging content up moves the offset down by the same distance.
         kt::test::drag(&sv, QPointF(100, 400), QPointF(100, 100));
         clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 300));
+    }
+
+    // A finger that lands on a button in the content (a post's photo on the board) and
+    // moves scrolls the content, as a finger landing between buttons does; the button lets
+    // the touch go without firing, and a tap still fires it.
+    void aDragBegunOnAButtonScrollsTheContent()
+    {
+        kit::VirtualClock clock;
+        kit::ScrollView sv(QRectF(0, 0, 320, 480));
+        sv.setContentSize(QSizeF(320, 2000));
+        auto* photo = new kit::Button(QRectF(10, 300, 300, 150));
+        sv.addSubview(photo);
+        ButtonEvents events;
+        photo->addTarget(&events, &ButtonEvents::tapped, kit::ControlEventTouchUpInside);
+        photo->addTarget(&events, &ButtonEvents::cancelled, kit::ControlEventTouchCancel);
+
+        // The pointer goes from 400 to 100 in the scroll view; the events go to the button
+        // that took the press, in its own coordinates as it moves with the content.
+        const auto at = [&](double y) { return QPointF(photo->mapFrom(&sv, QPoint(100, int(y)))); };
+        kt::test::sendMouse(photo, QEvent::MouseButtonPress, at(400));
+        for (int i = 1; i <= 10; ++i)
+            kt::test::sendMouse(photo, QEvent::MouseMove, at(400 - 30 * i));
+        kt::test::sendMouse(photo, QEvent::MouseButtonRelease, at(100));
+        clock.advance(1.0);
+        QCOMPARE(sv.contentOffset(), QPointF(0, 300));
+        QCOMPARE(events.cancels, 1);
+        QCOMPARE(events.taps, 0);
+        QVERIFY(!photo->isHighlighted());
+
+        kt::test::tap(photo, QPointF(50, 50));
+        QCOMPARE(events.taps, 1);
         QCOMPARE(sv.contentOffset(), QPointF(0, 300));
     }
 
