@@ -1,5 +1,6 @@
 #include "StandinFixtures.h"
 
+#include <QJsonArray>
 #include <map>
 
 namespace standin {
@@ -28,6 +29,21 @@ void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server
         for (auto it = begin; it != end; ++it)
             it->second(server);
     }
+}
+
+void forEachObject(const QJsonValue& value, const std::function<void(const QJsonObject&)>& visit)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            forEachObject(item, visit);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        forEachObject(*it, visit);
+    visit(o);
 }
 
 QString mediaBase()

@@ -30,6 +30,9 @@ void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server
 QString mediaBase();
 void setCommunityPort(quint16 port);
 
+// Calls `visit` on every object within `value` (an answer's JSON), the innermost first.
+void forEachObject(const QJsonValue& value, const std::function<void(const QJsonObject&)>& visit);
+
 }  // namespace standin
 
 // The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),

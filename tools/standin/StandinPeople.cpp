@@ -94,20 +94,9 @@ QString relationKey(const QJsonObject& o)
     return {};
 }
 
-// Learns the people an answer names, those not known yet.
-void learn(const QJsonValue& value)
+// Learns the person one record of an answer names, when not known yet.
+void learnPerson(const QJsonObject& o)
 {
-    if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
-            learn(item);
-        return;
-    }
-    if (!value.isObject())
-        return;
-    const QJsonObject o = value.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (it->isArray() || it->isObject())
-            learn(*it);
     QString id = idOf(o.value("userid"));
     if (id.isEmpty())
         id = idOf(o.value("uuid"));
@@ -209,7 +198,7 @@ void learnFromLists(const std::map<StandinRole, StandinServer*>& servers)
         request.path = path;
         request.query = query;
         const Reply reply = server->second->answer(request);
-        learn(kit::parseJson(reply.body));
+        forEachObject(kit::parseJson(reply.body), learnPerson);
     };
     const QString user = QStringLiteral("/app/wifi/user/");
     const QString community = QStringLiteral("/Interfaces/Appv27/");

@@ -1,5 +1,7 @@
 #include "StandinPosts.h"
 
+#include "StandinFixtures.h"
+
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/BoardFixtures.h"
 #include "support/fixtures/UserCentreFixtures.h"
@@ -100,18 +102,10 @@ void learn(const QJsonObject& record, bool favourited = false)
 
 void learnAll(const QJsonValue& value)
 {
-    if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
-            learnAll(item);
-        return;
-    }
-    if (!value.isObject())
-        return;
-    const QJsonObject o = value.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        learnAll(*it);
-    if (isPost(o))
-        learn(o);
+    forEachObject(value, [](const QJsonObject& o) {
+        if (isPost(o))
+            learn(o);
+    });
 }
 
 // Sets `key` when the record has it, in the type it has (a number stays a number).
