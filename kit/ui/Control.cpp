@@ -4,15 +4,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <cmath>
 
 namespace kit {
 
 namespace {
-// Points a touch on a control moves before it becomes a drag of the scroll view around it
-// (the scroll view's own threshold).
-constexpr double kDragSlop = 5.0;
-
 ScrollView* enclosingScrollView(const QWidget* widget)
 {
     for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
@@ -175,8 +170,7 @@ void Control::mouseDoubleClickEvent(QMouseEvent* event)
 // where it began.
 bool Control::handOverToScrollView(QMouseEvent* event)
 {
-    const QPointF moved = event->position() - m_pressAt;
-    if (std::abs(moved.x()) + std::abs(moved.y()) < kDragSlop)
+    if (!ScrollView::movedPastDragSlop(event->position() - m_pressAt))
         return false;
     ScrollView* scrollView = enclosingScrollView(this);
     if (!scrollView)

@@ -13,7 +13,6 @@ namespace kit {
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
-constexpr double kDragSlop = 5.0;         // points before a press becomes a drag
 constexpr double kFlickVelocity = 250.0;  // points per second that count as a flick
 constexpr double kWheelNotch = 40.0;      // points per wheel notch
 constexpr double kPagingDuration = 0.25;
@@ -226,6 +225,11 @@ void ScrollView::animateTo(const QPointF& offset, double zoom, double duration, 
 
 // --- user input ----------------------------------------------------------------
 
+bool ScrollView::movedPastDragSlop(const QPointF& delta)
+{
+    return std::abs(delta.x()) + std::abs(delta.y()) >= 5.0;
+}
+
 void ScrollView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -255,7 +259,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
     const QPointF pos = event->position();
     const QPointF delta = pos - m_pressPos;
     if (!m_dragging) {
-        if (!m_scrollEnabled || std::abs(delta.x()) + std::abs(delta.y()) < kDragSlop)
+        if (!m_scrollEnabled || !movedPastDragSlop(delta))
             return;
         m_dragging = true;
         pressChanged(m_pressPos + m_offset, false);

@@ -42,6 +42,10 @@ public:
     explicit ScrollView(const QRectF& frame, QWidget* parent = nullptr);
     ~ScrollView() override;
 
+    // Points a press moves (across plus down) before it becomes a drag, on the scroll view
+    // or on a control within it.
+    static bool movedPastDragSlop(const QPointF& delta);
+
     ScrollViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate.set(delegate); }
 

@@ -46,6 +46,24 @@ void forEachObject(const QJsonValue& value, const std::function<void(const QJson
     visit(o);
 }
 
+QJsonValue withEachObject(const QJsonValue& value, const std::function<void(QJsonObject&)>& change)
+{
+    if (value.isArray()) {
+        QJsonArray list = value.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i)
+            list.replace(i, withEachObject(list.at(i), change));
+        return list;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it->isArray() || it->isObject())
+            *it = withEachObject(*it, change);
+    change(o);
+    return o;
+}
+
 QString mediaBase()
 {
     quint16 port = communityPort;

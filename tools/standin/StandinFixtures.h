@@ -32,6 +32,8 @@ void setCommunityPort(quint16 port);
 
 // Calls `visit` on every object within `value` (an answer's JSON), the innermost first.
 void forEachObject(const QJsonValue& value, const std::function<void(const QJsonObject&)>& visit);
+// `value` with `change` made to every object within it, the innermost first.
+QJsonValue withEachObject(const QJsonValue& value, const std::function<void(QJsonObject&)>& change);
 
 }  // namespace standin
 

@@ -255,20 +255,7 @@ Person personOf(const QString& id)
 
 QJsonValue dressed(const QJsonValue& answer)
 {
-    if (answer.isArray()) {
-        QJsonArray list = answer.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i)
-            list.replace(i, dressed(list.at(i)));
-        return list;
-    }
-    if (!answer.isObject())
-        return answer;
-    QJsonObject o = answer.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (it->isArray() || it->isObject())
-            *it = dressed(*it);
-    dress(o);
-    return o;
+    return withEachObject(answer, dress);
 }
 
 void install(const std::map<StandinRole, StandinServer*>& servers)

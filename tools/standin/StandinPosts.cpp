@@ -161,25 +161,14 @@ QJsonArray likersOf(const QJsonObject& subject, const QJsonArray& listed)
 
 QJsonValue marked(const QJsonValue& value, const QString& viewer)
 {
-    if (value.isArray()) {
-        QJsonArray list = value.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i)
-            list.replace(i, marked(list.at(i), viewer));
-        return list;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject o = value.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (it->isArray() || it->isObject())
-            *it = marked(*it, viewer);
-    if (isPost(o))
-        markPost(o, viewer);
-    else if (isComment(o))
-        markComment(o, viewer);
-    if (o.contains("subject") && o.contains("likelist"))
-        o.insert("likelist", likersOf(o.value("subject").toObject(), o.value("likelist").toArray()));
-    return o;
+    return withEachObject(value, [&viewer](QJsonObject& o) {
+        if (isPost(o))
+            markPost(o, viewer);
+        else if (isComment(o))
+            markComment(o, viewer);
+        if (o.contains("subject") && o.contains("likelist"))
+            o.insert("likelist", likersOf(o.value("subject").toObject(), o.value("likelist").toArray()));
+    });
 }
 
 // "我的收藏": the user's favourites as the table has them, newest first.
