@@ -1,5 +1,6 @@
 #include "kit/messaging/MessageLimits.h"
 
+#include "kit/core/Strings.h"
 #include "kit/core/Value.h"
 
 #include <QFileInfo>
@@ -38,6 +39,13 @@ OptionalError MessageLimits::check(const Message& message)
             return tooBig("attachment is too large");
     }
     return std::nullopt;
+}
+
+QString MessageLimits::receivedText(const QString& text)
+{
+    if (text.size() <= maxTextLength)
+        return text;
+    return Strings::cut(text, maxTextLength - 1) + QChar(0x2026);
 }
 
 }  // namespace kit

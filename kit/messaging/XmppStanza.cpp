@@ -165,7 +165,7 @@ MessageBodyPtr readBody(MessageBodyType kind, const XmlElement& payload, const Q
     body->setDisplayName(payload.attribute(QStringLiteral("name")));
     switch (kind) {
         case MessageBodyType::Text:
-            body->setText(bodyText);
+            body->setText(MessageLimits::receivedText(bodyText));
             break;
         case MessageBodyType::Command: {
             const QString action = payload.attribute(QStringLiteral("action"));
@@ -644,8 +644,10 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
         in.errorCode = errorCodeOf(stanza);
         return in;
     }
-    if (type != QLatin1String("chat"))
-        return dropped(QStringLiteral("message type is not chat"));
+    // Other clients send one-to-one messages as "normal" too, which is also what a missing
+    // or unknown type means; only group chat and headlines are not ours.
+    if (type == QLatin1String("groupchat") || type == QLatin1String("headline"))
+        return dropped(QStringLiteral("group chat or headline message"));
     const auto from = XmppAddress::parse(fromText);
     if (!from || from->domain != context.domain)
         return dropped(QStringLiteral("sender outside the service's domain"));
@@ -683,7 +685,7 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
         // Another XMPP client: a text message without an ext.
         if (!bodyElement)
             return dropped(QStringLiteral("message without a body"));
-        body = MessageBody::text(bodyText);
+        body = MessageBody::text(MessageLimits::receivedText(bodyText));
     } else {
         const auto kind = kindOf(payload->attribute(QStringLiteral("kind")));
         if (!kind)
@@ -707,6 +709,10 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
             ext = doc.object();
         }
     }
+    // A bubble with nothing in it: no text, no attachment and no ext (a relation notice is
+    // an empty text with its ext).
+    if (body->messageBodyType() == MessageBodyType::Text && !ext && body->text().trimmed().isEmpty())
+        return dropped(QStringLiteral("message without text"));
     MessagePtr message = Message::withId(id, context.ownUser, {body});
     message->setFrom(*sender);
     message->setConversationChatter(*sender);

@@ -1,7 +1,11 @@
 #include "UserProfileManager.h"
 
+#include "Common/KTUtility.h"
+#include "PrivateChat/BaseClass/KTBaseModel.h"
 #include "PrivateChat/Common/CateGory/UIImage+UIImageExt.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
+#include "PrivateChat/SubClass/KTContactsList.h"
+#include "PrivateChat/SubClass/KTNearbyViewController.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/objectstore/ObjectStore.h"
 #include "kit/objectstore/StoreFile.h"
@@ -60,6 +64,9 @@ void UserProfileManager::clearProfileStore()
 void UserProfileManager::initData()
 {
     m_usersDict.clear();
+    // What the lists showed last, so peers are named before their lists are opened again.
+    for (const QString& key : {KTContactsList::cacheKey(), KTNearbyViewController::cacheKey()})
+        savePeopleInMemory(KTUtility::getUserDefaults(key).toObject());
     const quint64 generation = ++m_generation;
     kit::StoreQuery::queryWithClassName(kProfileClass)
         .fromPinWithName(KTChatLoginName::currentUsername())
@@ -87,6 +94,29 @@ QString UserProfileManager::getNickNameWithUsername(const QString& username) con
 {
     const UserProfileEntityPtr entity = getUserProfileByUsername(username);
     return entity && !entity->nickname.isEmpty() ? entity->nickname : username;
+}
+
+QString UserProfileManager::getAvatarWithUsername(const QString& username) const
+{
+    const UserProfileEntityPtr entity = getUserProfileByUsername(username);
+    return entity ? entity->imageUrl : QString();
+}
+
+void UserProfileManager::savePeopleInMemory(const QJsonObject& reply)
+{
+    for (const QString& list : {QStringLiteral("systemlist"), QStringLiteral("userlist")}) {
+        for (const QJsonValue& value : reply.value(list).toArray()) {
+            const QJsonObject person = value.toObject();
+            auto entity = std::make_shared<UserProfileEntity>();
+            entity->username = KTBaseModel::text(person.value(QLatin1String("imcloudid")));
+            if (entity->username.isEmpty())
+                continue;
+            entity->nickname = KTBaseModel::text(person.value(QLatin1String("nickname")));
+            entity->imageUrl = KTBaseModel::text(person.value(QLatin1String("avatar")));
+            entity->uuid = KTBaseModel::text(person.value(QLatin1String("uuid")));
+            m_usersDict.insert(entity->username, entity);
+        }
+    }
 }
 
 void UserProfileManager::saveProfileObjectInDisk(const kit::StoreObjectPtr& object)

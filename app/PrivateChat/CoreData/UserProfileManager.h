@@ -33,13 +33,21 @@ public:
     void initProfileStore();
     // Forgets the object id (stored one included), the current name and the memory cache.
     void clearProfileStore();
-    // Refills the memory cache from the objects pinned under the current name.
+    // Refills the memory cache from the people lists' cached answers and the objects pinned
+    // under the current name.
     void initData();
 
     UserProfileEntityPtr getUserProfileByUsername(const QString& username) const;
     UserProfileEntityPtr getCurUserProfile() const;
     // The cached nickname when it is not empty, else the user name itself.
     QString getNickNameWithUsername(const QString& username) const;
+    // The cached picture's address; "" when there is none.
+    QString getAvatarWithUsername(const QString& username) const;
+
+    // Caches the people of a people list's answer ("systemlist" and "userlist") under their
+    // messaging user names: the name and picture to show where a peer's messages bring
+    // none (another client than this app).
+    void savePeopleInMemory(const QJsonObject& reply);
 
     // Pins the object under the current name, then caches it in memory.
     void saveProfileObjectInDisk(const kit::StoreObjectPtr& object);

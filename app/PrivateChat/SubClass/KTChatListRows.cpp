@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTChatMessgeExt.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Strings.h"
@@ -104,6 +105,20 @@ QString displayNameOf(const Seen& m)
     return name;
 }
 
+// A peer on another client sends no ext: what a people list said of them, else their
+// messaging user name.
+QString displayNameOf(const Seen& m, const QString& chatter)
+{
+    const QString name = displayNameOf(m);
+    return name.isEmpty() ? UserProfileManager::sharedInstance().getNickNameWithUsername(chatter) : name;
+}
+
+QString avatarOf(const Seen& m, const QString& chatter)
+{
+    const QString avatar = avatarOf(m);
+    return avatar.isEmpty() ? UserProfileManager::sharedInstance().getAvatarWithUsername(chatter) : avatar;
+}
+
 kit::ChatManager* chat()
 {
     return kit::Messaging::sharedInstance().chatManager();
@@ -150,7 +165,7 @@ QString subTitleMessageByMessage(const kit::MessagePtr& message)
 
 QString displayName(const kit::MessagePtr& message)
 {
-    return message ? displayNameOf(seen(*message)) : QString();
+    return message ? displayNameOf(seen(*message), message->conversationChatter()) : QString();
 }
 
 void removeEmptyConversationsFromDB()
@@ -193,8 +208,8 @@ Rows loadRows(const QJsonObject& drafts)
         const qint64 unread = conversation->unreadMessagesCount();
         const qint64 time = latest->timestamp();
         keyed.append({time, std::make_shared<KTChatListModel>(
-                                avatarOf(m), displayNameOf(m), QString(), uuidOf(m), chatter,
-                                followStatusOf(m), QString(), detail, QString::number(time), unread,
+                                avatarOf(m, chatter), displayNameOf(m, chatter), QString(), uuidOf(m),
+                                chatter, followStatusOf(m), QString(), detail, QString::number(time), unread,
                                 int(conversation->conversationType()), 1)});
         out.unreadTotal += unread;
     }

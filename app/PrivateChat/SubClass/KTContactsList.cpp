@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTUtility.h"
 #include "PrivateChat/Common/ChineseToPinyin.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTContactsDataParser.h"
 #include "PrivateChat/SubClass/KTConstactsSystemModel.h"
 #include "PrivateChat/SubClass/KTContactsModel.h"
@@ -59,6 +60,7 @@ void KTContactsList::show(const QJsonObject& reply)
     systemSource = as<KTConstactsSystemModel>(parser.dataSystemForDic(reply));
     contactsSource = as<KTContactsModel>(parser.dataParserFormDic(reply));
     dataSource = sortDataArray(contactsSource, &sectionTitles);
+    UserProfileManager::sharedInstance().savePeopleInMemory(reply);
 }
 
 QList<KTContactsList::Group> KTContactsList::sortDataArray(const QList<Person>& people, QStringList* titles)

@@ -5,6 +5,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/UIViewController+HUD.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTDefriendListParser.h"
 #include "PrivateChat/SubClass/KTDefriendListModel.h"
 #include "kit/core/Log.h"
@@ -71,6 +72,7 @@ void KTDefriendListController::reloadDataSource()
             if (!answer.isSuccess())
                 return;
             m_dataSource = m_parser->dataParserFormDic(reply.toObject());
+            UserProfileManager::sharedInstance().savePeopleInMemory(reply.toObject());
             updateNoDataLabel();
             m_tableView->reloadData();
         },

@@ -3,6 +3,7 @@
 #include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTFansListDataParser.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
@@ -32,6 +33,7 @@ void KTFansListController::reloadDataSource()
             if (!KTReply::result(reply).isSuccess())
                 return;
             m_dataSource = m_parser->dataParserFormDic(reply.toObject());
+            UserProfileManager::sharedInstance().savePeopleInMemory(reply.toObject());
             m_tableView->reloadData();
         },
         {}, this);

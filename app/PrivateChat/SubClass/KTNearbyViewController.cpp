@@ -7,6 +7,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
 #include "kit/core/Log.h"
@@ -138,6 +139,7 @@ void KTNearbyViewController::showFooter(bool shown)
 void KTNearbyViewController::showRecords(const QJsonObject& reply)
 {
     m_dataSource = m_parser->dataParserFormDic(reply);
+    UserProfileManager::sharedInstance().savePeopleInMemory(reply);
     noDataLabel()->setHidden(!m_dataSource.isEmpty());
     showFooter(!m_dataSource.isEmpty());
     m_tableView->reloadData();

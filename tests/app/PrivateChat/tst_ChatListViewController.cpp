@@ -3,9 +3,12 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTNavigationController.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatListViewController.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
+#include "PrivateChat/SubClass/KTChatListCell.h"
+#include "PrivateChat/SubClass/KTContactsList.h"
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/Messaging.h"
@@ -16,6 +19,7 @@
 #include "support/fixtures/ChatListFixtures.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTest>
 
 using kt::test::PeopleEnvironment;
@@ -79,8 +83,13 @@ private slots:
     {
         env = std::make_unique<PeopleEnvironment>();
         KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kMe);
+        UserProfileManager::sharedInstance().clearProfileStore();
     }
-    void cleanup() { env.reset(); }
+    void cleanup()
+    {
+        UserProfileManager::sharedInstance().clearProfileStore();
+        env.reset();
+    }
 
     // Empty conversations and chat rooms leave the store; the rest are newest first, equal
     // times in the library's order.
@@ -203,8 +212,49 @@ private slots:
         screen = qobject_cast<ChatViewController*>(env->nav->topViewController());
         QVERIFY(screen);
         QCOMPARE(screen->chatter(), QStringLiteral("hx_bare"));
-        QCOMPARE(screen->messageExt().value("chat_to_nickname").toString(), QString(""));
+        QCOMPARE(screen->title(), QStringLiteral("hx_bare"));
+        QCOMPARE(screen->messageExt().value("chat_to_nickname").toString(), QStringLiteral("hx_bare"));
         QCOMPARE(screen->chatterUUID(), QString());
+    }
+
+    // Another client than this app sends no ext: the row and the conversation's title name
+    // the peer as the following list last did (its cached answer is read again at log-in),
+    // with the list's picture; someone no list showed goes by the messaging user name.
+    void peersOnOtherClientsAreNamed()
+    {
+        const QString zhangId = QStringLiteral("kt_20151201000000000010");
+        const QJsonObject zhang{{"uuid", "20151201000000000010"},
+                                {"imcloudid", zhangId},
+                                {"nickname", "张三"},
+                                {"avatar", "http://127.0.0.1:1/avatar/zhang.jpg"},
+                                {"follow_status", 1}};
+        KTContactsList().takeReply(
+            {{"Result", 0}, {"systemlist", QJsonArray()}, {"userlist", QJsonArray{zhang}}});
+        auto& profiles = UserProfileManager::sharedInstance();
+        profiles.clearProfileStore();
+        profiles.initProfileStore();
+
+        chat().insertMessageToDB(
+            peerMessage(zhangId, kMe, kit::MessageBody::text("你好"), std::nullopt, 2000), false);
+        chat().insertMessageToDB(
+            peerMessage("hx_stranger", kMe, kit::MessageBody::text("hi"), std::nullopt, 1000), false);
+        open();
+        QCOMPARE(chatters(list), (QStringList{zhangId, "hx_stranger"}));
+        const auto rows = list->dataSource();
+        QCOMPARE(rows[0]->nickName(), QStringLiteral("张三"));
+        QCOMPARE(rows[0]->imagePath(), QStringLiteral("http://127.0.0.1:1/avatar/zhang.jpg"));
+        QCOMPARE(rows[1]->nickName(), QStringLiteral("hx_stranger"));
+        QCOMPARE(rows[1]->imagePath(), QString());
+        auto* cell = qobject_cast<KTChatListCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(cell->titleLabel->text(), QStringLiteral("张三"));
+
+        list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+        env->settle();
+        auto* screen = qobject_cast<ChatViewController*>(env->nav->topViewController());
+        QVERIFY(screen);
+        QCOMPARE(screen->chatter(), zhangId);
+        QCOMPARE(screen->title(), QStringLiteral("张三"));
     }
 
     // What rebuilds the rows: a new conversation shows only after one of these.

@@ -223,10 +223,10 @@ private slots:
             << peerMessage(kPeer, kMe, kit::MessageBody::text("好[):]"), fromPeer, t) << ""
             << "Ann"
             << "好😊" << 0 << "u_ann";
+        // Another client: no list showed the peer, so the messaging user name.
         QTest::newRow("no chat keys")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"), std::nullopt, t) << ""
-            << ""
-            << "hi" << 0 << "";
+            << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"), std::nullopt, t) << "" << kPeer << "hi"
+            << 0 << "";
         QTest::newRow("peer's status 1") << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
                                                         with(fromPeer, "chat_follow_status", 1), t)
                                          << ""
@@ -249,9 +249,7 @@ private slots:
         QTest::newRow("empty nickname, short id")
             << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
                            with(with(fromPeer, "chat_from_nickname", ""), "chat_from_uuid", "1234"), t)
-            << ""
-            << ""
-            << "hi" << 0 << "1234";
+            << "" << kPeer << "hi" << 0 << "1234";
     }
     void rows()
     {

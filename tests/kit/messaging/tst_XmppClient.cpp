@@ -837,7 +837,7 @@ private slots:
         QTest::newRow("ext nested past 64 levels") << peerMessage(
             bob, "b1",
             payload("kind=\"text\"", "<ext>{\"a\":" + QString(64, '[') + QString(64, ']') + "}</ext>"));
-        QTest::newRow("text over the limit") << textFromBob("b1", QString(4097, 'a'));
+        QTest::newRow("empty body") << textFromBob("b1", QString());
         QTest::newRow("attachment too large")
             << peerMessage(bob, "b1", payload("kind=\"file\" url=\"http://127.0.0.1/f\" bytes=\"10485761\""));
         QTest::newRow("attachment on another host")
@@ -846,7 +846,8 @@ private slots:
             << peerMessage(bob, "b1", payload("kind=\"image\" url=\"file:///etc/passwd\" bytes=\"1\""));
         QTest::newRow("outside the domain") << peerMessage("bob@elsewhere.example/r", "b1", "<body>x</body>");
         QTest::newRow("from the server") << peerMessage("localhost", "b1", "<body>x</body>");
-        QTest::newRow("not chat") << peerMessage(bob, "b1", "<body>x</body>", "normal");
+        QTest::newRow("headline") << peerMessage(bob, "b1", "<body>x</body>", "headline");
+        QTest::newRow("group chat") << peerMessage(bob, "b1", "<body>x</body>", "groupchat");
         QTest::newRow("payload names another sender")
             << peerMessage(bob, "b1", payload("kind=\"text\" from=\"carol\""));
         QTest::newRow("forwarded copy") << peerMessage(
@@ -891,6 +892,25 @@ private slots:
         transport->deliver(textFromBob("good"));
         settle();
         QCOMPARE(rec->take(), QStringList({"message good", "unread"}));
+    }
+
+    // Another client's message without a type, and one past the text limit: both reach the
+    // store and the delegates from their sender, the long one cut.
+    void otherClientsMessagesAreKept()
+    {
+        logInAlice();
+        rec->take();
+        transport->deliver(
+            "<message xmlns=\"jabber:client\" from=\"bob@localhost/phone\" "
+            "id=\"n1\"><body>hi</body></message>");
+        transport->deliver(textFromBob("long", QString(20000, 'a')));
+        settle();
+        const QStringList told = rec->take();
+        QVERIFY2(told.contains("message n1") && told.contains("message long"), qPrintable(told.join(", ")));
+        QCOMPARE(chat->store()->message("n1")->firstBody()->text(), QString("hi"));
+        QCOMPARE(chat->store()->message("n1")->conversationChatter(), QString("bob"));
+        QCOMPARE(chat->store()->message("long")->firstBody()->text(), QString(4095, 'a') + QChar(0x2026));
+        QCOMPARE(chat->store()->unreadCount("bob"), 2);
     }
 
     void offlineBatchEndsWithTheServersAnswer()

@@ -481,7 +481,7 @@ private slots:
         QVERIFY(waitFor([&] { return lost->deliveryState() == kit::MessageDeliveryState::Failed; }));
     }
 
-    void rawClientBadStanzasAreDropped()
+    void rawClientBadStanzasAreDroppedOthersKept()
     {
         auto alice = newClient("alice");
         const QString mallory = server->freshUser("mallory");
@@ -504,15 +504,22 @@ private slots:
                      "<body>x</body>" + payload + "kind=\"image\" url=\"file:///etc/passwd\" bytes=\"1\"/>"));
         raw.send(msg("b4", "<body>x</body>" + payload + "kind=\"text\"><ext>not json</ext></payload>"));
         raw.send(msg("b5", "<body>x</body>" + payload + "kind=\"text\" from=\"someone\"/>"));
-        raw.send(msg("b6", "<body>" + QString(5000, 'a') + "</body>"));
+        raw.send(msg("b6", "<body/>"));
+        // What other clients send: no type, and a text past the limit (kept, cut).
+        raw.send(QString("<message to=\"%1\" id=\"plain\"><body>no type</body></message>").arg(to));
+        raw.send(msg("long", "<body>" + QString(20000, 'a') + "</body>"));
         raw.send(msg("good", "<body>still here</body>"));
         QVERIFY(waitFor([&] { return alice->rec.has("message still here"); }));
-        QCOMPARE(alice->rec.received.size(), 1);
+        QCOMPARE(alice->rec.received.size(), 3);
         QVERIFY(alice->chat->isConnected());
         for (const QString id : {"b1", "b2", "b3", "b4", "b5", "b6"})
             QVERIFY(!alice->chat->store()->message(id));
+        QCOMPARE(alice->chat->store()->message("plain")->firstBody()->text(), QString("no type"));
+        QCOMPARE(alice->chat->store()->message("long")->firstBody()->text(),
+                 QString(4095, 'a') + QChar(0x2026));
         // The sender is the account the server stamped.
-        QCOMPARE(alice->rec.received.first()->from(), mallory);
+        for (const kit::MessagePtr& m : alice->rec.received)
+            QCOMPARE(m->from(), mallory);
     }
 
     // Another user's answers with the ids our requests would have (a counter's) reach us

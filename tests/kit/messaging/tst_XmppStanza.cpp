@@ -113,6 +113,66 @@ private slots:
         }
     }
 
+    // What other XMPP clients send: the type RFC 6121 reads as "normal", texts past the limit,
+    // empty bodies.
+    void messagesOfOtherClients_data()
+    {
+        QTest::addColumn<QString>("stanza");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("text");
+        const QString open = "<message xmlns='jabber:client' id='m1' from='alice@localhost/phone' ";
+        const QString a4096(4096, 'a');
+        const QString a20000(20000, 'a');
+        const QString cut = QString(4095, 'a') + QChar(0x2026);
+        // A pair on units 4094 and 4095: the cut steps back before it.
+        const QString pair = QString(4094, 'b') + QStringLiteral("\U0001F600") + "tail";
+        const QString pairCut = QString(4094, 'b') + QChar(0x2026);
+        QTest::newRow("chat") << open + "type='chat'><body>hi</body></message>" << true << "hi";
+        QTest::newRow("no type") << open + "><body>hi</body></message>" << true << "hi";
+        QTest::newRow("normal") << open + "type='normal'><body>hi</body></message>" << true << "hi";
+        QTest::newRow("unknown type") << open + "type='note'><body>hi</body></message>" << true << "hi";
+        QTest::newRow("group chat") << open + "type='groupchat'><body>hi</body></message>" << false << "";
+        QTest::newRow("headline") << open + "type='headline'><body>hi</body></message>" << false << "";
+        QTest::newRow("4,096 units") << open + "type='chat'><body>" + a4096 + "</body></message>" << true
+                                     << a4096;
+        QTest::newRow("4,097 units") << open + "type='chat'><body>" + a4096 + "a</body></message>" << true
+                                     << cut;
+        QTest::newRow("20,000 units")
+            << open + "type='chat'><body>" + a20000 + "</body></message>" << true << cut;
+        QTest::newRow("pair at the cut")
+            << open + "type='chat'><body>" + pair + "</body></message>" << true << pairCut;
+        QTest::newRow("20,000 units, ours")
+            << open + "type='chat'><body>" + a20000 +
+                   "</body><payload xmlns='urn:kthotspot:chat:1' kind='text'/></message>"
+            << true << cut;
+        QTest::newRow("empty body") << open + "type='chat'><body/></message>" << false << "";
+        QTest::newRow("blank body") << open + "type='chat'><body> \n </body></message>" << false << "";
+        QTest::newRow("no body") << open +
+                                        "type='chat'><active xmlns='http://jabber.org/protocol/chatstates'/>"
+                                        "</message>"
+                                 << false << "";
+        QTest::newRow("empty text of ours, no ext")
+            << open + "type='chat'><body/><payload xmlns='urn:kthotspot:chat:1' kind='text'/></message>"
+            << false << "";
+    }
+    void messagesOfOtherClients()
+    {
+        QFETCH(QString, stanza);
+        QFETCH(bool, kept);
+        QFETCH(QString, text);
+        const auto element = kit::XmlElement::parse(stanza);
+        QVERIFY(element);
+        const auto in = kit::XmppStanza::read(*element, {"bob", "localhost", "127.0.0.1"});
+        QCOMPARE(in.kind, kept ? kit::XmppStanza::Incoming::ChatMessage : kit::XmppStanza::Incoming::Dropped);
+        if (!kept)
+            return;
+        QCOMPARE(in.message->from(), QString("alice"));
+        QCOMPARE(in.message->conversationChatter(), QString("alice"));
+        QCOMPARE(in.message->messageType(), kit::MessageType::Chat);
+        QCOMPARE(in.message->firstBody()->text(), text);
+        QVERIFY(!in.message->ext());
+    }
+
     void charactersXmlCannotCarryAreReplaced()
     {
         const QString bad = QString("a") + QChar(0x01) + QChar(0xFFFE) + QChar(0xD800) + "b";
