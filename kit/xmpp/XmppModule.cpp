@@ -66,6 +66,7 @@ struct Session {
     bool resumed = false;  // the server took up the stream this one follows
     bool closing = false;  // closed by us: nothing more is reported
     bool dropped = false;  // cut by us without a closing stream
+    bool lost = false;     // was up, and went away (not ended for a conflict)
     bool held = false;     // by the caller
     bool ended = false;
     bool authFailed = false;
@@ -167,6 +168,7 @@ void connHandler(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t
     if (event == XMPP_CONN_RAW_CONNECT || s->ended)
         return;
     s->ended = true;
+    s->lost = reasonOf(*s, streamError) == XmppCloseReason::Lost;
     if (!s->closing)
         s->tell(XmppStreamEvent::Closed, {}, reasonOf(*s, streamError));
 }
@@ -553,12 +555,13 @@ private:
         xmpp_ctx_free(s.ctx);
     }
 
-    // A stream that was up and ended other than by our closing stream leaves its state
-    // for one that follows; so does one that failed to take up an earlier one.
+    // A stream that was up and was lost or dropped leaves its state for one that follows;
+    // so does one that failed to take up an earlier one.
     void keepOrDrop(Session& s)
     {
         const quint64 key = s.up ? s.id : s.follows;
-        if (!key || (s.closing && !s.dropped) || m_stopping) {
+        const bool keeps = s.dropped || (!s.closing && (!s.up || s.lost));
+        if (!key || !keeps || m_stopping) {
             drop(s);
             return;
         }
