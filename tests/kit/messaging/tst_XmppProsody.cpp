@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -430,9 +429,16 @@ private slots:
         QVERIFY(alice->delivered(whileDown));
         QVERIFY(alice->delivered(andAnother));
         QVERIFY(!alice->rec.lines.filter("sent while down").contains("sent while down 1005"));
-        QVERIFY(waitFor([&] { return bob->rec.has("message and another"); }));
-        QCOMPARE(bob->rec.lines.filter(QRegularExpression("^message (while down|and another)$")),
-                 QStringList({"message while down", "message and another"}));
+        // Bob gets them live, or in his offline batch when Alice's session was back first.
+        const auto bobGot = [&] {
+            QStringList texts;
+            for (const auto& m : bob->rec.offline + bob->rec.received)
+                if (m->from() == alice->user)
+                    texts << m->firstBody()->text();
+            return texts;
+        };
+        QVERIFY(waitFor([&] { return bobGot().contains("and another"); }));
+        QCOMPARE(bobGot(), QStringList({"while down", "and another"}));
 
         QCOMPARE(code(carol->login()), QString("ok"));
         QVERIFY(waitFor([&] { return carol->rec.offline.size() == 1; }));
