@@ -138,25 +138,50 @@ StropheTransport::~StropheTransport()
 void StropheTransport::open(const XmppAccount& account)
 {
     close();
+    openStream(account, 0);
+}
+
+void StropheTransport::reopen(const XmppAccount& account)
+{
+    // A closing stream would end the session to take up.
+    drop();
+    openStream(account, m_lost);
+}
+
+void StropheTransport::openStream(const XmppAccount& account, quint64 follows)
+{
     m_session = ++lastSession;
     XmppStreams* streams = m_worker->load();
     if (!streams) {
         m_link->post(m_session, [](XmppTransport* t) { emit t->closed(XmppCloseReason::Unreachable); });
         return;
     }
-    streams->open(m_session, account, [link = m_link, session = m_session](const XmppStreamEvent& event) {
-        switch (event.kind) {
-            case XmppStreamEvent::Connected:
-                link->post(session, [](XmppTransport* t) { emit t->connected(); });
-                break;
-            case XmppStreamEvent::Stanza:
-                link->postStanza(session, event.stanza);
-                break;
-            case XmppStreamEvent::Closed:
-                link->post(session, [reason = event.reason](XmppTransport* t) { emit t->closed(reason); });
-                break;
-        }
-    });
+    m_up = false;
+    streams->open(m_session, account, follows,
+                  [link = m_link, session = m_session](const XmppStreamEvent& event) {
+                      switch (event.kind) {
+                          case XmppStreamEvent::Connected:
+                              link->post(session, [resumed = event.resumed](XmppTransport* t) {
+                                  static_cast<StropheTransport*>(t)->m_up = true;
+                                  if (resumed)
+                                      emit t->resumed();
+                                  else
+                                      emit t->connected();
+                              });
+                              break;
+                          case XmppStreamEvent::Stanza:
+                              link->postStanza(session, event.stanza);
+                              break;
+                          case XmppStreamEvent::Closed:
+                              link->post(session, [session, reason = event.reason](XmppTransport* t) {
+                                  // A session that was up leaves what the next may take up.
+                                  if (reason == XmppCloseReason::Lost)
+                                      static_cast<StropheTransport*>(t)->m_lost = session;
+                                  emit t->closed(reason);
+                              });
+                              break;
+                      }
+                  });
 }
 
 void StropheTransport::send(const QString& stanza)
@@ -176,6 +201,26 @@ void StropheTransport::close()
     if (XmppStreams* streams = m_session ? m_worker->loadedStreams() : nullptr)
         streams->close(m_session);
     m_session = 0;
+    m_up = false;
+    forgetLost();
+}
+
+void StropheTransport::drop()
+{
+    if (XmppStreams* streams = m_session ? m_worker->loadedStreams() : nullptr)
+        streams->drop(m_session);
+    // A session that never came up leaves nothing new; what it was to take up stays.
+    if (m_session && m_up)
+        m_lost = m_session;
+    m_session = 0;
+    m_up = false;
+}
+
+void StropheTransport::forgetLost()
+{
+    if (XmppStreams* streams = m_lost ? m_worker->loadedStreams() : nullptr)
+        streams->close(m_lost);
+    m_lost = 0;
 }
 
 }  // namespace kit

@@ -32,8 +32,10 @@ public:
     ~StropheTransport() override;
 
     void open(const XmppAccount& account) override;
+    void reopen(const XmppAccount& account) override;
     void send(const QString& stanza) override;
     void close() override;
+    void drop() override;
     void holdReading(bool held) override;
 
     // The most stanzas that waited for the GUI thread at once, over the transport's life.
@@ -67,11 +69,16 @@ public:
 private:
     // On the GUI thread: what the link told, up to stanzasPerTurn stanzas.
     void takeTold();
+    void openStream(const XmppAccount& account, quint64 follows);
+    // No session will take up the lost one: the module lets go of what it kept for it.
+    void forgetLost();
 
     struct Worker;
     std::shared_ptr<Link> m_link;
     std::shared_ptr<Worker> m_worker;
     quint64 m_session = 0;  // 0: none open
+    bool m_up = false;      // the open session came up
+    quint64 m_lost = 0;     // the last session whose link was lost or dropped
 };
 
 }  // namespace kit

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace kit {
 
@@ -25,6 +26,7 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
         m_settings.attachmentHost.isEmpty() ? m_settings.host : m_settings.attachmentHost;
     QObject::connect(m_transport.get(), &XmppTransport::connected, callbackContext(),
                      [this] { onConnected(); });
+    QObject::connect(m_transport.get(), &XmppTransport::resumed, callbackContext(), [this] { onResumed(); });
     QObject::connect(m_transport.get(), &XmppTransport::closed, callbackContext(),
                      [this](XmppCloseReason reason) { onClosed(reason); });
     QObject::connect(m_transport.get(), &XmppTransport::stanzaReceived, callbackContext(),
@@ -148,11 +150,34 @@ void XmppChatManager::onConnected()
         m_password = m_attemptPassword;
         openStoreOfUser(m_attemptUser);
         m_readContext.ownUser = m_attemptUser;
-    } else if (m_phase != Phase::Reconnecting) {
+    } else if (m_phase == Phase::Reconnecting) {
+        // A new session: what went out on the lost link unconfirmed may or may not have
+        // reached the server, and goes out again with its id (a peer keeps one message of
+        // an id).
+        requeueAwaiting();
+    } else {
         return;
     }
     m_streamUp = true;
     beginSession();
+}
+
+// The server took up the lost session: what it had not handled of the lost link went out
+// again, and what it sent us meanwhile comes now. The session is ready once the server has
+// answered a ping: the messages still unconfirmed then lost their way (libstrophe does not
+// keep what it wrote after the link broke) and go out again.
+void XmppChatManager::onResumed()
+{
+    if (m_phase != Phase::Reconnecting) {
+        onConnected();
+        return;
+    }
+    m_streamUp = true;
+    ++m_session;
+    m_readingHeld = false;
+    holdReadingWhileUnstored();
+    m_resumePing = sendPing();
+    armKeepalive();
 }
 
 void XmppChatManager::onSessionReady()
@@ -176,6 +201,7 @@ void XmppChatManager::onSessionReady()
     m_refusedOnce = false;
     notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
+    sendQueued();
 }
 
 void XmppChatManager::onClosed(XmppCloseReason reason)
@@ -211,6 +237,7 @@ void XmppChatManager::onClosed(XmppCloseReason reason)
             lose();
             break;
         case Phase::Reconnecting: {
+            endSession();
             const bool refused = reason == XmppCloseReason::AuthenticationFailed;
             // The account was removed, or its password changed, on the server. A refusal
             // is believed when the next attempt meets it again: a server still starting
@@ -241,13 +268,14 @@ void XmppChatManager::onClosed(XmppCloseReason reason)
 // The link is gone while the user stays logged in: reconnect by ourselves.
 void XmppChatManager::lose()
 {
+    // Uploads wait for the session with the rest (their slot requests end with the link).
+    for (const auto& u : std::exchange(m_uploading, {}))
+        queue(u.second);
     endSession();
     setUser(currentUser(), false);
     m_phase = Phase::WaitingToReconnect;
-    // What the lost session never confirmed may or may not have reached the server: it
-    // fails now rather than spinning until a new session, and a resend keeps its id, so the
-    // peer, who drops an id it has, shows it once.
-    failAwaiting(error(ChatError::ServerNotReachable, "connection lost before the server took the message"));
+    // What the lost session never confirmed stays "sending": a session that takes it up
+    // tells what the server handled, a new one sends it again.
     notifyDelegates(
         [](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Disconnected); });
     scheduleReconnect();
@@ -280,7 +308,7 @@ void XmppChatManager::reconnectNow()
         return;
     m_phase = Phase::Reconnecting;
     notifyDelegates([](ChatManagerDelegate* d) { d->willAutoReconnect(); });
-    m_transport->open(account(currentUser(), m_password));
+    m_transport->reopen(account(currentUser(), m_password));
 }
 
 // A new session: initial presence, then a ping whose answer comes after every message
@@ -311,7 +339,7 @@ void XmppChatManager::endSession()
     m_batch.clear();
     m_batchTold = false;
     m_batchCommands.clear();
-    m_confirmedBy.clear();
+    m_resumePing.clear();
     m_keepalivePing.clear();
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
@@ -344,7 +372,8 @@ void XmppChatManager::armKeepalive()
                 return;
             }
             KT_LOG(QStringLiteral("messaging: the server did not answer a ping; reconnecting"));
-            m_transport->close();
+            // Without a closing stream, so that the server keeps the session to take up.
+            m_transport->drop();
             onClosed(XmppCloseReason::Lost);
         });
     });
@@ -352,13 +381,12 @@ void XmppChatManager::armKeepalive()
 
 void XmppChatManager::failAwaiting(const ChatError& failure)
 {
-    const auto awaiting = std::exchange(m_awaiting, {});
-    for (const Outgoing& o : awaiting)
-        finishSend(o.message, nullptr, failure);
+    requeueAwaiting();
     // An upload may never end once the link is gone.
-    const auto uploading = std::exchange(m_uploading, {});
-    for (const auto& u : uploading)
-        finishSend(u.second.message, nullptr, failure);
+    for (const auto& u : std::exchange(m_uploading, {}))
+        queue(u.second);
+    for (const Outgoing& o : std::exchange(m_queued, {}))
+        finishSend(o.message, nullptr, failure);
 }
 
 // --- received stanzas -----------------------------------------------------------
@@ -464,6 +492,11 @@ void XmppChatManager::holdReadingWhileUnstored()
 
 void XmppChatManager::onIqResult(const QString& id, bool)
 {
+    if (id == m_resumePing) {
+        m_resumePing.clear();
+        requeueAwaiting();
+        onSessionReady();
+    }
     if (id == m_batchPing) {
         m_batchPing.clear();
         // The batch is over once what came before the answer is stored.
@@ -541,46 +574,94 @@ void XmppChatManager::startSend(const MessagePtr& message, std::function<void(do
     if (message->messageType() != MessageType::Chat)
         failure = error(ChatError::InvalidParameter, "groups and chat rooms are not served");
     store()->insertMessage(message);
-    if (!failure && m_phase != Phase::Online)
+    if (!failure && !isLoggedIn())
         failure = error(ChatError::ServerNotReachable, "not connected to the messaging server");
     if (failure) {
         later(nullptr, [this, message, failure] { finishSend(message, nullptr, failure); });
         return;
     }
+    const Outgoing outgoing{message, std::move(progress), ++m_sendOrder};
+    after(callbackContext(), maxWaitForLink, [this, id = message->messageId()] { failUnsent(id); });
+    if (m_phase == Phase::Online)
+        dispatch(outgoing);
+    else
+        queue(outgoing);
+}
+
+void XmppChatManager::dispatch(const Outgoing& outgoing)
+{
+    const MessagePtr message = outgoing.message;
+    const MessageBodyPtr body = message->firstBody();
     if (!body) {
-        transmit(message, progress);
+        transmit(outgoing);
         return;
     }
     // Files without an address go up first (a resend uploads only what has none yet).
     const quint64 attempt = ++m_sendAttempts;
-    m_uploading.insert(message->messageId(), {attempt, {message, progress}});
-    m_attachments->upload(body, [this, message, progress, attempt](const OptionalError& uploadFailure) {
+    m_uploading.insert(message->messageId(), {attempt, outgoing});
+    m_attachments->upload(body, [this, outgoing, attempt](const OptionalError& uploadFailure) {
+        const MessagePtr message = outgoing.message;
         store()->updateMessage(message);
-        // Failed already when the link was lost (a resend may have taken over since): the
-        // addresses of what went up stay for the resend.
+        // Back in the queue when the link was lost (a resend may have taken over since): the
+        // addresses of what went up stay for the next attempt.
         const auto uploading = m_uploading.constFind(message->messageId());
         if (uploading == m_uploading.constEnd() || uploading->first != attempt)
             return;
         m_uploading.erase(uploading);
-        if (!uploadFailure && m_phase != Phase::Online) {
-            finishSend(message, nullptr,
-                       error(ChatError::ServerNotReachable, "connection lost during the upload"));
-            return;
-        }
-        if (uploadFailure) {
+        if (uploadFailure)
             finishSend(message, nullptr, uploadFailure);
-            return;
-        }
-        transmit(message, progress);
+        else if (m_phase == Phase::Online)
+            transmit(outgoing);
+        else
+            queue(outgoing);
     });
 }
 
-void XmppChatManager::transmit(const MessagePtr& message, const std::function<void(double)>& progress)
+void XmppChatManager::transmit(const Outgoing& outgoing)
 {
-    m_awaiting.insert(message->messageId(), {message, progress});
+    const MessagePtr& message = outgoing.message;
+    m_awaiting.insert(message->messageId(), outgoing);
     m_transport->send(XmppStanza::message(
         *message, XmppAddress::bareJid(message->conversationChatter(), m_settings.domain)));
     m_confirmedBy[sendPing()] << message->messageId();
+}
+
+void XmppChatManager::queue(Outgoing outgoing)
+{
+    const auto at = std::upper_bound(m_queued.begin(), m_queued.end(), outgoing.order,
+                                     [](quint64 order, const Outgoing& o) { return order < o.order; });
+    m_queued.insert(at, std::move(outgoing));
+}
+
+// What went out and was never confirmed waits to go out again, marked as maybe taken.
+void XmppChatManager::requeueAwaiting()
+{
+    m_confirmedBy.clear();
+    for (Outgoing o : std::exchange(m_awaiting, {})) {
+        o.mayBeTaken = true;
+        queue(std::move(o));
+    }
+}
+
+void XmppChatManager::sendQueued()
+{
+    for (const Outgoing& o : std::exchange(m_queued, {}))
+        dispatch(o);
+}
+
+// Only what never went out fails: a message that may have reached the server stays
+// "sending" until a session tells.
+void XmppChatManager::failUnsent(const QString& messageId)
+{
+    const auto it = std::find_if(m_queued.begin(), m_queued.end(), [&](const Outgoing& o) {
+        return o.message->messageId() == messageId && !o.mayBeTaken;
+    });
+    if (it == m_queued.end())
+        return;
+    const MessagePtr message = it->message;
+    m_queued.erase(it);
+    finishSend(message, nullptr,
+               error(ChatError::ServerNotReachable, "the messaging server was out of reach"));
 }
 
 void XmppChatManager::sendIq(const QString& id, const QString& to, const QString& xml,

@@ -48,6 +48,9 @@ public:
     // The offline batch (messages, and commands apart) is told in parts of at most this
     // many, as they are stored: neither memory nor one event grows with the batch.
     static constexpr int offlinePart = 200;
+    // A message sent while the link is down stays "sending" and goes out once the session
+    // is back; it fails when it has not gone out this long after it was sent.
+    static constexpr double maxWaitForLink = 600;
 
     XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
                     const QString& dataFolder, std::shared_ptr<MessageStore> store = nullptr);
@@ -103,6 +106,8 @@ private:
     struct Outgoing {
         MessagePtr message;
         std::function<void(double)> progress;
+        quint64 order = 0;        // messages go out in the order they were sent
+        bool mayBeTaken = false;  // went out on a link lost before the server confirmed it
     };
     struct PendingIq {
         QString to;  // the one address that may answer
@@ -114,6 +119,7 @@ private:
     void logoffNow(const Request& request);
     XmppAccount account(const QString& username, const QString& password) const;
     void onConnected();
+    void onResumed();
     void onSessionReady();
     void onClosed(XmppCloseReason reason);
     void onStanza(const QString& xml);
@@ -133,7 +139,12 @@ private:
     void failAwaiting(const ChatError& failure);
 
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
-    void transmit(const MessagePtr& message, const std::function<void(double)>& progress);
+    void dispatch(const Outgoing& outgoing);
+    void transmit(const Outgoing& outgoing);
+    void queue(Outgoing outgoing);
+    void requeueAwaiting();
+    void sendQueued();
+    void failUnsent(const QString& messageId);
     void sendIq(const QString& id, const QString& to, const QString& xml,
                 std::function<void(const XmlElement&, bool)> answered);
     QString attachmentFolder() const;
@@ -165,12 +176,15 @@ private:
     QHash<QString, PendingIq> m_iqCallbacks;
     QHash<QString, Outgoing> m_awaiting;        // sent, not yet confirmed by the server
     QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
-    QString m_batchPing;                        // the offline batch ends with its answer
-    bool m_batchOpen = false;                   // received messages join the batch
-    quint64 m_session = 0;                      // counts sessions begun and ended
-    QList<MessagePtr> m_batch;                  // the part of the batch not told yet
-    bool m_batchTold = false;                   // a part of the batch was told
-    QList<MessagePtr> m_batchCommands;          // the same for its commands
+    QList<Outgoing> m_queued;                   // waiting for the session, in order
+    quint64 m_sendOrder = 0;
+    QString m_resumePing;               // a session taken up is ready with its answer
+    QString m_batchPing;                // the offline batch ends with its answer
+    bool m_batchOpen = false;           // received messages join the batch
+    quint64 m_session = 0;              // counts sessions begun and ended
+    QList<MessagePtr> m_batch;          // the part of the batch not told yet
+    bool m_batchTold = false;           // a part of the batch was told
+    QList<MessagePtr> m_batchCommands;  // the same for its commands
     QString m_keepalivePing;
     Scheduler::Id m_keepaliveTimer = 0;
     Scheduler::Id m_keepaliveDeadline = 0;

@@ -14,7 +14,8 @@ namespace kit {
 // What one stream tells, on the library's thread.
 struct XmppStreamEvent {
     enum Kind { Connected, Stanza, Closed } kind = Connected;
-    QString stanza;                                         // Stanza: the XML text
+    QString stanza;        // Stanza: the XML text
+    bool resumed = false;  // Connected: the server took up the stream this one follows
     XmppCloseReason reason = XmppCloseReason::Unreachable;  // Closed: why
 };
 
@@ -41,10 +42,17 @@ public:
     // Stops the thread: open streams are closed with a closing stream, then dropped.
     virtual ~XmppStreams() = default;
     // `report` is called on the library's thread for every event of the stream until it
-    // ends (nothing more after a close()).
-    virtual void open(quint64 stream, const XmppAccount& account, Report report) = 0;
+    // ends (nothing more after a close()). With `follows`, the stream asks the server to
+    // take up that earlier one, lost or dropped, where the server still keeps it (stream
+    // management): what the server had not handled of it is sent again.
+    virtual void open(quint64 stream, const XmppAccount& account, quint64 follows, Report report) = 0;
     virtual void send(quint64 stream, const QByteArray& stanza) = 0;
+    // Ends the stream with a closing stream (the server ends its session), or forgets
+    // what an ended one left for a stream to follow.
     virtual void close(quint64 stream) = 0;
+    // Cuts the stream's link without a closing stream, so that the server keeps the
+    // session for a stream that follows; nothing more is reported.
+    virtual void drop(quint64 stream) = 0;
     // The caller took the oldest stanza the stream reported and not taken yet. Any thread.
     virtual void taken(quint64 stream) = 0;
     // A held stream reads nothing from its server until it is let go (its caller cannot

@@ -32,10 +32,19 @@ public:
 
     // Starts a session (closing one that is open).
     virtual void open(const XmppAccount& account) = 0;
+    // Starts a session that takes up the last one whose link was lost or dropped, where the
+    // server still keeps it (stream management): then `resumed` comes instead of
+    // `connected`, and what the server had not handled of the lost link is sent again. A
+    // transport that cannot do so starts a new session.
+    virtual void reopen(const XmppAccount& account) { open(account); }
     // Queues one stanza on the open session; dropped when none is up.
     virtual void send(const QString& stanza) = 0;
     // Ends the session with a closing stream; no `closed` follows.
     virtual void close() = 0;
+    // Cuts a link that seems dead without a closing stream, so that the server keeps the
+    // session for reopen(); what was queued and not written yet is not sent. No `closed`
+    // follows.
+    virtual void drop() { close(); }
     // While held, the session reads nothing more from the server, which waits on the link
     // (what was read already still comes); a new session starts unheld. A transport
     // that cannot hold ignores it.
@@ -43,6 +52,7 @@ public:
 
 signals:
     void connected();
+    void resumed();
     void stanzaReceived(const QString& xml);
     void closed(kit::XmppCloseReason reason);
 };

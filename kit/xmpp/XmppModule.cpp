@@ -3,13 +3,18 @@
 #include "kit/messaging/XmppStreams.h"
 #include "kit/xmpp/XmlDepthGuard.h"
 
+#include <pthread.h>
 #include <strophe.h>
+#include <sys/socket.h>
 #include <QHostAddress>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,14 +52,21 @@ constexpr int sendWindow = 256;
 constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
 
 // One stream: its own libstrophe context, so the log lines that name a failed
-// authentication belong to it alone.
+// authentication belong to it alone. A stream that follows a lost one takes over the lost
+// one's context with its stream management state (libstrophe takes the state only into a
+// connection of the same context).
 struct Session {
     quint64 id = 0;
+    quint64 follows = 0;  // the lost stream whose state this one took over
     xmpp_ctx_t* ctx = nullptr;
     xmpp_conn_t* conn = nullptr;
-    xmpp_log_t log{};
+    std::unique_ptr<xmpp_log_t> log;  // the context keeps its address
+    int socket = -1;
     bool up = false;
+    bool resumed = false;  // the server took up the stream this one follows
     bool closing = false;  // closed by us: nothing more is reported
+    bool dropped = false;  // cut by us without a closing stream
+    bool lost = false;     // was up, and went away (not ended for a conflict)
     bool held = false;     // by the caller
     bool ended = false;
     bool authFailed = false;
@@ -76,7 +88,7 @@ struct Session {
     void tell(XmppStreamEvent::Kind kind, const QString& stanza = {},
               XmppCloseReason reason = XmppCloseReason::Unreachable)
     {
-        unreported.push_back(XmppStreamEvent{kind, stanza, reason});
+        unreported.push_back(XmppStreamEvent{kind, stanza, resumed, reason});
     }
     bool callerFull() const
     {
@@ -123,8 +135,13 @@ bool isSaslFailure(const char* msg)
 void logHandler(void* userdata, xmpp_log_level_t level, const char*, const char* msg)
 {
     auto* session = static_cast<Session*>(userdata);
+    if (!session)  // a lost stream's context, kept for the one that follows
+        return;
     if (isSaslFailure(msg))
         session->authFailed = true;
+    // libstrophe tells no other way whether the server took up the stream it asked for.
+    if (QByteArray(msg).startsWith("Session resumed successfully"))
+        session->resumed = true;
     // Debug lines carry whole stanzas (chat text, authentication data): never logged.
     if (level >= XMPP_LEVEL_WARN)
         session->warnLine(QString::fromUtf8(msg).left(300));
@@ -151,6 +168,7 @@ void connHandler(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t
     if (event == XMPP_CONN_RAW_CONNECT || s->ended)
         return;
     s->ended = true;
+    s->lost = reasonOf(*s, streamError) == XmppCloseReason::Lost;
     if (!s->closing)
         s->tell(XmppStreamEvent::Closed, {}, reasonOf(*s, streamError));
 }
@@ -186,6 +204,9 @@ int stanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
 {
     auto* s = static_cast<Session*>(userdata);
     if (s->closing)
+        return 1;
+    // Stream management's own elements are libstrophe's business.
+    if (const char* ns = xmpp_stanza_get_ns(stanza); ns && std::strcmp(ns, "urn:xmpp:sm:3") == 0)
         return 1;
     if (!nestsWithin(stanza, maxStanzaDepth)) {
         s->warnLine(QStringLiteral("a stanza nested deeper than %1 levels was dropped").arg(maxStanzaDepth));
@@ -305,6 +326,14 @@ char* __wrap_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* passwor
 
 namespace {
 
+// Keeps the stream's socket, so that drop() can cut the link under libstrophe.
+int keepSocket(xmpp_conn_t* conn, void* socket)
+{
+    if (const auto it = hooks.sessions.find(xmpp_conn_get_context(conn)); it != hooks.sessions.end())
+        it->second->socket = *static_cast<int*>(socket);
+    return 0;
+}
+
 class Worker : public kit::XmppStreams {
 public:
     explicit Worker(std::function<void(const QString&)> log) : m_log(std::move(log))
@@ -320,15 +349,16 @@ public:
         m_thread.join();
     }
 
-    void open(quint64 stream, const kit::XmppAccount& account, Report report) override
+    void open(quint64 stream, const kit::XmppAccount& account, quint64 follows, Report report) override
     {
-        push({Command::Open, stream, account, {}, std::move(report)});
+        push({Command::Open, stream, account, {}, std::move(report), false, follows});
     }
     void send(quint64 stream, const QByteArray& stanza) override
     {
         push({Command::Send, stream, {}, stanza, {}});
     }
     void close(quint64 stream) override { push({Command::Close, stream, {}, {}, {}}); }
+    void drop(quint64 stream) override { push({Command::Drop, stream, {}, {}, {}}); }
     void hold(quint64 stream, bool held) override { push({Command::Hold, stream, {}, {}, {}, held}); }
     void taken(quint64 stream) override
     {
@@ -341,12 +371,21 @@ public:
 
 private:
     struct Command {
-        enum Kind { Open, Send, Close, Hold } kind;
+        enum Kind { Open, Send, Close, Drop, Hold } kind;
         quint64 session;
         kit::XmppAccount account;
         QByteArray stanza;
         Report report;
         bool held = false;
+        quint64 follows = 0;
+    };
+
+    // What a lost stream leaves for one that follows it: its context and its stream
+    // management state (the server's session id, what it had not acknowledged).
+    struct Kept {
+        xmpp_ctx_t* ctx = nullptr;
+        std::unique_ptr<xmpp_log_t> log;
+        xmpp_sm_state_t* state = nullptr;
     };
 
     void push(Command c)
@@ -366,16 +405,27 @@ private:
         return nullptr;
     }
 
-    void openSession(quint64 id, const kit::XmppAccount& account, Report report)
+    void openSession(quint64 id, const kit::XmppAccount& account, quint64 follows, Report report)
     {
         Session& s = m_sessions.emplace_back();
         s.id = id;
         s.report = std::move(report);
         s.warn = &m_log;
-        s.log = {logHandler, &s};
-        s.ctx = xmpp_ctx_new(nullptr, &s.log);
-        s.conn = xmpp_conn_new(s.ctx);
+        if (auto kept = m_kept.extract(follows)) {
+            s.follows = follows;
+            s.ctx = kept.mapped().ctx;
+            s.log = std::move(kept.mapped().log);
+            s.log->userdata = &s;
+            s.conn = xmpp_conn_new(s.ctx);
+            if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) != XMPP_EOK)
+                xmpp_free_sm_state(kept.mapped().state);
+        } else {
+            s.log = std::make_unique<xmpp_log_t>(xmpp_log_t{logHandler, &s});
+            s.ctx = xmpp_ctx_new(nullptr, s.log.get());
+            s.conn = xmpp_conn_new(s.ctx);
+        }
         hooks.sessions[s.ctx] = &s;
+        xmpp_conn_set_sockopt_callback(s.conn, keepSocket);
         const bool loopback =
             QHostAddress(account.host).isLoopback() || account.host == QLatin1String("localhost");
         // TLS, verified, with every server; a loopback one (tests, the demo) may go without,
@@ -420,8 +470,51 @@ private:
         }
     }
 
+    // Cuts the link under libstrophe, which then ends the stream as lost, never writing a
+    // closing stream the server would end the session for. What waits to be sent stays
+    // unsent: libstrophe drops what it writes after the cut rather than keeping it for the
+    // stream that follows, so the caller sends it again.
+    void dropSession(quint64 id)
+    {
+        Session* s = find(id);
+        if (!s || s->closing)
+            return;
+        s->closing = true;
+        s->dropped = true;
+        s->unsent.clear();
+        s->unsentBytes = 0;
+        // A socket still connecting cannot be shut down.
+        if (s->socket >= 0 && ::shutdown(s->socket, SHUT_RDWR) == 0)
+            return;
+        if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
+            xmpp_disconnect(s->conn);
+        else
+            s->ended = true;
+    }
+
+    // Whether the stream `id`, or one that took over its state, has not ended yet.
+    bool stillEnding(quint64 id)
+    {
+        for (const Session& s : m_sessions)
+            if (!s.ended && (s.id == id || s.follows == id))
+                return true;
+        return false;
+    }
+
+    void forget(quint64 id)
+    {
+        if (auto kept = m_kept.extract(id))
+            release(kept.mapped());
+    }
+    static void release(Kept& kept)
+    {
+        xmpp_free_sm_state(kept.state);
+        xmpp_ctx_free(kept.ctx);
+    }
+
     void closeSession(quint64 id)
     {
+        forget(id);
         Session* s = find(id);
         if (!s || s->closing)
             return;
@@ -447,7 +540,7 @@ private:
             if (it->ended) {
                 // What was read before the end is the caller's, whatever it has taken.
                 it->reportRead(true);
-                drop(*it);
+                keepOrDrop(*it);
                 it = m_sessions.erase(it);
             } else {
                 ++it;
@@ -460,6 +553,28 @@ private:
         hooks.sessions.erase(s.ctx);
         xmpp_conn_release(s.conn);
         xmpp_ctx_free(s.ctx);
+    }
+
+    // A stream that was up and was lost or dropped leaves its state for one that follows;
+    // so does one that failed to take up an earlier one.
+    void keepOrDrop(Session& s)
+    {
+        const quint64 key = s.up ? s.id : s.follows;
+        const bool keeps = s.dropped || (!s.closing && (!s.up || s.lost));
+        if (!key || !keeps || m_stopping) {
+            drop(s);
+            return;
+        }
+        Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn)};
+        hooks.sessions.erase(s.ctx);
+        xmpp_conn_release(s.conn);
+        if (!kept.state) {
+            xmpp_ctx_free(kept.ctx);
+            return;
+        }
+        kept.log->userdata = nullptr;
+        forget(key);
+        m_kept.emplace(key, std::move(kept));
     }
 
     // libstrophe answers XML it cannot parse with a stream error and leaves the stream
@@ -502,6 +617,12 @@ private:
 
     void run()
     {
+        // A link the server or drop() cut answers a write with EPIPE; the signal that comes
+        // with it would end the process (libstrophe writes without MSG_NOSIGNAL).
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!m_stopping) {
             std::deque<Command> todo;
             std::unordered_map<quint64, int> taken;
@@ -516,20 +637,31 @@ private:
                     s->reportRead();
                 }
             }
-            for (Command& c : todo) {
-                switch (c.kind) {
+            for (auto c = todo.begin(); c != todo.end(); ++c) {
+                // A stream that follows one still ending waits for it to leave its state,
+                // and what was asked after it waits too.
+                if (c->kind == Command::Open && c->follows && stillEnding(c->follows)) {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_commands.insert(m_commands.begin(), std::make_move_iterator(c),
+                                      std::make_move_iterator(todo.end()));
+                    break;
+                }
+                switch (c->kind) {
                     case Command::Open:
-                        openSession(c.session, c.account, std::move(c.report));
+                        openSession(c->session, c->account, c->follows, std::move(c->report));
                         break;
                     case Command::Send:
-                        sendOn(c.session, c.stanza);
+                        sendOn(c->session, c->stanza);
                         break;
                     case Command::Close:
-                        closeSession(c.session);
+                        closeSession(c->session);
+                        break;
+                    case Command::Drop:
+                        dropSession(c->session);
                         break;
                     case Command::Hold:
-                        if (Session* s = find(c.session))
-                            s->held = c.held;
+                        if (Session* s = find(c->session))
+                            s->held = c->held;
                         break;
                 }
             }
@@ -548,6 +680,9 @@ private:
         for (Session& s : m_sessions)
             drop(s);
         m_sessions.clear();
+        for (auto& [id, kept] : m_kept)
+            release(kept);
+        m_kept.clear();
     }
 
     const std::function<void(const QString&)> m_log;
@@ -557,6 +692,7 @@ private:
     std::condition_variable m_wake;
     std::atomic<bool> m_stopping{false};
     std::list<Session> m_sessions;
+    std::unordered_map<quint64, Kept> m_kept;  // by the lost stream
     std::thread m_thread;
 };
 

@@ -93,6 +93,9 @@ https_interfaces = {}
 c2s_require_encryption = false
 authentication = "internal_hashed"
 modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "posix" }
+-- A session whose link was lost stays to be taken up as long as the client keeps a text
+-- waiting for it.
+smacks_hibernation_time = 600
 modules_disabled = { "s2s" }
 http_default_host = "%4"
 VirtualHost "%5"

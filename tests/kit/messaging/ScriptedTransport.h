@@ -14,6 +14,8 @@ public:
     QList<kit::XmppAccount> opened;
     QStringList sent;
     int closes = 0;
+    int reopens = 0;  // of those opened, the ones asked to take up the lost session
+    int drops = 0;
     bool isOpen = false;
     QList<bool> holds;  // every holdReading() call
 
@@ -27,15 +29,27 @@ public:
         if (isOpen)
             sent << stanza;
     }
+    void reopen(const kit::XmppAccount& account) override
+    {
+        open(account);
+        ++reopens;
+    }
     void holdReading(bool held) override { holds << held; }
     void close() override
     {
         isOpen = false;
         ++closes;
     }
+    void drop() override
+    {
+        isOpen = false;
+        ++drops;
+    }
 
     // --- the server's side ---
     void accept() { emit connected(); }
+    // The server took up the lost session.
+    void takeUp() { emit resumed(); }
     void end(kit::XmppCloseReason reason)
     {
         isOpen = false;
@@ -55,15 +69,18 @@ public:
         }
         return out;
     }
-    // Answers every open ping, as the server does after handling what came before it.
-    void answerPings()
+    // Answers every open ping (or the first `count`), as the server does after handling
+    // what came before it.
+    void answerPings(int count = -1)
     {
-        for (const QString& id : openPings()) {
-            answered.insert(id);
-            deliver(
-                QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"localhost\" id=\"%1\"/>")
+        for (const QString& id : openPings().mid(0, count))
+            answerPing(id);
+    }
+    void answerPing(const QString& id)
+    {
+        answered.insert(id);
+        deliver(QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" from=\"localhost\" id=\"%1\"/>")
                     .arg(id));
-        }
     }
     // The sent message stanzas (not pings or presence).
     QStringList sentMessages() const

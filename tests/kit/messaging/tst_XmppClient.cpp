@@ -346,37 +346,114 @@ private slots:
         settle();
         QCOMPARE(rec->take(), QStringList({"refused " + taken->messageId() + " bob 1014"}));
 
-        // The link drops before the server confirmed: failed at once, not when a new
-        // session starts; a send while disconnected fails at once; a resend keeps the id
-        // and goes out once.
+        // The link drops before the server confirmed, and a text is sent while it is down:
+        // both stay "sending", and go out once a new session is ready, in order, with their
+        // ids, once.
         auto unconfirmed = sendText("three");
         transport->end(XmppCloseReason::Lost);
         auto offlineSend = sendText("four");
         settle();
-        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected",
-                                           "sent " + offlineSend->messageId() + " 1005"}));
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
         QCOMPARE(chat->store()->message(unconfirmed->messageId())->deliveryState(),
-                 kit::MessageDeliveryState::Failed);
+                 kit::MessageDeliveryState::Delivering);
+        QCOMPARE(chat->store()->message(offlineSend->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Delivering);
+        transport->sent.clear();
         clock->advance(1);
         transport->accept();
+        QCOMPARE(transport->sentMessages().size(), 0);
         transport->answerPings();
         settle();
         QCOMPARE(rec->take(), QStringList({"willReconnect", "reconnected ok", "connected"}));
-        transport->sent.clear();
-        chat->asyncResendMessage(unconfirmed, nullptr);
-        chat->asyncResendMessage(offlineSend, nullptr);
+        QCOMPARE(transport->sentMessages().size(), 2);
+        QVERIFY(transport->sentMessages()[0].contains("id=\"" + unconfirmed->messageId() + "\""));
+        QVERIFY(transport->sentMessages()[1].contains("id=\"" + offlineSend->messageId() + "\""));
         transport->answerPings();
         settle();
         QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " ok",
                                            "sent " + offlineSend->messageId() + " ok"}));
         QCOMPARE(transport->sentMessages().size(), 2);
-        QVERIFY(transport->sentMessages()[0].contains("id=\"" + unconfirmed->messageId() + "\""));
-        QVERIFY(transport->sentMessages()[1].contains("id=\"" + offlineSend->messageId() + "\""));
     }
 
-    // A file whose upload is under way when the link drops: the message fails with the
-    // link, even though the upload may never end; what went up is not sent again.
-    void uploadUnderWayFailsWithTheLink()
+    // The server takes up the lost session: what it handled of the lost link is confirmed
+    // by the answers it kept for us, and only what it never had goes out again, before what
+    // was sent while the link was down.
+    void aSessionTakenUpSendsOnlyWhatTheServerLacks_data()
+    {
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("the server handled it") << true;
+        QTest::newRow("it never reached the server") << false;
+    }
+    void aSessionTakenUpSendsOnlyWhatTheServerLacks()
+    {
+        QFETCH(bool, handled);
+        logInAlice();
+        auto inFlight = sendText("in flight");
+        const QString itsPing = transport->openPings().last();
+        transport->end(XmppCloseReason::Lost);
+        auto whileDown = sendText("while down");
+        settle();
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        clock->advance(1);
+        QCOMPARE(transport->reopens, 1);
+        const int sentBefore = transport->sent.size();
+        transport->takeUp();
+        const QString resumePing = transport->openPings().last();
+        QVERIFY(resumePing != itsPing);
+        // The answer to the ping that followed the message, when the server had it, comes
+        // first; then the one to the ping sent on taking up.
+        if (handled)
+            transport->answerPing(itsPing);
+        QCOMPARE(transport->sentMessages().size(), 1);
+        transport->answerPing(resumePing);
+        settle();
+        QStringList expected{"willReconnect", "reconnected ok", "connected"};
+        if (handled)
+            expected.insert(1, "sent " + inFlight->messageId() + " ok");
+        QCOMPARE(rec->take(), expected);
+        QStringList resent;
+        for (const QString& m : transport->sent.mid(sentBefore))
+            if (m.startsWith("<message"))
+                resent << (m.contains(inFlight->messageId()) ? "in flight" : "while down");
+        QCOMPARE(resent, handled ? QStringList({"while down"}) : QStringList({"in flight", "while down"}));
+        transport->answerPings();
+        settle();
+        QCOMPARE(inFlight->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(whileDown->deliveryState(), kit::MessageDeliveryState::Delivered);
+    }
+
+    // A text that never went out fails once the link has been down ten minutes since it
+    // was sent; one that went out before the link broke waits for a session to tell.
+    void aTextWaitsForTheLinkTenMinutes()
+    {
+        logInAlice();
+        auto inFlight = sendText("in flight");
+        transport->end(XmppCloseReason::Lost);
+        settle();
+        rec->take();
+        auto waiting = sendText("waiting");
+        clock->advance(kit::XmppChatManager::maxWaitForLink - 1);
+        settle();
+        QCOMPARE(waiting->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QVERIFY(!rec->take().contains("sent " + waiting->messageId() + " 1005"));
+        clock->advance(1);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + waiting->messageId() + " 1005"}));
+        QCOMPARE(chat->store()->message(waiting->messageId())->deliveryState(),
+                 kit::MessageDeliveryState::Failed);
+        clock->advance(kit::XmppChatManager::maxWaitForLink);
+        QCOMPARE(inFlight->deliveryState(), kit::MessageDeliveryState::Delivering);
+
+        // Logged off meanwhile: it fails, the server never having confirmed it.
+        chat->asyncLogoff(false, nullptr);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"sent " + inFlight->messageId() + " 1002"}));
+    }
+
+    // A file whose upload is under way when the link drops: the message waits for the
+    // session with the rest, even though the upload may never end; what went up is not
+    // sent again.
+    void uploadUnderWayWaitsForTheLink()
     {
         kt::test::StandinServer files;
         QVERIFY(files.listen());
@@ -385,23 +462,21 @@ private slots:
         QVERIFY(!files.waitForRequest("/put/v.amr").path.isEmpty());
         transport->end(XmppCloseReason::Lost);
         settle();
-        QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " 1005", "disconnected"}));
-        QCOMPARE(chat->store()->message(voice->messageId())->deliveryState(),
-                 kit::MessageDeliveryState::Failed);
-        // The upload ending later changes nothing, and keeps the file's address.
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Delivering);
+        // The upload ending meanwhile keeps the file's address.
         files.release();
         QTRY_COMPARE(voice->firstBody()->remotePath(), files.url("/get/v.amr").toString());
         settle();
         QCOMPARE(rec->take(), QStringList());
-        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Failed);
+        QCOMPARE(voice->deliveryState(), kit::MessageDeliveryState::Delivering);
 
+        transport->sent.clear();
         clock->advance(1);
         transport->accept();
         transport->answerPings();
         settle();
         rec->take();
-        transport->sent.clear();
-        chat->asyncResendMessage(voice, nullptr);
         transport->answerPings();
         settle();
         QCOMPARE(rec->take(), QStringList({"sent " + voice->messageId() + " ok"}));
@@ -1085,17 +1160,22 @@ private slots:
         transport->answerPings();
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(chat->isConnected());
-        // An unanswered one ends it within two minutes, and reconnection follows; a message
-        // the silent server never confirmed fails with it.
+        // An unanswered one ends it within two minutes, cutting the link without a closing
+        // stream (the server keeps the session to take up), and reconnection follows; a
+        // message the silent server never confirmed stays "sending".
         auto unconfirmed = sendText("into the silence");
         clock->advance(kit::XmppChatManager::keepaliveInterval - kit::XmppChatManager::keepaliveTimeout);
         clock->advance(kit::XmppChatManager::keepaliveTimeout);
         QVERIFY(kit::XmppChatManager::keepaliveInterval + kit::XmppChatManager::keepaliveTimeout <= 120);
         settle();
-        QCOMPARE(rec->take(), QStringList({"sent " + unconfirmed->messageId() + " 1005", "disconnected"}));
+        QCOMPARE(rec->take(), QStringList({"disconnected"}));
+        QCOMPARE(unconfirmed->deliveryState(), kit::MessageDeliveryState::Delivering);
         QVERIFY(!transport->isOpen);
+        QCOMPARE(transport->drops, 1);
+        QCOMPARE(transport->closes, 0);
         clock->advance(1);
         QVERIFY(transport->isOpen);
+        QCOMPARE(transport->reopens, 1);
     }
 
     void automaticLogInAcrossARestart()

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -418,21 +419,96 @@ private slots:
 
         QVERIFY(server->stop());
         QVERIFY(waitFor([&] { return alice->rec.has("disconnected") && bob->rec.has("disconnected"); }));
+        // Texts written while the link is down stay "sending" and go out, in order, once it
+        // is back.
         auto whileDown = alice->send(bob->user, "while down");
-        QVERIFY(waitFor([&] { return alice->rec.has("sent while down 1005"); }));
-        QCOMPARE(whileDown->deliveryState(), kit::MessageDeliveryState::Failed);
-
+        auto andAnother = alice->send(bob->user, "and another");
         QVERIFY(server->start());
         QVERIFY(reconnectAll({alice.get(), bob.get()}));
         QVERIFY(!alice->rec.has("removed") && !bob->rec.has("removed"));
-        alice->chat->asyncResendMessage(whileDown, nullptr);
         QVERIFY(alice->delivered(whileDown));
-        QVERIFY(waitFor([&] { return bob->rec.has("message while down"); }));
-        QCOMPARE(bob->rec.lines.count("message while down"), 1);
+        QVERIFY(alice->delivered(andAnother));
+        QVERIFY(!alice->rec.lines.filter("sent while down").contains("sent while down 1005"));
+        // Bob gets them live, or in his offline batch when Alice's session was back first.
+        const auto bobGot = [&] {
+            QStringList texts;
+            for (const auto& m : bob->rec.offline + bob->rec.received)
+                if (m->from() == alice->user)
+                    texts << m->firstBody()->text();
+            return texts;
+        };
+        QVERIFY(waitFor([&] { return bobGot().contains("and another"); }));
+        QCOMPARE(bobGot(), QStringList({"while down", "and another"}));
 
         QCOMPARE(code(carol->login()), QString("ok"));
         QVERIFY(waitFor([&] { return carol->rec.offline.size() == 1; }));
         QCOMPARE(carol->rec.offline.first()->messageId(), kept->messageId());
+    }
+
+    // A server that stalls (SIGSTOP) while a text goes out: the client notices the silent
+    // link, and once the server goes on the text is shown sent and reaches a plain client
+    // once, whether the server takes up the session or, restarted, cannot.
+    void aStalledServerNeverLeavesADeliveredTextFailed_data()
+    {
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("the session is taken up") << false;
+        QTest::newRow("the server restarted meanwhile") << true;
+    }
+    void aStalledServerNeverLeavesADeliveredTextFailed()
+    {
+        QFETCH(bool, restarted);
+        auto alice = newClient("alice");
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        // A plain client keeps every copy it gets (it stays up while its session lives).
+        const QString plainUser = kit::XmppAddress::localPart(server->freshUser("plain"));
+        QVERIFY(server->registerUser(plainUser, "pw-" + plainUser));
+        RawClient plain(*server, plainUser, "pw-" + plainUser);
+        QVERIFY(waitFor([&] { return plain.up; }));
+        plain.link.send("<presence/>");
+        QVERIFY(plain.sync());
+        QVERIFY(server->suspend());
+        bool suspended = true;
+        const auto resume = qScopeGuard([&] {
+            if (suspended)
+                server->resume();
+        });
+        auto stalled = alice->send(bob->user, "through the stall");
+        auto toPlain = alice->send(plainUser, "to a plain client");
+        // The keepalive finds the link silent; the next attempt waits on the stopped server.
+        clock->advance(kit::XmppChatManager::keepaliveInterval);
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        QVERIFY(waitFor([&] { return alice->rec.has("disconnected"); }));
+        QVERIFY(reconnectUntil({alice.get()}, [&] { return !alice->chat->isReconnectPending(); }));
+        QCOMPARE(stalled->deliveryState(), kit::MessageDeliveryState::Delivering);
+        QVERIFY(server->resume());
+        suspended = false;
+        if (restarted) {
+            QVERIFY(server->stop());
+            QVERIFY(server->start());
+        }
+        QVERIFY(reconnectAll({alice.get(), bob.get()}));
+        QVERIFY(alice->delivered(stalled));
+        QVERIFY(waitFor([&] { return bob->rec.has("message through the stall"); }));
+        auto after = alice->send(bob->user, "after the stall");
+        QVERIFY(alice->delivered(after));
+        QVERIFY(waitFor([&] { return bob->rec.has("message after the stall"); }));
+        QCOMPARE(bob->rec.lines.count("message through the stall"), 1);
+        QVERIFY(!alice->rec.has("sent through the stall 1005"));
+        QCOMPARE(alice->rec.lines.filter("sent through the stall"),
+                 QStringList({"sent through the stall ok"}));
+        QVERIFY(alice->delivered(toPlain));
+        if (restarted)
+            return;
+        // Taken up, the session carries each text once, even to a client that keeps copies.
+        QVERIFY(alice->delivered(alice->send(plainUser, "after it")));
+        const auto copies = [&](const QString& id) {
+            return plain.received.filter("id=\"" + id + "\"").filter("<message").size();
+        };
+        QVERIFY(waitFor([&] { return plain.received.filter("after it").size() == 1; }));
+        QCOMPARE(copies(toPlain->messageId()), 1);
     }
 
     void accountDeletedWhileServerDownIsReportedRemoved()
