@@ -180,7 +180,9 @@ void KTChatReceipts::didReceiveOfflineMessages(const QList<kit::MessagePtr>& off
 {
     if (offlineMessages.isEmpty())
         return;
-    // What came before the batch is listed before the list is read again, never after it.
+    // What came before the batch is listed before the list is read again, never after it,
+    // and counts in what is read.
+    const qsizetype waiting = m_arrived.size();
     if (m_handOverScheduled) {
         kit::cancelAfter(m_handOverId);
         handOver();
@@ -190,7 +192,7 @@ void KTChatReceipts::didReceiveOfflineMessages(const QList<kit::MessagePtr>& off
     m_list->clearTagDate();
     // Offline messages carry the server's times, which may lie ahead of the device clock.
     m_list->loadMoreMessagesFrom(KTChatMessageList::kNewestPage,
-                                 m_list->messages().size() + offlineMessages.size(), false);
+                                 m_list->messages().size() + waiting + offlineMessages.size(), false);
 }
 
 void KTChatReceipts::didMessageAttachmentsStatusChanged(const kit::MessagePtr& message,

@@ -128,6 +128,28 @@ private slots:
         table->setDataSource(screen->list());
         table->setDelegate(screen->list());
     }
+
+    // A message that waits for its frame when an offline batch comes is listed once: the
+    // list is read again after it, never before it.
+    void aMessageWaitingForItsFrameIsListedOnceAfterAnOfflineBatch()
+    {
+        ChatViewController* screen = env->open();
+        const auto live =
+            kit::InProcessChatManager::incoming(Env::kPeer, Env::kOwn, kit::MessageBody::text("在线"));
+        const auto offline =
+            kit::InProcessChatManager::incoming(Env::kPeer, Env::kOwn, kit::MessageBody::text("离线"));
+        offline->setTimestamp(qint64(Env::kNow - 5) * 1000);
+        env->chat().receiveMessage(live);
+        env->chat().receiveOfflineMessages({offline});
+        env->settle();
+        env->clock.advance(KTChatReceipts::kHandOverInterval);
+        env->settle();
+        int rows = 0;
+        for (const ChatRow& row : screen->list()->dataSource())
+            rows += !row.isTime() && row.model->messageId() == live->messageId();
+        QCOMPARE(rows, 1);
+        QVERIFY(screen->list()->rowOfMessage(offline->messageId()));
+    }
 };
 
 KT_TEST(TestChatViewBurst)
