@@ -127,9 +127,8 @@ void KTChatMessageList::appendRows(const ChatMessageFormatter::Page& page)
     for (int row = first; row < m_dataSource.size(); ++row)
         added << kit::IndexPath{0, row};
     m_table->insertRowsAtIndexPaths(added);
-    if (!m_dataSource.isEmpty())
-        m_table->scrollToRowAtIndexPath({0, int(m_dataSource.size()) - 1},
-                                        kit::TableView::ScrollPositionBottom, true);
+    m_table->scrollToRowAtIndexPath({0, int(m_dataSource.size()) - 1}, kit::TableView::ScrollPositionBottom,
+                                    page.loaded.size() == 1);
 }
 
 void KTChatMessageList::reloadData()

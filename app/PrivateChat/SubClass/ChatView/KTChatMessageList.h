@@ -61,7 +61,8 @@ public:
     void loadOlderPage();
     void addMessage(const kit::MessagePtr& message) override;
     // Messages that came together: formatted in one job, their rows inserted in one update
-    // at the end (the rows above are not measured again), then the list scrolls down.
+    // at the end (the rows above are not measured again), then the list scrolls down (at
+    // once for several, so a burst never draws every row on the way).
     void addMessages(const QList<kit::MessagePtr>& messages);
     // Every listed message formatted again; `reformatted` follows.
     void reloadData();
