@@ -83,6 +83,13 @@ public:
     virtual MessagePtr asyncResendMessage(const MessagePtr& message,
                                           std::function<void(double)> progress) = 0;
     virtual void sendReadAckForMessage(const MessagePtr& message) = 0;
+    // Acknowledges messages shown together: the peer hears of the newest of each sender
+    // only, as a read acknowledgement covers the messages before it.
+    virtual void sendReadAckForMessages(const QList<MessagePtr>& messages)
+    {
+        for (const MessagePtr& message : messages)
+            sendReadAckForMessage(message);
+    }
     // Attachments are fetched into the library's own folder under generated names.
     virtual void asyncFetchMessage(const MessagePtr& message, MessageCompletion completion,
                                    QObject* context = nullptr) = 0;

@@ -52,6 +52,12 @@ bool Conversation::markMessageWithId(const QString& messageId, bool read)
     return m_store->markRead(m_chatter, messageId, read);
 }
 
+void Conversation::markMessagesWithIds(const QStringList& messageIds, bool read)
+{
+    if (!messageIds.isEmpty())
+        m_store->markMessagesRead(m_chatter, messageIds, read);
+}
+
 bool Conversation::removeMessage(const MessagePtr& message)
 {
     return message && m_store->removeMessage(m_chatter, message->messageId());

@@ -23,6 +23,8 @@ public:
     int unreadMessagesCount() const;
     void markAllMessagesAsRead(bool read);
     bool markMessageWithId(const QString& messageId, bool read);
+    // Several at once, in one write of the store.
+    void markMessagesWithIds(const QStringList& messageIds, bool read);
     bool removeMessage(const MessagePtr& message);
     void removeAllMessages();
 

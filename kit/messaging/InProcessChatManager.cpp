@@ -136,14 +136,27 @@ void InProcessChatManager::finishSend(const MessagePtr& message, const OptionalE
     notifyDelegates([message, error](ChatManagerDelegate* d) { d->didSendMessage(message, error); });
 }
 
-void InProcessChatManager::sendReadAckForMessage(const MessagePtr& message)
+void InProcessChatManager::sendReadAckForMessages(const QList<MessagePtr>& messages)
 {
-    if (!message)
-        return;
-    message->setIsReadAcked(true);
-    store()->updateMessage(message);
+    {
+        QMutexLocker lock(&m_ackLock);
+        for (const MessagePtr& message : messages)
+            if (message)
+                m_readAcks << message->messageId();
+    }
+    StoredChatManager::sendReadAckForMessages(messages);
+}
+
+void InProcessChatManager::sendDisplayedMarker(const MessagePtr& message)
+{
     QMutexLocker lock(&m_ackLock);
-    m_readAcks << message->messageId();
+    m_markers << message->messageId();
+}
+
+QStringList InProcessChatManager::displayedMarkersSent() const
+{
+    QMutexLocker lock(&m_ackLock);
+    return m_markers;
 }
 
 QStringList InProcessChatManager::readAcksSent() const

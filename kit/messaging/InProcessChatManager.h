@@ -30,7 +30,7 @@ public:
                            QObject* context = nullptr) override;
     QStringList ignoredGroupIds() const override { return m_ignoredGroupIds; }
 
-    void sendReadAckForMessage(const MessagePtr& message) override;
+    void sendReadAckForMessages(const QList<MessagePtr>& messages) override;
 
     void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
                            QObject* context = nullptr) override;
@@ -107,12 +107,15 @@ public:
     QList<bool> logoffCalls() const { return m_logoffCalls; }  // each call's unbind flag
     QList<MessagePtr> sentMessages() const { return m_sent; }
     QStringList readAcksSent() const;
+    // The ids the peers were told of (the newest of each acknowledgement's messages).
+    QStringList displayedMarkersSent() const;
     int pushOptionsUpdates() const { return m_pushUpdates; }
     int databaseLoads() const { return m_databaseLoads; }
     int databaseImports() const { return m_databaseImports; }
 
 private:
     void startSend(const MessagePtr& message, std::function<void(double)> progress) override;
+    void sendDisplayedMarker(const MessagePtr& message) override;
     void downloadAttachment(const QString& remote, Downloaded done) override;
     ChatroomPtr room(const QString& chatroomId) const;
     // Whether the password is the account's; registers an unknown name when open.
@@ -139,6 +142,7 @@ private:
     QList<MessagePtr> m_sent;
     mutable QMutex m_ackLock;  // acknowledgements come from the chat screen's queue
     QStringList m_readAcks;
+    QStringList m_markers;
     int m_pushUpdates = 0;
     int m_databaseLoads = 0;
     int m_databaseImports = 0;

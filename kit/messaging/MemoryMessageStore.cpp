@@ -141,6 +141,19 @@ bool MemoryMessageStore::updateMessage(const MessagePtr& message)
     return true;
 }
 
+void MemoryMessageStore::updateMessages(const QList<MessagePtr>& messages)
+{
+    QMutexLocker lock(&m_lock);
+    changed();
+    for (const MessagePtr& message : messages) {
+        const MessagePtr stored = message ? m_byId.value(message->messageId()) : nullptr;
+        if (stored && stored != message) {
+            message->attachStore(weak_from_this());
+            insertLocked(message);
+        }
+    }
+}
+
 bool MemoryMessageStore::removeMessage(const QString& chatter, const QString& messageId)
 {
     QMutexLocker lock(&m_lock);
@@ -214,6 +227,15 @@ void MemoryMessageStore::markAllRead(const QString& chatter, bool read)
     changed();
     for (const MessagePtr& m : m_messages.value(chatter))
         m->setIsRead(read);
+}
+
+void MemoryMessageStore::markMessagesRead(const QString& chatter, const QStringList& messageIds, bool read)
+{
+    QMutexLocker lock(&m_lock);
+    changed();
+    for (const QString& id : messageIds)
+        if (const MessagePtr m = m_byId.value(id); m && m->conversationChatter() == chatter)
+            m->setIsRead(read);
 }
 
 bool MemoryMessageStore::updateExt(const QString& messageId, const std::optional<QJsonObject>& ext)

@@ -20,6 +20,7 @@ public:
     bool insertMessage(const MessagePtr& message) override;
     QList<Received> insertReceivedMessages(const QList<MessagePtr>& messages) override;
     bool updateMessage(const MessagePtr& message) override;
+    void updateMessages(const QList<MessagePtr>& messages) override;
     bool removeMessage(const QString& chatter, const QString& messageId) override;
     void removeAllMessages(const QString& chatter) override;
     MessagePtr message(const QString& messageId) const override;
@@ -28,6 +29,7 @@ public:
     int unreadCount(const QString& chatter) const override;
     bool markRead(const QString& chatter, const QString& messageId, bool read) override;
     void markAllRead(const QString& chatter, bool read) override;
+    void markMessagesRead(const QString& chatter, const QStringList& messageIds, bool read) override;
     bool updateExt(const QString& messageId, const std::optional<QJsonObject>& ext) override;
 
     // What updateExt (or the insert) last stored for a message (tests check the write).

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <optional>
 
@@ -63,6 +64,13 @@ public:
     // Writes a stored message's changing fields again (read marks, delivery state,
     // attachment paths and download states). False when the message is not stored.
     virtual bool updateMessage(const MessagePtr& message) = 0;
+    // Several stored messages written again in one change where the store can (what a
+    // screen showed together); the default writes them one by one.
+    virtual void updateMessages(const QList<MessagePtr>& messages)
+    {
+        for (const MessagePtr& message : messages)
+            updateMessage(message);
+    }
     // Removing a message removes the library's own attachment files of it (those under
     // the attachment folder), never a file of the user's elsewhere.
     virtual bool removeMessage(const QString& chatter, const QString& messageId) = 0;
@@ -74,6 +82,13 @@ public:
     virtual int unreadCount(const QString& chatter) const = 0;
     virtual bool markRead(const QString& chatter, const QString& messageId, bool read) = 0;
     virtual void markAllRead(const QString& chatter, bool read) = 0;
+    // The read marks of several messages of one conversation, in one change where the store
+    // can; the default marks them one by one.
+    virtual void markMessagesRead(const QString& chatter, const QStringList& messageIds, bool read)
+    {
+        for (const QString& id : messageIds)
+            markRead(chatter, id, read);
+    }
     // Stores the ext as given: a dictionary, or none. False when the message is not stored.
     virtual bool updateExt(const QString& messageId, const std::optional<QJsonObject>& ext) = 0;
 

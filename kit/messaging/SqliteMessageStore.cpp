@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThreadPool>
 
 namespace kit {
@@ -872,6 +873,38 @@ bool SqliteMessageStore::updateMessage(const MessagePtr& message)
     return true;
 }
 
+void SqliteMessageStore::updateMessages(const QList<MessagePtr>& messages)
+{
+    QMutexLocker lock(&m_lock);
+    QList<MessagePtr> found;
+    const bool done = transaction([&](SqliteConnection& db) {
+        QSet<QString> chatters;
+        for (const MessagePtr& message : messages) {
+            if (!message)
+                continue;
+            if (!exec(
+                    db,
+                    "UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ? WHERE id = ?",
+                    {encodeBodies(*message), message->isRead(), message->isReadAcked(),
+                     int(message->deliveryState()), message->messageId()}))
+                return false;
+            if (db.changes() > 0) {
+                found << message;
+                chatters.insert(message->conversationChatter());
+            }
+        }
+        for (const QString& chatter : std::as_const(chatters))
+            if (!recountUnread(db, chatter))
+                return false;
+        return true;
+    });
+    if (!done || found.isEmpty())
+        return;
+    for (const MessagePtr& message : std::as_const(found))
+        remember(message);
+    afterChange();
+}
+
 bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& messageId)
 {
     QMutexLocker lock(&m_lock);
@@ -974,6 +1007,29 @@ void SqliteMessageStore::markAllRead(const QString& chatter, bool read)
     afterChange([&] {
         for (const auto& weak : std::as_const(m_live))
             if (const MessagePtr live = weak.lock(); live && live->conversationChatter() == chatter)
+                live->setIsRead(read);
+    });
+}
+
+void SqliteMessageStore::markMessagesRead(const QString& chatter, const QStringList& messageIds, bool read)
+{
+    QMutexLocker lock(&m_lock);
+    QStringList found;
+    const bool done = transaction([&](SqliteConnection& db) {
+        for (const QString& id : messageIds) {
+            if (!exec(db, "UPDATE messages SET is_read = ? WHERE id = ? AND chatter = ?",
+                      {read, id, chatter}))
+                return false;
+            if (db.changes() > 0)
+                found << id;
+        }
+        return found.isEmpty() || recountUnread(db, chatter);
+    });
+    if (!done || found.isEmpty())
+        return;
+    afterChange([&] {
+        for (const QString& id : std::as_const(found))
+            if (const MessagePtr live = liveMessage(id))
                 live->setIsRead(read);
     });
 }

@@ -6,6 +6,7 @@
 #include "kit/messaging/ReceivedWriter.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -359,19 +360,81 @@ void StoredChatManager::announceOfflinePart(const QList<MessagePtr>& part, bool 
     });
 }
 
+void StoredChatManager::sendReadAckForMessages(const QList<MessagePtr>& messages)
+{
+    QList<MessagePtr> acked;
+    // The newest of each sender, in the order given.
+    QHash<QString, MessagePtr> newest;
+    for (const MessagePtr& message : messages) {
+        if (!message)
+            continue;
+        message->setIsReadAcked(true);
+        acked << message;
+        if (message->messageType() == MessageType::Chat && !message->from().isEmpty())
+            newest[message->from()] = message;
+    }
+    if (acked.isEmpty())
+        return;
+    store()->updateMessages(acked);
+    for (const MessagePtr& message : std::as_const(newest))
+        sendDisplayedMarker(message);
+}
+
 void StoredChatManager::applyReadAck(const QString& messageId, const QString& from)
 {
     const MessagePtr m = store()->message(messageId);
-    if (!m || !readAckApplies(*m, currentUser(), from)) {
+    const QString own = currentUser();
+    if (!m || !readAckApplies(*m, own, from)) {
         KT_LOG(
             QStringLiteral("messaging: dropped a read acknowledgement that is not for one of the "
                            "user's own messages to its sender"));
         return;
     }
-    m->setIsReadAcked(true);
-    store()->updateMessage(m);
-    notifyDelegates(
-        [messageId, from](ChatManagerDelegate* d) { d->didReceiveHasReadResponse(messageId, from); });
+    // A peer acknowledges only the newest of what it showed together: the user's messages
+    // before it count as read too, back to the first one acknowledged already. A bounded
+    // look back: older ones had acknowledgements of their own.
+    constexpr int kPage = 100;
+    constexpr int kPagesBack = 5;
+    QList<MessagePtr> covered;
+    if (!m->isReadAcked())
+        covered << m;
+    // Messages of the same millisecond stand before or after it in the store's order.
+    qint64 before = m->timestamp() + 1;
+    bool passed = false;
+    bool reached = false;
+    for (int page = 0; page < kPagesBack && !reached && before > 0; ++page) {
+        const QList<MessagePtr> older = store()->messagesBefore(m->conversationChatter(), before, kPage);
+        for (auto it = older.crbegin(); it != older.crend() && !reached; ++it) {
+            if (!passed) {
+                passed = (*it)->messageId() == messageId;
+                continue;
+            }
+            if (!readAckApplies(**it, own, from))
+                continue;
+            reached = (*it)->isReadAcked();
+            if (!reached)
+                covered << *it;
+        }
+        if (older.size() < kPage)
+            break;
+        before = older.first()->timestamp();
+    }
+    QStringList ids;
+    for (const MessagePtr& message : std::as_const(covered)) {
+        message->setIsReadAcked(true);
+        ids << message->messageId();
+    }
+    if (!covered.isEmpty())
+        store()->updateMessages(covered);
+    // Oldest first, the acknowledged one last.
+    if (ids.isEmpty())
+        ids << messageId;
+    std::reverse(ids.begin(), ids.end());
+    notifyDelegates([this, ids, from](ChatManagerDelegate* d) {
+        for (const QString& id : ids)
+            if (hasDelegate(d))
+                d->didReceiveHasReadResponse(id, from);
+    });
 }
 
 }  // namespace kit

@@ -39,6 +39,11 @@ public:
     MessagePtr asyncSendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
     MessagePtr asyncResendMessage(const MessagePtr& message, std::function<void(double)> progress) override;
 
+    // Flags the messages read-acknowledged, writes them in one change and tells each
+    // sender once, of the newest of theirs. Safe from the chat screen's queue.
+    void sendReadAckForMessage(const MessagePtr& message) override { sendReadAckForMessages({message}); }
+    void sendReadAckForMessages(const QList<MessagePtr>& messages) override;
+
     // Blocks until the received messages handed to the store are written and reported,
     // unless the store is locked by another process (tests).
     void waitForReceivedWrites();
@@ -110,8 +115,12 @@ protected:
     // Tells the delegates of one part of an offline batch kept already, in the order the
     // parts came: the first part begins the batch, the last one ends it.
     void announceOfflinePart(const QList<MessagePtr>& part, bool first, bool last);
+    // Tells the sender of a one-to-one message that it was read (and every message of
+    // theirs before it). Any thread.
+    virtual void sendDisplayedMarker(const MessagePtr&) {}
     // A read acknowledgement of `messageId` from `from`: applied only to the user's own
-    // one-to-one message in the conversation with `from`, dropped otherwise.
+    // one-to-one message in the conversation with `from`, dropped otherwise. It covers the
+    // user's earlier messages to `from` too, back to one acknowledged already.
     void applyReadAck(const QString& messageId, const QString& from);
 
 private:

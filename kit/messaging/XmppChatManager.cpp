@@ -691,12 +691,8 @@ void XmppChatManager::finishSend(const MessagePtr& message, const std::function<
     notifyDelegates([message, failure](ChatManagerDelegate* d) { d->didSendMessage(message, failure); });
 }
 
-void XmppChatManager::sendReadAckForMessage(const MessagePtr& message)
+void XmppChatManager::sendDisplayedMarker(const MessagePtr& message)
 {
-    if (!message)
-        return;
-    message->setIsReadAcked(true);
-    store()->updateMessage(message);
     const QString sender = message->from();
     const QString id = message->messageId();
     if (message->messageType() != MessageType::Chat || sender.isEmpty())

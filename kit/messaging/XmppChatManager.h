@@ -74,8 +74,6 @@ public:
                            QObject* context = nullptr) override;
     QStringList ignoredGroupIds() const override { return {}; }
 
-    void sendReadAckForMessage(const MessagePtr& message) override;
-
     void asyncJoinChatroom(const QString& chatroomId, ChatroomCompletion completion,
                            QObject* context = nullptr) override;
     void asyncLeaveChatroom(const QString& chatroomId, ChatroomCompletion completion,
@@ -149,6 +147,7 @@ private:
                 std::function<void(const XmlElement&, bool)> answered);
     QString attachmentFolder() const;
     void downloadAttachment(const QString& remote, Downloaded done) override;
+    void sendDisplayedMarker(const MessagePtr& message) override;
     void fetchAtOnce(const MessagePtr& message);
     void finishSend(const MessagePtr& message, const std::function<void(double)>& progress,
                     const OptionalError& failure);

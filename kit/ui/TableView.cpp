@@ -198,11 +198,15 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
         rows += count;
     }
     // Where an old row stands now: past every row that came in at or before its new place.
+    // The new places are in order, so the first one past it ends the count: rows added at
+    // the end cost the rows above nothing.
     auto moved = [&](const IndexPath& old) {
         int row = old.row;
-        for (int at : inserted[old.section])
-            if (at <= row)
-                ++row;
+        for (int at : inserted[old.section]) {
+            if (at > row)
+                break;
+            ++row;
+        }
         return IndexPath{old.section, row};
     };
     std::vector<double> known(size_t(rows), -1);

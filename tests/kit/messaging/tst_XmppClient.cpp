@@ -597,6 +597,47 @@ private slots:
         QVERIFY(transport->sent.first().contains("type=\"result\""));
     }
 
+    // Messages shown together are acknowledged in one write, with one marker to each
+    // sender, for the newest of theirs; a marker that comes covers the user's messages
+    // before it (of the same millisecond too), and none after it.
+    void readAcksOfMessagesShownTogether()
+    {
+        logInAlice();
+        transport->deliver(textFromBob("m1", "一"));
+        transport->deliver(peerMessage("carol@localhost/kthotspot", "c1", "<body>二</body>"));
+        transport->deliver(textFromBob("m2", "三"));
+        settle();
+        QList<kit::MessagePtr> shown;
+        for (const char* id : {"m1", "c1", "m2"})
+            shown << chat->store()->message(id);
+        transport->sent.clear();
+        const quint64 writes = chat->store()->generation();
+        chat->sendReadAckForMessages(shown);
+        settle();
+        QCOMPARE(chat->store()->generation() - writes, quint64(1));
+        const QStringList markers = transport->sentMessages();
+        QCOMPARE(markers.size(), 2);
+        QVERIFY(markers.filter("to=\"bob@localhost\"").value(0).contains("id=\"m2\""));
+        QVERIFY(markers.filter("to=\"carol@localhost\"").value(0).contains("id=\"c1\""));
+        for (const char* id : {"m1", "c1", "m2"})
+            QVERIFY(chat->store()->message(id)->isReadAcked());
+
+        const auto first = sendText("一");
+        const auto second = sendText("二");
+        const auto third = sendText("三");
+        transport->answerPings();
+        settle();
+        rec->take();
+        transport->deliver(
+            peerMessage("bob@localhost/kthotspot", "x1",
+                        "<displayed xmlns=\"urn:xmpp:chat-markers:0\" id=\"" + second->messageId() + "\"/>"));
+        settle();
+        QCOMPARE(rec->take(), QStringList({"readAck " + first->messageId() + " bob",
+                                           "readAck " + second->messageId() + " bob"}));
+        QVERIFY(chat->store()->message(first->messageId())->isReadAcked());
+        QVERIFY(!chat->store()->message(third->messageId())->isReadAcked());
+    }
+
     // Only the server answers a ping, and with it confirms the messages sent before it;
     // the ids of requests cannot be guessed.
     void pingAnswersOnlyFromTheServer_data()

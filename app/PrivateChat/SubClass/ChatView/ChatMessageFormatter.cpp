@@ -54,16 +54,20 @@ ChatMessageFormatter::Page ChatMessageFormatter::loadOlderPage(const kit::Conver
     return result(loaded, rows);
 }
 
-ChatMessageFormatter::Page ChatMessageFormatter::addMessage(const kit::MessagePtr& message,
-                                                            const ChatIdentity& identity)
+ChatMessageFormatter::Page ChatMessageFormatter::addMessages(const QList<kit::MessagePtr>& messages,
+                                                             const ChatIdentity& identity)
 {
-    if (!message)
-        return result({}, {});
-    KT_LOG_PRIVATE(QStringLiteral("from %1 to %2").arg(message->from(), message->to()));
-    ChatRows rows;
-    appendRows(message, identity, rows);
-    m_messages.append(message);
-    return result({message}, rows);
+    Page page;
+    for (const kit::MessagePtr& message : messages) {
+        if (!message)
+            continue;
+        KT_LOG_PRIVATE(QStringLiteral("from %1 to %2").arg(message->from(), message->to()));
+        appendRows(message, identity, page.rows);
+        m_messages.append(message);
+        page.loaded.append(message);
+    }
+    page.tagDate = m_tagDateMs;
+    return page;
 }
 
 ChatMessageFormatter::Page ChatMessageFormatter::reformat(const ChatIdentity& identity)

@@ -50,9 +50,10 @@ public:
     // Up to `count` messages before the oldest listed one, put in front. Their rows start
     // from a cleared reference, which then goes back to the newest listed message.
     Page loadOlderPage(const kit::ConversationPtr& conversation, int count, const ChatIdentity& identity);
-    // One added message at the end; its sender and receiver go to the private-content log
-    // only.
-    Page addMessage(const kit::MessagePtr& message, const ChatIdentity& identity);
+    // Added messages at the end; their senders and receivers go to the private-content log
+    // only. The page's `messages` stays empty: the list appends `loaded`, so a long
+    // conversation is not copied for each arrival.
+    Page addMessages(const QList<kit::MessagePtr>& messages, const ChatIdentity& identity);
     // Every listed message formatted again from a cleared reference.
     Page reformat(const ChatIdentity& identity);
     void removeMessage(const QString& messageId);

@@ -17,6 +17,8 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 
+#include <QSet>
+
 KTChatMessageList::KTChatMessageList(const QString& chatter, bool isGroup,
                                      const kit::ConversationPtr& conversation, KTChatScreenHost* host,
                                      QObject* parent)
@@ -96,20 +98,37 @@ void KTChatMessageList::applyPage(const ChatMessageFormatter::Page& page, bool a
 
 void KTChatMessageList::addMessage(const kit::MessagePtr& message)
 {
-    if (!message || !m_messageQueue)
+    if (message)
+        addMessages({message});
+}
+
+void KTChatMessageList::addMessages(const QList<kit::MessagePtr>& messages)
+{
+    if (messages.isEmpty() || !m_messageQueue)
         return;
     auto formatter = m_formatter;
     const ChatIdentity id = m_host->chatIdentity();
-    m_messageQueue->run([formatter, message, id] { return formatter->addMessage(message, id); }, this,
-                        [this](const ChatMessageFormatter::Page& page) {
-                            m_messages = page.messages;
-                            m_chatTagDate = page.tagDate;
-                            m_dataSource += page.rows;
-                            m_table->reloadData();
-                            if (!m_dataSource.isEmpty())
-                                m_table->scrollToRowAtIndexPath({0, int(m_dataSource.size()) - 1},
-                                                                kit::TableView::ScrollPositionBottom, true);
-                        });
+    m_messageQueue->run([formatter, messages, id] { return formatter->addMessages(messages, id); }, this,
+                        [this](const ChatMessageFormatter::Page& page) { appendRows(page); });
+}
+
+void KTChatMessageList::appendRows(const ChatMessageFormatter::Page& page)
+{
+    if (page.loaded.isEmpty())
+        return;
+    m_messages += page.loaded;
+    m_chatTagDate = page.tagDate;
+    const int first = int(m_dataSource.size());
+    m_dataSource += page.rows;
+    if (!m_table)
+        return;
+    QList<kit::IndexPath> added;
+    added.reserve(page.rows.size());
+    for (int row = first; row < m_dataSource.size(); ++row)
+        added << kit::IndexPath{0, row};
+    m_table->insertRowsAtIndexPaths(added);
+    m_table->scrollToRowAtIndexPath({0, int(m_dataSource.size()) - 1}, kit::TableView::ScrollPositionBottom,
+                                    page.loaded.size() == 1);
 }
 
 void KTChatMessageList::reloadData()
@@ -205,11 +224,30 @@ void KTChatMessageList::reloadTableViewDataWithMessage(const kit::MessagePtr& me
                         [this, messageId](const MessageModelPtr& model) { replaceRow(messageId, model); });
 }
 
-void KTChatMessageList::markReadAcked(const QString& messageId)
+void KTChatMessageList::markReadAcked(const QStringList& messageIds)
 {
-    if (const auto row = rowOfMessage(messageId))
-        m_dataSource[*row].model->message->setIsReadAcked(true);
-    m_table->reloadData();
+    if (messageIds.isEmpty())
+        return;
+    if (!m_messageQueue)
+        return applyReadAcked(messageIds);
+    m_messageQueue->run([] {}, this, [this, messageIds] { applyReadAcked(messageIds); });
+}
+
+void KTChatMessageList::applyReadAcked(const QStringList& messageIds)
+{
+    QSet<QString> wanted(messageIds.cbegin(), messageIds.cend());
+    // Acknowledgements are of recent messages: looked for from the end. The mark leaves the
+    // row's height as it is, so only the cells in view are drawn again; the table is not
+    // measured again.
+    for (int row = int(m_dataSource.size()) - 1; row >= 0 && !wanted.isEmpty(); --row) {
+        const MessageModelPtr& model = m_dataSource[row].model;
+        if (!model || !model->message || !wanted.remove(model->messageId()))
+            continue;
+        model->message->setIsReadAcked(true);
+        if (auto* cell =
+                m_table ? qobject_cast<EMChatViewCell*>(m_table->cellForRowAtIndexPath({0, row})) : nullptr)
+            cell->setMessageModel(model);
+    }
 }
 
 void KTChatMessageList::runQueued(std::function<void()> job)

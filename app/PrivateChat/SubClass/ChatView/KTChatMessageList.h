@@ -60,6 +60,10 @@ public:
     // The page before the oldest listed message (the pull on the list).
     void loadOlderPage();
     void addMessage(const kit::MessagePtr& message) override;
+    // Messages that came together: formatted in one job, their rows inserted in one update
+    // at the end (the rows above are not measured again), then the list scrolls down (at
+    // once for several, so a burst never draws every row on the way).
+    void addMessages(const QList<kit::MessagePtr>& messages);
     // Every listed message formatted again; `reformatted` follows.
     void reloadData();
     void scrollViewToBottom(bool animated);
@@ -71,7 +75,9 @@ public:
     // A fresh model for a listed message, built on the queue; its row is found by id when
     // it is applied.
     void reloadTableViewDataWithMessage(const kit::MessagePtr& message);
-    void markReadAcked(const QString& messageId);
+    // The peer read these of the user's messages: their rows only are drawn again, once the
+    // rows queued before are in.
+    void markReadAcked(const QStringList& messageIds);
     // Work that must keep its order with the rows' jobs (read states, the reference).
     void runQueued(std::function<void()> job);
     void clearTagDate();
@@ -108,6 +114,8 @@ signals:
 
 private:
     void applyPage(const ChatMessageFormatter::Page& page, bool append);
+    void appendRows(const ChatMessageFormatter::Page& page);
+    void applyReadAcked(const QStringList& messageIds);
     void replaceRow(const QString& messageId, const MessageModelPtr& model);
     void reloadRow(int row);
     void clearChat();

@@ -16,6 +16,8 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,21 +108,19 @@ void KTChatReceipts::acknowledgeOpened(const kit::MessagePtr& message)
 
 void KTChatReceipts::sendHasReadResponseForMessages(const QList<kit::MessagePtr>& messages)
 {
-    m_list->runQueued([messages] {
-        for (const kit::MessagePtr& message : messages)
-            chatManager()->sendReadAckForMessage(message);
-    });
+    m_list->runQueued([messages] { chatManager()->sendReadAckForMessages(messages); });
 }
 
 void KTChatReceipts::markMessagesAsRead(const QList<kit::MessagePtr>& messages)
 {
     const kit::ConversationPtr conversation = m_conversation;
-    if (!conversation)
+    if (!conversation || messages.isEmpty())
         return;
-    m_list->runQueued([messages, conversation] {
-        for (const kit::MessagePtr& message : messages)
-            conversation->markMessageWithId(message->messageId(), true);
-    });
+    QStringList ids;
+    ids.reserve(messages.size());
+    for (const kit::MessagePtr& message : messages)
+        ids << message->messageId();
+    m_list->runQueued([ids, conversation] { conversation->markMessagesWithIds(ids, true); });
 }
 
 void KTChatReceipts::markAllAsRead()
@@ -139,11 +139,35 @@ void KTChatReceipts::didReceiveMessage(const kit::MessagePtr& message)
 {
     if (!message || message->conversationChatter() != m_chatter)
         return;
-    m_list->addMessage(message);
-    if (shouldAckMessage(message, false))
-        sendHasReadResponseForMessages({message});
-    if (shouldMarkMessageAsRead())
-        markMessagesAsRead({message});
+    m_arrived << message;
+    scheduleHandOver();
+}
+
+void KTChatReceipts::scheduleHandOver()
+{
+    if (m_handOverScheduled)
+        return;
+    m_handOverScheduled = true;
+    // The first of a quiet spell goes on the next turn; a burst waits for the frame's end.
+    const double sinceLast = m_lastHandOver < 0 ? kHandOverInterval : kit::Clock::now() - m_lastHandOver;
+    m_handOverId = kit::after(this, std::clamp(kHandOverInterval - sinceLast, 0.0, kHandOverInterval),
+                              [this] { handOver(); });
+}
+
+void KTChatReceipts::handOver()
+{
+    m_handOverScheduled = false;
+    m_lastHandOver = kit::Clock::now();
+    const QList<kit::MessagePtr> arrived = std::exchange(m_arrived, {});
+    const QStringList readAcked = std::exchange(m_readAcked, {});
+    if (!arrived.isEmpty()) {
+        m_list->addMessages(arrived);
+        // What is shown in front is read: one write for the marks, one marker for the peer.
+        ackMessages(arrived, false);
+        if (shouldMarkMessageAsRead())
+            markMessagesAsRead(arrived);
+    }
+    m_list->markReadAcked(readAcked);
 }
 
 void KTChatReceipts::didReceiveCmdMessage(const kit::MessagePtr& message)
@@ -156,12 +180,19 @@ void KTChatReceipts::didReceiveOfflineMessages(const QList<kit::MessagePtr>& off
 {
     if (offlineMessages.isEmpty())
         return;
+    // What came before the batch is listed before the list is read again, never after it,
+    // and counts in what is read.
+    const qsizetype waiting = m_arrived.size();
+    if (m_handOverScheduled) {
+        kit::cancelAfter(m_handOverId);
+        handOver();
+    }
     if (shouldMarkMessageAsRead())
         markAllAsRead();
     m_list->clearTagDate();
     // Offline messages carry the server's times, which may lie ahead of the device clock.
     m_list->loadMoreMessagesFrom(KTChatMessageList::kNewestPage,
-                                 m_list->messages().size() + offlineMessages.size(), false);
+                                 m_list->messages().size() + waiting + offlineMessages.size(), false);
 }
 
 void KTChatReceipts::didMessageAttachmentsStatusChanged(const kit::MessagePtr& message,
@@ -187,7 +218,8 @@ void KTChatReceipts::didFetchingMessageAttachments(const kit::MessagePtr&, doubl
 
 void KTChatReceipts::didReceiveHasReadResponse(const QString& messageId, const QString&)
 {
-    m_list->markReadAcked(messageId);
+    m_readAcked << messageId;
+    scheduleHandOver();
 }
 
 void KTChatReceipts::insertCallMessage(const kit::Notification& notification)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/Clock.h"
 #include "kit/messaging/ChatManagerDelegate.h"
 #include "kit/messaging/Conversation.h"
 
@@ -16,8 +17,11 @@ struct Notification;
 // and offline messages, attachments, read acknowledgements from the peer, a group's or
 // a chat room's changes, and being kicked or removed, which closes the screen. A chat
 // room is joined at start and left when the receipts go, unless the room kicked us.
-// Owned by the conversation screen; the list and the host outlive it. It hears the
-// library from start() until it goes.
+// What arrives is handed to the list at most once a frame, however fast it comes: the
+// messages of a frame become rows in one update, their read marks one write of the store
+// and their acknowledgement one marker for the newest; the peer's acknowledgements of a
+// frame redraw only their rows. Owned by the conversation screen; the list and the host
+// outlive it. It hears the library from start() until it goes.
 class KTChatReceipts : public QObject, public kit::ChatManagerDelegate {
     Q_OBJECT
 public:
@@ -27,6 +31,8 @@ public:
 
     void start();
     bool isKicked() const { return m_isKicked; }
+    // The shortest time between two hand-overs to the list (a frame at 60 Hz).
+    static constexpr double kHandOverInterval = 1.0 / 60;
 
     // A peer's one-to-one message gets a read acknowledgement while the conversation is in
     // front and the app is not in the background; a photo, video or voice only once opened
@@ -59,6 +65,9 @@ public:
                                  kit::ChatroomBeKickedReason reason) override;
 
 private:
+    // Hands what came since the last time to the list, now or when the frame is over.
+    void scheduleHandOver();
+    void handOver();
     void joinChatroom(const QString& chatroomId);
     void saveChatroom(const kit::ChatroomPtr& chatroom);
     bool isChatGroup() const { return m_conversationType != 0; }
@@ -69,4 +78,10 @@ private:
     KTChatMessageList* m_list;
     KTChatScreenHost* m_host;
     bool m_isKicked = false;
+    // What came and waits for the next hand-over.
+    QList<kit::MessagePtr> m_arrived;
+    QStringList m_readAcked;
+    bool m_handOverScheduled = false;
+    kit::Scheduler::Id m_handOverId = 0;
+    double m_lastHandOver = -1;
 };

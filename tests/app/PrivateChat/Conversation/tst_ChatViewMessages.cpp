@@ -288,22 +288,41 @@ private slots:
         QCOMPARE(screen->list()->messages().last()->messageId(), offline->messageId());
     }
 
-    void readReceiptsMarkTheirRowOnly()
+    // An acknowledgement covers the user's earlier messages to the peer, back to one
+    // acknowledged already, and none after it.
+    void readReceiptsMarkTheirRowsOnly()
     {
-        env->store("早", Env::kNow - 600, true);
+        const auto first = env->store("早", Env::kNow - 600, true);
+        const auto acked = env->store("早已读", Env::kNow - 500, true);
+        acked->setIsReadAcked(true);
+        env->chat().store()->updateMessage(acked);
         ChatViewController* screen = env->open();
-        screen->outbox()->sendTextMessage("在吗");
-        env->settle();
-        const kit::MessagePtr sent = env->chat().sentMessages().first();
+        QStringList sent;
+        for (const char* text : {"一", "二", "三"}) {
+            screen->outbox()->sendTextMessage(QString::fromUtf8(text));
+            env->settle();
+            sent << env->chat().sentMessages().last()->messageId();
+        }
         env->chat().receiveReadAck("not-loaded", Env::kPeer);
-        env->chat().receiveReadAck(sent->messageId(), Env::kPeer);
+        env->chat().receiveReadAck(sent[1], Env::kPeer);
         env->settle();
-        const auto row = screen->list()->rowOfMessage(sent->messageId());
-        QVERIFY(screen->list()->dataSource()[*row].model->message->isReadAcked());
-        auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
-        QVERIFY(cell);
-        QVERIFY(cell->hasRead()->isVisibleTo(cell));
-        QVERIFY(!screen->list()->dataSource()[1].model->message->isReadAcked());
+        env->clock.advance(KTChatReceipts::kHandOverInterval);
+        env->settle();
+        const auto readAcked = [&](const QString& id) {
+            return env->chat().store()->message(id)->isReadAcked();
+        };
+        QVERIFY(readAcked(sent[0]));
+        QVERIFY(readAcked(sent[1]));
+        QVERIFY(!readAcked(sent[2]));
+        // Older than one acknowledged already: its own acknowledgement went missing.
+        QVERIFY(!readAcked(first->messageId()));
+        for (int i = 0; i < sent.size(); ++i) {
+            const auto row = screen->list()->rowOfMessage(sent[i]);
+            QVERIFY(row);
+            auto* cell = qobject_cast<EMChatViewCell*>(screen->tableView()->cellForRowAtIndexPath({0, *row}));
+            QVERIFY(cell);
+            QCOMPARE(cell->hasRead()->isVisibleTo(cell), i < 2);
+        }
     }
 
     void attachmentChangesRebuildOnlyFinishedThumbnails()
