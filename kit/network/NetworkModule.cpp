@@ -67,6 +67,11 @@ public:
         // tens of megabytes in that time. Qt's network thread reads ahead of us by at most
         // kReadAhead, so a reply the kit refuses never piles up behind a busy GUI thread.
         reply->setReadBufferSize(kReadAhead);
+        // A reply with a body to upload (every POST) starts only on the next turn: the size
+        // set now never reaches the network thread, which then reads the whole reply as fast
+        // as it comes. Set again once it has started, it does.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kReadAhead); }, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             take(m_reply);
             // May abort, and so end (and destroy) this transfer: nothing of it is used after.
