@@ -385,6 +385,11 @@ private slots:
             << Reply::text(deep, 200, "application/json") << QString() << false << true << none << 0 << 0;
         QTest::newRow("200 chunked JSON") << Reply::chunked(QJsonDocument(ok).toJson(), 1) << QString()
                                           << false << true << QJsonValue(ok) << 0 << 0;
+        // Without a length ahead, a body taken in many pieces and put together at the end.
+        const QJsonObject large{{"status", 0}, {"objlist", QString(1024 * 1024, u'我')}};
+        QTest::newRow("200 chunked JSON of megabytes")
+            << Reply::chunked(QJsonDocument(large).toJson(), 1) << QString() << false << true
+            << QJsonValue(large) << 0 << 0;
         QTest::newRow("204 empty is null")
             << Reply::withStatus(204) << QString() << false << true << none << 0 << 0;
         QTest::newRow("302 within the origin is followed")
