@@ -639,8 +639,8 @@ private slots:
         QVERIFY2(outcome.error.message.contains("larger than"), qPrintable(outcome.error.message));
         settle();
         // The cap, and what the sockets' buffers on both sides may hold beside it (without
-        // the count as it arrives, the client took in some 200 MB here; a POST whose
-        // read-ahead was never set, 30 MB and more).
+        // the count as it arrives, the client took in some 200 MB here; a call sent at
+        // most once whose read-ahead never reached Qt's network thread, all 64 MB).
         qint64 sent = 0;
         server.run([&](StandinServer& s) { sent = s.chunkedBytesSent(); });
         QVERIFY2(sent < kit::HttpClient::kMaxBodyBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
