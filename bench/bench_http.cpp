@@ -1,8 +1,8 @@
 // Large and hostile replies through the HTTP client, from the stand-in server on a thread
-// of its own. Measured: the longest the GUI thread went without its 1 ms timer firing while
-// large valid replies came in and were parsed (one of 6 MB, five of 3 MB at once), and how
-// much the process's memory grew while five endless chunked replies were refused at the
-// body cap.
+// of its own, to reads (GET) and to calls sent at most once (POST). Measured: the longest
+// the GUI thread went without its 1 ms timer firing while large valid replies came in and
+// were parsed (one of 6 MB, five of 3 MB at once), and while five endless chunked replies
+// were refused at the body cap, and how much the process's memory grew meanwhile.
 #include "BenchMain.h"
 #include "kit/net/HttpClient.h"
 #include "support/OnOwnThread.h"
@@ -66,11 +66,26 @@ qint64 threadCpuNs()
 struct Gaps {
     double realMs = 0;
     double cpuMs = 0;
+
+    void keepLongest(const Gaps& other)
+    {
+        realMs = std::max(realMs, other.realMs);
+        cpuMs = std::max(cpuMs, other.cpuMs);
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["gui_timer_gap_max_ms"] = realMs;
+        state.counters["gui_timer_gap_max_cpu_ms"] = cpuMs;
+        // One frame at 60 Hz.
+        state.counters["gui_timer_gap_max_cpu_ms_budget"] = 16.7;
+    }
 };
 
-// Sends `count` reads of `path` to the server and runs the event loop until every one is
-// answered, timing the GUI thread meanwhile.
-Gaps answerAll(quint16 port, const QString& path, int count)
+enum class Method { Get, Post };
+
+// Sends `count` requests for `path` to the server and runs the event loop until every one
+// is answered, timing the GUI thread meanwhile.
+Gaps answerAll(quint16 port, const QString& path, int count, Method method)
 {
     kit::HttpClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
     int answered = 0;
@@ -88,10 +103,14 @@ Gaps answerAll(quint16 port, const QString& path, int count)
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start(1);
     sinceTick.start();
-    for (int i = 0; i < count; ++i)
-        client.get(
-            path, {}, [&](const QJsonValue&) { ++answered; }, [&](const kit::HttpError&) { ++answered; },
-            nullptr);
+    const auto onSuccess = [&](const QJsonValue&) { ++answered; };
+    const auto onFailure = [&](const kit::HttpError&) { ++answered; };
+    for (int i = 0; i < count; ++i) {
+        if (method == Method::Get)
+            client.get(path, {}, onSuccess, onFailure, nullptr);
+        else
+            client.post(path, {{"orderid", "201504171841"}}, onSuccess, onFailure, nullptr);
+    }
     while (answered < count)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     tick();
@@ -102,6 +121,7 @@ void BM_LargeReplies(benchmark::State& state)
 {
     const int count = int(state.range(0));
     const qsizetype bytes = state.range(1) * 1024 * 1024;
+    const auto method = Method(state.range(2));
     kt::test::OnOwnThread<StandinServer> server;
     quint16 port = 0;
     server.run([&](StandinServer& s) {
@@ -110,27 +130,25 @@ void BM_LargeReplies(benchmark::State& state)
             port = s.port();
     });
     // The first request of the process loads the network module: not what is measured.
-    answerAll(port, QStringLiteral("page"), 1);
+    answerAll(port, QStringLiteral("page"), 1, Method::Get);
     Gaps longest;
-    for (auto _ : state) {
-        const Gaps gaps = answerAll(port, QStringLiteral("page"), count);
-        longest.realMs = std::max(longest.realMs, gaps.realMs);
-        longest.cpuMs = std::max(longest.cpuMs, gaps.cpuMs);
-    }
-    state.counters["gui_timer_gap_max_ms"] = longest.realMs;
-    state.counters["gui_timer_gap_max_cpu_ms"] = longest.cpuMs;
-    // One frame at 60 Hz.
-    state.counters["gui_timer_gap_max_cpu_ms_budget"] = 16.7;
+    for (auto _ : state)
+        longest.keepLongest(answerAll(port, QStringLiteral("page"), count, method));
+    longest.report(state);
 }
 BENCHMARK(BM_LargeReplies)
-    ->Args({1, 6})
-    ->Args({5, 3})
+    ->ArgNames({"count", "mb", "post"})
+    ->Args({1, 6, 0})
+    ->Args({5, 3, 0})
+    ->Args({1, 6, 1})
+    ->Args({5, 3, 1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void BM_FiveEndlessChunkedReplies(benchmark::State& state)
 {
+    const auto method = Method(state.range(0));
     kt::test::OnOwnThread<StandinServer> server;
     quint16 port = 0;
     server.run([&](StandinServer& s) {
@@ -138,20 +156,30 @@ void BM_FiveEndlessChunkedReplies(benchmark::State& state)
         if (s.listen())
             port = s.port();
     });
+    // The first request of the process loads the network module: not what is measured.
+    answerAll(port, QStringLiteral("page"), 1, Method::Get);
     double growth = 0;
+    Gaps longest;
     for (auto _ : state) {
         QCoreApplication::processEvents();
         const double before = memoryMb("VmRSS:");
         resetPeakMemory();
-        answerAll(port, QStringLiteral("page"), 5);
+        longest.keepLongest(answerAll(port, QStringLiteral("page"), 5, method));
         growth = std::max(growth, memoryMb("VmHWM:") - before);
     }
+    longest.report(state);
     state.counters["memory_growth_mb"] = growth;
-    // Twice the cap for each: a body taken in up to the cap, in a buffer that doubles as
-    // it grows.
+    // Twice the cap for each: a body taken in up to the cap, and room for what is on its
+    // way.
     state.counters["memory_growth_mb_budget"] = 5 * 2 * kit::HttpClient::kMaxBodyBytes / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_FiveEndlessChunkedReplies)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiveEndlessChunkedReplies)
+    ->ArgNames({"post"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

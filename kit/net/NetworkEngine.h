@@ -61,7 +61,7 @@ struct NetworkResult {
     int error = 0;   // NetworkErrorCode values and Qt Network's others; 0 for none
     QString errorString;
     QUrl url;  // where the reply came from, after the redirects followed
-    QByteArray body;
+    QByteArray body;  // empty when the transfer was aborted
 };
 
 // One request under way. Destroying it aborts it without any further callback.

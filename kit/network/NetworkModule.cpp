@@ -65,13 +65,21 @@ public:
         // The body is taken as it comes and counted here, chunk by chunk: Qt's own progress
         // report comes at most every 100 ms, and a chunked body (no length ahead) can bring
         // tens of megabytes in that time. Qt's network thread reads ahead of us by at most
-        // kReadAhead, so a reply the kit refuses never piles up behind a busy GUI thread.
+        // kReadAhead, so a reply the kit refuses never piles up behind a busy GUI thread,
+        // and a turn of the GUI thread takes in little for each reply under way: the copy
+        // fills fresh pages, and where a page fault is dear (40 us on a busy virtual
+        // machine) 256 KB for each of five replies kept the GUI thread 20 ms a turn.
         reply->setReadBufferSize(kReadAhead);
+        // A reply with a body to upload (every POST) starts only on the next turn: the size
+        // set now never reaches the network thread, which then reads the whole reply as fast
+        // as it comes. Set again once it has started, it does.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kReadAhead); }, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             take(m_reply);
             // May abort, and so end (and destroy) this transfer: nothing of it is used after.
             if (m_callbacks.downloadProgress)
-                m_callbacks.downloadProgress(m_body.size(), m_length);
+                m_callbacks.downloadProgress(m_received, m_length);
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -90,10 +98,12 @@ public:
             result.error = reply->error();
             result.errorString = reply->errorString();
             result.url = reply->url();
-            // An aborted reply is closed: nothing more to read.
+            // An aborted reply is closed: nothing more to read, and what came is of no use
+            // (it is not put together).
             if (reply->isOpen())
                 take(reply);
-            result.body = std::move(m_body);
+            if (result.error != QNetworkReply::OperationCanceledError)
+                result.body = whole();
             // The callback may destroy this transfer: nothing of it is used after.
             const auto finished = std::move(m_callbacks.finished);
             m_callbacks = {};
@@ -116,28 +126,51 @@ public:
     }
 
 private:
-    static constexpr qint64 kReadAhead = 256 * 1024;
+    static constexpr qint64 kReadAhead = 32 * 1024;
     static constexpr qint64 kReserveAtMost = 16 * 1024 * 1024;
 
-    // Straight into the body: one copy of each byte. With the length given ahead the body
-    // is made that large at once (up to a bound: a length is only a claim), rather than
-    // grown and copied again on the GUI thread.
+    // One copy of each byte as it comes. With the length given ahead, straight into a body
+    // made that large at once (up to a bound: a length is only a claim). Otherwise each
+    // piece is kept as it is and the body put together once, at the end: grown in place, a
+    // body of megabytes was copied again and again on the GUI thread, tens of milliseconds
+    // at a time on a busy machine.
     void take(QNetworkReply* reply)
     {
         const qint64 available = reply->bytesAvailable();
         if (available <= 0)
             return;
-        const qsizetype had = m_body.size();
-        if (m_length > m_body.capacity())
+        if (m_received == 0 && m_length > m_body.capacity())
             m_body.reserve(std::min(m_length, kReserveAtMost));
-        m_body.resize(had + available);
-        const qint64 read = reply->read(m_body.data() + had, available);
-        m_body.resize(had + std::max<qint64>(read, 0));
+        const qsizetype had = m_body.size();
+        if (m_pieces.isEmpty() && m_body.capacity() - had >= available) {
+            m_body.resize(had + available);
+            const qint64 read = reply->read(m_body.data() + had, available);
+            m_body.resize(had + std::max<qint64>(read, 0));
+            m_received += m_body.size() - had;
+        } else {
+            m_pieces.append(reply->read(available));
+            m_received += m_pieces.constLast().size();
+        }
+    }
+
+    QByteArray whole()
+    {
+        if (m_pieces.isEmpty())
+            return std::exchange(m_body, {});
+        QByteArray body;
+        body.reserve(m_received);
+        body += m_body;
+        for (const QByteArray& piece : std::exchange(m_pieces, {}))
+            body += piece;
+        m_body = {};
+        return body;
     }
 
     QPointer<QNetworkReply> m_reply;
     Callbacks m_callbacks;
     QByteArray m_body;
+    QList<QByteArray> m_pieces;  // after m_body
+    qint64 m_received = 0;
     qint64 m_length = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "kit/core/Value.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/Window.h"
+#include "support/OnOwnThread.h"
 #include "support/StandinCertificates.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
@@ -384,6 +385,11 @@ private slots:
             << Reply::text(deep, 200, "application/json") << QString() << false << true << none << 0 << 0;
         QTest::newRow("200 chunked JSON") << Reply::chunked(QJsonDocument(ok).toJson(), 1) << QString()
                                           << false << true << QJsonValue(ok) << 0 << 0;
+        // Without a length ahead, a body taken in many pieces and put together at the end.
+        const QJsonObject large{{"status", 0}, {"objlist", QString(1024 * 1024, u'我')}};
+        QTest::newRow("200 chunked JSON of megabytes")
+            << Reply::chunked(QJsonDocument(large).toJson(), 1) << QString() << false << true
+            << QJsonValue(large) << 0 << 0;
         QTest::newRow("204 empty is null")
             << Reply::withStatus(204) << QString() << false << true << none << 0 << 0;
         QTest::newRow("302 within the origin is followed")
@@ -593,19 +599,50 @@ private slots:
     }
 
     // A chunked body gives no length ahead: it is counted as it comes, and refused as soon
-    // as it passes the cap, before much more than the cap has been taken in.
+    // as it passes the cap, before much more than the cap has been taken in. So for every
+    // kind of call: Qt starts one that uploads a body (sent at most once) a turn later than
+    // a read. The server feeds from a thread of its own, as fast as the client lets it in.
+    void chunkedBodyPastTheCapIsRefusedAsItArrives_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char* call : {"get", "getOnce", "postForm", "postJson", "multipart"})
+            QTest::newRow(call) << QString(call);
+    }
     void chunkedBodyPastTheCapIsRefusedAsItArrives()
     {
-        m_server->on("/api/list", Reply::chunked(QByteArray(64 * 1024, ' ')));
+        QFETCH(QString, call);
+        kt::test::OnOwnThread<StandinServer> server;
+        QUrl base;
+        server.run([&](StandinServer& s) {
+            // 64 MB: past the cap by far, yet bounded should a client take it all.
+            s.on("/api/list", Reply::chunked(QByteArray(64 * 1024, ' '), 1024));
+            if (s.listen())
+                base = s.url("/api/");
+        });
+        QVERIFY(base.isValid());
+        kit::HttpClient c(base);
         Outcome outcome;
-        client()->get("list", {}, outcome.onSuccess(), outcome.onFailure(), nullptr);
-        QTRY_COMPARE(outcome.failures, 1);
+        const kit::Params params{{"orderid", "o1"}};
+        if (call == "get")
+            c.get("list", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        else if (call == "getOnce")
+            c.getOnce("list", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        else if (call == "postForm")
+            c.postForm("list", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        else if (call == "postJson")
+            c.postJson("list", params, outcome.onSuccess(), outcome.onFailure(), nullptr);
+        else
+            c.multipart("list", params, {{"photo", "photo.jpg", "image/jpeg", QByteArray(3000, 'p')}},
+                        outcome.onSuccess(), outcome.onFailure(), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, kWait);
         QCOMPARE(outcome.error.kind, kit::HttpError::Kind::Transport);
         QVERIFY2(outcome.error.message.contains("larger than"), qPrintable(outcome.error.message));
         settle();
         // The cap, and what the sockets' buffers on both sides may hold beside it (without
-        // the count as it arrives, the client took in some 200 MB here).
-        const qint64 sent = m_server->chunkedBytesSent();
+        // the count as it arrives, the client took in some 200 MB here; a call sent at
+        // most once whose read-ahead never reached Qt's network thread, all 64 MB).
+        qint64 sent = 0;
+        server.run([&](StandinServer& s) { sent = s.chunkedBytesSent(); });
         QVERIFY2(sent < kit::HttpClient::kMaxBodyBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
     }
 
