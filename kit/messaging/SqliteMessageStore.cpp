@@ -8,6 +8,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -231,6 +232,13 @@ void SqliteMessageStore::Turns::unlock()
 struct SqliteMessageStore::Checkpoints {
     // About as often as SQLite's own automatic checkpoint when a flood is written in batches.
     static constexpr int changesApart = 16;
+    // The journal only restarts from its beginning when a checkpoint has copied all of it
+    // by the time the next change begins, which the copies off the writer's turn seldom
+    // manage while batches follow each other: past this size the writer copies the rest
+    // itself on its turn and empties the journal (readers never wait for it).
+    static constexpr qint64 journalRestartAt = 16 * 1024 * 1024;
+    // What a journal that restarted keeps of its file.
+    static constexpr qint64 journalKept = 4 * 1024 * 1024;
     QMutex lock;  // one checkpoint at a time on the connection
     std::unique_ptr<SqliteConnection> db;
     std::atomic<bool> queued{false};
@@ -373,6 +381,11 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
         return failed(QStringLiteral("its tables lack what this code uses"));
     if (!exec(*db, "PRAGMA journal_mode = WAL"))
         return db->busy() ? Opening::Locked : Opening::Failed;
+    // A journal left long by a process killed mid-flood is copied in and emptied now, and
+    // one that restarts is cut back to this size.
+    exec(*db, "PRAGMA journal_size_limit = " + QByteArray::number(Checkpoints::journalKept));
+    if (journalSize() > Checkpoints::journalKept)
+        exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
     // The conversation list reads every conversation in order of its first message:
     // in the index's order, without sorting whole rows each time. Made here, not in
     // the schema, so that files made before have it too (a failure is logged).
@@ -448,7 +461,11 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     }
     if (fn(*db) && exec(*db, "COMMIT")) {
         changed();
-        if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
+        if (journalSize() > Checkpoints::journalRestartAt) {
+            // Never waits: a reader still on frames of the journal, or the other copy under
+            // way, leaves it for the next change.
+            exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        } else if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
             m_changesSinceCheckpoint = 0;
             checkpointSoon();
         }
@@ -461,6 +478,13 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     // The times the change took are free again.
     m_takenTimes.clear();
     return false;
+}
+
+qint64 SqliteMessageStore::journalSize() const
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &info) == 0 ? info.st_size
+                                                                                              : 0;
 }
 
 void SqliteMessageStore::checkpointSoon() const

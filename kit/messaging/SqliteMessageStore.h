@@ -153,6 +153,8 @@ private:
     void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
     // Copies the journal into the file on a thread of the pool, unless a copy is queued.
     void checkpointSoon() const;
+    // The journal file's size in bytes (0 when there is none).
+    qint64 journalSize() const;
 
     const QString m_path;
     // Opening and the write connection are the writer's; it holds m_lock for a whole change.
