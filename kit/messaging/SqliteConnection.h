@@ -38,6 +38,9 @@ public:
     virtual QString error() const = 0;
     // Whether the last error was a lock another connection holds (it may pass).
     virtual bool busy() const = 0;
+    // Whether the last error was a file (the database or its journal) that could not be
+    // opened: no access to it, or no descriptor left. It says nothing of the file's content.
+    virtual bool cannotOpen() const = 0;
     // Rows changed by the last statement that changed rows.
     virtual qint64 changes() const = 0;
     virtual qint64 lastInsertRowId() const = 0;

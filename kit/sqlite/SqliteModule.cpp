@@ -137,6 +137,7 @@ public:
         const int rc = sqlite3_errcode(m_handle) & 0xff;
         return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
     }
+    bool cannotOpen() const override { return (sqlite3_errcode(m_handle) & 0xff) == SQLITE_CANTOPEN; }
     qint64 changes() const override { return sqlite3_changes64(m_handle); }
     qint64 lastInsertRowId() const override { return sqlite3_last_insert_rowid(m_handle); }
 

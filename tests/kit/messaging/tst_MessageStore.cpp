@@ -5,6 +5,8 @@
 #include "support/TestRegistry.h"
 #include "support/TestWaits.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -146,6 +148,24 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// While it lives, the process can open no file: the lowest free descriptor is its limit.
+class NoFileDescriptorLeft {
+public:
+    NoFileDescriptorLeft()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit none = m_saved;
+        none.rlim_cur = rlim_t(lowest);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFileDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
 };
 
 }  // namespace
@@ -691,6 +711,77 @@ private slots:
         writer.kill();
         QVERIFY(store->messagesBefore("dave", 0, 5).isEmpty());
         QCOMPARE(store->insertReceivedMessages({message("dave", "d1", 400)}), QList<R>({R::Stored}));
+    }
+
+    // A file that cannot be opened (here no descriptor is left, which holds for root as
+    // for anyone) is no damage: it stays where it is, the store reads and writes nothing
+    // and says so once, and it takes the file up at a later use once it opens.
+    void aStoreThatCannotBeOpenedIsWaitedFor()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        kit::SqliteMessageStore::open(path)->insertMessage(message("bob", "kept", 100));
+        QStringList warnings;
+        kit::Log::setSink([&](const QString& line) { warnings << line; });
+        using R = kit::MessageStore::Received;
+        std::shared_ptr<kit::SqliteMessageStore> store;
+        bool waited = false;
+        QList<R> outcomes;
+        int conversations = -1;
+        {
+            const NoFileDescriptorLeft none;
+            store = kit::SqliteMessageStore::open(path);
+            waited = store && store->isWaitingToOpen();
+            if (store) {
+                conversations = int(store->conversations().size());
+                outcomes = store->insertReceivedMessages({message("carol", "waits", 200)});
+                store->insertMessage(message("dave", "not now", 300));
+            }
+        }
+        kit::Log::setSink(nullptr);
+        QVERIFY(store);
+        QVERIFY(waited);
+        QVERIFY(store->movedAsidePath().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({"*unreadable*"}), QStringList());
+        QCOMPARE(conversations, 0);
+        QCOMPARE(outcomes, QList<R>{R::Locked});
+        QCOMPARE(warnings.filter("messages.sqlite").size(), 1);
+
+        QCOMPARE(texts(store->messagesBefore("bob", 0, 5)), QStringList({"kept"}));
+        QVERIFY(!store->isWaitingToOpen());
+        QVERIFY(store->insertReceivedMessage(message("carol", "written", 400)));
+        QCOMPARE(store->conversations().size(), 2);
+    }
+
+    // A valid store renamed over the open one (a restore from a backup) is taken up as a
+    // new start: nothing of the running store's journal reaches it, reads show what it
+    // holds, and what is written after goes into it.
+    void aStoreFileReplacedWhileOpenIsTakenUp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const QString backup = dir.filePath("backup.sqlite");
+        {
+            const auto restored = kit::SqliteMessageStore::open(backup);
+            for (int i = 0; i < 300; ++i)
+                restored->insertMessage(message("restored", QString::number(i), 1000 + i, true));
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        for (int i = 0; i < 50; ++i)
+            store->insertMessage(message("running", QString::number(i), 1000 + i));
+        QCOMPARE(store->conversations().size(), 1);
+
+        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(store->messagesBefore("restored", 0, 500).size(), 300);
+        QVERIFY(store->messagesBefore("running", 0, 5).isEmpty());
+        QCOMPARE(store->unreadCount("running"), 0);
+        QVERIFY(store->insertMessage(message("after", "written after", 5000)));
+        QCOMPARE(store->conversationSummaries().size(), 2);
+
+        const auto again = kit::SqliteMessageStore::open(path);
+        QCOMPARE(again->messagesBefore("restored", 0, 500).size(), 300);
+        QVERIFY(again->messagesBefore("running", 0, 5).isEmpty());
+        QCOMPARE(texts(again->messagesBefore("after", 0, 5)), QStringList({"written after"}));
     }
 
     void killedWriterLeavesAConsistentStore()
