@@ -110,6 +110,20 @@ MessagePtr decodeMessage(const SqliteRows& row, int first, const QString& id)
     return m;
 }
 
+// The conversation list's columns: the conversation's, then its latest message's.
+const QByteArray kSummaries = "SELECT c.rowid, c.seq, c.latest_row, c.chatter, c.kind, c.unread, " +
+                              QByteArray(kMessageColumns) +
+                              " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row";
+constexpr int kSummaryMessage = 6;
+
+ConversationSummaries::Row summaryRow(const SqliteRows& row, MessagePtr latest)
+{
+    return {row.integer(0),
+            row.integer(1),
+            row.isNull(2) ? 0 : row.integer(2),
+            {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5))}};
+}
+
 // Runs a statement whose rows are not read; false (and logged) on an error.
 bool exec(SqliteConnection& db, const QByteArray& sql, const QVariantList& values = {})
 {
@@ -307,8 +321,15 @@ SqliteConnection* SqliteMessageStore::file(QString* why) const
         // own changes keep the map.
         FileId opened;
         m_db.reset(openConnection(m_path, true, &opened, why));
-        if (m_db)
+        if (m_db) {
             exec(*m_db, "PRAGMA synchronous = NORMAL");
+            m_db->setRowHook([this](SqliteConnection::RowChange change, const char* table, qint64 row) {
+                if (qstrcmp(table, "conversations") == 0)
+                    m_changedConversations.insert(row);
+                else if (change == SqliteConnection::RowChange::Updated && qstrcmp(table, "messages") == 0)
+                    m_changedMessages.insert(row);
+            });
+        }
         QMutexLocker lock(&m_readersLock);
         m_fileId = opened;
     }
@@ -356,6 +377,8 @@ void SqliteMessageStore::closeReplaced() const
     m_journalIds.clear();
     m_takenTimes.clear();
     m_changesSinceCheckpoint = 0;
+    m_dataVersion.reset();
+    m_summaries.forget();
     afterChange([this] { m_live.clear(); });
     changed();
 }
@@ -564,7 +587,18 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
             *busy = db->busy();
         return false;
     }
+    m_changedConversations.clear();
+    m_changedMessages.clear();
+    {
+        SqliteRows version(*db, "PRAGMA data_version");
+        if (version.next()) {
+            if (m_dataVersion && *m_dataVersion != version.integer(0))
+                m_summaries.forget();
+            m_dataVersion = version.integer(0);
+        }
+    }
     if (fn(*db) && exec(*db, "COMMIT")) {
+        updateSummaries(*db);
         changed();
         if (journalSize() > Checkpoints::journalRestartAt) {
             // Never waits: a reader still on frames of the journal, or the other copy under
@@ -590,6 +624,38 @@ qint64 SqliteMessageStore::journalSize() const
     struct stat info {};
     return ::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &info) == 0 ? info.st_size
                                                                                               : 0;
+}
+
+void SqliteMessageStore::updateSummaries(SqliteConnection& db) const
+{
+    QSet<qint64> conversations = std::exchange(m_changedConversations, {});
+    if (!m_summaries.changeWritten(std::exchange(m_changedMessages, {}), &conversations))
+        return;
+    QList<std::pair<qint64, std::optional<ConversationSummaries::Row>>> rows;
+    for (const qint64 rowid : std::as_const(conversations)) {
+        SqliteRows q(db, kSummaries + " WHERE c.rowid = ?", {rowid});
+        if (!q.next()) {
+            if (q.failed()) {
+                m_summaries.forget();
+                return;
+            }
+            rows.append({rowid, std::nullopt});
+            continue;
+        }
+        MessagePtr latest;
+        if (!q.isNull(kSummaryMessage)) {
+            const QString id = q.text(kSummaryMessage);
+            QMutexLocker lock(&m_liveLock);
+            latest = liveMessage(id);
+            if (!latest) {
+                latest = decodeMessage(q, kSummaryMessage, id);
+                latest->attachStore(std::const_pointer_cast<SqliteMessageStore>(shared_from_this()));
+                m_live.insert(id, latest);
+            }
+        }
+        rows.append({rowid, summaryRow(q, std::move(latest))});
+    }
+    m_summaries.update(rows);
 }
 
 void SqliteMessageStore::checkpointSoon() const
@@ -638,7 +704,7 @@ void SqliteMessageStore::afterChange(const std::function<void()>& onLive) const
 template <class Row>
 QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantList& values, int first,
                                         Row (*read)(const SqliteRows& row, MessagePtr message),
-                                        MessagePtr& (*messageOf)(Row& row)) const
+                                        MessagePtr& (*messageOf)(Row& row), bool* wasCurrent) const
 {
     // Changes to stored messages come one at a time and are short: a read that met one
     // is read once or twice more, and the third time its messages simply are not shared.
@@ -654,6 +720,7 @@ QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantLis
         }
         QList<Row> out;
         QList<std::pair<qsizetype, QString>> decoded;
+        bool failed = false;
         {
             SqliteRows rows(*reader.get(), sql, values);
             while (rows.next()) {
@@ -673,12 +740,15 @@ QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantLis
                 }
                 out.append(read(rows, std::move(m)));
             }
+            failed = rows.failed();
         }
         // The statement is done, and with it the read's view of the file.
         QMutexLocker lock(&m_liveLock);
         const bool current = m_liveChanges == seen;
         if (!current && attempt < reads)
             continue;
+        if (wasCurrent)
+            *wasCurrent = current && !failed;
         const auto self = std::const_pointer_cast<SqliteMessageStore>(shared_from_this());
         for (const auto& [at, id] : std::as_const(decoded)) {
             MessagePtr& m = messageOf(out[at]);
@@ -839,21 +909,28 @@ QList<ConversationRecord> SqliteMessageStore::conversations() const
 }
 
 namespace {
-ConversationSummary summaryRow(const SqliteRows& row, MessagePtr latest)
+MessagePtr& latestOfSummary(ConversationSummaries::Row& row)
 {
-    return {row.text(0), MessageType(row.integer(1)), std::move(latest), int(row.integer(2))};
-}
-MessagePtr& latestOfSummary(ConversationSummary& summary)
-{
-    return summary.latestMessage;
+    return row.summary.latestMessage;
 }
 }  // namespace
 
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
-    return readRows("SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
-                        " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row ORDER BY c.seq",
-                    {}, 3, summaryRow, latestOfSummary);
+    quint64 changes = 0;
+    if (auto kept = m_summaries.list(&changes))
+        return *kept;
+    bool current = false;
+    const QList<ConversationSummaries::Row> rows =
+        readRows(kSummaries + " ORDER BY c.seq", {}, kSummaryMessage, summaryRow, latestOfSummary, &current);
+    // Kept only with the live messages: a message read twice is the same object.
+    if (current)
+        m_summaries.keep(rows, changes);
+    QList<ConversationSummary> out;
+    out.reserve(rows.size());
+    for (const ConversationSummaries::Row& row : rows)
+        out.append(row.summary);
+    return out;
 }
 
 void SqliteMessageStore::ensureConversation(const ConversationRecord& record)
@@ -894,6 +971,9 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
     const bool done = transaction([&](SqliteConnection& db) {
         return exec(db, "DELETE FROM conversations") && (!deleteMessages || exec(db, "DELETE FROM messages"));
     });
+    // Emptied at once, the tables told no row.
+    if (done)
+        m_summaries.forget();
     if (!done || !deleteMessages)
         return;
     m_takenTimes.clear();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kit/messaging/ConversationSummaries.h"
 #include "kit/messaging/MessageStore.h"
 
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QWaitCondition>
 #include <atomic>
 #include <functional>
@@ -149,10 +151,12 @@ private:
     // holds is that object; the messages decoded are made the live ones once the rows are
     // read, unless a change to stored messages was written meanwhile: then the rows are
     // read again. Nothing when the store cannot be read.
+    // `current` (when given) tells whether the rows were read and their messages are the
+    // live ones.
     template <class Row>
     QList<Row> readRows(const QByteArray& sql, const QVariantList& values, int first,
                         Row (*read)(const SqliteRows& row, MessagePtr message),
-                        MessagePtr& (*messageOf)(Row& row)) const;
+                        MessagePtr& (*messageOf)(Row& row), bool* current = nullptr) const;
     QList<MessagePtr> readMessages(const QByteArray& where, const QVariantList& values) const;
     // The messages of a query on the write connection, inside a change: live ones, or
     // decoded and not remembered (they are on their way out).
@@ -170,6 +174,8 @@ private:
     QList<MessagePtr> messagesOf(SqliteConnection& db, const QString& chatter) const;
     // After messages of `chatter` are removed: they are live no more, and their files go.
     void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
+    // After a change is written: the kept conversation list takes what it touched.
+    void updateSummaries(SqliteConnection& db) const;
     // Copies the journal into the file on a thread of the pool, unless a copy is queued.
     void checkpointSoon() const;
     // The journal file's size in bytes (0 when there is none).
@@ -199,6 +205,14 @@ private:
     struct Checkpoints;
     const std::shared_ptr<Checkpoints> m_checkpoints;
     mutable int m_changesSinceCheckpoint = 0;
+    // The conversation list in memory, and the rows of the change under way that it may
+    // need to read again (conversations changed, messages updated), told by the write
+    // connection as the statements run. Another process's change drops the list (the
+    // file's data version tells it).
+    mutable ConversationSummaries m_summaries;
+    mutable QSet<qint64> m_changedConversations;
+    mutable QSet<qint64> m_changedMessages;
+    mutable std::optional<qint64> m_dataVersion;
     // Idle read connections, and how many are out (being opened or read with). The file
     // they all opened: its device and inode, set with the write connection.
     mutable QMutex m_readersLock;

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -782,6 +783,71 @@ private slots:
         QCOMPARE(again->messagesBefore("restored", 0, 500).size(), 300);
         QVERIFY(again->messagesBefore("running", 0, 5).isEmpty());
         QCOMPARE(texts(again->messagesBefore("after", 0, 5)), QStringList({"written after"}));
+    }
+
+    // The conversation list read right after a change comes from memory: after every kind
+    // of change it is what a new read of the file gives.
+    void theListInMemoryFollowsEveryChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        for (int i = 0; i < 30; ++i)
+            store->insertMessage(message(QString("peer%1").arg(i % 5), QString::number(i), 100 + i));
+        store->conversationSummaries();  // kept from here on
+        const auto fromFile = [&] {
+            QStringList out;
+            for (const kit::ConversationSummary& s :
+                 kit::SqliteMessageStore::open(path)->conversationSummaries())
+                out << QString("%1 %2 %3 %4")
+                           .arg(s.chatter)
+                           .arg(int(s.conversationType))
+                           .arg(s.unreadCount)
+                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+            return out;
+        };
+        const auto kept = [&] {
+            QStringList out;
+            for (const kit::ConversationSummary& s : store->conversationSummaries())
+                out << QString("%1 %2 %3 %4")
+                           .arg(s.chatter)
+                           .arg(int(s.conversationType))
+                           .arg(s.unreadCount)
+                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+            return out;
+        };
+        const auto latest = message("peer1", "newest", 1000);
+        const auto moved = message("peer2", "moves", 2000);
+        const QList<std::pair<const char*, std::function<void()>>> changes{
+            {"received",
+             [&] {
+                 store->insertReceivedMessages({latest, message("peer9", "new peer", 900)});
+             }},
+            {"marked read", [&] { store->markRead("peer1", latest->messageId(), true); }},
+            {"all read", [&] { store->markAllRead("peer2", true); }},
+            {"sent, then moved",
+             [&] {
+                 store->insertMessage(moved);
+                 moved->setConversationChatter("peer3");
+                 store->insertMessage(moved);
+             }},
+            {"latest removed", [&] { store->removeMessage("peer1", latest->messageId()); }},
+            {"messages removed", [&] { store->removeAllMessages("peer4"); }},
+            {"conversation made",
+             [&] {
+                 store->ensureConversation({"group", kit::MessageType::GroupChat});
+             }},
+            {"conversation removed", [&] { store->removeConversation("peer0", true); }},
+            {"all removed", [&] { store->removeAllConversations(false); }},
+            {"after all", [&] { store->insertMessage(message("peer5", "again", 3000)); }},
+        };
+        for (const auto& [name, change] : changes) {
+            change();
+            QCOMPARE(kept(), fromFile());
+        }
+        // The messages it holds are the live ones.
+        QCOMPARE(store->conversationSummaries().value(0).latestMessage,
+                 store->message(store->conversationSummaries().value(0).latestMessage->messageId()));
     }
 
     void killedWriterLeavesAConsistentStore()
