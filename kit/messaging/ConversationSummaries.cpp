@@ -13,8 +13,11 @@ std::optional<QList<ConversationSummary>> ConversationSummaries::list(quint64* c
     if (!m_listCurrent) {
         m_list.clear();
         m_list.reserve(qsizetype(m_bySeq.size()));
-        for (const auto& [seq, summary] : m_bySeq)
+        m_indexOfSeq.clear();
+        for (const auto& [seq, summary] : m_bySeq) {
+            m_indexOfSeq.insert(seq, m_list.size());
             m_list.append(summary);
+        }
         m_listCurrent = true;
     }
     return m_list;
@@ -51,11 +54,20 @@ void ConversationSummaries::update(const QList<std::pair<qint64, std::optional<R
     if (!m_kept)
         return;
     for (const auto& [rowid, row] : rows) {
+        // A conversation that stays in its place changes in place: the list is not made
+        // again (nor copied, once the last one handed out is let go).
+        const auto seq = m_seqOfRow.constFind(rowid);
+        if (row && m_listCurrent && seq != m_seqOfRow.constEnd() && *seq == row->seq) {
+            m_list[m_indexOfSeq.value(row->seq)] = row->summary;
+            remove(rowid);
+            put(*row);
+            m_listCurrent = true;
+            continue;
+        }
         remove(rowid);
         if (row)
             put(*row);
     }
-    m_listCurrent = false;
 }
 
 void ConversationSummaries::forget()
@@ -68,11 +80,13 @@ void ConversationSummaries::forget()
     m_latestOfRow.clear();
     m_rowOfLatest.clear();
     m_list.clear();
+    m_indexOfSeq.clear();
     m_listCurrent = false;
 }
 
 void ConversationSummaries::put(const Row& row)
 {
+    m_listCurrent = false;
     m_bySeq[row.seq] = row.summary;
     m_seqOfRow.insert(row.rowid, row.seq);
     if (row.latestRow != 0) {
@@ -85,6 +99,7 @@ void ConversationSummaries::remove(qint64 rowid)
 {
     const auto seq = m_seqOfRow.constFind(rowid);
     if (seq != m_seqOfRow.constEnd()) {
+        m_listCurrent = false;
         m_bySeq.erase(*seq);
         m_seqOfRow.erase(seq);
     }

@@ -50,6 +50,7 @@ private:
     QHash<qint64, qint64> m_latestOfRow;
     QHash<qint64, qint64> m_rowOfLatest;
     QList<ConversationSummary> m_list;  // m_bySeq as a list, made again when it changed
+    QHash<qint64, qsizetype> m_indexOfSeq;
     bool m_listCurrent = false;
 };
 
