@@ -8,7 +8,8 @@
 // as the open conversation and the chat list do (how long a read waited), with a 1 ms
 // timer beside it (the longest it went without firing). Beside them, what one received
 // message costs the store written alone against written in the writer's batches. Then
-// the same flood as an offline batch.
+// the same flood as an offline batch. Throughout the first two floods the store's journal
+// is watched: its peak stays bounded against the file it journals.
 #include "MessageStoreFixture.h"
 
 #include "kit/core/Clock.h"
@@ -27,10 +28,14 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -89,6 +94,45 @@ double memoryNowMb()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The store's journal file, sampled on a thread of its own while it lives: its largest size.
+class JournalWatch {
+public:
+    explicit JournalWatch(const QString& store)
+        : m_journal(store + QStringLiteral("-wal")), m_thread([this] { watch(); })
+    {
+    }
+    ~JournalWatch() { stop(); }
+    // Stops watching; the peak in bytes.
+    qint64 stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak;
+    }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            m_peak = std::max(m_peak, QFileInfo(m_journal).size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const QString m_journal;
+    std::atomic<bool> m_stop{false};
+    qint64 m_peak = 0;
+    std::thread m_thread;
+};
+
+// The journal's peak over what it may reach: twice the file it journals, and never less
+// than 64 MB for a small file.
+double journalPeakRatio(qint64 peak, const QString& store)
+{
+    const double allowed = std::max(64.0 * 1024 * 1024, 2.0 * double(QFileInfo(store).size()));
+    return double(peak) / allowed;
 }
 
 // What the GUI thread meets meanwhile: reads of the store every 20 ms (a message by its
@@ -156,8 +200,9 @@ void flood(benchmark::State& state, bool watchGuiThread)
         });
         auto link = std::make_unique<kit::StropheTransport>();
         const kit::StropheTransport* transport = link.get();
+        const QString storePath = dir.filePath("messages.sqlite");
         kit::XmppChatManager chat({"127.0.0.1", port, "localhost", "kthotspot", {}}, std::move(link),
-                                  dir.path(), kit::SqliteMessageStore::open(dir.filePath("messages.sqlite")));
+                                  dir.path(), kit::SqliteMessageStore::open(storePath));
         Counter counter;
         chat.addDelegate(&counter);
         bool answered = false;
@@ -172,6 +217,7 @@ void flood(benchmark::State& state, bool watchGuiThread)
         const double before = memoryNowMb();
         state.ResumeTiming();
 
+        JournalWatch journal(storePath);
         std::optional<GuiThreadWatch> watch;
         if (watchGuiThread)
             watch.emplace(chat.store());
@@ -181,6 +227,10 @@ void flood(benchmark::State& state, bool watchGuiThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         state.PauseTiming();
+        const qint64 journalPeak = journal.stop();
+        state.counters["journal_peak_mb"] = double(journalPeak) / (1024 * 1024);
+        state.counters["journal_peak_ratio"] = journalPeakRatio(journalPeak, storePath);
+        state.counters["journal_peak_ratio_budget"] = 1;
         state.counters["longest_gui_event_ms"] = double(app->longestNs) / 1e6;
         state.counters["longest_gui_event_cpu_ms"] = double(app->longestCpuNs) / 1e6;
         state.counters["longest_gui_event_cpu_ms_budget"] = 50;

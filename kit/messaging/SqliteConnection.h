@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // What the SQLite module (kit/sqlite, which carries SQLite) hands out: header-only, so
@@ -31,6 +32,8 @@ public:
 // One connection to a database file, to be used by one thread at a time.
 class SqliteConnection {
 public:
+    enum class RowChange { Inserted, Updated, Deleted };
+    using RowHook = std::function<void(RowChange change, const char* table, qint64 row)>;
     virtual ~SqliteConnection() = default;
     // Nullptr when `sql` cannot be prepared (error() says why).
     virtual std::unique_ptr<SqliteStatement> prepare(const QByteArray& sql) = 0;
@@ -38,9 +41,16 @@ public:
     virtual QString error() const = 0;
     // Whether the last error was a lock another connection holds (it may pass).
     virtual bool busy() const = 0;
+    // Whether the last error was a file (the database or its journal) that could not be
+    // opened: no access to it, or no descriptor left. It says nothing of the file's content.
+    virtual bool cannotOpen() const = 0;
     // Rows changed by the last statement that changed rows.
     virtual qint64 changes() const = 0;
     virtual qint64 lastInsertRowId() const = 0;
+    // Calls `hook` (none: nothing) for each row a statement of this connection inserts,
+    // updates or deletes, as it does (a change rolled back afterwards was told too). A
+    // DELETE without WHERE, which empties a table at once, tells nothing.
+    virtual void setRowHook(RowHook hook) = 0;
 };
 
 // The module's entry: opens (or makes) the file at `path`; a statement waits up to

@@ -8,6 +8,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,20 @@ MessagePtr decodeMessage(const SqliteRows& row, int first, const QString& id)
     return m;
 }
 
+// The conversation list's columns: the conversation's, then its latest message's.
+const QByteArray kSummaries = "SELECT c.rowid, c.seq, c.latest_row, c.chatter, c.kind, c.unread, " +
+                              QByteArray(kMessageColumns) +
+                              " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row";
+constexpr int kSummaryMessage = 6;
+
+ConversationSummaries::Row summaryRow(const SqliteRows& row, MessagePtr latest)
+{
+    return {row.integer(0),
+            row.integer(1),
+            row.isNull(2) ? 0 : row.integer(2),
+            {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5))}};
+}
+
 // Runs a statement whose rows are not read; false (and logged) on an error.
 bool exec(SqliteConnection& db, const QByteArray& sql, const QVariantList& values = {})
 {
@@ -177,9 +192,22 @@ bool hasSchema(SqliteConnection& db)
                .run();
 }
 
+using FileId = std::optional<std::pair<quint64, quint64>>;
+
+// The identity of the file at `path` (device and inode); none when there is none.
+FileId fileIdOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair(quint64(info.st_dev), quint64(info.st_ino));
+}
+
 // Connections never wait for another process's lock: the caller may be the GUI thread,
-// and a store held elsewhere is tried again later.
-SqliteConnection* openConnection(const QString& path, bool mapped)
+// and a store held elsewhere is tried again later. `file` is the identity of the file
+// the connection must open: a connection to another one is closed before it reads a
+// page, which would open the journal beside it. Unset, it is set to the file opened.
+SqliteConnection* openConnection(const QString& path, bool mapped, FileId* file, QString* why = nullptr)
 {
     const auto open = reinterpret_cast<SqliteOpen>(OnDemand::resolve(kSqliteModule, kSqliteEntry));
     if (!open)
@@ -187,9 +215,20 @@ SqliteConnection* openConnection(const QString& path, bool mapped)
     QString error;
     SqliteConnection* db = open(path, 0, &error);
     if (!db) {
-        KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(path).fileName(), error));
+        if (why)
+            *why = error;
+        else
+            KT_WARN(QStringLiteral("message store: %1: %2").arg(QFileInfo(path).fileName(), error));
         return nullptr;
     }
+    // Opening reads no page: the file opened is the one at the path now, but for a
+    // rename in between, which makes it look replaced (and the store start again).
+    const FileId opened = fileIdOf(path);
+    if (*file && opened != *file) {
+        delete db;
+        return nullptr;
+    }
+    *file = opened;
     // Reading the list touches a page per conversation: keep more of it cached.
     exec(*db, "PRAGMA cache_size = -16384");
     exec(*db, mapped ? "PRAGMA mmap_size = 268435456" : "PRAGMA mmap_size = 0");
@@ -232,6 +271,13 @@ void SqliteMessageStore::Turns::unlock()
 struct SqliteMessageStore::Checkpoints {
     // About as often as SQLite's own automatic checkpoint when a flood is written in batches.
     static constexpr int changesApart = 16;
+    // The journal only restarts from its beginning when a checkpoint has copied all of it
+    // by the time the next change begins, which the copies off the writer's turn seldom
+    // manage while batches follow each other: past this size the writer copies the rest
+    // itself on its turn and empties the journal (readers never wait for it).
+    static constexpr qint64 journalRestartAt = 16 * 1024 * 1024;
+    // What a journal that restarted keeps of its file.
+    static constexpr qint64 journalKept = 4 * 1024 * 1024;
     QMutex lock;  // one checkpoint at a time on the connection
     std::unique_ptr<SqliteConnection> db;
     std::atomic<bool> queued{false};
@@ -261,51 +307,118 @@ std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path
 
 bool SqliteMessageStore::isWaitingForLock() const
 {
-    return !m_started && m_locked;
+    return !m_started && m_lastTry == Opening::Locked;
 }
 
-SqliteConnection* SqliteMessageStore::file() const
+bool SqliteMessageStore::isWaitingToOpen() const
+{
+    return !m_started && m_lastTry == Opening::Unavailable;
+}
+
+SqliteConnection* SqliteMessageStore::file(QString* why) const
 {
     if (!m_db) {
         // The writer maps the file rather than reading each page with a system call: its
         // own changes keep the map.
-        m_db.reset(openConnection(m_path, true));
-        if (m_db)
+        FileId opened;
+        m_db.reset(openConnection(m_path, true, &opened, why));
+        if (m_db) {
             exec(*m_db, "PRAGMA synchronous = NORMAL");
+            m_db->setRowHook([this](SqliteConnection::RowChange change, const char* table, qint64 row) {
+                if (qstrcmp(table, "conversations") == 0)
+                    m_changedConversations.insert(row);
+                else if (change == SqliteConnection::RowChange::Updated && qstrcmp(table, "messages") == 0)
+                    m_changedMessages.insert(row);
+            });
+        }
+        QMutexLocker lock(&m_readersLock);
+        m_fileId = opened;
     }
     return m_db.get();
 }
 
 SqliteConnection* SqliteMessageStore::connection() const
 {
+    if (m_started && isReplaced())
+        closeReplaced();
     if (!m_started && start() != Opening::Ready)
         return nullptr;
     return m_db.get();
 }
 
+bool SqliteMessageStore::isReplaced() const
+{
+    QMutexLocker lock(&m_readersLock);
+    return fileIdOf(m_path) != m_fileId;
+}
+
+void SqliteMessageStore::closeReplaced() const
+{
+    KT_WARN(QStringLiteral("message store: %1 was replaced by another file; the store starts again on it")
+                .arg(QFileInfo(m_path).fileName()));
+    {
+        // Readers from now on wait for the writer's turn, which this holds.
+        QMutexLocker lock(&m_readersLock);
+        m_started = false;
+        while (m_lent > 0)
+            m_readerBack.wait(&m_readersLock);
+        m_readers.clear();
+    }
+    {
+        QMutexLocker lock(&m_checkpoints->lock);
+        m_checkpoints->db.reset();
+    }
+    m_db.reset();
+    // SQLite leaves the journal of a file that moved where it was (it copies nothing into
+    // a file it no longer finds at the path): the new file must not meet it. Only the
+    // old file's own journal goes, not one put beside the new file.
+    for (const auto& [suffix, id] : m_journalIds)
+        if (id && fileIdOf(m_path + suffix) == id)
+            QFile::remove(m_path + suffix);
+    m_journalIds.clear();
+    m_takenTimes.clear();
+    m_changesSinceCheckpoint = 0;
+    m_dataVersion.reset();
+    m_summaries.forget();
+    afterChange([this] { m_live.clear(); });
+    changed();
+}
+
 std::unique_ptr<SqliteConnection> SqliteMessageStore::borrowReader() const
 {
-    if (!m_started) {
+    // A second time at most: after the writer's turn has opened the file, or opened the
+    // one that replaced it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FileId opened;
+        {
+            QMutexLocker lock(&m_readersLock);
+            if (m_started && fileIdOf(m_path) == m_fileId) {
+                ++m_lent;
+                if (!m_readers.empty()) {
+                    std::unique_ptr<SqliteConnection> reader = std::move(m_readers.back());
+                    m_readers.pop_back();
+                    return reader;
+                }
+                opened = m_fileId;
+            }
+        }
+        if (opened) {
+            // A reader drops its map of the file at its first read after each change the
+            // writer made (and all its cached pages): unmapping and faulting the pages in
+            // again cost a read after a change ten times what reading the pages it needs does.
+            std::unique_ptr<SqliteConnection> reader(openConnection(m_path, false, &opened));
+            if (reader) {
+                exec(*reader, "PRAGMA query_only = 1");
+                return reader;
+            }
+            giveBack(nullptr);
+        }
         // Opening is the writer's (a store another process held at opening is tried again).
         QMutexLocker lock(&m_lock);
         if (!connection())
             return nullptr;
     }
-    {
-        QMutexLocker lock(&m_readersLock);
-        if (!m_readers.empty()) {
-            std::unique_ptr<SqliteConnection> reader = std::move(m_readers.back());
-            m_readers.pop_back();
-            return reader;
-        }
-    }
-    // A reader drops its map of the file at its first read after each change the writer
-    // made (and all its cached pages): unmapping and faulting the pages in again cost a
-    // read after a change ten times what reading the pages it needs does.
-    std::unique_ptr<SqliteConnection> reader(openConnection(m_path, false));
-    if (reader)
-        exec(*reader, "PRAGMA query_only = 1");
-    return reader;
+    return nullptr;
 }
 
 void SqliteMessageStore::giveBack(std::unique_ptr<SqliteConnection> reader) const
@@ -313,21 +426,31 @@ void SqliteMessageStore::giveBack(std::unique_ptr<SqliteConnection> reader) cons
     // As many as read at once are kept: the GUI thread and the chat screen's queue.
     constexpr size_t kept = 4;
     QMutexLocker lock(&m_readersLock);
-    if (m_readers.size() < kept)
+    --m_lent;
+    m_readerBack.wakeAll();
+    if (reader && m_readers.size() < kept)
         m_readers.push_back(std::move(reader));
 }
 
 SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
 {
-    SqliteConnection* db = file();
+    SqliteConnection* db = file(why);
     if (!db) {
+        // What is there may be whole: it is left where it is.
+        if (QFileInfo::exists(m_path) && OnDemand::isLoaded(kSqliteModule))
+            return Opening::Unavailable;
         *why = QStringLiteral("it cannot be opened");
         return Opening::Damaged;
     }
-    // A lock held by another process says nothing of the file: it waits, never moved aside.
+    // A lock held by another process, or a journal that cannot be opened, says nothing of
+    // the file: it waits, never moved aside.
     const auto failed = [db, why](const QString& reason) {
         if (db->busy())
             return Opening::Locked;
+        if (db->cannotOpen()) {
+            *why = db->error();
+            return Opening::Unavailable;
+        }
         *why = reason;
         return Opening::Damaged;
     };
@@ -373,7 +496,12 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
     if (!hasSchema(*db))
         return failed(QStringLiteral("its tables lack what this code uses"));
     if (!exec(*db, "PRAGMA journal_mode = WAL"))
-        return db->busy() ? Opening::Locked : Opening::Failed;
+        return db->busy() ? Opening::Locked : db->cannotOpen() ? Opening::Unavailable : Opening::Failed;
+    // A journal left long by a process killed mid-flood is copied in and emptied now, and
+    // one that restarts is cut back to this size.
+    exec(*db, "PRAGMA journal_size_limit = " + QByteArray::number(Checkpoints::journalKept));
+    if (journalSize() > Checkpoints::journalKept)
+        exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
     // The conversation list reads every conversation in order of its first message:
     // in the index's order, without sorting whole rows each time. Made here, not in
     // the schema, so that files made before have it too (a failure is logged).
@@ -390,12 +518,17 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
     exec(*db, "UPDATE messages SET delivery = 3 WHERE delivery = 1");
     {
         QMutexLocker lock(&m_checkpoints->lock);
-        if (!m_checkpoints->db)
-            m_checkpoints->db.reset(openConnection(m_path, false));
+        if (!m_checkpoints->db) {
+            FileId opened = m_fileId;
+            m_checkpoints->db.reset(openConnection(m_path, false, &opened));
+        }
         // Without a connection of its own, the writer copies the journal itself.
         if (m_checkpoints->db)
             exec(*db, "PRAGMA wal_autocheckpoint = 0");
     }
+    m_journalIds.clear();
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        m_journalIds.append({suffix, fileIdOf(m_path + suffix)});
     SqliteRows seq(*db,
                    "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
                    " UNION ALL SELECT max(seq) FROM conversations)");
@@ -409,11 +542,19 @@ SqliteMessageStore::Opening SqliteMessageStore::start() const
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString why;
         const Opening opening = check(&why);
-        if (opening == Opening::Locked && !m_locked)
+        const QString name = QFileInfo(m_path).fileName();
+        // Once while it lasts.
+        if (opening == Opening::Locked && m_lastTry != Opening::Locked)
             KT_WARN(QStringLiteral("message store: %1 is locked by another process; it is tried again at "
                                    "each use")
-                        .arg(QFileInfo(m_path).fileName()));
-        m_locked = opening == Opening::Locked;
+                        .arg(name));
+        if (opening == Opening::Unavailable && m_lastTry != Opening::Unavailable)
+            KT_WARN(QStringLiteral("message store: %1 cannot be opened (%2); it is left where it is and "
+                                   "tried again at each use")
+                        .arg(name, why));
+        if (opening == Opening::Unavailable)
+            m_db.reset();
+        m_lastTry = opening;
         // Readers go by it without the writer's lock, once the file is ready.
         m_started = opening == Opening::Ready;
         if (opening != Opening::Damaged)
@@ -439,7 +580,7 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
                                      bool* busy) const
 {
     if (busy)
-        *busy = !db && m_locked;
+        *busy = !db && (m_lastTry == Opening::Locked || m_lastTry == Opening::Unavailable);
     if (!db)
         return false;
     if (!exec(*db, "BEGIN IMMEDIATE")) {
@@ -447,9 +588,24 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
             *busy = db->busy();
         return false;
     }
+    m_changedConversations.clear();
+    m_changedMessages.clear();
+    {
+        SqliteRows version(*db, "PRAGMA data_version");
+        if (version.next()) {
+            if (m_dataVersion && *m_dataVersion != version.integer(0))
+                m_summaries.forget();
+            m_dataVersion = version.integer(0);
+        }
+    }
     if (fn(*db) && exec(*db, "COMMIT")) {
+        updateSummaries(*db);
         changed();
-        if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
+        if (journalSize() > Checkpoints::journalRestartAt) {
+            // Never waits: a reader still on frames of the journal, or the other copy under
+            // way, leaves it for the next change.
+            exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        } else if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
             m_changesSinceCheckpoint = 0;
             checkpointSoon();
         }
@@ -462,6 +618,45 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     // The times the change took are free again.
     m_takenTimes.clear();
     return false;
+}
+
+qint64 SqliteMessageStore::journalSize() const
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &info) == 0 ? info.st_size
+                                                                                              : 0;
+}
+
+void SqliteMessageStore::updateSummaries(SqliteConnection& db) const
+{
+    QSet<qint64> conversations = std::exchange(m_changedConversations, {});
+    if (!m_summaries.changeWritten(std::exchange(m_changedMessages, {}), &conversations))
+        return;
+    QList<std::pair<qint64, std::optional<ConversationSummaries::Row>>> rows;
+    for (const qint64 rowid : std::as_const(conversations)) {
+        SqliteRows q(db, kSummaries + " WHERE c.rowid = ?", {rowid});
+        if (!q.next()) {
+            if (q.failed()) {
+                m_summaries.forget();
+                return;
+            }
+            rows.append({rowid, std::nullopt});
+            continue;
+        }
+        MessagePtr latest;
+        if (!q.isNull(kSummaryMessage)) {
+            const QString id = q.text(kSummaryMessage);
+            QMutexLocker lock(&m_liveLock);
+            latest = liveMessage(id);
+            if (!latest) {
+                latest = decodeMessage(q, kSummaryMessage, id);
+                latest->attachStore(std::const_pointer_cast<SqliteMessageStore>(shared_from_this()));
+                m_live.insert(id, latest);
+            }
+        }
+        rows.append({rowid, summaryRow(q, std::move(latest))});
+    }
+    m_summaries.update(rows);
 }
 
 void SqliteMessageStore::checkpointSoon() const
@@ -510,7 +705,7 @@ void SqliteMessageStore::afterChange(const std::function<void()>& onLive) const
 template <class Row>
 QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantList& values, int first,
                                         Row (*read)(const SqliteRows& row, MessagePtr message),
-                                        MessagePtr& (*messageOf)(Row& row)) const
+                                        MessagePtr& (*messageOf)(Row& row), bool* wasCurrent) const
 {
     // Changes to stored messages come one at a time and are short: a read that met one
     // is read once or twice more, and the third time its messages simply are not shared.
@@ -526,6 +721,7 @@ QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantLis
         }
         QList<Row> out;
         QList<std::pair<qsizetype, QString>> decoded;
+        bool failed = false;
         {
             SqliteRows rows(*reader.get(), sql, values);
             while (rows.next()) {
@@ -545,12 +741,15 @@ QList<Row> SqliteMessageStore::readRows(const QByteArray& sql, const QVariantLis
                 }
                 out.append(read(rows, std::move(m)));
             }
+            failed = rows.failed();
         }
         // The statement is done, and with it the read's view of the file.
         QMutexLocker lock(&m_liveLock);
         const bool current = m_liveChanges == seen;
         if (!current && attempt < reads)
             continue;
+        if (wasCurrent)
+            *wasCurrent = current && !failed;
         const auto self = std::const_pointer_cast<SqliteMessageStore>(shared_from_this());
         for (const auto& [at, id] : std::as_const(decoded)) {
             MessagePtr& m = messageOf(out[at]);
@@ -711,21 +910,28 @@ QList<ConversationRecord> SqliteMessageStore::conversations() const
 }
 
 namespace {
-ConversationSummary summaryRow(const SqliteRows& row, MessagePtr latest)
+MessagePtr& latestOfSummary(ConversationSummaries::Row& row)
 {
-    return {row.text(0), MessageType(row.integer(1)), std::move(latest), int(row.integer(2))};
-}
-MessagePtr& latestOfSummary(ConversationSummary& summary)
-{
-    return summary.latestMessage;
+    return row.summary.latestMessage;
 }
 }  // namespace
 
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
-    return readRows("SELECT c.chatter, c.kind, c.unread, " + QByteArray(kMessageColumns) +
-                        " FROM conversations c LEFT JOIN messages m ON m.row = c.latest_row ORDER BY c.seq",
-                    {}, 3, summaryRow, latestOfSummary);
+    quint64 changes = 0;
+    if (auto kept = m_summaries.list(&changes))
+        return *kept;
+    bool current = false;
+    const QList<ConversationSummaries::Row> rows =
+        readRows(kSummaries + " ORDER BY c.seq", {}, kSummaryMessage, summaryRow, latestOfSummary, &current);
+    // Kept only with the live messages: a message read twice is the same object.
+    if (current)
+        m_summaries.keep(rows, changes);
+    QList<ConversationSummary> out;
+    out.reserve(rows.size());
+    for (const ConversationSummaries::Row& row : rows)
+        out.append(row.summary);
+    return out;
 }
 
 void SqliteMessageStore::ensureConversation(const ConversationRecord& record)
@@ -766,6 +972,9 @@ void SqliteMessageStore::removeAllConversations(bool deleteMessages)
     const bool done = transaction([&](SqliteConnection& db) {
         return exec(db, "DELETE FROM conversations") && (!deleteMessages || exec(db, "DELETE FROM messages"));
     });
+    // Emptied at once, the tables told no row.
+    if (done)
+        m_summaries.forget();
     if (!done || !deleteMessages)
         return;
     m_takenTimes.clear();

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "kit/messaging/ConversationSummaries.h"
 #include "kit/messaging/MessageStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QWaitCondition>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -23,9 +28,16 @@ class SqliteRows;
 // lives in the file (user_version); older files are migrated in one transaction. A file of
 // a newer version, one that fails its integrity check, or one whose tables lack what this
 // code uses, is moved aside next to itself ("<file>.unreadable-<time>") and a new store is
-// started. A send left delivering by the process that had the file before opens failed:
-// nothing will ever confirm it. No statement waits for a lock another process holds: it
-// fails at once (a received message is then written again later, see ReceivedWriter).
+// started. A file that cannot be opened at all (no access, no descriptor left) says
+// nothing of its content: it stays where it is, like one another process locks. A send
+// left delivering by the process that had the file before opens failed: nothing will
+// ever confirm it. No statement waits for a lock another process holds: it fails at once
+// (a received message is then written again later, see ReceivedWriter).
+//
+// A file put in the store's place while it is open (a restore from a backup) is taken up
+// as a new start, once every connection to the file it replaced is closed: a connection
+// to it opened beside the old file's journal would read that journal, and the last to
+// close would copy it in.
 //
 // Safe from any thread. Changes are made one at a time on the file's one write
 // connection; reads never wait for them: each reader borrows a read connection of its
@@ -41,8 +53,8 @@ public:
     // Opens (or makes) the store at `path`. Nothing when the file cannot be used even
     // after moving it aside (e.g. an unwritable folder), or SQLite cannot be loaded (then
     // the file is left where it is). Never waits for a lock another process holds: a
-    // store locked at opening is opened at its first use once the lock is gone, and
-    // reads nothing and writes nothing until then.
+    // store locked at opening, or whose file cannot be opened, is opened at its first use
+    // once it can be, and reads nothing and writes nothing until then.
     static std::shared_ptr<SqliteMessageStore> open(const QString& path);
     ~SqliteMessageStore() override;
 
@@ -51,6 +63,8 @@ public:
     QString movedAsidePath() const { return m_movedAside; }
     // Another process held the file at the last try to open it.
     bool isWaitingForLock() const;
+    // The file could not be opened at the last try (no access, no descriptor left).
+    bool isWaitingToOpen() const;
 
     QList<ConversationRecord> conversations() const override;
     QList<ConversationSummary> conversationSummaries() const override;
@@ -80,9 +94,10 @@ public:
 private:
     enum class Opening {
         Ready,
-        Locked,   // another process holds it: tried again later
-        Damaged,  // moved aside, and a new store started
-        Failed,   // cannot be used at all
+        Locked,       // another process holds it: tried again later
+        Unavailable,  // it cannot be opened: tried again later
+        Damaged,      // moved aside, and a new store started
+        Failed,       // cannot be used at all
     };
     enum class Write { Written, Taken, Failed };
     class Reader;
@@ -106,15 +121,21 @@ private:
     Opening start() const;
     // One try of that; `why` says what makes it Damaged.
     Opening check(QString* why) const;
-    // The file's write connection, opened when none is; null when it cannot be opened.
-    SqliteConnection* file() const;
-    // The write connection of a ready store (one locked at opening is tried again); null
-    // when there is none.
+    // The file's write connection, opened when none is; null (and `why` set) when it
+    // cannot be opened.
+    SqliteConnection* file(QString* why = nullptr) const;
+    // The write connection of a ready store (one locked at opening is tried again, one
+    // whose file was replaced starts again); null when there is none.
     SqliteConnection* connection() const;
     // A read connection for one reader, opened when none is idle; null when the store is
     // not ready or the file cannot be opened.
     std::unique_ptr<SqliteConnection> borrowReader() const;
     void giveBack(std::unique_ptr<SqliteConnection> reader) const;
+    // Whether the file at the path is no longer the one the connections opened.
+    bool isReplaced() const;
+    // Closes every connection to the file that was replaced (waiting for the readers that
+    // have one out) and forgets what was read of it; start() then opens the new one.
+    void closeReplaced() const;
     // Runs fn inside one transaction; rolls back when fn answers false or a statement
     // fails. `busy` tells whether another process's lock made it fail.
     bool transaction(const std::function<bool(SqliteConnection&)>& fn, bool* busy = nullptr) const;
@@ -132,10 +153,12 @@ private:
     // holds is that object; the messages decoded are made the live ones once the rows are
     // read, unless a change to stored messages was written meanwhile: then the rows are
     // read again. Nothing when the store cannot be read.
+    // `current` (when given) tells whether the rows were read and their messages are the
+    // live ones.
     template <class Row>
     QList<Row> readRows(const QByteArray& sql, const QVariantList& values, int first,
                         Row (*read)(const SqliteRows& row, MessagePtr message),
-                        MessagePtr& (*messageOf)(Row& row)) const;
+                        MessagePtr& (*messageOf)(Row& row), bool* current = nullptr) const;
     QList<MessagePtr> readMessages(const QByteArray& where, const QVariantList& values) const;
     // The messages of a query on the write connection, inside a change: live ones, or
     // decoded and not remembered (they are on their way out).
@@ -153,14 +176,18 @@ private:
     QList<MessagePtr> messagesOf(SqliteConnection& db, const QString& chatter) const;
     // After messages of `chatter` are removed: they are live no more, and their files go.
     void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
+    // After a change is written: the kept conversation list takes what it touched.
+    void updateSummaries(SqliteConnection& db) const;
     // Copies the journal into the file on a thread of the pool, unless a copy is queued.
     void checkpointSoon() const;
+    // The journal file's size in bytes (0 when there is none).
+    qint64 journalSize() const;
 
     const QString m_path;
     // Opening and the write connection are the writer's; it holds m_lock for a whole change.
     mutable QString m_movedAside;
     mutable std::atomic<bool> m_started{false};
-    mutable std::atomic<bool> m_locked{false};
+    mutable std::atomic<Opening> m_lastTry{Opening::Ready};
     mutable Turns m_lock;  // recursive use never happens: public calls take it once
     mutable std::unique_ptr<SqliteConnection> m_db;
     mutable qint64 m_nextSeq = 1;
@@ -180,9 +207,23 @@ private:
     struct Checkpoints;
     const std::shared_ptr<Checkpoints> m_checkpoints;
     mutable int m_changesSinceCheckpoint = 0;
-    // Idle read connections.
+    // The conversation list in memory, and the rows of the change under way that it may
+    // need to read again (conversations changed, messages updated), told by the write
+    // connection as the statements run. Another process's change drops the list (the
+    // file's data version tells it).
+    mutable ConversationSummaries m_summaries;
+    mutable QSet<qint64> m_changedConversations;
+    mutable QSet<qint64> m_changedMessages;
+    mutable std::optional<qint64> m_dataVersion;
+    // Idle read connections, and how many are out (being opened or read with). The file
+    // they all opened: its device and inode, set with the write connection.
     mutable QMutex m_readersLock;
+    mutable QWaitCondition m_readerBack;
     mutable std::vector<std::unique_ptr<SqliteConnection>> m_readers;
+    mutable int m_lent = 0;
+    mutable std::optional<std::pair<quint64, quint64>> m_fileId;
+    // The journal files beside it (suffix, identity), the writer's.
+    mutable QList<std::pair<QString, std::optional<std::pair<quint64, quint64>>>> m_journalIds;
     // Messages someone holds, so a message read again is the same object; held briefly
     // by readers and the writer alike, never across a statement.
     mutable QMutex m_liveLock;

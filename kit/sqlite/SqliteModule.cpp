@@ -137,11 +137,26 @@ public:
         const int rc = sqlite3_errcode(m_handle) & 0xff;
         return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
     }
+    bool cannotOpen() const override { return (sqlite3_errcode(m_handle) & 0xff) == SQLITE_CANTOPEN; }
     qint64 changes() const override { return sqlite3_changes64(m_handle); }
     qint64 lastInsertRowId() const override { return sqlite3_last_insert_rowid(m_handle); }
+    void setRowHook(RowHook hook) override
+    {
+        m_rowHook = std::move(hook);
+        sqlite3_update_hook(m_handle, m_rowHook ? &Connection::rowChanged : nullptr, this);
+    }
 
 private:
+    static void rowChanged(void* self, int op, const char*, const char* table, sqlite3_int64 row)
+    {
+        const RowChange change = op == SQLITE_INSERT   ? RowChange::Inserted
+                                 : op == SQLITE_DELETE ? RowChange::Deleted
+                                                       : RowChange::Updated;
+        static_cast<Connection*>(self)->m_rowHook(change, table, row);
+    }
+
     sqlite3* m_handle;
+    RowHook m_rowHook;
     std::shared_ptr<StatementPool> m_pool = std::make_shared<StatementPool>();
 };
 

@@ -205,7 +205,7 @@ void ChatListViewController::refreshDataSource()
 
 QList<KTChatListModelPtr> ChatListViewController::loadDataSource()
 {
-    KTChatListRows::Rows rows = KTChatListRows::loadRows(KTChatMemento::drafts());
+    KTChatListRows::Rows rows = KTChatListRows::loadRows(KTChatMemento::drafts(), &m_rowCache);
     setChatTabBadgeValue(KTChatListRows::badgeText(rows.unreadTotal));
     setStatusBarNetworkActivity(false);
     if (m_tableView && m_tableView->refreshHeader())

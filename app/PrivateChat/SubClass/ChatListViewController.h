@@ -3,6 +3,7 @@
 #include "Common/KTViewController.h"
 #include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/KTChatListModel.h"
+#include "PrivateChat/SubClass/KTChatListRows.h"
 
 #include "kit/ui/Forward.h"
 #include "kit/ui/TableView.h"
@@ -80,6 +81,8 @@ private:
     kit::TableViewCell* searchResultCell(kit::TableView* table, const kit::IndexPath& indexPath);
 
     QList<KTChatListModelPtr> m_dataSource;
+    // A refresh after a change builds only the rows that changed.
+    KTChatListRows::RowCache m_rowCache;
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::Label> m_noDataLabel;
     QPointer<kit::View> m_networkStateView;

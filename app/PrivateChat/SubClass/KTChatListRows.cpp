@@ -181,7 +181,7 @@ void removeEmptyConversationsFromDB()
         manager->removeConversationsByChatters(chatters, true, false);
 }
 
-Rows loadRows(const QJsonObject& drafts)
+Rows loadRows(const QJsonObject& drafts, RowCache* cache)
 {
     Rows out;
     kit::ChatManager* manager = chat();
@@ -191,9 +191,24 @@ Rows loadRows(const QJsonObject& drafts)
     // removeEmptyConversationsFromDB() would before the read.
     const QList<kit::ConversationPtr> conversations = manager->loadAllConversationsFromDatabase(false);
     const QString ownId = KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
+    RowCache none;
+    RowCache& kept = cache ? *cache : none;
+    if (kept.ownId != ownId) {
+        kept.entries.clear();
+        kept.ownId = ownId;
+    }
+    const quint64 pass = ++kept.passes;
+    // Looked up by hash, not by the ordered search of a JSON object's keys.
+    QHash<QString, QJsonValue> draftOf;
+    draftOf.reserve(drafts.size());
+    for (auto it = drafts.constBegin(); it != drafts.constEnd(); ++it)
+        draftOf.insert(it.key(), it.value());
     QStringList leftOut;
-    QList<std::pair<qint64, KTChatListModelPtr>> keyed;
-    keyed.reserve(conversations.size());
+    QList<KTChatListModelPtr> rows;
+    rows.reserve(conversations.size());
+    // Each row's time and place: sorting these moves no row.
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(conversations.size());
     for (const kit::ConversationPtr& conversation : conversations) {
         const kit::MessagePtr latest = conversation->latestMessage();
         const QString chatter = conversation->chatter();
@@ -201,26 +216,50 @@ Rows loadRows(const QJsonObject& drafts)
             leftOut << chatter;
             continue;
         }
-        const Seen m = seen(*latest, ownId);
-        const QJsonValue draft = drafts.value(chatter);
-        const QString detail =
-            draft.isString() ? QStringLiteral("[草稿]") + draft.toString() : subTitleOf(*latest, m);
         const qint64 unread = conversation->unreadMessagesCount();
         const qint64 time = latest->timestamp();
-        keyed.append({time, std::make_shared<KTChatListModel>(
-                                avatarOf(m, chatter), displayNameOf(m, chatter), QString(), uuidOf(m),
-                                chatter, followStatusOf(m), QString(), detail, QString::number(time), unread,
-                                int(conversation->conversationType()), 1)});
+        QJsonObject ext = latest->ext().value_or(QJsonObject());
+        QJsonValue draft = draftOf.value(chatter, QJsonValue(QJsonValue::Undefined));
+        const int type = int(conversation->conversationType());
+        RowCache::Entry& entry = kept.entries[chatter];
+        entry.pass = pass;
+        const Seen m{ext, latest->from() == ownId};
+        QString name = displayNameOf(m, chatter);
+        QString avatar = avatarOf(m, chatter);
+        // A message's bodies stay as they came; its extension may change, and compares as one
+        // pointer while it is the same object. A peer on another client is named from the
+        // people lists, which may arrive after the message: the name and picture count too.
+        if (!entry.row || entry.latest != latest || entry.time != time || entry.ext != ext ||
+            entry.unread != unread || entry.conversationType != type || entry.draft != draft ||
+            entry.row->nickName() != name || entry.row->imagePath() != avatar) {
+            const QString detail =
+                draft.isString() ? QStringLiteral("[草稿]") + draft.toString() : subTitleOf(*latest, m);
+            entry = {latest,
+                     time,
+                     std::move(ext),
+                     unread,
+                     type,
+                     std::move(draft),
+                     std::make_shared<KTChatListModel>(avatar, name, QString(), uuidOf(m),
+                                                       chatter, followStatusOf(m), QString(), detail,
+                                                       QString::number(time), unread, type, 1),
+                     pass};
+        }
+        order.append({time, rows.size()});
+        rows.append(entry.row);
         out.unreadTotal += unread;
     }
+    // The rows of conversations gone go with them.
+    if (kept.entries.size() > rows.size())
+        kept.entries.removeIf([pass](const auto& entry) { return entry.value().pass != pass; });
     if (!leftOut.isEmpty())
         manager->removeConversationsByChatters(leftOut, true, false);
     // Newest first; a stable sort keeps equal times in the library's order.
-    std::stable_sort(keyed.begin(), keyed.end(),
+    std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    out.rows.reserve(keyed.size());
-    for (auto& [time, row] : keyed)
-        out.rows.append(std::move(row));
+    out.rows.reserve(order.size());
+    for (const auto& [time, at] : std::as_const(order))
+        out.rows.append(std::move(rows[at]));
     return out;
 }
 

@@ -4,7 +4,9 @@
 
 #include "kit/messaging/Message.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -35,9 +37,29 @@ struct Rows {
     QList<KTChatListModelPtr> rows;
     qint64 unreadTotal = 0;
 };
+// The rows a list built last time, by messaging id: a row is built again only when what it
+// shows changed (its latest message or that message's extension, the unread count, the
+// draft), so a refresh after one message builds one row.
+class RowCache {
+public:
+    struct Entry {
+        kit::MessagePtr latest;
+        qint64 time = 0;
+        QJsonObject ext;
+        qint64 unread = 0;
+        int conversationType = 0;
+        QJsonValue draft;
+        KTChatListModelPtr row;
+        quint64 pass = 0;  // the last refresh that showed it
+    };
+    QString ownId;  // the session's messaging id the rows were built for
+    QHash<QString, Entry> entries;
+    quint64 passes = 0;
+};
 // Every one-to-one and group conversation of the library as a row, newest first; rows of
 // equal times keep the library's order. `drafts` maps a messaging id to its unsent text.
-Rows loadRows(const QJsonObject& drafts);
+// With a cache, the rows that did not change are taken from it, and it keeps this list's.
+Rows loadRows(const QJsonObject& drafts, RowCache* cache = nullptr);
 // The tab badge's text for a total: none at 0 or less, "99+" from 100.
 QString badgeText(qint64 total);
 // Orders rows newest first, stably.

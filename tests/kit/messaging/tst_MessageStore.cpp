@@ -5,6 +5,8 @@
 #include "support/TestRegistry.h"
 #include "support/TestWaits.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -146,6 +149,24 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// While it lives, the process can open no file: the lowest free descriptor is its limit.
+class NoFileDescriptorLeft {
+public:
+    NoFileDescriptorLeft()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit none = m_saved;
+        none.rlim_cur = rlim_t(lowest);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFileDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
 };
 
 }  // namespace
@@ -691,6 +712,142 @@ private slots:
         writer.kill();
         QVERIFY(store->messagesBefore("dave", 0, 5).isEmpty());
         QCOMPARE(store->insertReceivedMessages({message("dave", "d1", 400)}), QList<R>({R::Stored}));
+    }
+
+    // A file that cannot be opened (here no descriptor is left, which holds for root as
+    // for anyone) is no damage: it stays where it is, the store reads and writes nothing
+    // and says so once, and it takes the file up at a later use once it opens.
+    void aStoreThatCannotBeOpenedIsWaitedFor()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        kit::SqliteMessageStore::open(path)->insertMessage(message("bob", "kept", 100));
+        QStringList warnings;
+        kit::Log::setSink([&](const QString& line) { warnings << line; });
+        using R = kit::MessageStore::Received;
+        std::shared_ptr<kit::SqliteMessageStore> store;
+        bool waited = false;
+        QList<R> outcomes;
+        int conversations = -1;
+        {
+            const NoFileDescriptorLeft none;
+            store = kit::SqliteMessageStore::open(path);
+            waited = store && store->isWaitingToOpen();
+            if (store) {
+                conversations = int(store->conversations().size());
+                outcomes = store->insertReceivedMessages({message("carol", "waits", 200)});
+                store->insertMessage(message("dave", "not now", 300));
+            }
+        }
+        kit::Log::setSink(nullptr);
+        QVERIFY(store);
+        QVERIFY(waited);
+        QVERIFY(store->movedAsidePath().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({"*unreadable*"}), QStringList());
+        QCOMPARE(conversations, 0);
+        QCOMPARE(outcomes, QList<R>{R::Locked});
+        QCOMPARE(warnings.filter("messages.sqlite").size(), 1);
+
+        QCOMPARE(texts(store->messagesBefore("bob", 0, 5)), QStringList({"kept"}));
+        QVERIFY(!store->isWaitingToOpen());
+        QVERIFY(store->insertReceivedMessage(message("carol", "written", 400)));
+        QCOMPARE(store->conversations().size(), 2);
+    }
+
+    // A valid store renamed over the open one (a restore from a backup) is taken up as a
+    // new start: nothing of the running store's journal reaches it, reads show what it
+    // holds, and what is written after goes into it.
+    void aStoreFileReplacedWhileOpenIsTakenUp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const QString backup = dir.filePath("backup.sqlite");
+        {
+            const auto restored = kit::SqliteMessageStore::open(backup);
+            for (int i = 0; i < 300; ++i)
+                restored->insertMessage(message("restored", QString::number(i), 1000 + i, true));
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        for (int i = 0; i < 50; ++i)
+            store->insertMessage(message("running", QString::number(i), 1000 + i));
+        QCOMPARE(store->conversations().size(), 1);
+
+        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(store->messagesBefore("restored", 0, 500).size(), 300);
+        QVERIFY(store->messagesBefore("running", 0, 5).isEmpty());
+        QCOMPARE(store->unreadCount("running"), 0);
+        QVERIFY(store->insertMessage(message("after", "written after", 5000)));
+        QCOMPARE(store->conversationSummaries().size(), 2);
+
+        const auto again = kit::SqliteMessageStore::open(path);
+        QCOMPARE(again->messagesBefore("restored", 0, 500).size(), 300);
+        QVERIFY(again->messagesBefore("running", 0, 5).isEmpty());
+        QCOMPARE(texts(again->messagesBefore("after", 0, 5)), QStringList({"written after"}));
+    }
+
+    // The conversation list read right after a change comes from memory: after every kind
+    // of change it is what a new read of the file gives.
+    void theListInMemoryFollowsEveryChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        for (int i = 0; i < 30; ++i)
+            store->insertMessage(message(QString("peer%1").arg(i % 5), QString::number(i), 100 + i));
+        store->conversationSummaries();  // kept from here on
+        const auto fromFile = [&] {
+            QStringList out;
+            for (const kit::ConversationSummary& s :
+                 kit::SqliteMessageStore::open(path)->conversationSummaries())
+                out << QString("%1 %2 %3 %4")
+                           .arg(s.chatter)
+                           .arg(int(s.conversationType))
+                           .arg(s.unreadCount)
+                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+            return out;
+        };
+        const auto kept = [&] {
+            QStringList out;
+            for (const kit::ConversationSummary& s : store->conversationSummaries())
+                out << QString("%1 %2 %3 %4")
+                           .arg(s.chatter)
+                           .arg(int(s.conversationType))
+                           .arg(s.unreadCount)
+                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+            return out;
+        };
+        const auto latest = message("peer1", "newest", 1000);
+        const auto moved = message("peer2", "moves", 2000);
+        const QList<std::pair<const char*, std::function<void()>>> changes{
+            {"received",
+             [&] {
+                 store->insertReceivedMessages({latest, message("peer9", "new peer", 900)});
+             }},
+            {"marked read", [&] { store->markRead("peer1", latest->messageId(), true); }},
+            {"all read", [&] { store->markAllRead("peer2", true); }},
+            {"sent, then moved",
+             [&] {
+                 store->insertMessage(moved);
+                 moved->setConversationChatter("peer3");
+                 store->insertMessage(moved);
+             }},
+            {"latest removed", [&] { store->removeMessage("peer1", latest->messageId()); }},
+            {"messages removed", [&] { store->removeAllMessages("peer4"); }},
+            {"conversation made",
+             [&] {
+                 store->ensureConversation({"group", kit::MessageType::GroupChat});
+             }},
+            {"conversation removed", [&] { store->removeConversation("peer0", true); }},
+            {"all removed", [&] { store->removeAllConversations(false); }},
+            {"after all", [&] { store->insertMessage(message("peer5", "again", 3000)); }},
+        };
+        for (const auto& [name, change] : changes) {
+            change();
+            QCOMPARE(kept(), fromFile());
+        }
+        // The messages it holds are the live ones.
+        QCOMPARE(store->conversationSummaries().value(0).latestMessage,
+                 store->message(store->conversationSummaries().value(0).latestMessage->messageId()));
     }
 
     void killedWriterLeavesAConsistentStore()
