@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <QTextStream>
 
 namespace gallery {
 
@@ -288,12 +289,15 @@ constexpr int kPictureWaitMs = 5000;
 void waitForPictures()
 {
     auto& waiting = waitingForPictures();
-    QTest::qWaitFor(
+    const bool arrived = QTest::qWaitFor(
         [&waiting] {
             waiting.removeAll(nullptr);
             return waiting.isEmpty();
         },
         kPictureWaitMs);
+    // The page is drawn all the same, with placeholders where pictures are missing.
+    if (!arrived)
+        QTextStream(stderr) << "Pictures still loading after " << kPictureWaitMs / 1000 << " s\n";
 }
 
 }  // namespace
