@@ -380,7 +380,9 @@ void ScrollView::handOver(ScrollView* outer, const QPointF& from, const QPointF&
     outer->m_dragging = true;
     outer->m_pressPos = outer->m_lastPos = at - (pos - from);
     outer->m_pressOffset = outer->m_offset;
-    outer->m_lastTime = Clock::now();
+    // Timed from this view's last look at the finger, so that a flick the window reports in
+    // a single move still throws.
+    outer->m_lastTime = m_lastTime;
     outer->m_velocity = {};
     if (auto* d = outer->delegate())
         d->scrollViewWillBeginDragging(outer);
