@@ -239,6 +239,11 @@ private slots:
         NestedPages n(0);
         ButtonEvents events;
         n.button->addTarget(&events, &ButtonEvents::tapped, kit::ControlEventTouchUpInside);
+        // The viewers close on a tap on the page: a drag that carries the page along under
+        // the finger is none.
+        auto* tap = new kit::TapGestureRecognizer;
+        tap->addAction(&n.pager, [&events](kit::GestureRecognizer*) { events.tapped(); });
+        kit::addGestureRecognizer(n.pages[0], tap);
         n.swipe(onButton ? static_cast<QWidget*>(n.button) : n.pages[0], from, to, steps, seconds);
         QCOMPARE(n.pager.contentOffset(), QPointF(320 * endPage, 0));
         QCOMPARE(n.pages[0]->contentOffset(), QPointF(0, 0));
