@@ -11,6 +11,11 @@
 
 namespace kit {
 
+namespace {
+// How much of a dimmed (highlighted or disabled) image shows.
+constexpr double kDimmedAlpha = 0.6;
+}  // namespace
+
 Button::Button(QWidget* parent) : Control(parent)
 {
     m_imageView = new ImageView(this);
@@ -170,7 +175,7 @@ void Button::refresh()
     // Highlighted and disabled images are shown dimmed unless the button was told not to.
     const bool dim = (isHighlighted() && m_adjustsHighlighted && !m_images.contains(s)) ||
                      (!isEnabled() && m_adjustsDisabled && !m_images.contains(s));
-    m_imageView->setAlpha(dim ? 0.6 : 1.0);
+    m_imageView->setAlpha(dim ? kDimmedAlpha : 1.0);
     layoutSubviews();
     update();
 }
@@ -318,8 +323,16 @@ void Button::paintEvent(QPaintEvent* event)
 void Button::drawRect(QPainter& painter, const QRectF& rect)
 {
     const Image bg = currentBackgroundImage();
-    if (!bg.isNull())
+    if (!bg.isNull()) {
+        // A disabled button without a background of its own for the state shows the normal
+        // one dimmed, so that it looks as it acts.
+        const bool dim = !isEnabled() && m_adjustsDisabled && !m_backgrounds.contains(state());
+        painter.save();
+        if (dim)
+            painter.setOpacity(painter.opacity() * kDimmedAlpha);
         bg.drawInRect(painter, rect);
+        painter.restore();
+    }
     if (m_showsTouch && isHighlighted()) {
         QRadialGradient glow(rect.center(), 20);
         glow.setColorAt(0, QColor(255, 255, 255, 200));

@@ -16,6 +16,8 @@ class ImageView;
 // A button: per-state title, title colour, image and background image, the image and the
 // title side by side in the content area. A state with nothing set shows the normal one.
 // Template images (and Automatic ones in the system types) show in the inherited tint colour.
+// While highlighted or disabled, the image (and, while disabled, the background image) shows
+// dimmed unless one is set for that state.
 class Button : public Control {
     Q_OBJECT
 public:

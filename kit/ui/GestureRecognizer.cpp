@@ -125,6 +125,13 @@ void GestureRecognizer::attach(QWidget* view)
         view->installEventFilter(this);
 }
 
+// A finger's moves are measured where the user sees them: a view that moves with the finger
+// (a page the pager carries along) must not take a drag for a tap.
+QPointF GestureRecognizer::inWindow(const QPointF& at) const
+{
+    return m_view ? QPointF(m_view->mapTo(m_view->window(), at)) : at;
+}
+
 bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_view || !m_enabled)
@@ -140,7 +147,7 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event)
             if (m_delegate && !m_delegate->gestureRecognizer(this, Touch{hit ? hit : m_view.data(), at}))
                 return false;
             m_last = at;
-            pressed(at, event->type() == QEvent::MouseButtonDblClick);
+            pressed(inWindow(at), event->type() == QEvent::MouseButtonDblClick);
             return false;
         }
         case QEvent::MouseMove: {
@@ -148,7 +155,7 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event)
             if (!(me->buttons() & Qt::LeftButton))
                 return false;
             m_last = me->position();
-            moved(m_last);
+            moved(inWindow(m_last));
             return false;
         }
         case QEvent::MouseButtonRelease: {
@@ -158,7 +165,7 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event)
             const bool holding = m_state == Began || m_state == Changed;
             m_last = me->position();
             QPointer<GestureRecognizer> self(this);
-            released(m_last);
+            released(inWindow(m_last));
             // After a long press the view does not also get a tap.
             return self && holding && m_cancelsTouches;
         }

@@ -57,9 +57,8 @@ public:
         static_assert(std::is_base_of_v<QObject, T>, "targets are QObjects, so a gone target is skipped");
         static_assert(std::is_base_of_v<C, T>, "the action is the target's own");
         if (target && action)
-            addEntry(target, keyOf(action), [base = static_cast<C*>(target), action](GestureRecognizer*) {
-                (base->*action)();
-            });
+            addEntry(target, keyOf(action),
+                     [base = static_cast<C*>(target), action](GestureRecognizer*) { (base->*action)(); });
     }
     void addAction(QObject* context, std::function<void(GestureRecognizer*)> fn);
     void removeTarget(QObject* target);
@@ -85,6 +84,7 @@ signals:
 protected:
     explicit GestureRecognizer(QObject* parent = nullptr);
 
+    // `at` in the window's coordinates.
     virtual void pressed(const QPointF& at, bool repeat) = 0;
     virtual void moved(const QPointF& at) = 0;
     virtual void released(const QPointF& at) = 0;
@@ -120,6 +120,7 @@ private:
     }
     void addEntry(QObject* target, const QByteArray& action, std::function<void(GestureRecognizer*)> call);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QPointF inWindow(const QPointF& at) const;
     void attach(QWidget* view);
     void notifyDependents();
 

@@ -4,6 +4,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/ExtendedLayout.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
@@ -17,6 +18,9 @@ namespace kit {
 namespace {
 constexpr double kToolbarHeight = 44;
 constexpr double kArrowWidth = 60;
+// How far a photo's shape (width over height) may be from the screen's for it to fill the
+// screen; any other photo shows whole.
+constexpr double kFillShapeTolerance = 0.17;
 
 bool isWebAddress(const QUrl& url)
 {
@@ -47,6 +51,8 @@ std::shared_ptr<BrowserPhoto> BrowserPhoto::photoWithFilePath(const QString& pat
 PhotoBrowser::PhotoBrowser(PhotoBrowserDelegate* delegate, QObject* parent)
     : ViewController(parent), m_delegate(delegate)
 {
+    // The photos lie under the bars, so that hiding them moves no photo.
+    setExtendsUnderTopBar(this, true);
 }
 
 PhotoBrowser::~PhotoBrowser() = default;
@@ -67,8 +73,19 @@ void PhotoBrowser::setAlwaysShowControls(bool on)
 void PhotoBrowser::setZoomPhotosToFill(bool on)
 {
     m_zoomPhotosToFill = on;
-    for (ImageView* page : std::as_const(m_pages))
-        page->setContentMode(on ? ContentMode::ScaleAspectFill : ContentMode::ScaleAspectFit);
+    for (const QPointer<ImageView>& page : std::as_const(m_pages))
+        if (page)
+            fitPage(page);
+}
+
+void PhotoBrowser::fitPage(ImageView* page) const
+{
+    const QSizeF photo = page->image().size();
+    const QSizeF screen = page->frame().size();
+    const bool fill =
+        m_zoomPhotosToFill && !photo.isEmpty() && !screen.isEmpty() &&
+        std::abs(photo.width() / photo.height() - screen.width() / screen.height()) <= kFillShapeTolerance;
+    page->setContentMode(fill ? ContentMode::ScaleAspectFill : ContentMode::ScaleAspectFit);
 }
 
 void PhotoBrowser::viewDidLoad()
@@ -131,18 +148,25 @@ void PhotoBrowser::reloadData()
 
 void PhotoBrowser::buildPages()
 {
-    qDeleteAll(m_pages);
+    for (const QPointer<ImageView>& page : std::as_const(m_pages))
+        delete page.data();
     m_pages.clear();
     for (const BrowserPhotoPtr& photo : std::as_const(m_photos)) {
         auto* page = new ImageView();
-        page->setContentMode(m_zoomPhotosToFill ? ContentMode::ScaleAspectFill : ContentMode::ScaleAspectFit);
+        page->setContentMode(ContentMode::ScaleAspectFit);
         page->setClipsToBounds(true);
         m_paging->addSubview(page);
-        if (photo && !photo->image().isNull())
+        if (photo && !photo->image().isNull()) {
             page->setImage(photo->image());
-        else if (photo && isWebAddress(photo->url()))
-            WebCache::setImageWithURL(page, photo->url());
-        else if (photo && photo->url().isLocalFile())
+        } else if (photo && isWebAddress(photo->url())) {
+            QPointer<PhotoBrowser> self(this);
+            QPointer<ImageView> shown(page);
+            WebCache::setImageWithURL(page, photo->url(), {}, 0,
+                                      [self, shown](const Image&, const QString&, const QUrl&) {
+                                          if (self && shown)
+                                              self->fitPage(shown);
+                                      });
+        } else if (photo && photo->url().isLocalFile())
             page->setImage(Image::fromFile(photo->url().toLocalFile()));
         m_pages << page;
     }
@@ -156,8 +180,12 @@ void PhotoBrowser::layoutPages()
     const QRectF bounds = view()->bounds();
     m_paging->setFrame(bounds);
     const double w = bounds.width();
-    for (int i = 0; i < m_pages.size(); ++i)
-        m_pages[i]->setFrame(QRectF(i * w, 0, w, bounds.height()));
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (ImageView* page = m_pages[i]) {
+            page->setFrame(QRectF(i * w, 0, w, bounds.height()));
+            fitPage(page);
+        }
+    }
     m_paging->setContentSize(QSizeF(w * m_pages.size(), bounds.height()));
     m_paging->setContentOffset(QPointF(m_currentIndex * w, 0));
     if (m_toolbar) {
@@ -165,6 +193,11 @@ void PhotoBrowser::layoutPages()
         m_previous->setFrame(QRectF(w / 2 - kArrowWidth, 0, kArrowWidth, kToolbarHeight));
         m_next->setFrame(QRectF(w / 2, 0, kArrowWidth, kToolbarHeight));
     }
+}
+
+ImageView* PhotoBrowser::pageImageView(int index) const
+{
+    return m_pages.value(index);
 }
 
 void PhotoBrowser::setCurrentPhotoIndex(int index)
@@ -179,8 +212,8 @@ void PhotoBrowser::scrollViewDidEndDecelerating(ScrollView* scrollView)
 {
     const double w = scrollView->width();
     if (w > 0)
-        m_currentIndex = std::clamp(int(std::lround(scrollView->contentOffset().x() / w)), 0,
-                                    std::max(0, m_count - 1));
+        m_currentIndex =
+            std::clamp(int(std::lround(scrollView->contentOffset().x() / w)), 0, std::max(0, m_count - 1));
     updateControls();
 }
 

@@ -65,7 +65,8 @@ public:
     void setDisplaySelectionButtons(bool on) { m_displaySelectionButtons = on; }
     bool alwaysShowControls() const { return m_alwaysShowControls; }
     void setAlwaysShowControls(bool on);
-    // Photos fill the screen (cropped) rather than fit inside it.
+    // A photo whose shape is close to the screen's fills it (cropped a little); any other
+    // shows whole either way.
     bool zoomPhotosToFill() const { return m_zoomPhotosToFill; }
     void setZoomPhotosToFill(bool on);
     bool enableGrid() const { return m_enableGrid; }
@@ -88,7 +89,7 @@ public:
     void toggleControls();
 
     ScrollView* pagingScrollView() const { return m_paging; }
-    ImageView* pageImageView(int index) const { return m_pages.value(index); }
+    ImageView* pageImageView(int index) const;
     Button* previousButton() const { return m_previous; }
     Button* nextButton() const { return m_next; }
 
@@ -101,6 +102,7 @@ private:
     void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
     void buildPages();
     void layoutPages();
+    void fitPage(ImageView* page) const;
     void updateControls();
     void done();
 
@@ -117,7 +119,8 @@ private:
     bool m_controlsHidden = false;
     QList<BrowserPhotoPtr> m_photos;
     QPointer<ScrollView> m_paging;
-    QList<ImageView*> m_pages;
+    // Held weakly: the pages go with the view, which a window may take with it.
+    QList<QPointer<ImageView>> m_pages;
     QPointer<View> m_toolbar;
     QPointer<Button> m_previous;
     QPointer<Button> m_next;

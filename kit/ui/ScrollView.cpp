@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace kit {
 
@@ -240,6 +241,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event)
     stopAnimation();
     m_tracking = true;
     m_dragging = false;
+    m_handedTo = nullptr;
     m_pressPos = m_lastPos = event->position();
     m_pressOffset = m_offset;
     m_lastTime = Clock::now();
@@ -256,11 +258,54 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    const QPointF pos = event->position();
+    event->accept();
+    trackMove(event->position());
+}
+
+void ScrollView::trackMove(const QPointF& pos)
+{
+    if (m_handedTo) {
+        m_handedTo->trackMove(mapTo(m_handedTo, pos));
+        return;
+    }
     const QPointF delta = pos - m_pressPos;
+    QPointF wanted = m_pressOffset - delta;
     if (!m_dragging) {
         if (!m_scrollEnabled || !movedPastDragSlop(delta))
             return;
+        // A drag along an axis this view cannot scroll belongs to a scroll view around it
+        // that can (a photo page, not zoomed, in a pager).
+        const Qt::Orientation axis =
+            std::abs(delta.x()) >= std::abs(delta.y()) ? Qt::Horizontal : Qt::Vertical;
+        if (!canScroll(axis)) {
+            if (ScrollView* outer = enclosingScrollView(axis, false)) {
+                handOver(outer, m_pressPos, pos);
+                return;
+            }
+        }
+    }
+    // Panned to its edge, a zoomed page goes no further: the pager around it takes the rest.
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        ScrollView* pager = canScroll(axis) ? enclosingScrollView(axis, true) : nullptr;
+        if (!pager)
+            continue;
+        const bool horizontal = axis == Qt::Horizontal;
+        const QPointF lo = minimumContentOffset();
+        const QPointF hi = maximumContentOffset();
+        const double want = horizontal ? wanted.x() : wanted.y();
+        const double edge = horizontal ? std::clamp(want, lo.x(), hi.x()) : std::clamp(want, lo.y(), hi.y());
+        if (want == edge)
+            continue;
+        (horizontal ? wanted.rx() : wanted.ry()) = edge;
+        const QPointF beyond = horizontal ? QPointF(want - edge, 0) : QPointF(0, want - edge);
+        if (movedPastDragSlop(beyond)) {
+            if (m_dragging)
+                applyOffset(rubberBanded(wanted));
+            handOver(pager, pos + beyond, pos);
+            return;
+        }
+    }
+    if (!m_dragging) {
         m_dragging = true;
         pressChanged(m_pressPos + m_offset, false);
         if (auto* d = delegate())
@@ -272,8 +317,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
         m_velocity = -(pos - m_lastPos) / dt;
     m_lastPos = pos;
     m_lastTime = now;
-    applyOffset(rubberBanded(m_pressOffset - delta));
-    event->accept();
+    applyOffset(rubberBanded(wanted));
 }
 
 void ScrollView::mouseReleaseEvent(QMouseEvent* event)
@@ -282,7 +326,17 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    event->accept();
+    trackRelease(event->position());
+}
+
+void ScrollView::trackRelease(const QPointF& pos)
+{
     m_tracking = false;
+    if (QPointer<ScrollView> outer = std::exchange(m_handedTo, nullptr)) {
+        outer->trackRelease(mapTo(outer, pos));
+        return;
+    }
     if (m_dragging) {
         // A finger held still before lifting throws nothing.
         if (Clock::now() - m_lastTime > 0.1)
@@ -290,9 +344,49 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
         finishDrag();
     } else {
         pressChanged(m_pressPos + m_offset, false);
-        tapped(event->position() + m_offset);
+        tapped(pos + m_offset);
     }
-    event->accept();
+}
+
+bool ScrollView::canScroll(Qt::Orientation axis) const
+{
+    return axis == Qt::Horizontal ? canScrollHorizontally() : canScrollVertically();
+}
+
+ScrollView* ScrollView::enclosingScrollView(Qt::Orientation axis, bool paging) const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sv = qobject_cast<ScrollView*>(w);
+            sv && sv->m_scrollEnabled && sv->canScroll(axis) && (!paging || sv->m_paging))
+            return sv;
+    return nullptr;
+}
+
+// The touch goes on in `outer` as a drag begun at `from` (in this view), as nested scroll
+// views share a finger on a phone; this view keeps only passing the touch on.
+void ScrollView::handOver(ScrollView* outer, const QPointF& from, const QPointF& pos)
+{
+    if (m_dragging) {
+        m_velocity = {};
+        finishDrag();
+    } else {
+        pressChanged(m_pressPos + m_offset, false);
+    }
+    m_handedTo = outer;
+    // The touch stops a pager still settling from the last swipe, as a touch on it would.
+    outer->stopAnimation();
+    const QPointF at = mapTo(outer, pos);
+    outer->m_tracking = true;
+    outer->m_dragging = true;
+    outer->m_pressPos = outer->m_lastPos = at - (pos - from);
+    outer->m_pressOffset = outer->m_offset;
+    // Timed from this view's last look at the finger, so that a flick the window reports in
+    // a single move still throws.
+    outer->m_lastTime = m_lastTime;
+    outer->m_velocity = {};
+    if (auto* d = outer->delegate())
+        d->scrollViewWillBeginDragging(outer);
+    outer->trackMove(at);
 }
 
 void ScrollView::cancelTracking()
@@ -300,10 +394,13 @@ void ScrollView::cancelTracking()
     if (!m_tracking)
         return;
     m_tracking = false;
-    if (m_dragging)
+    if (QPointer<ScrollView> outer = std::exchange(m_handedTo, nullptr)) {
+        outer->cancelTracking();
+    } else if (m_dragging) {
         finishDrag();
-    else
+    } else {
         pressChanged(m_pressPos + m_offset, false);
+    }
 }
 
 void ScrollView::finishDrag()

@@ -148,6 +148,12 @@ private:
     void updateContainer();
     void stopAnimation();
     void animateTo(const QPointF& offset, double zoom, double duration, std::function<void()> done);
+    void trackMove(const QPointF& pos);
+    void trackRelease(const QPointF& pos);
+    bool canScroll(Qt::Orientation axis) const;
+    // The nearest scroll view around this one that scrolls along `axis` (and pages, if asked).
+    ScrollView* enclosingScrollView(Qt::Orientation axis, bool paging) const;
+    void handOver(ScrollView* outer, const QPointF& from, const QPointF& pos);
     void finishDrag();
     void restAfterUserScroll(const QPointF& target);
     QPointF clamped(const QPointF& offset) const;
@@ -182,6 +188,8 @@ private:
     QPointF m_lastPos;
     double m_lastTime = 0;
     QPointF m_velocity;
+    // The scroll view around this one that took the touch under way, until it ends.
+    QPointer<ScrollView> m_handedTo;
 
     double m_minZoom = 1;
     double m_maxZoom = 1;

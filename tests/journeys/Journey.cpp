@@ -332,6 +332,12 @@ Scene App::scene()
     return reply ? sceneFrom(*reply) : Scene{};
 }
 
+QImage App::picture()
+{
+    const QString path = m_home + QStringLiteral("/picture.png");
+    return request({{"do", "grab"}, {"path", path}}) ? QImage(path) : QImage();
+}
+
 bool App::fail(const QString& what, Where where)
 {
     QString report = what;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QLocalSocket>
@@ -126,6 +127,9 @@ public:
     bool key(const QString& key, Where where = Where::current());
     // Chooses files in the open file dialog.
     bool chooseFiles(const QStringList& paths, Where where = Where::current());
+
+    // The front window as it shows now; null when the program cannot give it.
+    QImage picture();
 
     // A failure's report: the scene, a picture of the window, the program's log.
     bool fail(const QString& what, Where where);

@@ -1,6 +1,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/View.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -98,6 +99,41 @@ private slots:
         button.setSelected(false);
         QCOMPARE(button.titleLabel()->text(), QString("关注"));
         QCOMPARE(kit::Button::buttonWithType(kit::Button::ContactAdd)->frame().size(), QSizeF(31, 31));
+    }
+
+    // A disabled button draws its normal background image dimmed, as a phone does, unless
+    // it has a background of its own for that state or was told not to.
+    void disabledButtonDrawsItsBackgroundDimmed_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("adjusts");
+        QTest::addColumn<bool>("ownDisabledBackground");
+        QTest::addColumn<QColor>("pixel");
+        QTest::newRow("enabled") << true << true << false << QColor(255, 0, 0);
+        QTest::newRow("disabled") << false << true << false << QColor(255, 102, 102);
+        QTest::newRow("disabled, its own background") << false << true << true << QColor(0, 0, 255);
+        QTest::newRow("disabled, not adjusted") << false << false << false << QColor(255, 0, 0);
+    }
+    void disabledButtonDrawsItsBackgroundDimmed()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, adjusts);
+        QFETCH(bool, ownDisabledBackground);
+        QFETCH(QColor, pixel);
+        kit::View screen(QRectF(0, 0, 200, 100));
+        screen.setBackgroundColor(Qt::white);
+        auto* button = new kit::Button(QRectF(10, 10, 120, 40));
+        button->setTitle("登录");
+        button->setBackgroundImage(kit::Image(solid(4, 4, Qt::red)).stretchableImage(0, 0));
+        if (ownDisabledBackground)
+            button->setBackgroundImage(kit::Image(solid(4, 4, Qt::blue)), kit::ControlStateDisabled);
+        button->setAdjustsImageWhenDisabled(adjusts);
+        button->setEnabled(enabled);
+        screen.addSubview(button);
+        const QColor shown = screen.grab().toImage().pixelColor(14, 14);
+        QVERIFY2(qAbs(shown.red() - pixel.red()) <= 1 && qAbs(shown.green() - pixel.green()) <= 1 &&
+                     qAbs(shown.blue() - pixel.blue()) <= 1,
+                 qPrintable(shown.name()));
     }
 
     void imageAboveTitleByInsets()

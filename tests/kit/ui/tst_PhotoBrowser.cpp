@@ -1,13 +1,15 @@
 #include "kit/core/Clock.h"
+#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoBrowser.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +48,8 @@ private slots:
         const QString path = dir.filePath("p.png");
         filled(Qt::blue, {12, 12}).pixels().save(path);
         Photos photos;
-        photos.list = {kit::BrowserPhoto::photoWithImage(filled(Qt::red)), kit::BrowserPhoto::photoWithFilePath(path),
+        photos.list = {kit::BrowserPhoto::photoWithImage(filled(Qt::red)),
+                       kit::BrowserPhoto::photoWithFilePath(path),
                        kit::BrowserPhoto::photoWithImage(filled(Qt::green))};
         kit::PhotoBrowser browser(&photos);
         browser.setDisplayNavArrows(true);
@@ -57,6 +60,20 @@ private slots:
         QCOMPARE(browser.pageImageView(0)->contentMode(), kit::ContentMode::ScaleAspectFit);
         QCOMPARE(browser.title(), QString("1 / 3"));
         QVERIFY(!browser.previousButton()->isEnabled() && browser.nextButton()->isEnabled());
+
+        // A swipe on a photo turns the page (the finger's moves in the photo's coordinates as
+        // the photo moves under it).
+        QWidget* photo = browser.pageImageView(0);
+        const auto at = [&](double x) {
+            return QPointF(photo->mapFrom(browser.pagingScrollView(), QPoint(int(x), 300)));
+        };
+        kt::test::sendMouse(photo, QEvent::MouseButtonPress, at(250));
+        for (int x = 230; x >= 50; x -= 20)
+            kt::test::sendMouse(photo, QEvent::MouseMove, at(x));
+        kt::test::sendMouse(photo, QEvent::MouseButtonRelease, at(50));
+        clock.advance(1);
+        QCOMPARE(browser.title(), QString("2 / 3"));
+        browser.setCurrentPhotoIndex(0);
 
         browser.nextButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
         browser.nextButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
@@ -77,6 +94,47 @@ private slots:
         browser.reloadData();
         QCOMPARE(browser.currentIndex(), 0);
         QVERIFY(browser.title().isEmpty());
+    }
+
+    // In a navigation screen, as the chat shows a picture: a photo about the screen's shape
+    // fills it, any other shows whole, and hiding the bars with a tap moves neither.
+    void fillsOnlyWithAPhotoOfTheScreensShape_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<bool>("toFill");
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("landscape 1200x900") << QSize(1200, 900) << true << false;
+        QTest::newRow("portrait 3:4") << QSize(900, 1200) << true << false;
+        QTest::newRow("the screen's shape") << QSize(640, 1100) << true << true;
+        QTest::newRow("not asked to fill") << QSize(640, 1100) << false << false;
+    }
+    void fillsOnlyWithAPhotoOfTheScreensShape()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(bool, toFill);
+        QFETCH(bool, fills);
+        const auto mode = fills ? kit::ContentMode::ScaleAspectFill : kit::ContentMode::ScaleAspectFit;
+        kit::VirtualClock clock;
+        kit::Window window;
+        auto* root = new kit::ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        Photos photos;
+        photos.list = {kit::BrowserPhoto::photoWithImage(filled(Qt::red, photo))};
+        auto* browser = new kit::PhotoBrowser(&photos);
+        browser->setZoomPhotosToFill(toFill);
+        root->presentViewController(new kit::NavigationController(browser), true);
+        clock.advance(1);
+        kit::ImageView* page = browser->pageImageView(0);
+        QCOMPARE(page->contentMode(), mode);
+        const QRectF shown = page->frame();
+        QCOMPARE(shown.size(), kit::Screen::mainScreen().bounds().size());
+
+        browser->toggleControls();
+        clock.advance(1);
+        QVERIFY(browser->areControlsHidden());
+        QCOMPARE(page->frame(), shown);
+        QCOMPARE(page->contentMode(), mode);
     }
 
     // Presented in a navigation screen with the cross-dissolve, it fades in and out on

@@ -6,6 +6,7 @@
 #include "tests/kit/ui/ScrollTestUtil.h"
 
 #include <QTest>
+#include <array>
 
 namespace {
 
@@ -42,6 +43,50 @@ struct Paged {
         sv.setContentSize(QSizeF(960, 480));
         sv.setPagingEnabled(true);
         sv.setContentOffset(QPointF(320 * page, 0));
+    }
+};
+
+// Three zoomable photo pages in a pager, 320 × 480 each, as the photo viewers build them.
+struct NestedPages {
+    kit::VirtualClock clock;
+    kit::ScrollView pager{QRectF(0, 0, 320, 480)};
+    Recorder pagerRec;
+    std::array<Recorder, 3> pageRecs;
+    QList<kit::ScrollView*> pages;
+    kit::Button* button = nullptr;
+    explicit NestedPages(int page)
+    {
+        pager.setDelegate(&pagerRec);
+        pager.setPagingEnabled(true);
+        pager.setContentSize(QSizeF(960, 480));
+        for (int i = 0; i < 3; ++i) {
+            auto* p = new kit::ScrollView(QRectF(320 * i, 0, 320, 480));
+            auto* photo = new kit::View(QRectF(0, 0, 320, 480));
+            p->addSubview(photo);
+            pageRecs[i].zoomView = photo;
+            p->setDelegate(&pageRecs[i]);
+            p->setContentSize(QSizeF(320, 480));
+            p->setMaximumZoomScale(3);
+            pager.addSubview(p);
+            pages << p;
+        }
+        button = new kit::Button(QRectF(100, 300, 120, 60));
+        pages[0]->addSubview(button);
+        pager.setContentOffset(QPointF(320 * page, 0));
+    }
+    // A finger's way over `seconds`, in the pager's coordinates: the press lands on `w` (what
+    // lies under it), and the moves and the lift go to `w` too, where the finger is then in
+    // `w`'s coordinates, as the window sends them to what took the press.
+    void swipe(QWidget* w, QPointF from, QPointF to, int steps, double seconds)
+    {
+        const auto at = [&](QPointF p) { return QPointF(w->mapFrom(&pager, p.toPoint())); };
+        kt::test::sendMouse(w, QEvent::MouseButtonPress, at(from));
+        for (int i = 1; i <= steps; ++i) {
+            clock.advance(seconds / steps);
+            kt::test::sendMouse(w, QEvent::MouseMove, at(from + (to - from) * (double(i) / steps)));
+        }
+        kt::test::sendMouse(w, QEvent::MouseButtonRelease, at(to));
+        clock.advance(1.0);
     }
 };
 
@@ -162,6 +207,88 @@ private slots:
         kt::test::tap(photo, QPointF(50, 50));
         QCOMPARE(events.taps, 1);
         QCOMPARE(sv.contentOffset(), QPointF(0, 300));
+    }
+
+    // A sideways drag on a photo page that is not zoomed turns the pager around it, however
+    // it goes; a drag the pager cannot follow either moves nothing.
+    void aDragThePageCannotFollowMovesThePager_data()
+    {
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<int>("endPage");
+        QTest::newRow("slow past half") << QPointF(250, 100) << QPointF(50, 110) << 20 << 2.0 << false << 1;
+        QTest::newRow("fast past half") << QPointF(250, 100) << QPointF(50, 100) << 4 << 0.08 << false << 1;
+        QTest::newRow("flick") << QPointF(250, 100) << QPointF(170, 100) << 3 << 0.05 << false << 1;
+        QTest::newRow("short and slow") << QPointF(250, 100) << QPointF(170, 100) << 8 << 1.0 << false << 0;
+        QTest::newRow("begun on a button") << QPointF(200, 320) << QPointF(20, 320) << 10 << 0.5 << true << 1;
+        QTest::newRow("before the first page")
+            << QPointF(50, 100) << QPointF(250, 100) << 10 << 0.5 << false << 0;
+        QTest::newRow("downwards") << QPointF(160, 100) << QPointF(170, 400) << 10 << 0.5 << false << 0;
+    }
+    void aDragThePageCannotFollowMovesThePager()
+    {
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(int, steps);
+        QFETCH(double, seconds);
+        QFETCH(bool, onButton);
+        QFETCH(int, endPage);
+        NestedPages n(0);
+        ButtonEvents events;
+        n.button->addTarget(&events, &ButtonEvents::tapped, kit::ControlEventTouchUpInside);
+        // The viewers close on a tap on the page: a drag that carries the page along under
+        // the finger is none.
+        auto* tap = new kit::TapGestureRecognizer;
+        tap->addAction(&n.pager, [&events](kit::GestureRecognizer*) { events.tapped(); });
+        kit::addGestureRecognizer(n.pages[0], tap);
+        n.swipe(onButton ? static_cast<QWidget*>(n.button) : n.pages[0], from, to, steps, seconds);
+        QCOMPARE(n.pager.contentOffset(), QPointF(320 * endPage, 0));
+        QCOMPARE(n.pages[0]->contentOffset(), QPointF(0, 0));
+        if (endPage > 0)
+            QCOMPARE(n.pagerRec.endDecelerating, 1);  // the viewers move their dots here
+        QVERIFY(!n.pager.isTracking() && !n.pages[0]->isTracking());
+        QCOMPARE(events.taps, 0);
+
+        // The next touch is the page's own again: a tap is no drag.
+        n.swipe(n.pages[endPage], QPointF(100, 100), QPointF(101, 100), 1, 0.1);
+        QCOMPARE(n.pager.contentOffset(), QPointF(320 * endPage, 0));
+    }
+
+    // Zoomed in, the page pans first; at its edge the pager takes the rest of the drag, and
+    // a drag begun at the edge goes to the pager at once.
+    void aZoomedPagePansThenThePagerTakesOver()
+    {
+        NestedPages n(1);
+        kit::ScrollView* page = n.pages[1];
+        page->setZoomScale(2);  // 640 × 960, the middle shown
+        page->setContentOffset(QPointF(0, 240));
+        double pagerFurthest = 320;
+        connect(&n.pager, &kit::ScrollView::contentOffsetChanged, &n.pager,
+                [&] { pagerFurthest = std::max(pagerFurthest, n.pager.contentOffset().x()); });
+
+        n.swipe(page, QPointF(250, 200), QPointF(150, 250), 10, 1.0);
+        QCOMPARE(page->contentOffset(), QPointF(100, 190));
+        QCOMPARE(n.pager.contentOffset(), QPointF(320, 0));
+
+        // 220 points to the page's right edge, the other 80 to the pager, which snaps back.
+        n.swipe(page, QPointF(310, 200), QPointF(10, 200), 30, 3.0);
+        QCOMPARE(page->contentOffset(), QPointF(320, 190));
+        QCOMPARE(pagerFurthest, 400.0);
+        QCOMPARE(n.pager.contentOffset(), QPointF(320, 0));
+
+        // Back the other way the page pans again.
+        n.swipe(page, QPointF(100, 200), QPointF(200, 200), 10, 1.0);
+        QCOMPARE(page->contentOffset(), QPointF(220, 190));
+        QCOMPARE(n.pager.contentOffset(), QPointF(320, 0));
+
+        // At the right edge, a drag on towards it turns the page.
+        page->setContentOffset(QPointF(320, 190));
+        n.swipe(page, QPointF(250, 200), QPointF(50, 200), 10, 1.0);
+        QCOMPARE(page->contentOffset(), QPointF(320, 190));
+        QCOMPARE(n.pager.contentOffset(), QPointF(640, 0));
     }
 
     void wheelScrollsWithinTheContent()

@@ -375,6 +375,11 @@ double KTChatMessageList::heightForRowAtIndexPath(kit::TableView* table, const k
     return EMChatViewCell::tableView(table, indexPath, row.model);
 }
 
+void KTChatMessageList::didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    table->deselectRowAtIndexPath(indexPath, true);
+}
+
 void KTChatMessageList::scrollViewDidEndDragging(kit::ScrollView*, bool)
 {
     emit dragEnded();

@@ -96,6 +96,9 @@ public:
     int numberOfRowsInSection(kit::TableView*, int section) override;
     kit::TableViewCell* cellForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath) override;
+    // A row only passes its bubble's tap on: it keeps no selection (a picture's row stays
+    // plain behind the photo viewer and after it).
+    void didSelectRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath) override;
     void scrollViewDidEndDragging(kit::ScrollView*, bool willDecelerate) override;
 
 signals:

@@ -11,10 +11,14 @@
 #include "kit/media/AudioPlayer.h"
 #include "kit/media/AudioSession.h"
 #include "kit/media/VideoPlayerController.h"
+#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/EditMenu.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/PhotoBrowser.h"
 #include "kit/ui/UrlOpener.h"
 #include "support/TablePress.h"
 #include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -290,6 +294,32 @@ private slots:
             QTRY_VERIFY(env->hints().contains(hint));
             QCOMPARE(int(reader.photos().size()), before);
         }
+    }
+
+    // A finger's tap on a picture opens the viewer; the picture's row keeps no selection,
+    // behind the viewer or after "完成" closes it.
+    void aPicturesRowStaysPlainAroundTheViewer()
+    {
+        auto body = kit::MessageBody::image(writeFile("p.png", pngBytes()), QSizeF(20, 10));
+        body->setAttachmentDownloadStatus(kit::DownloadStatus::Succeeded);
+        const auto message = env->storeBody(body, Env::kNow - 60);
+        ChatViewController* screen = env->open();
+        const auto row = screen->list()->rowOfMessage(modelOf(screen, message)->messageId());
+        QVERIFY(row);
+        kit::TableView* table = screen->tableView();
+        auto* cell = qobject_cast<EMChatViewCell*>(table->cellForRowAtIndexPath({0, *row}));
+        QVERIFY(cell);
+        kit::PhotoBrowser* browser = MessageReadManager::defaultManager().photoBrowser();
+        kt::test::tap(cell->bubbleView(), cell->bubbleView()->rect().center());
+        env->clock.advance(1);
+        QVERIFY(browser->navigationController()->presentingViewController());
+        QVERIFY(!table->indexPathForSelectedRow());
+
+        browser->navigationItem()->rightBarButtonItem()->trigger();
+        env->clock.advance(1);
+        QVERIFY(!browser->navigationController()->presentingViewController());
+        QVERIFY(!table->indexPathForSelectedRow());
+        QVERIFY(!cell->isSelected());
     }
 
     void videosPlayOrSayTheyFailed_data()
