@@ -25,7 +25,7 @@ using kt::test::StandinServer;
 const QString kBase = QStringLiteral("/Interfaces/Appv27/");
 
 struct Post {
-    QJsonObject record;  // as the first answer that showed it
+    QJsonObject record;      // as the first answer that showed it
     qint64 likesBefore = 0;  // the counts without the marks kept here
     qint64 favouritesBefore = 0;
     QStringList likers;  // newest first
@@ -34,6 +34,7 @@ struct Post {
 
 struct Table {
     QHash<QString, Post> posts;
+    std::function<qint64(const QString& id)> commentCount;
     QHash<QString, QStringList> favouritesOf;  // each user's, newest first
     QHash<QString, QSet<QString>> commentLikers;
 };
@@ -128,6 +129,8 @@ void markPost(QJsonObject& o, const QString& viewer)
     put(o, "likecount", QString::number(post.likesBefore + post.likers.size()));
     put(o, "iscollect", mark(post.favouriters.contains(viewer)));
     put(o, "collectcount", QString::number(post.favouritesBefore + post.favouriters.size()));
+    if (table().commentCount)
+        put(o, "commentcount", QString::number(table().commentCount(kit::describe(o.value("id")))));
 }
 
 void markComment(QJsonObject& o, const QString& viewer)
@@ -217,12 +220,12 @@ void learnFromLists(StandinServer& community)
         return kit::parseJson(community.answer(request).body);
     };
     for (int page = 1; page < 100; ++page) {
-        const QJsonArray listed = ask("getPrivatePostList", {{"operate", "collection"},
-                                                             {"userid", demo()},
-                                                             {"currentid", demo()},
-                                                             {"pageidx", QString::number(page)}})
-                                      ["objlist"]["lists"]
-                                          .toArray();
+        const QJsonArray listed =
+            ask("getPrivatePostList", {{"operate", "collection"},
+                                       {"userid", demo()},
+                                       {"currentid", demo()},
+                                       {"pageidx", QString::number(page)}})["objlist"]["lists"]
+                .toArray();
         for (const QJsonValue& post : listed)
             learn(post.toObject(), true);
         if (listed.isEmpty())
@@ -246,6 +249,11 @@ QJsonObject postOf(const QString& id)
     for (auto it = listed.begin(); it != listed.end(); ++it)
         post.insert(it.key(), it.value());
     return post;
+}
+
+void setCommentCount(std::function<qint64(const QString& id)> count)
+{
+    table().commentCount = std::move(count);
 }
 
 void install(const std::map<StandinRole, StandinServer*>& servers)
