@@ -62,8 +62,9 @@ QJsonArray postsOf(Checker& c, const QString& path, const kt::test::Pairs& query
     return objlist.isArray() ? objlist.toArray() : objlist[QLatin1String(list)].toArray();
 }
 
-// Every post the lists show tells the count of comments its page lists; a text is one
-// author's, none is numbered filler, and the demo user's posts are their own.
+// Every post the lists show tells the count of comments its page lists and names a listed
+// topic by its id; a text is one author's, none is numbered filler, and the demo user's
+// posts are their own.
 void checkPosts(Checker& c)
 {
     QList<std::pair<QString, QJsonArray>> lists;
@@ -78,6 +79,11 @@ void checkPosts(Checker& c)
         lists.append(
             {QStringLiteral("topic %1").arg(topic),
              postsOf(c, "getTopicsAndPosts", {{"topic_id", QString::number(topic)}, {"lastid", "0"}})});
+    QHash<QString, QString> topicNames;
+    for (const QJsonValue& topic : postsOf(c, "getTopicList", {{"order", "1"}, {"pageidx", "1"}}))
+        topicNames.insert(topic["name"].toString(), kit::describe(topic["topic_id"]));
+    for (const QJsonValue& topic : postsOf(c, "getTopicList", {{"order", "1"}, {"pageidx", "2"}}))
+        topicNames.insert(topic["name"].toString(), kit::describe(topic["topic_id"]));
     static const QRegularExpression filler(QStringLiteral("第\\s*\\d+\\s*条|贴子"));
     QHash<QString, QString> authorOf;
     for (const auto& [where, posts] : lists) {
@@ -93,6 +99,11 @@ void checkPosts(Checker& c)
                 c.fault(QStringLiteral("\"%1\" is by %2 and by %3 (%4)")
                             .arg(content, authorOf.value(content), author, where));
             authorOf.insert(content, author);
+            const QString topic = post["comefrom"].toString();
+            if (!topic.isEmpty() && topicNames.contains(topic) &&
+                topicNames.value(topic) != kit::describe(post["topic_id"]))
+                c.fault(QStringLiteral("post %1 of %2 names the topic %3 by the id %4")
+                            .arg(id, where, topic, kit::describe(post["topic_id"])));
             if (!post.toObject().contains("commentcount"))
                 continue;
             const QJsonValue page = c.json(StandinRole::Community, kCommunity + "getPostsAndComments",

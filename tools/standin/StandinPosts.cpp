@@ -4,6 +4,7 @@
 
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/BoardFixtures.h"
+#include "support/fixtures/TopicFixtures.h"
 #include "support/fixtures/UserCentreFixtures.h"
 
 #include "kit/core/Value.h"
@@ -122,8 +123,24 @@ QString mark(bool given)
     return given ? QStringLiteral("99") : QStringLiteral("1");
 }
 
+// A post names its topic as the topics list has it: the samples' "周末去哪儿" is topic 301
+// there, not the fixture's 12, so the topic opens from the post.
+QString listedTopicId(const QString& name)
+{
+    static const QHash<QString, QString> ids = [] {
+        QHash<QString, QString> byName;
+        const auto topics = kt::test::fixtures::topicFixtureData(0)->topicsByOrder.value(QStringLiteral("1"));
+        for (const QJsonValue& topic : topics)
+            byName.insert(topic["name"].toString(), kit::describe(topic["topic_id"]));
+        return byName;
+    }();
+    return ids.value(name);
+}
+
 void markPost(QJsonObject& o, const QString& viewer)
 {
+    if (const QString topic = listedTopicId(kit::textOrEmpty(o.value("comefrom"))); !topic.isEmpty())
+        put(o, "topic_id", topic);
     const Post& post = table().posts[kit::describe(o.value("id"))];
     put(o, "islike", mark(post.likers.contains(viewer)));
     put(o, "likecount", QString::number(post.likesBefore + post.likers.size()));
