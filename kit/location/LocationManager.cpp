@@ -123,10 +123,11 @@ void LocationManager::startSource()
     // Started again, a phone hands the position it has at once, also while standing still,
     // when the receiver has nothing new to report (a replayed track that has ended never
     // will): the last fix, on the next turn, unless a new one came first.
+    const int start = ++m_starts;
     if (m_last) {
         const int fixes = m_fixes;
-        onNextTurn(this, [this, fixes] {
-            if (m_updating && m_last && m_fixes == fixes)
+        onNextTurn(this, [this, fixes, start] {
+            if (m_updating && m_last && m_fixes == fixes && m_starts == start)
                 tell(*m_last, m_last);
         });
     }

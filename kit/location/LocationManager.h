@@ -92,7 +92,8 @@ private:
     QPointer<PositionSource> m_source;
     bool m_updating = false;
     std::optional<Location> m_last;
-    int m_fixes = 0;  // fixes from the source so far
+    int m_fixes = 0;   // fixes from the source so far
+    int m_starts = 0;  // the latest start hands the last fix, once
 };
 
 // Distance in metres between two coordinates (great circle).

@@ -100,12 +100,17 @@ private slots:
         QCOMPARE(recorder.fixes.size(), 2);
         QCOMPARE(recorder.fixes[1].coordinate.latitude, moved ? 31.3 : 31.2304);
         QCOMPARE(recorder.previous[1]->coordinate.latitude, 31.2304);
-        // Stopped before the turn: nothing comes.
+        // Stopped before the turn: nothing comes; started twice in one turn: once.
         manager.stopUpdatingLocation();
         manager.startUpdatingLocation();
         manager.stopUpdatingLocation();
         kt::test::runPostedTurns();
         QCOMPARE(recorder.fixes.size(), 2);
+        manager.startUpdatingLocation();
+        manager.stopUpdatingLocation();
+        manager.startUpdatingLocation();
+        kt::test::runPostedTurns();
+        QCOMPARE(recorder.fixes.size(), 3);
     }
 
     void distanceFilterDropsFixesTooCloseToTheLast()
