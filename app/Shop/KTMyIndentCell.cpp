@@ -103,14 +103,11 @@ void KTMyIndentCell::setStateText(const QString& text)
 {
     // Two lines of the state's size are taller than the name's band (our CJK face sets its
     // lines wider apart than the phone's font): "已支付,待确认" would lose its second line.
-    QFont font = KTStyle::orderStateFont();
-    m_indentStateLabel->setFont(font);
+    m_indentStateLabel->setFont(KTStyle::orderStateFont());
     m_indentStateLabel->setText(text);
-    for (double size = kit::Font::pointSize(font) - 1; m_indentStateLabel->isTruncated() && size >= 10;
-         --size) {
-        font.setPixelSize(int(size));
-        m_indentStateLabel->setFont(font);
-    }
+    for (double size = kit::Font::pointSize(KTStyle::orderStateFont()) - 1;
+         m_indentStateLabel->isTruncated() && size >= 10; --size)
+        m_indentStateLabel->setFont(KTStyle::orderStateFont(size));
 }
 
 KTMyIndentButtonCell::KTMyIndentButtonCell(Style style, const QString& reuseIdentifier)
