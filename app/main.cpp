@@ -10,6 +10,7 @@
 #include "KTScreens.h"
 #include "kit/core/CredentialStore.h"
 #include "kit/core/FirstFrame.h"
+#include "kit/core/Localization.h"
 #include "kit/core/LogSetup.h"
 #include "kit/core/Settings.h"
 #include "kit/core/StartHeap.h"
@@ -96,6 +97,9 @@ int main(int argc, char** argv)
             std::fflush(nullptr);
             std::_Exit(0);
         });
+    // Qt's own dialogs (the album's file dialog) speak the app's language; no first screen
+    // shows one, so the texts are read after its frame.
+    kit::FirstFrame::after(nullptr, [] { kit::Localization::loadQtTranslations(QStringLiteral("zh_CN")); });
     initResources();
     kit::Image::setArtworkCatalogue(KTArtworkCatalogue());
     kit::useWebEngine();

@@ -554,7 +554,12 @@ QFont orderTitleFont()
 
 QFont orderStateFont()
 {
-    return kit::Font::systemFontOfSize(15);
+    return orderStateFont(15);
+}
+
+QFont orderStateFont(double size)
+{
+    return kit::Font::systemFontOfSize(size);
 }
 
 QFont orderTargetFont()

@@ -213,6 +213,8 @@ QFont orderStateFont();        // 15: an order's state, the service line under t
 QFont orderTargetFont();       // 14: the line telling whom an order is for
 QFont orderDescriptionFont();  // 12: the package's description on the order form
 QFont addressHeaderFont();     // 20: the headings of the address pop-up
+// An order's state at a smaller size, where its two lines must fit its band.
+QFont orderStateFont(double size);
 
 }  // namespace KTStyle
 

@@ -204,7 +204,7 @@ kit::TableViewCell* KTMyIndent::cellForRowAtIndexPath(kit::TableView* table, con
     cell->indentPhoneNumebr()->setAttributedText(
         KTIndentTexts::targetLine(line, record.orderTarget, session().username()));
     cell->paymodeImageView()->setImage(kit::Image::named(KTIndentTexts::paymodeImage(record.orderPaymode)));
-    cell->indentStateLabel()->setText(KTIndentTexts::stateText(status));
+    cell->setStateText(KTIndentTexts::stateText(status));
     if (status == 0) {
         cell->cancelBtn()->addTarget(this, &KTMyIndent::cancelIndent, kit::ControlEventTouchUpInside);
         cell->cancelBtn()->setTag(kCancelTagBase + i);

@@ -3,6 +3,7 @@
 #include "Common/KTStyle.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -96,6 +97,17 @@ void KTMyIndentCell::initCellViewWithState(Kind kind)
     m_payBtn =
         rowButton(QRectF(m_cancelBtn->frame().left() + w / 5 + 20, m_cancelBtn->frame().top(), w / 5, 25 * s),
                   this, QStringLiteral("立即支付"), KTStyle::green(), KTStyle::green());
+}
+
+void KTMyIndentCell::setStateText(const QString& text)
+{
+    // Two lines of the state's size are taller than the name's band (our CJK face sets its
+    // lines wider apart than the phone's font): "已支付,待确认" would lose its second line.
+    m_indentStateLabel->setFont(KTStyle::orderStateFont());
+    m_indentStateLabel->setText(text);
+    for (double size = kit::Font::pointSize(KTStyle::orderStateFont()) - 1;
+         m_indentStateLabel->isTruncated() && size >= 10; --size)
+        m_indentStateLabel->setFont(KTStyle::orderStateFont(size));
 }
 
 KTMyIndentButtonCell::KTMyIndentButtonCell(Style style, const QString& reuseIdentifier)

@@ -22,6 +22,8 @@ public:
     kit::Label* indentChannelName() const { return m_indentChannelName; }
     kit::Label* indentPhoneNumebr() const { return m_indentPhoneNumebr; }
     kit::Label* indentStateLabel() const { return m_indentStateLabel; }
+    // The state, whole: a little smaller when its lines would not fit its band.
+    void setStateText(const QString& text);
     // Only in the row of an order still to be paid.
     kit::Button* cancelBtn() const { return m_cancelBtn; }
     kit::Button* payBtn() const { return m_payBtn; }

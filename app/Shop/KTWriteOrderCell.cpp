@@ -24,4 +24,8 @@ void KTWriteOrderCell::initSubViews()
     kit::AttributedText note(QStringLiteral("购买套餐,在这些地址也可以使用Olvanowifi哦～"));
     note.addColor(0, note.length(), KTStyle::green());
     m_sectionHeaderLabel->setAttributedText(note);
+    // The note runs to the screen's edge and is longer than a line of its size there (on a
+    // 320-point screen as on wider ones): a little smaller, it is read whole.
+    m_sectionHeaderLabel->setAdjustsFontSizeToFitWidth(true);
+    m_sectionHeaderLabel->setMinimumScaleFactor(0.75);
 }

@@ -1,5 +1,12 @@
 #include "kit/core/Localization.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
 namespace kit {
 
 namespace {
@@ -31,6 +38,27 @@ QString localized(const QString& key, const QString& defaultValue, const QString
 void Localization::setTable(const QString& table, const QHash<QString, QString>& entries)
 {
     tables().insert(tableName(table), entries);
+}
+
+bool Localization::loadQtTranslations(const QString& language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    // The file of that language exactly: no fall-back to a neighbouring one.
+    const QString file = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                             .filePath(QStringLiteral("qtbase_%1.qm").arg(language));
+    if (language.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 void Localization::clear()

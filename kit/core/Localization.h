@@ -17,6 +17,11 @@ public:
     static void setTable(const QString& table, const QHash<QString, QString>& entries);
     // Forgets every table (tests).
     static void clear();
+    // Qt's own texts (its file dialog, its standard buttons) in `language` ("zh_CN"), from
+    // the translations Qt installs: only its base module's, which holds those dialogs.
+    // False, and Qt stays in English, when none is installed for the language. Replaces
+    // what an earlier call loaded.
+    static bool loadQtTranslations(const QString& language);
 };
 
 }  // namespace kit

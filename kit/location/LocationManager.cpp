@@ -1,5 +1,6 @@
 #include "LocationManager.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/FirstFrame.h"
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
@@ -119,6 +120,17 @@ void LocationManager::startSource()
         connect(m_source, &PositionSource::positionUpdated, this, &LocationManager::positionUpdated);
     }
     m_source->startUpdates();
+    // Started again, a phone hands the position it has at once, also while standing still,
+    // when the receiver has nothing new to report (a replayed track that has ended never
+    // will): the last fix, on the next turn, unless a new one came first.
+    const int start = ++m_starts;
+    if (m_last) {
+        const int fixes = m_fixes;
+        onNextTurn(this, [this, fixes, start] {
+            if (m_updating && m_last && m_fixes == fixes && m_starts == start)
+                tell(*m_last, m_last);
+        });
+    }
 }
 
 void LocationManager::stopUpdatingLocation()
@@ -149,6 +161,12 @@ void LocationManager::positionUpdated(const Location& fix)
         return;
     const std::optional<Location> old = m_last;
     m_last = fix;
+    ++m_fixes;
+    tell(fix, old);
+}
+
+void LocationManager::tell(const Location& fix, const std::optional<Location>& old)
+{
     if (auto* d = m_delegate.get())
         d->didUpdateToLocation(this, fix, old);
 }

@@ -70,6 +70,7 @@ public:
     void setDistanceFilter(double metres) { m_distanceFilter = metres; }
 
     // Without authorisation (denied or restricted) or without a source, nothing comes.
+    // Started again after a fix, the last fix comes first, as on a phone.
     void startUpdatingLocation();
     void stopUpdatingLocation();
     bool isUpdating() const { return m_updating; }
@@ -83,6 +84,7 @@ public:
 private:
     void positionUpdated(const Location& fix);
     void startSource();
+    void tell(const Location& fix, const std::optional<Location>& old);
 
     WeakDelegate<LocationManagerDelegate> m_delegate;
     double m_desiredAccuracy = kAccuracyBest;
@@ -90,6 +92,8 @@ private:
     QPointer<PositionSource> m_source;
     bool m_updating = false;
     std::optional<Location> m_last;
+    int m_fixes = 0;   // fixes from the source so far
+    int m_starts = 0;  // the latest start hands the last fix, once
 };
 
 // Distance in metres between two coordinates (great circle).

@@ -2,6 +2,7 @@
 // reports, follows and the chat-user lookup; a post's page with its comments and replies;
 // publishing a post and the composer's topics.
 #include "StandinFixtures.h"
+#include "StandinOwnPosts.h"
 #include "StandinPosts.h"
 #include "kit/core/Clock.h"
 #include "support/fixtures/BoardFixtures.h"
@@ -40,12 +41,17 @@ void installCommunity(kt::test::StandinServer& server)
     comments->mediaBase = data.mediaBase;
     // Any other post a list showed (a topic's, a user's, a favourite) opens as listed.
     comments->postOf = standin::posts::postOf;
+    // A list tells as many comments as the post's page lists.
+    standin::posts::setCommentCount([comments](const QString& id) {
+        return qint64(comments->commentsOf.value(id, comments->comments).size());
+    });
     kt::test::fixtures::installCommentFixtures(server, comments);
     // New posts join the newest list and open their own page, with nobody's likes or
     // comments yet; the composer's topics carry a template form.
     auto composer = kt::test::fixtures::composerFixtureData();
     composer->mediaBase = data.mediaBase;
     composer->onPublished = [comments](const QJsonObject& post) {
+        standin::own::published(post);
         const QString id = post.value(QStringLiteral("id")).toString();
         comments->posts.insert(id, post);
         comments->commentsOf.insert(id, QJsonArray());

@@ -1,9 +1,10 @@
 // The personal page's and the profile editor's calls: the demo account's own profile with
 // the edits made during the run, other users' profiles with the relations kept per uuid
-// for the run, follow, unfollow, block, unblock, report, the profile edit (a sample
-// author's nickname refused), the photo upload and the interest batches. Installed after
-// the board's, the people lists' and the first profile form's routes, whose answers it
-// takes over, so a relation set on a page shows wherever the stand-in is asked.
+// for the run, follow, unfollow, block, unblock, report, the block list as the blocks
+// stand, the profile edit (a sample author's nickname refused), the photo upload and the
+// interest batches. Installed after the board's, the people lists' and the first profile
+// form's routes, whose answers it takes over, so a relation set on a page shows wherever
+// the stand-in is asked.
 #include "StandinFixtures.h"
 #include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
@@ -13,6 +14,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <algorithm>
 
@@ -25,6 +27,65 @@ QJsonObject ownProfile(const kt::test::fixtures::ProfileData& data)
     for (auto it = data.ownEdits.begin(); it != data.ownEdits.end(); ++it)
         own.insert(it.key(), it.value());
     return own;
+}
+
+// The block list as the blocks stand: the sample people as the list starts them, then
+// whoever the user blocks during the run, newest first; a lifted block (one or several
+// at once) takes the person off, and the person's page tells the same.
+void installBlockList(kt::test::StandinServer& server, std::shared_ptr<kt::test::fixtures::ProfileData> data)
+{
+    using kt::test::RecordedRequest;
+    using kt::test::Reply;
+    struct Block {
+        QJsonObject record;  // a sample's as the list starts it; empty: from the directory
+        qint64 since = 0;
+    };
+    auto blocks = std::make_shared<QHash<QString, Block>>();
+    for (const QJsonValue& person : kt::test::fixtures::defriendListReply().value("userlist").toArray()) {
+        const QString uuid = person["uuid"].toString();
+        data->defriend.insert(uuid, "1");
+        blocks->insert(uuid, {person.toObject(), kit::integerValue(person["addtime"])});
+    }
+    const QString user = QStringLiteral("/app/wifi/user/");
+    const auto ok = [] { return Reply::json(QJsonObject{{"Result", 0}, {"msg", QStringLiteral("成功")}}); };
+    server.on(user + "defriend", [data, blocks, ok](const RecordedRequest& r) {
+        const QString uuid = r.queryValue("uuid");
+        data->defriend.insert(uuid, "1");
+        (*blocks)[uuid].since = qint64(kit::Clock::now());
+        return ok();
+    });
+    server.on(user + "canceldefriendlist", [data, ok](const RecordedRequest& r) {
+        for (const QJsonValue& uuid : r.json()["userlist"].toArray())
+            data->defriend.insert(kit::describe(uuid), "0");
+        return ok();
+    });
+    server.on(user + "getdefriendlist", [data, blocks](const RecordedRequest&) {
+        QList<std::pair<qint64, QJsonObject>> listed;
+        for (auto it = blocks->cbegin(); it != blocks->cend(); ++it) {
+            if (data->defriend.value(it.key()) != u"1")
+                continue;
+            QJsonObject record = it->record;
+            if (record.isEmpty()) {
+                const standin::people::Person p = standin::people::personOf(it.key());
+                record = {{"uuid", it.key()},
+                          {"imcloudid", kt::test::fixtures::messagingIdOf(it.key())},
+                          {"nickname", p.nickname},
+                          {"sign", p.sign},
+                          {"avatar", p.avatar},
+                          {"sex", p.sex.toInt()},
+                          {"follow_status",
+                           kt::test::fixtures::userDomainReply(it.key(), *data, 0)["follow_status"]}};
+            }
+            record.insert("addtime", it->since);
+            listed.append({it->since, record});
+        }
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        QJsonArray users;
+        for (const auto& [since, record] : listed)
+            users.append(record);
+        return Reply::json(QJsonObject{{"Result", 0}, {"msg", QStringLiteral("成功")}, {"userlist", users}});
+    });
 }
 
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
@@ -51,9 +112,8 @@ const standin::FixtureRegistrar profile(
         for (const QJsonObject& list : lists)
             for (const QJsonValue& person : list.value("userlist").toArray())
                 data->follow.insert(person["uuid"].toString(), kit::describe(person["follow_status"]));
-        for (const QJsonValue& person : kt::test::fixtures::defriendListReply().value("userlist").toArray())
-            data->defriend.insert(person["uuid"].toString(), "1");
         kt::test::fixtures::installProfileFixtures(server, data);
+        installBlockList(server, data);
         // One relation per person on every screen, as the pages keep it.
         standin::people::setRelations(
             {[data](const QString& id) {

@@ -4,6 +4,7 @@
 // fixtures: its "getTopicList" also answers the composer's order "2" with the composer's
 // recommended topics.
 #include "StandinFixtures.h"
+#include "StandinOwnPosts.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 #include "support/fixtures/ComposerFixtures.h"
@@ -38,8 +39,8 @@ const QHash<QString, QStringList>& topicTexts()
          {"家里的橘猫又胖了两斤，减肥计划再次失败。", "狗狗第一次学会了握手，奖励一根肉干。",
           "仓鼠把瓜子全藏在腮帮子里，可爱死了。", "带猫去打疫苗，一路上叫个不停。"}},
         {"健身打卡",
-         {"连续打卡第三十天，今天跑了五公里。", "今天练腿，明天估计下不了楼梯。", "早上六点的操场，人比想象的多。",
-          "体脂率降到了百分之十八，继续加油。"}},
+         {"连续打卡第三十天，今天跑了五公里。", "今天练腿，明天估计下不了楼梯。",
+          "早上六点的操场，人比想象的多。", "体脂率降到了百分之十八，继续加油。"}},
         {"读书会",
          {"这周读完了《平凡的世界》，孙少平的故事让人感动。", "推荐一本好书：《人类简史》，视角很特别。",
           "周六下午读书会在图书馆三楼，欢迎大家来。", "睡前读二十页书，比刷手机睡得好。"}},
@@ -53,11 +54,11 @@ const QHash<QString, QStringList>& topicTexts()
          {"巷子里的老面馆，牛肉面汤头很浓，开了二十年。", "新开的火锅店排队一小时，味道值得。",
           "这家甜品店的芒果班戟是我吃过最好的。", "路边摊的烤冷面，五块钱吃得很满足。"}},
         {"摄影技巧",
-         {"拍夜景记得用三脚架，快门慢一点。", "逆光拍人像，对着脸测光效果更好。", "手机拍照打开网格线，构图会更稳。",
-          "日出后和日落前的一小时光线最柔和。"}},
+         {"拍夜景记得用三脚架，快门慢一点。", "逆光拍人像，对着脸测光效果更好。",
+          "手机拍照打开网格线，构图会更稳。", "日出后和日落前的一小时光线最柔和。"}},
         {"校园生活",
-         {"食堂二楼的麻辣香锅今天打折。", "社团招新开始了，摄影社欢迎你。", "期末考试周，图书馆座位一座难求。",
-          "宿舍楼下的热点网速比教室快多了。"}},
+         {"食堂二楼的麻辣香锅今天打折。", "社团招新开始了，摄影社欢迎你。",
+          "期末考试周，图书馆座位一座难求。", "宿舍楼下的热点网速比教室快多了。"}},
     };
     return texts;
 }
@@ -103,6 +104,7 @@ void installTopics(kt::test::StandinServer& server)
         QJsonArray posts = data->postsOf.value(id);
         QJsonArray joins = data->joinsOf.value(id);
         if (!posts.isEmpty()) {
+            standin::own::fillWeekendTopic(posts);
             byListedPeople(posts, people, next);
             byListedPeople(joins, people, next);
         } else {

@@ -1,8 +1,9 @@
 // The user centre's answers in ./run: the help list with two picture-help pages, the app
 // recommendations, the demo user's favourites (removals are kept; a user's own posts are
-// still the posts page's), feedback, the change-password page and the partner's
-// financing page.
+// still the posts page's, the demo user's with what they published first), feedback, the
+// change-password page and the partner's financing page.
 #include "StandinFixtures.h"
+#include "StandinOwnPosts.h"
 #include "StandinPeople.h"
 
 #include "kit/core/Clock.h"
@@ -33,7 +34,7 @@ void ownIds(QJsonObject& answer)
     for (qsizetype i = 0; i < posts.size(); ++i) {
         QJsonObject post = posts.at(i).toObject();
         const QString user = kit::describe(post.value("userid"));
-        if (user == u"me")
+        if (user == u"me" || user == QLatin1String(fixtures::kDemoUuid))
             continue;
         post.insert("id", QStringLiteral("6%1%2")
                               .arg(standin::people::digest(user) % 100000, 5, 10, QLatin1Char('0'))
@@ -48,10 +49,23 @@ void ownIds(QJsonObject& answer)
 StandinServer::Handler ownPosts()
 {
     auto data = fixtures::postsFixtureData(kit::Clock::now());
+    standin::own::useOwnPosts(*data);
     const QByteArray media = standin::mediaBase().toUtf8();
     return [data, media](const RecordedRequest& r) {
-        QJsonObject answer = fixtures::privatePostListReply(*data, r.queryValue("userid"), r.queryValue("currentid"),
-                                                            kit::intValue(r.queryValue("pageidx")));
+        const QString user = r.queryValue("userid");
+        const QString viewer = r.queryValue("currentid");
+        // The demo user's posts: what they published during the run, then their own.
+        fixtures::PostsData asked = *data;
+        QJsonArray mine = standin::own::publishedPosts();
+        for (const QJsonValue& post : data->postsOf.value(QStringLiteral("me")))
+            mine.append(post);
+        asked.postsOf.insert(QStringLiteral("me"), mine);
+        if (user == QLatin1String(fixtures::kDemoUuid) && viewer != user) {
+            asked.people.insert(user, fixtures::personalInfo(user, QString(), QStringLiteral("0")));
+            asked.postsOf.insert(user, mine);
+        }
+        QJsonObject answer =
+            fixtures::privatePostListReply(asked, user, viewer, kit::intValue(r.queryValue("pageidx")));
         ownIds(answer);
         QByteArray text = kit::toJson(answer);
         if (!media.isEmpty())

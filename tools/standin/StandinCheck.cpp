@@ -1,5 +1,6 @@
 #include "StandinCheck.h"
 
+#include "StandinChecker.h"
 #include "StandinFixtures.h"
 #include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
@@ -22,43 +23,14 @@ namespace standin {
 
 namespace {
 
+using checks::Checker;
+using checks::kCommunity;
+using checks::kUser;
 using kt::test::Pairs;
 using kt::test::RecordedRequest;
 using kt::test::Reply;
 using kt::test::StandinRole;
 using kt::test::StandinServer;
-using Servers = std::map<StandinRole, StandinServer*>;
-
-const QString kUser = QStringLiteral("/app/wifi/user/");
-const QString kCommunity = QStringLiteral("/Interfaces/Appv27/");
-
-struct Checker {
-    const Servers& servers;
-    int faults = 0;
-
-    void fault(const QString& what)
-    {
-        ++faults;
-        std::fprintf(stderr, "standin --check: %s\n", qPrintable(what));
-    }
-
-    Reply ask(StandinRole role, const QString& path, const Pairs& query = {},
-              const QByteArray& method = "GET", const QByteArray& body = {},
-              const QList<kt::test::MultipartPart>& parts = {})
-    {
-        RecordedRequest request;
-        request.method = method;
-        request.path = path;
-        request.query = query;
-        request.body = body;
-        request.parts = parts;
-        return servers.at(role)->answer(request);
-    }
-    QJsonValue json(StandinRole role, const QString& path, const Pairs& query = {})
-    {
-        return kit::parseJson(ask(role, path, query).body);
-    }
-};
 
 // What a screen shows of a person.
 struct Face {
@@ -365,8 +337,9 @@ QJsonObject listedPost(Checker& c, const QString& id, const QString& viewer)
 
 QJsonObject postPage(Checker& c, const QString& id, const QString& viewer)
 {
-    return c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
-                  {{"postid", id}, {"pageidx", "1"}, {"currentid", viewer}})["objlist"]
+    return c
+        .json(StandinRole::Community, kCommunity + "getPostsAndComments",
+              {{"postid", id}, {"pageidx", "1"}, {"currentid", viewer}})["objlist"]
         .toObject();
 }
 
@@ -374,10 +347,10 @@ QStringList favouriteIds(Checker& c)
 {
     QStringList ids;
     for (int page = 1; page < 10; ++page) {
-        const QJsonArray listed = c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
-                                         {{"operate", "collection"}, {"pageidx", QString::number(page)}})
-                                      ["objlist"]["lists"]
-                                          .toArray();
+        const QJsonArray listed =
+            c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                   {{"operate", "collection"}, {"pageidx", QString::number(page)}})["objlist"]["lists"]
+                .toArray();
         for (const QJsonValue& post : listed)
             ids << kit::describe(post["id"]);
         if (listed.isEmpty())
@@ -396,7 +369,8 @@ void checkLikesKept(Checker& c)
     const qint64 likes = kit::integerValue(listedPost(c, id, demo)["likecount"]);
     const qint64 favourites = kit::integerValue(listedPost(c, id, demo)["collectcount"]);
     const auto like = [&] {
-        c.ask(StandinRole::Community, kCommunity + "supportPost", {{"for", "post"}, {"userid", demo}, {"id", id}});
+        c.ask(StandinRole::Community, kCommunity + "supportPost",
+              {{"for", "post"}, {"userid", demo}, {"id", id}});
     };
     like();
     like();  // one like a user
@@ -405,7 +379,8 @@ void checkLikesKept(Checker& c)
         const QJsonObject page = postPage(c, id, viewer);
         const QJsonObject subject = page["subject"].toObject();
         return listed["islike"].toString() == QLatin1String(mark) && subject["islike"] == listed["islike"] &&
-               kit::integerValue(listed["likecount"]) == count && kit::integerValue(subject["likecount"]) == count;
+               kit::integerValue(listed["likecount"]) == count &&
+               kit::integerValue(subject["likecount"]) == count;
     };
     if (!tells(demo, "99", likes + 1) || !tells(peer, "1", likes + 1))
         c.fault(QStringLiteral("a like of post %1 is not kept on the board and its page").arg(id));
@@ -448,7 +423,8 @@ void checkPostPages(Checker& c, const QJsonArray& listed, const QString& where)
     for (const QJsonValue& post : listed) {
         const QJsonObject subject = postPage(c, kit::describe(post["id"]), QString())["subject"].toObject();
         if (subject["content"] != post["content"] || subject["userid"] != post["userid"])
-            c.fault(QStringLiteral("post %1 of %2 opens as another post").arg(kit::describe(post["id"]), where));
+            c.fault(
+                QStringLiteral("post %1 of %2 opens as another post").arg(kit::describe(post["id"]), where));
     }
 }
 
@@ -473,9 +449,10 @@ void checkTopics(Checker& c)
         c.fault(QStringLiteral("the topics list shows %1 topics of %2").arg(all.size()).arg(count));
     for (const QJsonValue& topic : all) {
         const QString name = topic["name"].toString();
-        const QJsonArray posts = c.json(StandinRole::Community, kCommunity + "getTopicsAndPosts",
-                                        {{"topic_id", kit::describe(topic["topic_id"])}, {"lastid", "0"}})["objlist"]
-                                     .toArray();
+        const QJsonArray posts =
+            c.json(StandinRole::Community, kCommunity + "getTopicsAndPosts",
+                   {{"topic_id", kit::describe(topic["topic_id"])}, {"lastid", "0"}})["objlist"]
+                .toArray();
         if (posts.isEmpty())
             c.fault(QStringLiteral("the topic %1 has no posts").arg(name));
         for (const QJsonValue& post : posts)
@@ -493,7 +470,7 @@ void checkTopics(Checker& c)
 
 }  // namespace
 
-bool check(const Servers& servers)
+bool check(const std::map<StandinRole, StandinServer*>& servers)
 {
     Checker c{servers};
     checkPeople(c);
@@ -504,6 +481,7 @@ bool check(const Servers& servers)
     checkPictures(c);
     checkTopics(c);
     checkLikesKept(c);
+    checks::checkListsKept(c);
     return c.faults == 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/BoardFixtures.h"
+#include "support/fixtures/TopicFixtures.h"
 #include "support/fixtures/UserCentreFixtures.h"
 
 #include "kit/core/Value.h"
@@ -25,7 +26,7 @@ using kt::test::StandinServer;
 const QString kBase = QStringLiteral("/Interfaces/Appv27/");
 
 struct Post {
-    QJsonObject record;  // as the first answer that showed it
+    QJsonObject record;      // as the first answer that showed it
     qint64 likesBefore = 0;  // the counts without the marks kept here
     qint64 favouritesBefore = 0;
     QStringList likers;  // newest first
@@ -34,6 +35,7 @@ struct Post {
 
 struct Table {
     QHash<QString, Post> posts;
+    std::function<qint64(const QString& id)> commentCount;
     QHash<QString, QStringList> favouritesOf;  // each user's, newest first
     QHash<QString, QSet<QString>> commentLikers;
 };
@@ -121,13 +123,31 @@ QString mark(bool given)
     return given ? QStringLiteral("99") : QStringLiteral("1");
 }
 
+// A post names its topic as the topics list has it: the samples' "周末去哪儿" is topic 301
+// there, not the fixture's 12, so the topic opens from the post.
+QString listedTopicId(const QString& name)
+{
+    static const QHash<QString, QString> ids = [] {
+        QHash<QString, QString> byName;
+        const auto topics = kt::test::fixtures::topicFixtureData(0)->topicsByOrder.value(QStringLiteral("1"));
+        for (const QJsonValue& topic : topics)
+            byName.insert(topic["name"].toString(), kit::describe(topic["topic_id"]));
+        return byName;
+    }();
+    return ids.value(name);
+}
+
 void markPost(QJsonObject& o, const QString& viewer)
 {
+    if (const QString topic = listedTopicId(kit::textOrEmpty(o.value("comefrom"))); !topic.isEmpty())
+        put(o, "topic_id", topic);
     const Post& post = table().posts[kit::describe(o.value("id"))];
     put(o, "islike", mark(post.likers.contains(viewer)));
     put(o, "likecount", QString::number(post.likesBefore + post.likers.size()));
     put(o, "iscollect", mark(post.favouriters.contains(viewer)));
     put(o, "collectcount", QString::number(post.favouritesBefore + post.favouriters.size()));
+    if (table().commentCount)
+        put(o, "commentcount", QString::number(table().commentCount(kit::describe(o.value("id")))));
 }
 
 void markComment(QJsonObject& o, const QString& viewer)
@@ -217,12 +237,12 @@ void learnFromLists(StandinServer& community)
         return kit::parseJson(community.answer(request).body);
     };
     for (int page = 1; page < 100; ++page) {
-        const QJsonArray listed = ask("getPrivatePostList", {{"operate", "collection"},
-                                                             {"userid", demo()},
-                                                             {"currentid", demo()},
-                                                             {"pageidx", QString::number(page)}})
-                                      ["objlist"]["lists"]
-                                          .toArray();
+        const QJsonArray listed =
+            ask("getPrivatePostList", {{"operate", "collection"},
+                                       {"userid", demo()},
+                                       {"currentid", demo()},
+                                       {"pageidx", QString::number(page)}})["objlist"]["lists"]
+                .toArray();
         for (const QJsonValue& post : listed)
             learn(post.toObject(), true);
         if (listed.isEmpty())
@@ -246,6 +266,11 @@ QJsonObject postOf(const QString& id)
     for (auto it = listed.begin(); it != listed.end(); ++it)
         post.insert(it.key(), it.value());
     return post;
+}
+
+void setCommentCount(std::function<qint64(const QString& id)> count)
+{
+    table().commentCount = std::move(count);
 }
 
 void install(const std::map<StandinRole, StandinServer*>& servers)

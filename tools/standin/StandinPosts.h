@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <map>
 
 // The demo data's posts as one table, as a real server keeps them: a post that an answer
@@ -22,5 +23,8 @@ void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& se
 // The post with `id` as the lists showed it, with every key a post has; empty when no
 // answer has shown it.
 QJsonObject postOf(const QString& id);
+
+// How many comments the post's page lists: every answer tells that count for the post.
+void setCommentCount(std::function<qint64(const QString& id)> count);
 
 }  // namespace standin::posts

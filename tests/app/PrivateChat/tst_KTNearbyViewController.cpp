@@ -127,6 +127,24 @@ private slots:
         QTRY_COMPARE(names(screen).size(), sex == 0 ? 6 : sex == 1 ? 2 : 3);
     }
 
+    // Standing still, no new fix comes from the receiver: the filter and a pull still go out,
+    // with the position the phone has.
+    void filterAndPullWhileStandingStill()
+    {
+        open();
+        fix();
+        QTRY_COMPARE(names(screen).size(), 6);
+        screen->KTActionSheet_clickedButtonAtIndex(nullptr, 1);  // "女"
+        const auto women = env->account.waitForRequest(env->path("getnearby"), 2);
+        QCOMPARE(women.queryValue("sex"), "2");
+        QCOMPARE(women.queryValue("lat"), "31.2304");
+        QTRY_COMPARE(names(screen), (QStringList{"林小夕", "程橙", "苏晴"}));
+        screen->tableView()->refreshHeader()->beginRefreshing();
+        QCOMPARE(env->account.waitForRequest(env->path("getnearby"), 3).queryValue("sex"), "2");
+        QTRY_VERIFY(!refreshing());
+        QCOMPARE(names(screen), (QStringList{"林小夕", "程橙", "苏晴"}));
+    }
+
     void cancelOnTheSheetSendsNothing()
     {
         open();

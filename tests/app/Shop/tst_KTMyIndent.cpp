@@ -119,6 +119,8 @@ private slots:
             QCOMPARE(qobject_cast<KTMyIndentButtonCell*>(c) != nullptr, rows[i].buttons);
             QCOMPARE(screen->heightForRowAtIndexPath(screen->table(), {i, 0}), rows[i].height);
             QCOMPARE(c->indentStateLabel()->text(), rows[i].state);
+            // Whole, on two lines where it needs them.
+            QVERIFY2(!c->indentStateLabel()->isTruncated(), qPrintable(rows[i].state));
             QCOMPARE(c->indentTimeLabel()->text(), rows[i].time);
             QCOMPARE(c->tradeTimeLabel()->text(), QString("交易时间：2024-12-30 14:30"));
             QCOMPARE(c->indentNumberLabel()->text(), QStringLiteral("订单号：%1").arg(i + 1));

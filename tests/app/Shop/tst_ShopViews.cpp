@@ -92,6 +92,8 @@ private slots:
         KTWriteOrderCell address(kit::TableViewCell::StyleDefault, "", {});
         checks << qMakePair(in(&address, address.sectionHeaderLabel()),
                             QRectF(10 * s, 40 * s + 1, W - 10 * s, 40 * s));
+        // The note is read whole, at the screen's own width too.
+        QVERIFY2(!address.sectionHeaderLabel()->isTruncated(), qPrintable(QString::number(W)));
 
         KTMyIndentButtonCell unpaid(kit::TableViewCell::StyleDefault, "cell1");
         checks << qMakePair(unpaid.middleLine()->frame(), QRectF(0, 156 * s, W, 1))

@@ -19,6 +19,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScreenFactory.h"
 #include "kit/ui/TableViewCell.h"
+#include "support/TestContrast.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -342,20 +343,11 @@ private slots:
         const QRect line = screen->renewalFeesBtn()->frame().toRect();
         const QImage shot =
             screen->userHeaderView()->grab(QRect(line.left(), line.top(), 16, line.height())).toImage();
-        const auto luminance = [](const QColor& c) {
-            const auto channel = [](double v) {
-                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            };
-            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-        };
-        const auto contrast = [&](const QColor& a, const QColor& b) {
-            const double la = luminance(a), lb = luminance(b);
-            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-        };
+        using kt::test::contrastRatio;
         for (int y = 0; y < shot.height(); y += 4) {
             const QColor behind = shot.pixelColor(8, y);
-            QVERIFY2(contrast(KTStyle::green(), behind) >= 3, qPrintable(behind.name()));
-            QVERIFY2(contrast(Qt::white, behind) >= 3, qPrintable(behind.name()));
+            QVERIFY2(contrastRatio(KTStyle::green(), behind) >= 3, qPrintable(behind.name()));
+            QVERIFY2(contrastRatio(Qt::white, behind) >= 3, qPrintable(behind.name()));
         }
     }
 

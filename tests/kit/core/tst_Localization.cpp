@@ -2,6 +2,7 @@
 #include "kit/core/Singleton.h"
 #include "support/TestRegistry.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 class TestLocalization : public QObject {
@@ -54,6 +55,18 @@ private slots:
         kit::Localization::setTable("", {{"删除失败", "Delete failed"}});
         kit::Localization::setTable("KTWebViewControllerLocalizable", {{"Done", "完成"}});
         QCOMPARE(kit::localized(key, defaultValue, table), text);
+    }
+
+    // Qt's file dialog in the app's language; a language Qt has no texts for leaves Qt's
+    // own English, also after another language was loaded.
+    void qtTranslations()
+    {
+        const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+        QVERIFY(kit::Localization::loadQtTranslations(QStringLiteral("zh_CN")));
+        QCOMPARE(lookIn(), QStringLiteral("查找范围："));
+        QVERIFY(!kit::Localization::loadQtTranslations(QStringLiteral("xx_XX")));
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
     }
 };
 

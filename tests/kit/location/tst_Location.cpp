@@ -70,6 +70,49 @@ private slots:
         QCOMPARE(recorder.fixes.size(), 2);
     }
 
+    // Started again while standing still (the receiver reports nothing new), the last fix
+    // comes on the next turn, as on a phone; a new fix that comes first wins, and a first
+    // start has nothing to hand.
+    void restartHandsTheLastFix_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("standing still") << false;
+        QTest::newRow("a new fix first") << true;
+    }
+    void restartHandsTheLastFix()
+    {
+        QFETCH(bool, moved);
+        kit::LocationManager manager;
+        Recorder recorder;
+        manager.setDelegate(&recorder);
+        manager.setDistanceFilter(100);
+        manager.startUpdatingLocation();
+        kt::test::runPostedTurns();
+        QVERIFY(recorder.fixes.isEmpty());
+        m_source->push(31.2304, 121.4737);
+        manager.stopUpdatingLocation();
+
+        manager.startUpdatingLocation();
+        QCOMPARE(recorder.fixes.size(), 1);  // not before the next turn
+        if (moved)
+            m_source->push(31.3, 121.5);
+        kt::test::runPostedTurns();
+        QCOMPARE(recorder.fixes.size(), 2);
+        QCOMPARE(recorder.fixes[1].coordinate.latitude, moved ? 31.3 : 31.2304);
+        QCOMPARE(recorder.previous[1]->coordinate.latitude, 31.2304);
+        // Stopped before the turn: nothing comes; started twice in one turn: once.
+        manager.stopUpdatingLocation();
+        manager.startUpdatingLocation();
+        manager.stopUpdatingLocation();
+        kt::test::runPostedTurns();
+        QCOMPARE(recorder.fixes.size(), 2);
+        manager.startUpdatingLocation();
+        manager.stopUpdatingLocation();
+        manager.startUpdatingLocation();
+        kt::test::runPostedTurns();
+        QCOMPARE(recorder.fixes.size(), 3);
+    }
+
     void distanceFilterDropsFixesTooCloseToTheLast()
     {
         kit::LocationManager manager;

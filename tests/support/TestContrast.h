@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+
+namespace kt::test {
+
+// The contrast ratio of two colours as the usual accessibility rule (WCAG) counts it: 4.5
+// to 1 at least for text, 3 to 1 for large text.
+inline double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace kt::test

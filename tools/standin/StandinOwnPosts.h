@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/fixtures/PostsFixtures.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+// The demo user's own posts: texts of their own (not the board's sample posts under their
+// name), the new comments on them naming what they answer, and what the user publishes
+// during the run, newest first. The sample posts of the topic "周末去哪儿" say something
+// too, instead of the tests' numbered filler.
+namespace standin::own {
+
+// The demo user's posts page ("me" of the posts fixture) and its new comments.
+void useOwnPosts(kt::test::fixtures::PostsData& data);
+// A post the demo user published: first on their posts page from now on.
+void published(const QJsonObject& post);
+QJsonArray publishedPosts();
+
+// The topic "周末去哪儿"'s sample posts with texts of their own, a form's answer as the
+// form asks for it and a link to a page of the stand-in.
+void fillWeekendTopic(QJsonArray& posts);
+
+}  // namespace standin::own
