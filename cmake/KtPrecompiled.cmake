@@ -6,7 +6,10 @@
 #
 # A precompiled header makes a missing #include compile; configure with -DKT_PCH=OFF to
 # check that every source still includes what it uses.
-option(KT_PCH "Precompile Qt's headers" ON)
+# Off by default: gcc's precompiled header differs byte for byte between two build folders,
+# so with it on ccache shares no object between clones (CI builds a fresh clone each run),
+# which costs more than the header saves.
+option(KT_PCH "Precompile Qt's headers" OFF)
 
 set(KT_PCH_WIDGETS
   <functional> <memory> <vector> <algorithm>
