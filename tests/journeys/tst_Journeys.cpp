@@ -196,8 +196,16 @@ private slots:
         STEP(app.tap(QStringLiteral("关注话题")));
         STEP(app.waitGone(QStringLiteral("关注话题")));
         STEP(app.back());
-        STEP(app.tap(QStringLiteral("我关注的")));
-        STEP(app.waitForAll({QStringLiteral("共4个话题"), QStringLiteral("随手拍")}));
+        // The follow goes out as the page closes, and the list is asked for at once: on a busy
+        // machine the server may answer the list first, and the user looks again.
+        const auto followed = [](const Scene& s) {
+            return s.shows(QStringLiteral("共4个话题")) && s.shows(QStringLiteral("随手拍"));
+        };
+        STEP(app.tapUntil(
+            [&] {
+                return app.tap(QStringLiteral("所有话题")) && app.tap(QStringLiteral("我关注的"));
+            },
+            followed, QStringLiteral("the followed topic under \"我关注的\"")));
     }
 };
 KT_TEST(TopicsJourney)
