@@ -795,27 +795,20 @@ private slots:
         for (int i = 0; i < 30; ++i)
             store->insertMessage(message(QString("peer%1").arg(i % 5), QString::number(i), 100 + i));
         store->conversationSummaries();  // kept from here on
+        const auto described = [](const QList<kit::ConversationSummary>& summaries) {
+            QStringList out;
+            for (const kit::ConversationSummary& s : summaries)
+                out << QString("%1 %2 %3 %4")
+                           .arg(s.chatter)
+                           .arg(int(s.conversationType))
+                           .arg(s.unreadCount)
+                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+            return out;
+        };
         const auto fromFile = [&] {
-            QStringList out;
-            for (const kit::ConversationSummary& s :
-                 kit::SqliteMessageStore::open(path)->conversationSummaries())
-                out << QString("%1 %2 %3 %4")
-                           .arg(s.chatter)
-                           .arg(int(s.conversationType))
-                           .arg(s.unreadCount)
-                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
-            return out;
+            return described(kit::SqliteMessageStore::open(path)->conversationSummaries());
         };
-        const auto kept = [&] {
-            QStringList out;
-            for (const kit::ConversationSummary& s : store->conversationSummaries())
-                out << QString("%1 %2 %3 %4")
-                           .arg(s.chatter)
-                           .arg(int(s.conversationType))
-                           .arg(s.unreadCount)
-                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
-            return out;
-        };
+        const auto kept = [&] { return described(store->conversationSummaries()); };
         const auto latest = message("peer1", "newest", 1000);
         const auto moved = message("peer2", "moves", 2000);
         const QList<std::pair<const char*, std::function<void()>>> changes{
