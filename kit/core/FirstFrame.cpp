@@ -17,15 +17,15 @@ struct Waiting {
     std::function<void()> fn;
 };
 
-struct State {
+struct FirstFrameState {
     bool held = false;
     bool opening = false;
     QList<Waiting> waiting;
 };
 
-State& state()
+FirstFrameState& firstFrameState()
 {
-    static State s;
+    static FirstFrameState s;
     return s;
 }
 
@@ -33,7 +33,7 @@ constexpr double kLongestHold = 3.0;
 
 void open()
 {
-    State& s = state();
+    FirstFrameState& s = firstFrameState();
     if (!s.held)
         return;
     s.held = false;
@@ -48,7 +48,7 @@ void open()
 
 void hold()
 {
-    State& s = state();
+    FirstFrameState& s = firstFrameState();
     if (s.held)
         return;
     s.held = true;
@@ -57,7 +57,7 @@ void hold()
 
 void painted()
 {
-    State& s = state();
+    FirstFrameState& s = firstFrameState();
     if (!s.held || s.opening)
         return;
     // The frame reaches the screen when the paint returns: the work comes after that.
@@ -67,7 +67,7 @@ void painted()
 
 bool isHeld()
 {
-    return state().held;
+    return firstFrameState().held;
 }
 
 bool holdsThisThread()
@@ -78,12 +78,12 @@ bool holdsThisThread()
 
 void after(QObject* context, std::function<void()> fn)
 {
-    if (!state().held) {
+    if (!firstFrameState().held) {
         if (fn)
             fn();
         return;
     }
-    state().waiting.append({context, context != nullptr, std::move(fn)});
+    firstFrameState().waiting.append({context, context != nullptr, std::move(fn)});
 }
 
 }  // namespace kit::FirstFrame

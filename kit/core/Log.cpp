@@ -35,7 +35,7 @@ bool isSensitive(const QString& key)
     return sensitiveKeys().contains(key.toLower());
 }
 
-struct State {
+struct LogState {
     QMutex mutex;
     QSet<QString> secrets;
     std::function<void(const QString&)> sink;
@@ -47,9 +47,9 @@ struct State {
 #endif
 };
 
-State& state()
+LogState& logState()
 {
-    static State s;
+    static LogState s;
     return s;
 }
 
@@ -147,8 +147,8 @@ QString maskPairs(const QString& text)
 QString redact(const QString& text)
 {
     QString out = maskPairs(text);
-    QMutexLocker lock(&state().mutex);
-    for (const QString& secret : std::as_const(state().secrets)) {
+    QMutexLocker lock(&logState().mutex);
+    for (const QString& secret : std::as_const(logState().secrets)) {
         out.replace(secret, kMask);
         // The same secret as it travels inside a URL.
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
@@ -197,40 +197,40 @@ void addSecret(const QString& value)
 {
     if (value.size() < 4)
         return;
-    QMutexLocker lock(&state().mutex);
-    state().secrets.insert(value);
+    QMutexLocker lock(&logState().mutex);
+    logState().secrets.insert(value);
 }
 
 void removeSecret(const QString& value)
 {
-    QMutexLocker lock(&state().mutex);
-    state().secrets.remove(value);
+    QMutexLocker lock(&logState().mutex);
+    logState().secrets.remove(value);
 }
 
 void setSink(std::function<void(const QString&)> sink)
 {
-    QMutexLocker lock(&state().mutex);
-    state().sink = std::move(sink);
+    QMutexLocker lock(&logState().mutex);
+    logState().sink = std::move(sink);
 }
 
 bool privateContentEnabled()
 {
-    return state().privateContent;
+    return logState().privateContent;
 }
 
 void setPrivateContentEnabled(bool enabled)
 {
-    state().privateContent = enabled;
+    logState().privateContent = enabled;
 }
 
 bool debugEnabled()
 {
-    return state().debug;
+    return logState().debug;
 }
 
 void setDebugEnabled(bool enabled)
 {
-    state().debug = enabled;
+    logState().debug = enabled;
 }
 
 void applyToQtCategories()
@@ -245,8 +245,8 @@ void emitLine(const QString& out)
 {
     std::function<void(const QString&)> sink;
     {
-        QMutexLocker lock(&state().mutex);
-        sink = state().sink;
+        QMutexLocker lock(&logState().mutex);
+        sink = logState().sink;
     }
     if (sink)
         sink(out);

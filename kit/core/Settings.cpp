@@ -13,7 +13,7 @@ namespace kit {
 
 namespace {
 
-struct State {
+struct SettingsState {
     bool loaded = false;
     QList<Settings::Default> defaults;
     QString path;
@@ -21,9 +21,9 @@ struct State {
     QHash<QString, QString> overrides;
 };
 
-State& state()
+SettingsState& settingsState()
 {
-    static State s;
+    static SettingsState s;
     return s;
 }
 
@@ -71,7 +71,7 @@ QHash<QString, QString> readIni(const QString& path)
 
 const Settings::Default* builtIn(const QString& key)
 {
-    for (const Settings::Default& d : state().defaults)
+    for (const Settings::Default& d : settingsState().defaults)
         if (key == d.key)
             return &d;
     return nullptr;
@@ -79,7 +79,7 @@ const Settings::Default* builtIn(const QString& key)
 
 void registerSecrets()
 {
-    const State& s = state();
+    const SettingsState& s = settingsState();
     for (const Settings::Default& d : s.defaults) {
         if (!d.secret)
             continue;
@@ -94,7 +94,7 @@ void registerSecrets()
 
 void ensureLoaded()
 {
-    State& s = state();
+    SettingsState& s = settingsState();
     if (s.loaded)
         return;
     s.loaded = true;
@@ -114,7 +114,7 @@ QString Settings::configPath()
 QString Settings::value(const QString& key)
 {
     ensureLoaded();
-    const State& s = state();
+    const SettingsState& s = settingsState();
     if (auto it = s.overrides.constFind(key); it != s.overrides.constEnd())
         return it.value();
     if (auto it = s.file.constFind(key); it != s.file.constEnd())
@@ -127,34 +127,34 @@ QString Settings::value(const QString& key)
 void Settings::override(const QString& key, const QString& value)
 {
     ensureLoaded();
-    state().overrides.insert(key, value);
+    settingsState().overrides.insert(key, value);
     if (isSecret(key))
         Log::addSecret(value);
 }
 
 void Settings::setDefaults(QList<Default> defaults)
 {
-    state().defaults = std::move(defaults);
+    settingsState().defaults = std::move(defaults);
     // Secrets among the new defaults (and their file values) join the log's redaction.
-    if (state().loaded)
+    if (settingsState().loaded)
         registerSecrets();
 }
 
 void Settings::clearOverrides()
 {
-    state().overrides.clear();
+    settingsState().overrides.clear();
 }
 
 void Settings::reload()
 {
-    state().loaded = false;
+    settingsState().loaded = false;
     ensureLoaded();
 }
 
 QStringList Settings::builtInKeys()
 {
     QStringList keys;
-    for (const Default& d : state().defaults)
+    for (const Default& d : settingsState().defaults)
         keys << d.key;
     return keys;
 }

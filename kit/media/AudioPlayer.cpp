@@ -14,15 +14,15 @@ namespace {
 constexpr int kFileNotFound = 2003334207;     // 'wht?'
 constexpr int kUnsupportedFile = 1954115647;  // 'typ?'
 
-struct State {
+struct AudioPlayerState {
     AudioPlayer::TestEnding ending = AudioPlayer::TestEnding::Normal;
     std::optional<bool> audible;
     QStringList played;
 };
 
-State& state()
+AudioPlayerState& audioPlayerState()
 {
-    static State s;
+    static AudioPlayerState s;
     return s;
 }
 
@@ -68,7 +68,7 @@ bool AudioPlayer::play()
         return false;
     m_playing = true;
     m_passesLeft = m_loops;
-    state().played << m_url.toLocalFile();
+    audioPlayerState().played << m_url.toLocalFile();
     startPass();
     return true;
 }
@@ -109,7 +109,7 @@ void AudioPlayer::passEnded(bool successfully)
         return;
     }
     halt();
-    const TestEnding ending = state().ending;
+    const TestEnding ending = audioPlayerState().ending;
     auto* d = m_delegate.get();
     if (!d)
         return;
@@ -146,33 +146,33 @@ void AudioPlayer::setVolume(float volume)
 
 void AudioPlayer::setTestEnding(TestEnding ending)
 {
-    state().ending = ending;
+    audioPlayerState().ending = ending;
 }
 
 bool AudioPlayer::isAudible()
 {
     // Asked on the first play, not at start: the answer loads Qt Multimedia.
-    if (!state().audible) {
+    if (!audioPlayerState().audible) {
         MediaEngine* engine = MediaEngine::shared();
-        state().audible = engine && engine->hasAudioOutput();
+        audioPlayerState().audible = engine && engine->hasAudioOutput();
     }
-    return *state().audible;
+    return *audioPlayerState().audible;
 }
 
 void AudioPlayer::setAudible(bool audible)
 {
-    state().audible = audible;
+    audioPlayerState().audible = audible;
 }
 
 QStringList AudioPlayer::played()
 {
-    return state().played;
+    return audioPlayerState().played;
 }
 
 void AudioPlayer::reset()
 {
-    state().ending = TestEnding::Normal;
-    state().played.clear();
+    audioPlayerState().ending = TestEnding::Normal;
+    audioPlayerState().played.clear();
 }
 
 }  // namespace kit

@@ -6,15 +6,15 @@ namespace kit {
 
 namespace {
 
-struct State {
+struct ProximitySensorState {
     bool present = false;
     bool monitoring = false;
     bool close = false;  // what the sensor reads
 };
 
-State& state()
+ProximitySensorState& proximitySensorState()
 {
-    static State s;
+    static ProximitySensorState s;
     return s;
 }
 
@@ -22,38 +22,38 @@ State& state()
 
 bool ProximitySensor::isProximityMonitoringEnabled()
 {
-    return state().monitoring;
+    return proximitySensorState().monitoring;
 }
 
 void ProximitySensor::setProximityMonitoringEnabled(bool enabled)
 {
-    state().monitoring = enabled && state().present;
+    proximitySensorState().monitoring = enabled && proximitySensorState().present;
 }
 
 bool ProximitySensor::proximityState()
 {
-    return state().monitoring && state().close;
+    return proximitySensorState().monitoring && proximitySensorState().close;
 }
 
 void ProximitySensor::installTestSensor(bool present)
 {
-    state().present = present;
+    proximitySensorState().present = present;
     if (!present)
-        state().monitoring = false;
+        proximitySensorState().monitoring = false;
 }
 
 void ProximitySensor::setTestState(bool close)
 {
-    if (state().close == close)
+    if (proximitySensorState().close == close)
         return;
-    state().close = close;
-    if (state().monitoring)
+    proximitySensorState().close = close;
+    if (proximitySensorState().monitoring)
         NotificationCenter::defaultCenter().post(UIDeviceProximityStateDidChangeNotification);
 }
 
 void ProximitySensor::reset()
 {
-    state() = State{};
+    proximitySensorState() = ProximitySensorState{};
 }
 
 }  // namespace kit

@@ -32,7 +32,7 @@ struct Completion {
     bool hasContext = false;
 };
 
-struct State {
+struct SystemSoundState {
     QHash<SoundID, std::shared_ptr<Sound>> sounds;
     QHash<SoundID, Completion> completions;
     SoundID next = 0x1000;  // clear of the platform's reserved ids such as 4095
@@ -41,9 +41,9 @@ struct State {
     std::optional<bool> audible;
 };
 
-State& state()
+SystemSoundState& systemSoundState()
 {
-    static State s;
+    static SystemSoundState s;
     return s;
 }
 
@@ -63,14 +63,14 @@ std::shared_ptr<Sound> readSound(const QString& path)
 // Outputs end with the application, before the audio system's own statics go.
 void stopOutputs()
 {
-    for (const std::shared_ptr<Sound>& sound : std::as_const(state().sounds))
+    for (const std::shared_ptr<Sound>& sound : std::as_const(systemSoundState().sounds))
         sound->output.reset();
 }
 
 void finished(SoundID id)
 {
-    const auto it = state().completions.constFind(id);
-    if (it == state().completions.constEnd())
+    const auto it = systemSoundState().completions.constFind(id);
+    if (it == systemSoundState().completions.constEnd())
         return;
     const Completion c = *it;
     if (c.fn && (!c.hasContext || c.context))
@@ -98,23 +98,23 @@ SystemSound::SoundID SystemSound::create(const QUrl& fileUrl)
         KT_WARN(QStringLiteral("error_sound : Failed_to_create_sound"));
         return 0;
     }
-    const SoundID id = state().next++;
-    state().sounds.insert(id, sound);
+    const SoundID id = systemSoundState().next++;
+    systemSoundState().sounds.insert(id, sound);
     return id;
 }
 
 void SystemSound::play(SoundID id)
 {
     if (id == kVibrate) {
-        state().played << id;
-        ++state().vibrations;
+        systemSoundState().played << id;
+        ++systemSoundState().vibrations;
         after(nullptr, 0.4, [id] { finished(id); });
         return;
     }
-    const std::shared_ptr<Sound> sound = state().sounds.value(id);
+    const std::shared_ptr<Sound> sound = systemSoundState().sounds.value(id);
     if (!sound)
         return;
-    state().played << id;
+    systemSoundState().played << id;
     if (isAudible()) {
         if (MediaEngine* engine = MediaEngine::shared()) {
             static const bool stopsAtQuit = (qAddPostRoutine(stopOutputs), true);
@@ -130,58 +130,58 @@ void SystemSound::play(SoundID id)
 
 void SystemSound::addCompletion(SoundID id, std::function<void(SoundID)> completion, QObject* context)
 {
-    state().completions.insert(id, {std::move(completion), context, context != nullptr});
+    systemSoundState().completions.insert(id, {std::move(completion), context, context != nullptr});
 }
 
 void SystemSound::removeCompletion(SoundID id)
 {
-    state().completions.remove(id);
+    systemSoundState().completions.remove(id);
 }
 
 void SystemSound::dispose(SoundID id)
 {
     // Dropping a playing output just stops it.
-    state().sounds.remove(id);
-    state().completions.remove(id);
+    systemSoundState().sounds.remove(id);
+    systemSoundState().completions.remove(id);
 }
 
 double SystemSound::durationOf(SoundID id)
 {
-    const std::shared_ptr<Sound> sound = state().sounds.value(id);
+    const std::shared_ptr<Sound> sound = systemSoundState().sounds.value(id);
     return sound ? sound->info.seconds() : 0.0;
 }
 
 QList<SystemSound::SoundID> SystemSound::played()
 {
-    return state().played;
+    return systemSoundState().played;
 }
 
 int SystemSound::vibrations()
 {
-    return state().vibrations;
+    return systemSoundState().vibrations;
 }
 
 bool SystemSound::isAudible()
 {
     // Asked on the first play, not at start: the answer loads Qt Multimedia.
-    if (!state().audible) {
+    if (!systemSoundState().audible) {
         MediaEngine* engine = MediaEngine::shared();
-        state().audible = engine && engine->hasAudioOutput();
+        systemSoundState().audible = engine && engine->hasAudioOutput();
     }
-    return *state().audible;
+    return *systemSoundState().audible;
 }
 
 void SystemSound::setAudible(bool audible)
 {
-    state().audible = audible;
+    systemSoundState().audible = audible;
 }
 
 void SystemSound::reset()
 {
-    state().sounds.clear();
-    state().completions.clear();
-    state().played.clear();
-    state().vibrations = 0;
+    systemSoundState().sounds.clear();
+    systemSoundState().completions.clear();
+    systemSoundState().played.clear();
+    systemSoundState().vibrations = 0;
 }
 
 }  // namespace kit

@@ -18,15 +18,15 @@ struct Pending {
     bool hasContext = false;
 };
 
-struct State {
+struct AlipayState {
     // One payment at a time, as with the wallet: a new pay call replaces a waiting one.
     std::optional<Pending> pending;
     QStringList orders;
 };
 
-State& state()
+AlipayState& alipayState()
 {
-    static State s;
+    static AlipayState s;
     return s;
 }
 
@@ -39,12 +39,12 @@ QJsonObject result(const char* status, const char* memo)
 
 void deliverToPending(const QJsonObject& r, const Alipay::ResultCallback& standby)
 {
-    if (!state().pending) {
+    if (!alipayState().pending) {
         if (standby)
             standby(r);
         return;
     }
-    const Pending p = *std::exchange(state().pending, std::nullopt);
+    const Pending p = *std::exchange(alipayState().pending, std::nullopt);
     if (p.callback && (!p.hasContext || p.context))
         p.callback(r);
 }
@@ -54,8 +54,8 @@ void deliverToPending(const QJsonObject& r, const Alipay::ResultCallback& standb
 void Alipay::payOrder(const QString& orderString, const QString& fromScheme, ResultCallback callback,
                       QObject* context)
 {
-    state().orders << orderString;
-    state().pending = Pending{std::move(callback), context, context != nullptr};
+    alipayState().orders << orderString;
+    alipayState().pending = Pending{std::move(callback), context, context != nullptr};
     switch (PayWallet::outcome()) {
         case PayWallet::Outcome::Unavailable:
             // No wallet to switch to: the library answers by itself.
@@ -95,12 +95,12 @@ QUrl Alipay::resultUrl(const QString& scheme, const QJsonObject& r)
 
 QStringList Alipay::paidOrders()
 {
-    return state().orders;
+    return alipayState().orders;
 }
 
 void Alipay::reset()
 {
-    state() = {};
+    alipayState() = {};
 }
 
 }  // namespace kit

@@ -9,7 +9,7 @@ namespace kit {
 
 namespace {
 
-struct State {
+struct PayWalletState {
     std::optional<PayWallet::Outcome> pinned;
     bool hasHandler = false;
     QPointer<QObject> context;
@@ -17,9 +17,9 @@ struct State {
     std::function<void(const QUrl&)> handler;
 };
 
-State& state()
+PayWalletState& payWalletState()
 {
-    static State s;
+    static PayWalletState s;
     return s;
 }
 
@@ -27,8 +27,8 @@ State& state()
 
 PayWallet::Outcome PayWallet::outcome()
 {
-    if (state().pinned)
-        return *state().pinned;
+    if (payWalletState().pinned)
+        return *payWalletState().pinned;
     const QString chosen = Settings::value(QStringLiteral("kitPayWallet")).trimmed().toLower();
     if (chosen == QLatin1String("success"))
         return Outcome::Success;
@@ -41,21 +41,21 @@ PayWallet::Outcome PayWallet::outcome()
 
 void PayWallet::setOutcome(std::optional<Outcome> outcome)
 {
-    state().pinned = outcome;
+    payWalletState().pinned = outcome;
 }
 
 void PayWallet::setOpenUrlHandler(QObject* context, std::function<void(const QUrl&)> handler)
 {
-    state().context = context;
-    state().hasContext = context != nullptr;
-    state().handler = std::move(handler);
-    state().hasHandler = bool(state().handler);
+    payWalletState().context = context;
+    payWalletState().hasContext = context != nullptr;
+    payWalletState().handler = std::move(handler);
+    payWalletState().hasHandler = bool(payWalletState().handler);
 }
 
 void PayWallet::returnToApplication(const QUrl& url)
 {
     onNextTurn(nullptr, [url] {
-        const State& s = state();
+        const PayWalletState& s = payWalletState();
         if (!s.hasHandler) {
             // As on the phone: the wallet reopens the application with the URL.
             Application::sharedApplication().handleOpenURL(url, QStringLiteral("kit.wallet"));

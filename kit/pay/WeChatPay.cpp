@@ -8,14 +8,14 @@ namespace kit {
 
 namespace {
 
-struct State {
+struct WeChatPayState {
     QString appId;
     QList<PayReq> sent;
 };
 
-State& state()
+WeChatPayState& weChatPayState()
 {
-    static State s;
+    static WeChatPayState s;
     return s;
 }
 
@@ -25,13 +25,13 @@ bool WeChatPay::registerApp(const QString& appId)
 {
     if (appId.isEmpty())
         return false;
-    state().appId = appId;
+    weChatPayState().appId = appId;
     return true;
 }
 
 QString WeChatPay::registeredAppId()
 {
-    return state().appId;
+    return weChatPayState().appId;
 }
 
 bool WeChatPay::isWXAppInstalled()
@@ -41,9 +41,9 @@ bool WeChatPay::isWXAppInstalled()
 
 bool WeChatPay::sendReq(const PayReq& request)
 {
-    if (state().appId.isEmpty() || !isWXAppInstalled())
+    if (weChatPayState().appId.isEmpty() || !isWXAppInstalled())
         return false;
-    state().sent << request;
+    weChatPayState().sent << request;
     switch (PayWallet::outcome()) {
         case PayWallet::Outcome::Success:
             PayWallet::returnToApplication(resultUrl(0));
@@ -61,7 +61,7 @@ bool WeChatPay::sendReq(const PayReq& request)
 QUrl WeChatPay::resultUrl(int errCode)
 {
     QUrl url;
-    url.setScheme(state().appId);
+    url.setScheme(weChatPayState().appId);
     url.setHost(QStringLiteral("pay"));
     url.setPath(QStringLiteral("/"));
     QUrlQuery query;
@@ -74,7 +74,7 @@ QUrl WeChatPay::resultUrl(int errCode)
 bool WeChatPay::handleOpenUrl(const QUrl& url, const std::function<void(const WeChatResponse&)>& onResponse)
 {
     // Only URLs addressed to our own registered WeChat id are WeChat's answers.
-    if (state().appId.isEmpty() || url.scheme().compare(state().appId, Qt::CaseInsensitive) != 0)
+    if (weChatPayState().appId.isEmpty() || url.scheme().compare(weChatPayState().appId, Qt::CaseInsensitive) != 0)
         return false;
     WeChatResponse response;
     response.isPayResponse = url.host() == QLatin1String("pay");
@@ -90,12 +90,12 @@ bool WeChatPay::handleOpenUrl(const QUrl& url, const std::function<void(const We
 
 QList<PayReq> WeChatPay::sentRequests()
 {
-    return state().sent;
+    return weChatPayState().sent;
 }
 
 void WeChatPay::reset()
 {
-    state() = {};
+    weChatPayState() = {};
 }
 
 }  // namespace kit

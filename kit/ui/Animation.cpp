@@ -31,22 +31,22 @@ struct Track {
     double relDuration = 1;
 };
 
-struct Window {
+struct KeyFrameWindow {
     double start = 0;
     double duration = 1;
 };
 
-struct State {
+struct AnimationState {
     std::vector<std::shared_ptr<Group>> recording;  // innermost block last
-    std::vector<Window> windows;                    // key frames being added
+    std::vector<KeyFrameWindow> windows;                    // key frames being added
     std::vector<std::shared_ptr<Track>> tracks;
     std::shared_ptr<Timer> ticker;
     int suppressed = 0;
 };
 
-State& state()
+AnimationState& animationState()
 {
-    static State s;
+    static AnimationState s;
     return s;
 }
 
@@ -71,7 +71,7 @@ bool hasBegun(const Track& t, double now)
 
 void stopTickerIfIdle()
 {
-    State& s = state();
+    AnimationState& s = animationState();
     if (s.tracks.empty() && s.ticker) {
         s.ticker->invalidate();
         s.ticker.reset();
@@ -82,14 +82,14 @@ void tick()
 {
     const double now = Clock::now();
     // Copy: showing a value may start or cancel other tracks.
-    const auto tracks = state().tracks;
+    const auto tracks = animationState().tracks;
     for (const auto& t : tracks) {
         if (!t->target) {
-            std::erase(state().tracks, t);
+            std::erase(animationState().tracks, t);
             continue;
         }
         if (hasBegun(*t, now) &&
-            std::find(state().tracks.begin(), state().tracks.end(), t) != state().tracks.end())
+            std::find(animationState().tracks.begin(), animationState().tracks.end(), t) != animationState().tracks.end())
             t->show(progressOf(*t, now));
     }
     stopTickerIfIdle();
@@ -97,14 +97,14 @@ void tick()
 
 void ensureTicker()
 {
-    State& s = state();
+    AnimationState& s = animationState();
     if (!s.ticker || !s.ticker->isValid())
         s.ticker = Timer::scheduled(Animation::kFrameInterval, true, tick);
 }
 
 void finish(const std::shared_ptr<Group>& group)
 {
-    State& s = state();
+    AnimationState& s = animationState();
     std::vector<std::shared_ptr<Track>> mine;
     for (const auto& t : s.tracks)
         if (t->group == group)
@@ -127,7 +127,7 @@ void run(double duration, double delay, int options, const std::function<void()>
     group->duration = std::max(0.0, duration);
     group->options = options;
     group->completion = std::move(completion);
-    State& s = state();
+    AnimationState& s = animationState();
     s.recording.push_back(group);
     if (changes)
         changes();
@@ -151,7 +151,7 @@ void animateKeyframes(double duration, double delay, int options, const std::fun
 
 void addKeyframe(double relativeStart, double relativeDuration, const std::function<void()>& changes)
 {
-    State& s = state();
+    AnimationState& s = animationState();
     s.windows.push_back({std::clamp(relativeStart, 0.0, 1.0), std::clamp(relativeDuration, 0.0, 1.0)});
     if (changes)
         changes();
@@ -160,7 +160,7 @@ void addKeyframe(double relativeStart, double relativeDuration, const std::funct
 
 bool Animation::isRecording()
 {
-    const State& s = state();
+    const AnimationState& s = animationState();
     return !s.recording.empty() && s.suppressed == 0;
 }
 
@@ -168,7 +168,7 @@ void Animation::record(QObject* target, const QByteArray& key, std::function<voi
 {
     if (!show)
         return;
-    State& s = state();
+    AnimationState& s = animationState();
     if (!isRecording() || !target) {
         show(1.0);
         return;
@@ -202,14 +202,14 @@ void Animation::record(QObject* target, const QByteArray& key, std::function<voi
 
 void Animation::cancel(QObject* target, const QByteArray& key)
 {
-    std::erase_if(state().tracks,
+    std::erase_if(animationState().tracks,
                   [&](const auto& t) { return t->identity == target && (key.isEmpty() || t->key == key); });
     stopTickerIfIdle();
 }
 
 bool Animation::isAnimating(const QObject* target, const QByteArray& key)
 {
-    const auto& tracks = state().tracks;
+    const auto& tracks = animationState().tracks;
     return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) {
         return t->identity == target && (key.isEmpty() || t->key == key);
     });
@@ -217,7 +217,7 @@ bool Animation::isAnimating(const QObject* target, const QByteArray& key)
 
 bool Animation::recordedInThisBlock(const QObject* target, const QByteArray& key)
 {
-    const State& s = state();
+    const AnimationState& s = animationState();
     if (s.recording.empty())
         return false;
     const auto& group = s.recording.back();
@@ -228,10 +228,10 @@ bool Animation::recordedInThisBlock(const QObject* target, const QByteArray& key
 
 void Animation::performWithoutAnimation(const std::function<void()>& changes)
 {
-    ++state().suppressed;
+    ++animationState().suppressed;
     if (changes)
         changes();
-    --state().suppressed;
+    --animationState().suppressed;
 }
 
 double Animation::ease(int options, double t)

@@ -8,15 +8,15 @@ namespace kit {
 
 namespace {
 
-struct State {
+struct UrlOpenerState {
     bool telephone = false;
     std::function<bool(const QUrl&)> handler;
     QList<QUrl> opened;
 };
 
-State& state()
+UrlOpenerState& urlOpenerState()
 {
-    static State s;
+    static UrlOpenerState s;
     return s;
 }
 
@@ -30,7 +30,7 @@ bool UrlOpener::canOpenURL(const QUrl& url)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     if (scheme == QLatin1String("tel"))
-        return state().telephone && !url.path().trimmed().isEmpty();
+        return urlOpenerState().telephone && !url.path().trimmed().isEmpty();
     return false;
 }
 
@@ -40,7 +40,7 @@ bool UrlOpener::openURL(const QUrl& url)
         KT_WARN(QStringLiteral("refused to open a URL with scheme \"%1\"").arg(url.scheme()));
         return false;
     }
-    State& s = state();
+    UrlOpenerState& s = urlOpenerState();
     s.opened.append(url);
     if (s.handler)
         return s.handler(url);
@@ -49,27 +49,27 @@ bool UrlOpener::openURL(const QUrl& url)
 
 void UrlOpener::setTelephoneAllowed(bool allowed)
 {
-    state().telephone = allowed;
+    urlOpenerState().telephone = allowed;
 }
 
 bool UrlOpener::isTelephoneAllowed()
 {
-    return state().telephone;
+    return urlOpenerState().telephone;
 }
 
 void UrlOpener::setHandler(std::function<bool(const QUrl&)> handler)
 {
-    state().handler = std::move(handler);
+    urlOpenerState().handler = std::move(handler);
 }
 
 QList<QUrl> UrlOpener::opened()
 {
-    return state().opened;
+    return urlOpenerState().opened;
 }
 
 void UrlOpener::clearOpened()
 {
-    state().opened.clear();
+    urlOpenerState().opened.clear();
 }
 
 }  // namespace kit
