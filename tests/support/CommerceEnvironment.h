@@ -1,11 +1,13 @@
 #pragma once
 
 #include "support/AppFixture.h"
+#include "support/ScreenTaps.h"
 #include "support/StandinServer.h"
 
 #include "kit/core/Clock.h"
 #include "kit/ui/Window.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -72,5 +74,8 @@ public:
 private:
     QObject m_observer;
 };
+
+// A field that an answer leaves out, in tables of answers.
+inline const QJsonValue kMissing{QJsonValue::Undefined};
 
 }  // namespace kt::test

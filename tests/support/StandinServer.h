@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -166,3 +167,6 @@ bool waitForAnswers(const std::function<void()>& settle = {}, int timeoutMs = kW
 Pairs decodeFormPairs(const QByteArray& text);
 
 }  // namespace kt::test
+
+// Data-driven tests take answers as rows.
+Q_DECLARE_METATYPE(kt::test::Reply)

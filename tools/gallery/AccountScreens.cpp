@@ -7,11 +7,11 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTNavigationController.h"
-#include "UserLogin/KTUserGuide.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserLogin/KTEditMyInfo.h"
 #include "UserLogin/KTUserForgetImputPhoneNumber.h"
+#include "UserLogin/KTUserGuide.h"
 #include "UserLogin/KTUserImputPassword.h"
 #include "UserLogin/KTUserImputPhoneNumber.h"
 #include "UserLogin/KTUserImputVerifyCode.h"
@@ -39,9 +39,9 @@ const QString kNumber = QStringLiteral("13912345678");
 
 // One account screen as the root of its navigation stack, in a fresh session; `prepare`
 // sets the session up first, `after` acts on the shown screen.
-QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
-              const std::function<void()>& prepare = {},
-              const std::function<void(kit::ViewController*)>& after = {})
+QImage renderAccountScreen(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
+                           const std::function<void()>& prepare = {},
+                           const std::function<void(kit::ViewController*)>& after = {})
 {
     kt::test::AppFixture fixture;
     kt::test::StandinServer api;
@@ -87,7 +87,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
 
 QImage guidePage(kit::VirtualClock& clock, int page)
 {
-    return render(
+    return renderAccountScreen(
         clock, [] { return new KTUserLogin; }, {},
         [page](kit::ViewController* screen) {
             const double w = kit::Screen::mainScreen().bounds().width();
@@ -98,7 +98,7 @@ QImage guidePage(kit::VirtualClock& clock, int page)
 
 QImage logIn(kit::VirtualClock& clock)
 {
-    return render(
+    return renderAccountScreen(
         clock,
         [] {
             auto* login = new KTUserLogin;
@@ -114,7 +114,7 @@ QImage logIn(kit::VirtualClock& clock)
 
 QImage phoneStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
 {
-    return render(
+    return renderAccountScreen(
         clock,
         [flow]() -> kit::ViewController* {
             if (flow == KTAccountStep::Register)
@@ -129,7 +129,7 @@ QImage phoneStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
 
 QImage codeStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
 {
-    return render(
+    return renderAccountScreen(
         clock,
         [flow] {
             auto* step = KTUserImputVerifyCode::create(flow);
@@ -141,12 +141,12 @@ QImage codeStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
 
 QImage passwordStep(kit::VirtualClock& clock, KTAccountStep::Flow flow)
 {
-    return render(clock, [flow] { return KTUserImputPassword::create(flow, kNumber); });
+    return renderAccountScreen(clock, [flow] { return KTUserImputPassword::create(flow, kNumber); });
 }
 
 QImage profileForm(kit::VirtualClock& clock, bool newUser)
 {
-    return render(
+    return renderAccountScreen(
         clock,
         [newUser] {
             auto* form = new KTEditMyInfo;
@@ -161,7 +161,7 @@ QImage profileForm(kit::VirtualClock& clock, bool newUser)
         });
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar accountScreens([] {
     using F = KTAccountStep::Flow;
     return QList<Page>{
         {QStringLiteral("account-guide-1"), [](kit::VirtualClock& c) { return guidePage(c, 0); }},

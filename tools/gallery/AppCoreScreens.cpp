@@ -69,7 +69,7 @@ QImage rootTabScreen(kit::VirtualClock& clock, int unread)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar appCoreScreens([] {
     return QList<Page>{
         {QStringLiteral("app-root-tabs"), [](kit::VirtualClock& clock) { return rootTabScreen(clock, 3); }},
         {QStringLiteral("app-root-tabs-99plus"),

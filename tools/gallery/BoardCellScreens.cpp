@@ -95,7 +95,7 @@ QImage reportScreen(kit::VirtualClock& clock, bool user)
     return grab(window, clock, 1);
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar boardCellScreens([] {
     return QList<Page>{
         {QStringLiteral("board-post-nine-photos"), ninePhotoPost},
         {QStringLiteral("board-post-template"), templatePost},

@@ -109,7 +109,7 @@ QImage boardScreen(kit::VirtualClock& clock, int list, BarState state)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar boardScreens([] {
     auto page = [](const char* name, int list, BarState state) {
         return Page{QString::fromLatin1(name),
                     [list, state](kit::VirtualClock& clock) { return boardScreen(clock, list, state); }};

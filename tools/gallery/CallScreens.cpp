@@ -56,7 +56,7 @@ QImage callScreen(kit::VirtualClock& clock, Shown shown)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar callScreens([] {
     return QList<Page>{
         {QStringLiteral("call-incoming"),
          [](kit::VirtualClock& clock) { return callScreen(clock, Shown::Incoming); }},

@@ -35,18 +35,7 @@ namespace gallery {
 
 namespace {
 
-const QString kMe = QStringLiteral("kt_demo");
-
-void waitForAnswers(kit::VirtualClock& clock, int milliseconds = 1500)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        clock.advance(0);
-    }
-    settle(clock, 2);
-}
+const QString kChatHomeOwner = QStringLiteral("kt_demo");
 
 using After = std::function<void(kit::ViewController* screen, kit::VirtualClock& clock)>;
 
@@ -63,12 +52,12 @@ QImage chatScreen(kit::VirtualClock& clock, bool conversations,
     session.setAccess_token(QStringLiteral("demo-token-0123456789"));
     session.setUuid(QStringLiteral("me"));
     session.setUsername(QStringLiteral("13800138000"));
-    session.setImcloudid(kMe);
+    session.setImcloudid(kChatHomeOwner);
     kit::UserDefaults::standard().set(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
     kit::Messaging::sharedInstance().reset();
     if (conversations) {
-        kt::test::fixtures::seedDemoConversations(*kit::Messaging::sharedInstance().chatManager(), kMe,
-                                                  kit::Clock::now());
+        kt::test::fixtures::seedDemoConversations(*kit::Messaging::sharedInstance().chatManager(),
+                                                  kChatHomeOwner, kit::Clock::now());
         KTChatMemento::setDraft(QStringLiteral("明天见，别迟到"), QStringLiteral("kt_amy"));
     }
 
@@ -95,7 +84,8 @@ QImage chatScreen(kit::VirtualClock& clock, bool conversations,
             nav->pushViewController(screen, false);
         }
         auto* tabs = new kit::TabBarController;
-        tabs->setViewControllers({new kit::ViewController, new kit::ViewController, nav, new kit::ViewController});
+        tabs->setViewControllers(
+            {new kit::ViewController, new kit::ViewController, nav, new kit::ViewController});
         tabs->setSelectedIndex(2);
         window.setRootViewController(tabs);
         window.makeKeyAndVisible();
@@ -110,7 +100,7 @@ QImage chatScreen(kit::VirtualClock& clock, bool conversations,
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar chatHomeScreens([] {
     auto page = [](const char* name, std::function<QImage(kit::VirtualClock&)> render) {
         return Page{QString::fromLatin1(name), std::move(render)};
     };

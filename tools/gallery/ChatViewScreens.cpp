@@ -31,8 +31,6 @@ namespace gallery {
 
 namespace {
 
-using kt::test::fixtures::ChatRow;
-
 const QColor kChatBackground(235, 235, 235);
 
 // Rows [from, to) of the sample page, stacked as the conversation's table shows them.
@@ -41,11 +39,11 @@ QImage messageRows(kit::VirtualClock& clock, int from, int to)
     kt::test::AppFixture fixture;
     kit::Window window;
     window.setBackgroundColor(kChatBackground);
-    const QList<ChatRow> rows = kt::test::fixtures::sampleConversationPage();
+    const QList<kt::test::fixtures::ChatRow> rows = kt::test::fixtures::sampleConversationPage();
     double y = 20;
     const double width = window.bounds().width();
     for (int i = from; i < to && i < rows.size(); ++i) {
-        const ChatRow& row = rows[i];
+        const kt::test::fixtures::ChatRow& row = rows[i];
         if (!row.model) {
             auto* cell = new EMChatTimeCell(kit::TableViewCell::StyleDefault,
                                             QStringLiteral("MessageCellTime"), &window);
@@ -179,7 +177,7 @@ QImage locationScreen(kit::VirtualClock& clock, bool send)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar chatViewScreens([] {
     return QList<Page>{
         {QStringLiteral("chat-rows-1"), [](kit::VirtualClock& clock) { return messageRows(clock, 0, 10); }},
         {QStringLiteral("chat-rows-2"), [](kit::VirtualClock& clock) { return messageRows(clock, 10, 20); }},

@@ -90,7 +90,7 @@ QImage networkFailurePage(kit::VirtualClock& clock)
     return grab(window, clock, 1);
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar commonScreens([] {
     return QList<Page>{
         {QStringLiteral("common-notice-box"), noticeBox},
         {QStringLiteral("common-two-button-dialog"), twoButtonDialog},

@@ -50,20 +50,6 @@ kit::Image samplePhoto(int index)
     return kit::Image(pixels);
 }
 
-void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done)
-{
-    // Answers come over loopback: wait for them (a busy machine takes a while).
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-        settle(clock, 1);
-    }
-    settle(clock);
-}
-
 QImage composerPage(kit::VirtualClock& clock, Composer kind)
 {
     kt::test::AppFixture fixture;
@@ -125,7 +111,8 @@ QImage composerPage(kit::VirtualClock& clock, Composer kind)
                 for (QWidget* widget : QApplication::allWidgets())
                     if (auto* sheet = qobject_cast<KTActionSheet*>(widget))
                         for (kit::Button* button : sheet->otherButtons())
-                            if (button->titleForState(kit::ControlStateNormal) == QStringLiteral("从相册选择"))
+                            if (button->titleForState(kit::ControlStateNormal) ==
+                                QStringLiteral("从相册选择"))
                                 button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
                 break;
             case Composer::Preview:
@@ -151,7 +138,7 @@ QImage composerPage(kit::VirtualClock& clock, Composer kind)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar composerScreens([] {
     auto page = [](const char* name, Composer kind) {
         return Page{QString::fromLatin1(name),
                     [kind](kit::VirtualClock& clock) { return composerPage(clock, kind); }};

@@ -31,7 +31,7 @@ namespace gallery {
 
 namespace {
 
-const QString kMe = QStringLiteral("demo_me");
+const QString kConversationOwner = QStringLiteral("demo_me");
 const QString kPeer = QStringLiteral("demo_peer");
 
 kit::InProcessChatManager& chat()
@@ -45,11 +45,11 @@ void store(const kit::MessageBodyPtr& body, double at, bool own, const std::opti
     kit::MessagePtr m;
     if (own) {
         m = kit::Message::create(kPeer, {body});
-        m->setFrom(kMe);
+        m->setFrom(kConversationOwner);
         if (ext)
             m->setExt(*ext);
     } else {
-        m = kit::InProcessChatManager::incoming(kPeer, kMe, body, ext);
+        m = kit::InProcessChatManager::incoming(kPeer, kConversationOwner, body, ext);
         m->setIsRead(true);
     }
     m->setTimestamp(qint64(at * 1000));
@@ -73,21 +73,10 @@ void seedHistory(double now)
 }
 
 // Waits for the account stand-in's answer, which comes over loopback TLS in real time.
-void waitForAnswers(kit::VirtualClock& clock, int milliseconds = 1500)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        clock.advance(0);
-    }
-    settle(clock, 2);
-}
-
-using After = std::function<void(ChatViewController* screen, kit::VirtualClock& clock)>;
+using ChatAfter = std::function<void(ChatViewController* screen, kit::VirtualClock& clock)>;
 
 QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const QString& uuid,
-                    const After& after)
+                    const ChatAfter& after)
 {
     kt::test::AppFixture fixture;
     KTAccessNetInfo::resetShared();
@@ -96,11 +85,11 @@ QImage conversation(kit::VirtualClock& clock, const QJsonObject& lookup, const Q
     auto& session = KTAccessNetInfo::shareKTAccessNetInfo();
     session.setAccess_token(QStringLiteral("demo-token-0123456789"));
     session.setUuid(QStringLiteral("2015120100000000000001"));
-    session.setImcloudid(kMe);
+    session.setImcloudid(kConversationOwner);
     session.setNickname(QStringLiteral("我"));
     kit::Messaging::sharedInstance().reset();
-    chat().addAccount(kMe, "pw");
-    chat().asyncLogin(kMe, "pw", {});
+    chat().addAccount(kConversationOwner, "pw");
+    chat().asyncLogin(kConversationOwner, "pw", {});
     settle(clock, 2);
     seedHistory(kit::Clock::now());
 
@@ -157,7 +146,7 @@ void menuOnLastText(ChatViewController* screen, kit::VirtualClock& clock)
 const QJsonObject kAllowed{{"Result", 0}, {"msg", ""}, {"isdefriend", 0}, {"chat_status", 1}};
 const QString kPeerUUID = QStringLiteral("2015120100000000000002");
 
-PageRegistrar pages([] {
+const PageRegistrar conversationScreens([] {
     return QList<Page>{
         {QStringLiteral("chat-conversation"),
          [](kit::VirtualClock& clock) { return conversation(clock, kAllowed, kPeerUUID, {}); }},

@@ -17,11 +17,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 namespace gallery {
 
@@ -320,6 +323,42 @@ void settle(kit::VirtualClock& clock, int rounds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     waitForPictures();
+}
+
+void waitForAnswers(kit::VirtualClock& clock, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The clock stands still meanwhile: the transfers' own time-outs run on it.
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock.advance(0);
+    }
+    settle(clock, 2);
+}
+
+void letAnswersIn(kit::VirtualClock& clock)
+{
+    for (int round = 0; round < 3; ++round) {
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+        settle(clock, 4);
+    }
+}
+
+void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done)
+{
+    // Answers come over loopback: wait for them (a busy machine takes a while).
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        settle(clock, 1);
+    }
+    settle(clock);
 }
 
 QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds)

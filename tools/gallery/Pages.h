@@ -34,6 +34,14 @@ void followPictures();
 // Lets timers and replies run: `rounds` steps of 50 ms on the clock, each followed by
 // events, then waits for the pictures on their way.
 void settle(kit::VirtualClock& clock, int rounds = 20);
+// Lets the stand-ins' answers in: `milliseconds` of real time with the clock standing
+// still (the transfers' own time-outs run on it), then two rounds of settle.
+void waitForAnswers(kit::VirtualClock& clock, int milliseconds = 1500);
+// Lets the stand-ins' answers in: three rounds of a quarter second in real time, each
+// followed by four rounds of settle.
+void letAnswersIn(kit::VirtualClock& clock);
+// Lets events and the clock run until `done` holds (10 s in real time at most), then settles.
+void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done);
 // The window after `seconds` more on the clock, with its pictures in, as renderWindow
 // shows it.
 QImage grab(kit::Window& window, kit::VirtualClock& clock, double seconds);

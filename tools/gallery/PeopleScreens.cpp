@@ -42,18 +42,6 @@ namespace gallery {
 namespace {
 
 // Lets the account stand-in's answers come back over loopback TLS, which takes real time.
-void waitForAnswers(kit::VirtualClock& clock, int milliseconds = 1500)
-{
-    QElapsedTimer timer;
-    timer.start();
-    // The clock stands still meanwhile: the transfers' own time-outs run on it.
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        clock.advance(0);
-    }
-    settle(clock, 2);
-}
-
 // The position source the screen under the camera asked for, if any.
 QPointer<kit::PushedPositionSource>& position()
 {
@@ -72,11 +60,12 @@ void pushPosition(kit::VirtualClock& clock)
 
 using Setup = std::function<void(kt::test::StandinServer& account)>;
 using Make = std::function<kit::ViewController*()>;
-using After = std::function<void(kit::ViewController* screen, kit::Window& window, kit::VirtualClock& clock)>;
+using PeopleAfter =
+    std::function<void(kit::ViewController* screen, kit::Window& window, kit::VirtualClock& clock)>;
 
 // One people screen on the chat tab's navigation stack, its account calls
 // answered by the stand-in (changed by `setup`); `after` acts on it before the picture.
-QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& make, const After& after,
+QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& make, const PeopleAfter& after,
                     int authorization = kit::LocationManager::AuthorizedWhenInUse)
 {
     kt::test::AppFixture fixture;
@@ -171,7 +160,7 @@ Make nearby()
     return [] { return new KTNearbyViewController; };
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar peopleScreens([] {
     auto page = [](const char* name, std::function<QImage(kit::VirtualClock&)> render) {
         return Page{QString::fromLatin1(name), std::move(render)};
     };

@@ -40,7 +40,7 @@ QImage paintedPhoto(const QColor& sky, const QColor& sea)
     return image;
 }
 
-QImage render(kit::Window& window)
+QImage renderViewer(kit::Window& window)
 {
     QCoreApplication::processEvents();
     return renderWindow(window);
@@ -59,7 +59,7 @@ QImage imageCrop(kit::VirtualClock& clock)
     scroll->setZoomScale(1.5);
     scroll->setContentOffset(scroll->contentOffset() + QPointF(60, -20));
     clock.advance(1);
-    return render(window);
+    return renderViewer(window);
 }
 
 QImage photoViewer(kit::VirtualClock& clock)
@@ -86,12 +86,12 @@ QImage photoViewer(kit::VirtualClock& clock)
     for (int i = 0; i < viewer->pages().size(); ++i)
         viewer->pages().at(i)->imageView()->setImage(
             kit::Image(paintedPhoto(skies.at(i), QColor(30, 90, 140))));
-    const QImage image = render(window);
+    const QImage image = renderViewer(window);
     kit::Reachability::shared().clearFake();
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar photoViewerScreens([] {
     return QList<Page>{
         {QStringLiteral("common-photo-viewer"), photoViewer},
         {QStringLiteral("kit-image-crop"), imageCrop},

@@ -99,7 +99,7 @@ QImage postPage(kit::VirtualClock& clock, PostPage kind)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar postPageScreens([] {
     auto page = [](const char* name, PostPage kind) {
         return Page{QString::fromLatin1(name),
                     [kind](kit::VirtualClock& clock) { return postPage(clock, kind); }};

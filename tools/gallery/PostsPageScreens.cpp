@@ -29,19 +29,6 @@ namespace {
 enum class PostsPage { Own, OwnScrolled, Another, Empty, Notices };
 
 // Runs the event loop until `done` (a busy machine takes a while over loopback).
-void waitUntil(kit::VirtualClock& clock, const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-        settle(clock, 1);
-    }
-    settle(clock);
-}
-
 QImage postsPage(kit::VirtualClock& clock, PostsPage kind)
 {
     kt::test::AppFixture fixture;
@@ -105,7 +92,7 @@ QImage postsPage(kit::VirtualClock& clock, PostsPage kind)
     return image;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar postsPageScreens([] {
     auto page = [](const char* name, PostsPage kind) {
         return Page{QString::fromLatin1(name),
                     [kind](kit::VirtualClock& clock) { return postsPage(clock, kind); }};

@@ -1,8 +1,8 @@
 // The profile editor from the account stand-in: the editor with three photos and an empty
 // slot and the badge, and scrolled down to the last rows and the interests with an offered
-// batch; a slot's sheet; the photo library a slot opens; the discard dialog; and each field editor (nickname with its hint, company,
-// signature with its placeholder, QQ, sex with "女" checked, birthday on 17 May 1990, home town with 深圳市
-// checked under 广东省).
+// batch; a slot's sheet; the photo library a slot opens; the discard dialog; and each field editor (nickname
+// with its hint, company, signature with its placeholder, QQ, sex with "女" checked, birthday on 17 May 1990,
+// home town with 深圳市 checked under 广东省).
 #include "Pages.h"
 #include "ProfileStage.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 namespace fx = kt::test::fixtures;
 
-enum class Shot {
+enum class EditorShot {
     Editor,
     Scrolled,
     SlotSheet,
@@ -63,44 +63,44 @@ bool loaded(KTEditMyInfoViewController* screen, const QStringList& firstBatch)
     return offered == firstBatch;
 }
 
-kit::ViewController* fieldEditor(Shot shot, const KTMyInforModel& record)
+kit::ViewController* fieldEditor(EditorShot shot, const KTMyInforModel& record)
 {
     switch (shot) {
-        case Shot::Nickname:
-        case Shot::Company: {
+        case EditorShot::Nickname:
+        case EditorShot::Company: {
             auto* editor = new KTNickname;
-            editor->setIsEditeCompany(shot == Shot::Company);
-            editor->setNickName(shot == Shot::Company ? record.company : record.nickname);
+            editor->setIsEditeCompany(shot == EditorShot::Company);
+            editor->setNickName(shot == EditorShot::Company ? record.company : record.nickname);
             return editor;
         }
-        case Shot::Sign: {
+        case EditorShot::Sign: {
             auto* editor = new KTSign;
             editor->setSign(QString());
             return editor;
         }
-        case Shot::QQ: {
+        case EditorShot::QQ: {
             auto* editor = new KTQQNumber;
             editor->setQqNumber(record.QQ);
             return editor;
         }
-        case Shot::Sex: {
+        case EditorShot::Sex: {
             auto* editor = new KTSex;
             editor->setSex(QStringLiteral("2"));
             return editor;
         }
-        case Shot::Birthday: {
+        case EditorShot::Birthday: {
             auto* editor = new KTBirthday;
             editor->setBirthday(QStringLiteral("1990-05-17"));
             return editor;
         }
-        case Shot::Hometown:
+        case EditorShot::Hometown:
             return new KTHometown;
         default:
             return nullptr;
     }
 }
 
-QImage editorScreen(kit::VirtualClock& clock, Shot shot)
+QImage editorScreen(kit::VirtualClock& clock, EditorShot shot)
 {
     ProfileStage stage(clock);
     if (!stage.ready())
@@ -138,15 +138,15 @@ QImage editorScreen(kit::VirtualClock& clock, Shot shot)
             return names;
         }();
         stage.waitUntil([&] { return loaded(screen, firstBatch); });
-        if (shot == Shot::Scrolled) {
+        if (shot == EditorShot::Scrolled) {
             kit::TableView* table = screen->editMyInfoTableView();
             table->setContentOffset(table->maximumContentOffset());
-        } else if (shot == Shot::SlotSheet) {
+        } else if (shot == EditorShot::SlotSheet) {
             screen->editMyInfoHeaderView()->iconButton1()->sendActionsForControlEvents(
                 kit::ControlEventTouchUpInside);
-        } else if (shot == Shot::Album) {
+        } else if (shot == EditorShot::Album) {
             screen->LocalPhotoWithViewController();
-        } else if (shot == Shot::Discard) {
+        } else if (shot == EditorShot::Discard) {
             screen->backCellMyInterestsArrayWith({QStringLiteral("旅行"), QStringLiteral("摄影")});
             screen->onClickLeftButtonItem();
         }
@@ -157,24 +157,24 @@ QImage editorScreen(kit::VirtualClock& clock, Shot shot)
     return image;
 }
 
-const PageRegistrar registrar([] {
-    auto page = [](const char* name, Shot shot) {
+const PageRegistrar profileEditorScreens([] {
+    auto page = [](const char* name, EditorShot shot) {
         return Page{QString::fromLatin1(name),
                     [shot](kit::VirtualClock& clock) { return editorScreen(clock, shot); }};
     };
     return QList<Page>{
-        page("profile-editor", Shot::Editor),
-        page("profile-editor-scrolled", Shot::Scrolled),
-        page("profile-editor-slot-sheet", Shot::SlotSheet),
-        page("profile-editor-album", Shot::Album),
-        page("profile-editor-discard-dialog", Shot::Discard),
-        page("profile-editor-nickname", Shot::Nickname),
-        page("profile-editor-company", Shot::Company),
-        page("profile-editor-signature", Shot::Sign),
-        page("profile-editor-qq", Shot::QQ),
-        page("profile-editor-sex", Shot::Sex),
-        page("profile-editor-birthday", Shot::Birthday),
-        page("profile-editor-home-town", Shot::Hometown),
+        page("profile-editor", EditorShot::Editor),
+        page("profile-editor-scrolled", EditorShot::Scrolled),
+        page("profile-editor-slot-sheet", EditorShot::SlotSheet),
+        page("profile-editor-album", EditorShot::Album),
+        page("profile-editor-discard-dialog", EditorShot::Discard),
+        page("profile-editor-nickname", EditorShot::Nickname),
+        page("profile-editor-company", EditorShot::Company),
+        page("profile-editor-signature", EditorShot::Sign),
+        page("profile-editor-qq", EditorShot::QQ),
+        page("profile-editor-sex", EditorShot::Sex),
+        page("profile-editor-birthday", EditorShot::Birthday),
+        page("profile-editor-home-town", EditorShot::Hometown),
     };
 });
 

@@ -20,9 +20,20 @@ namespace {
 
 namespace fx = kt::test::fixtures;
 
-enum class Shot { Own, Other, Scrolled, Pulled, Official, ChatOnly, Sheet, BlockDialog, Interests, Cover };
+enum class ProfileShot {
+    Own,
+    Other,
+    Scrolled,
+    Pulled,
+    Official,
+    ChatOnly,
+    Sheet,
+    BlockDialog,
+    Interests,
+    Cover
+};
 
-QImage profileScreen(kit::VirtualClock& clock, Shot shot)
+QImage profileScreen(kit::VirtualClock& clock, ProfileShot shot)
 {
     kit::Messaging::sharedInstance().reset();
     QImage image;
@@ -33,10 +44,10 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
         KTAccessNetInfo::shareKTAccessNetInfo().setSex(QStringLiteral("1"));
         stage.account.on(QStringLiteral("/app/wifi/user/getuserinfo"),
                          kt::test::Reply::json(fx::ownProfileReply(stage.data->mediaBase)));
-        if (shot == Shot::Cover) {
+        if (shot == ProfileShot::Cover) {
             stage.push(new KTAlterCoverController);
             settle(clock, 4);
-        } else if (shot == Shot::Interests) {
+        } else if (shot == ProfileShot::Interests) {
             // The interests as the profile editor shows them, on its white page.
             auto* screen = new kit::ViewController;
             stage.push(screen);
@@ -52,13 +63,14 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
             settle(clock, 4);
         } else {
             QString uuid = QStringLiteral("p_mutual");
-            if (shot == Shot::Own)
+            if (shot == ProfileShot::Own)
                 uuid = QStringLiteral("me");
-            else if (shot == Shot::Other || shot == Shot::Scrolled || shot == Shot::Pulled)
+            else if (shot == ProfileShot::Other || shot == ProfileShot::Scrolled ||
+                     shot == ProfileShot::Pulled)
                 uuid = QStringLiteral("p_fan");
-            else if (shot == Shot::Official)
+            else if (shot == ProfileShot::Official)
                 uuid = QString::fromLatin1(fx::kProfileOfficial);
-            else if (shot == Shot::ChatOnly)
+            else if (shot == ProfileShot::ChatOnly)
                 uuid = QString::fromLatin1(fx::kProfileChatOnly);
             auto* page = new KTUserInfo;
             page->setUUID(uuid);
@@ -67,15 +79,15 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
             // The photos come over loopback too.
             stage.waitUntil([] { return false; }, 1500);
             kit::TableView* table = page->userInfoTableView();
-            if (shot == Shot::Scrolled)
+            if (shot == ProfileShot::Scrolled)
                 table->setContentOffset(QPointF(0, 260));
-            else if (shot == Shot::Pulled)
+            else if (shot == ProfileShot::Pulled)
                 table->setContentOffset(QPointF(0, -110));
-            if (shot == Shot::Scrolled || shot == Shot::Pulled)
+            if (shot == ProfileShot::Scrolled || shot == ProfileShot::Pulled)
                 page->scrollViewDidScroll(table);
-            if (shot == Shot::Sheet)
+            if (shot == ProfileShot::Sheet)
                 page->editMyInfo();
-            else if (shot == Shot::BlockDialog)
+            else if (shot == ProfileShot::BlockDialog)
                 page->actions()->KTActionSheet_clickedButtonAtIndex(nullptr, 2);
             settle(clock, 8);
         }
@@ -85,22 +97,22 @@ QImage profileScreen(kit::VirtualClock& clock, Shot shot)
     return image;
 }
 
-const PageRegistrar registrar([] {
-    auto page = [](const char* name, Shot shot) {
+const PageRegistrar profileScreens([] {
+    auto page = [](const char* name, ProfileShot shot) {
         return Page{QString::fromLatin1(name),
                     [shot](kit::VirtualClock& clock) { return profileScreen(clock, shot); }};
     };
     return QList<Page>{
-        page("profile-own", Shot::Own),
-        page("profile-another-user", Shot::Other),
-        page("profile-scrolled", Shot::Scrolled),
-        page("profile-pulled-down", Shot::Pulled),
-        page("profile-official-account", Shot::Official),
-        page("profile-chat-only-account", Shot::ChatOnly),
-        page("profile-more-sheet", Shot::Sheet),
-        page("profile-block-dialog", Shot::BlockDialog),
-        page("profile-interests-choose-mode", Shot::Interests),
-        page("profile-change-cover", Shot::Cover),
+        page("profile-own", ProfileShot::Own),
+        page("profile-another-user", ProfileShot::Other),
+        page("profile-scrolled", ProfileShot::Scrolled),
+        page("profile-pulled-down", ProfileShot::Pulled),
+        page("profile-official-account", ProfileShot::Official),
+        page("profile-chat-only-account", ProfileShot::ChatOnly),
+        page("profile-more-sheet", ProfileShot::Sheet),
+        page("profile-block-dialog", ProfileShot::BlockDialog),
+        page("profile-interests-choose-mode", ProfileShot::Interests),
+        page("profile-change-cover", ProfileShot::Cover),
     };
 });
 

@@ -35,22 +35,12 @@ namespace {
 namespace fixtures = kt::test::fixtures;
 
 // The stand-ins answer over loopback: real time for the answers, then the clock.
-void letAnswersIn(kit::VirtualClock& clock)
-{
-    for (int round = 0; round < 3; ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        loop.exec();
-        settle(clock, 4);
-    }
-}
-
 // One recharge screen at the root of its navigation stack, the stand-ins answering with
 // the recharge fixtures; `before` runs before the screen is made, then each step acts on it
 // once the answers to the last one are in.
 using Step = std::function<void(kit::ViewController*)>;
-QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
-              const std::function<void()>& before = {}, const QList<Step>& steps = {})
+QImage renderRechargeScreen(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
+                            const std::function<void()>& before = {}, const QList<Step>& steps = {})
 {
     kt::test::AppFixture fixture;
     kt::test::StandinServer api, order;
@@ -127,22 +117,24 @@ void storeHistory()
     KTUtility::setUserDefaults(list, QStringLiteral("kKTPhoneRechargeHistoryRecord"));
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar rechargeScreens([] {
     return QList<Page>{
-        {QStringLiteral("recharge-empty"), [](kit::VirtualClock& c) { return render(c, recharge); }},
+        {QStringLiteral("recharge-empty"),
+         [](kit::VirtualClock& c) { return renderRechargeScreen(c, recharge); }},
         {QStringLiteral("recharge-looked-up"),
          [](kit::VirtualClock& c) {
-             return render(c, recharge, {}, {[](kit::ViewController* s) {
-                               typeNumber(s, QString::fromLatin1(fixtures::kRechargeNumber));
-                           }});
+             return renderRechargeScreen(c, recharge, {}, {[](kit::ViewController* s) {
+                                             typeNumber(s, QString::fromLatin1(fixtures::kRechargeNumber));
+                                         }});
          }},
         {QStringLiteral("recharge-history"),
          [](kit::VirtualClock& c) {
-             return render(c, recharge, storeHistory, {[](kit::ViewController* s) { typeNumber(s, "139"); }});
+             return renderRechargeScreen(c, recharge, storeHistory,
+                                         {[](kit::ViewController* s) { typeNumber(s, "139"); }});
          }},
         {QStringLiteral("recharge-address-book-dialog"),
          [](kit::VirtualClock& c) {
-             return render(c, recharge, [] {
+             return renderRechargeScreen(c, recharge, [] {
                  auto book = std::make_shared<kit::FakeAddressBook>();
                  book->granted = false;
                  kit::AddressBook::setProvider(book);
@@ -150,7 +142,7 @@ const PageRegistrar registrar([] {
          }},
         {QStringLiteral("recharge-pay-type-wechat"),
          [](kit::VirtualClock& c) {
-             return render(
+             return renderRechargeScreen(
                  c, recharge, {},
                  {[](kit::ViewController* s) {
                       typeNumber(s, QString::fromLatin1(fixtures::kRechargeNumber));
@@ -163,7 +155,8 @@ const PageRegistrar registrar([] {
                           pop->weichatPayBtn()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
                   }});
          }},
-        {QStringLiteral("recharge-records"), [](kit::VirtualClock& c) { return render(c, records); }},
+        {QStringLiteral("recharge-records"),
+         [](kit::VirtualClock& c) { return renderRechargeScreen(c, records); }},
     };
 });
 

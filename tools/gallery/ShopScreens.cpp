@@ -40,16 +40,6 @@ using kt::test::Reply;
 
 // The stand-ins answer over loopback (TLS for two of them): real time for the answers
 // to come in, then the clock for what they start.
-void letAnswersIn(kit::VirtualClock& clock)
-{
-    for (int round = 0; round < 3; ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        loop.exec();
-        settle(clock, 4);
-    }
-}
-
 struct Shop {
     kt::test::StandinServer api, account, order;
 };
@@ -57,9 +47,9 @@ struct Shop {
 // One shop screen at the root of its navigation stack, the stand-ins answering with the
 // shop's fixtures; `adjust` changes the session and the answers first, `after` acts on
 // the shown screen.
-QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
-              const std::function<void(Shop&)>& adjust = {},
-              const std::function<void(kit::ViewController*)>& after = {}, double seconds = 0.5)
+QImage renderShopScreen(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
+                        const std::function<void(Shop&)>& adjust = {},
+                        const std::function<void(kit::ViewController*)>& after = {}, double seconds = 0.5)
 {
     kt::test::AppFixture fixture;
     Shop shop;
@@ -140,37 +130,37 @@ void tap(kit::Button* button)
     button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar shopScreens([] {
     return QList<Page>{
-        {QStringLiteral("shop-packages"), [](kit::VirtualClock& c) { return render(c, package); }},
+        {QStringLiteral("shop-packages"), [](kit::VirtualClock& c) { return renderShopScreen(c, package); }},
         {QStringLiteral("shop-packages-friend"),
          [](kit::VirtualClock& c) {
-             return render(c, package, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, package, {}, [](kit::ViewController* s) {
                  static_cast<KTGetPackage*>(s)->dealWithMobileNumber(
                      QString::fromLatin1(fixtures::kShopFriendNumber));
              });
          }},
         {QStringLiteral("shop-packages-default-channel"),
          [](kit::VirtualClock& c) {
-             return render(c, package, [](Shop&) {
+             return renderShopScreen(c, package, [](Shop&) {
                  KTAccessNetInfo::shareKTAccessNetInfo().setChan_id(QStringLiteral("45"));
              });
          }},
         {QStringLiteral("shop-account-dialog"),
          [](kit::VirtualClock& c) {
-             return render(c, package, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, package, {}, [](kit::ViewController* s) {
                  static_cast<KTGetPackage*>(s)->onClickChangeAccount();
              });
          }},
         {QStringLiteral("shop-address-full"),
          [](kit::VirtualClock& c) {
-             return render(c, package, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, package, {}, [](kit::ViewController* s) {
                  static_cast<KTGetPackage*>(s)->onClickChangeAddress();
              });
          }},
         {QStringLiteral("shop-address-compact"),
          [](kit::VirtualClock& c) {
-             return render(
+             return renderShopScreen(
                  c, package,
                  [](Shop& shop) {
                      shop.order.on("/api/gethistorychannel",
@@ -180,13 +170,13 @@ const PageRegistrar registrar([] {
          }},
         {QStringLiteral("shop-order-wechat"),
          [](kit::VirtualClock& c) {
-             return render(c, orderForm, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, orderForm, {}, [](kit::ViewController* s) {
                  tap(static_cast<KTPayForOrder*>(s)->headerView()->weChatPayBtn());
              });
          }},
         {QStringLiteral("shop-order-too-many"),
          [](kit::VirtualClock& c) {
-             return render(
+             return renderShopScreen(
                  c, orderForm,
                  [](Shop& shop) {
                      shop.order.on("/api/addorder",
@@ -197,20 +187,21 @@ const PageRegistrar registrar([] {
         {QStringLiteral("shop-order-payment-failed"),
          [](kit::VirtualClock& c) {
              // No payment app: Alipay answers "订单支付失败".
-             return render(c, orderForm, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, orderForm, {}, [](kit::ViewController* s) {
                  tap(static_cast<KTPayForOrder*>(s)->footerButton());
              });
          }},
-        {QStringLiteral("shop-my-orders"), [](kit::VirtualClock& c) { return render(c, myOrders); }},
+        {QStringLiteral("shop-my-orders"),
+         [](kit::VirtualClock& c) { return renderShopScreen(c, myOrders); }},
         {QStringLiteral("shop-my-orders-empty"),
          [](kit::VirtualClock& c) {
-             return render(c, myOrders, [](Shop& shop) {
+             return renderShopScreen(c, myOrders, [](Shop& shop) {
                  shop.order.on("/api/getlist", Reply::json(QJsonObject{{"Result", 0}, {"count", "0"}}));
              });
          }},
         {QStringLiteral("shop-my-orders-cancel"),
          [](kit::VirtualClock& c) {
-             return render(c, myOrders, {}, [](kit::ViewController* s) {
+             return renderShopScreen(c, myOrders, {}, [](kit::ViewController* s) {
                  auto* screen = static_cast<KTMyIndent*>(s);
                  if (auto* cell =
                          qobject_cast<KTMyIndentCell*>(screen->table()->cellForRowAtIndexPath({0, 0})))

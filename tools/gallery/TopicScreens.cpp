@@ -136,7 +136,7 @@ QImage topicParticipants(kit::VirtualClock& clock)
         {}, true);
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar topicScreens([] {
     return QList<Page>{
         Page{QStringLiteral("topics-all"), [](kit::VirtualClock& clock) { return topicsTab(clock, 0); }},
         Page{QStringLiteral("topics-followed"), [](kit::VirtualClock& clock) { return topicsTab(clock, 1); }},

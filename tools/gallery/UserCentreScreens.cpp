@@ -86,13 +86,14 @@ using Step = std::function<void(kit::ViewController*)>;
 
 // What the last step leaves on screen: a notice box is taken while it is fully up, before
 // the clock reaches its fading out (1.5 s after it shows).
-enum class Shot { Settled, NoticeUp };
+enum class CentreShot { Settled, NoticeUp };
 
 // One user-centre screen in a tab, or at the root of its navigation stack, over the
 // stand-ins; `before` runs before the screen is made, each step once the answers are in.
-QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make, bool paid,
-              const std::function<void(Servers&)>& before = {}, const QList<Step>& steps = {},
-              bool inTab = false, Shot shot = Shot::Settled)
+QImage renderCentreScreen(kit::VirtualClock& clock, const std::function<kit::ViewController*()>& make,
+                          bool paid, const std::function<void(Servers&)>& before = {},
+                          const QList<Step>& steps = {}, bool inTab = false,
+                          CentreShot shot = CentreShot::Settled)
 {
     kt::test::AppFixture fixture;
     Servers servers;
@@ -153,7 +154,7 @@ QImage render(kit::VirtualClock& clock, const std::function<kit::ViewController*
             QEventLoop loop;
             QTimer::singleShot(250, &loop, &QEventLoop::quit);
             loop.exec();
-            settle(clock, shot == Shot::NoticeUp ? 0 : 4);
+            settle(clock, shot == CentreShot::NoticeUp ? 0 : 4);
         }
         answered();
         image = renderWindow(window);
@@ -228,15 +229,15 @@ kit::ViewController* drafts()
     return screen;
 }
 
-const PageRegistrar registrar([] {
+const PageRegistrar userCentreScreens([] {
     return QList<Page>{
         {QStringLiteral("usercentre-channel-45"),
-         [](kit::VirtualClock& c) { return render(c, make<KTUserCenter>, false, {}, {}, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTUserCenter>, false, {}, {}, true); }},
         {QStringLiteral("usercentre-paid"),
-         [](kit::VirtualClock& c) { return render(c, make<KTUserCenter>, true, {}, {}, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTUserCenter>, true, {}, {}, true); }},
         {QStringLiteral("usercentre-financing-failure"),
          [](kit::VirtualClock& c) {
-             return render(
+             return renderCentreScreen(
                  c, make<KTUserCenter>, true,
                  [](Servers&) {
                      KTAccessNetInfo::shareKTAccessNetInfo().setChannel_expires(QStringLiteral("0"));
@@ -247,86 +248,94 @@ const PageRegistrar registrar([] {
                  true);
          }},
         {QStringLiteral("settings-cache-size"),
-         [](kit::VirtualClock& c) { return render(c, make<KTSettingViewController>, true, fillImageCache); }},
+         [](kit::VirtualClock& c) {
+             return renderCentreScreen(c, make<KTSettingViewController>, true, fillImageCache);
+         }},
         {QStringLiteral("settings-clear-notice"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTSettingViewController>, true, fillImageCache,
-                           {[](kit::ViewController* s) { as<KTSettingViewController>(s)->clearUserCache(); }},
-                           false, Shot::NoticeUp);
+             return renderCentreScreen(
+                 c, make<KTSettingViewController>, true, fillImageCache,
+                 {[](kit::ViewController* s) { as<KTSettingViewController>(s)->clearUserCache(); }}, false,
+                 CentreShot::NoticeUp);
          }},
         {QStringLiteral("favourites"),
-         [](kit::VirtualClock& c) { return render(c, make<KTMyCollection>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTMyCollection>, true); }},
         {QStringLiteral("favourites-empty"),
-         [](kit::VirtualClock& c) { return render(c, make<KTMyCollection>, true, emptyCommunityLists); }},
+         [](kit::VirtualClock& c) {
+             return renderCentreScreen(c, make<KTMyCollection>, true, emptyCommunityLists);
+         }},
         {QStringLiteral("favourites-removal-dialog"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTMyCollection>, true, {}, {[](kit::ViewController* s) {
-                               as<KTMyCollection>(s)->pressRow(1);
-                               as<KTMyCollection>(s)->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
-                           }});
+             return renderCentreScreen(c, make<KTMyCollection>, true, {}, {[](kit::ViewController* s) {
+                                           as<KTMyCollection>(s)->pressRow(1);
+                                           as<KTMyCollection>(s)->KTActionSheet_clickedButtonAtIndex(nullptr,
+                                                                                                     1);
+                                       }});
          }},
         {QStringLiteral("followed-topics"),
-         [](kit::VirtualClock& c) { return render(c, make<KTMyTopicViewController>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTMyTopicViewController>, true); }},
         {QStringLiteral("followed-topics-empty"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTMyTopicViewController>, true, emptyCommunityLists);
+             return renderCentreScreen(c, make<KTMyTopicViewController>, true, emptyCommunityLists);
          }},
         {QStringLiteral("help"),
-         [](kit::VirtualClock& c) { return render(c, make<KTUserCenterHelp>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTUserCenterHelp>, true); }},
         {QStringLiteral("help-answer-open"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTUserCenterHelp>, true, {}, {[](kit::ViewController* s) {
-                               if (kit::Button* question = buttonWithTag(s, 50567 + 1))
-                                   as<KTUserCenterHelp>(s)->onclickButton(question);
-                           }});
+             return renderCentreScreen(c, make<KTUserCenterHelp>, true, {}, {[](kit::ViewController* s) {
+                                           if (kit::Button* question = buttonWithTag(s, 50567 + 1))
+                                               as<KTUserCenterHelp>(s)->onclickButton(question);
+                                       }});
          }},
         {QStringLiteral("feedback"),
-         [](kit::VirtualClock& c) { return render(c, make<KTAdviceFeedback>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTAdviceFeedback>, true); }},
         {QStringLiteral("feedback-topics"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTAdviceFeedback>, true, {}, {[](kit::ViewController* s) {
-                               for (int tag : {3200, 3202})
-                                   if (kit::Button* topic = buttonWithTag(s, tag))
-                                       as<KTAdviceFeedback>(s)->onTypeOfClickbutton(topic);
-                           }});
+             return renderCentreScreen(c, make<KTAdviceFeedback>, true, {}, {[](kit::ViewController* s) {
+                                           for (int tag : {3200, 3202})
+                                               if (kit::Button* topic = buttonWithTag(s, tag))
+                                                   as<KTAdviceFeedback>(s)->onTypeOfClickbutton(topic);
+                                       }});
          }},
         {QStringLiteral("feedback-empty-notice"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTAdviceFeedback>, true, {}, {[](kit::ViewController* s) {
-                               as<KTAdviceFeedback>(s)->sendSugetstionFeedback();
-                           }},
-                           false, Shot::NoticeUp);
+             return renderCentreScreen(c, make<KTAdviceFeedback>, true, {}, {[](kit::ViewController* s) {
+                                           as<KTAdviceFeedback>(s)->sendSugetstionFeedback();
+                                       }},
+                                       false, CentreShot::NoticeUp);
          }},
         {QStringLiteral("agreement-top"),
-         [](kit::VirtualClock& c) { return render(c, make<KTExceptions>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTExceptions>, true); }},
         {QStringLiteral("agreement-end"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTExceptions>, true, {}, {[](kit::ViewController* s) {
-                               kit::ScrollView* text = as<KTExceptions>(s)->backGrounView();
-                               text->setContentOffset(text->maximumContentOffset());
-                           }});
+             return renderCentreScreen(c, make<KTExceptions>, true, {}, {[](kit::ViewController* s) {
+                                           kit::ScrollView* text = as<KTExceptions>(s)->backGrounView();
+                                           text->setContentOffset(text->maximumContentOffset());
+                                       }});
          }},
-        {QStringLiteral("about"), [](kit::VirtualClock& c) { return render(c, make<KTAboutWe>, true); }},
+        {QStringLiteral("about"),
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTAboutWe>, true); }},
         {QStringLiteral("app-recommendations"),
-         [](kit::VirtualClock& c) { return render(c, make<KTAppRecommendController>, true); }},
+         [](kit::VirtualClock& c) { return renderCentreScreen(c, make<KTAppRecommendController>, true); }},
         {QStringLiteral("app-recommendations-nothing-found"),
          [](kit::VirtualClock& c) {
-             return render(c, make<KTAppRecommendController>, true, {}, {[](kit::ViewController* s) {
-                               auto* screen = as<KTAppRecommendController>(s);
-                               screen->searchBarShouldBeginEditing(screen->searchBar());
-                               kit::NotificationCenter::defaultCenter().post(
-                                   kit::UIKeyboardWillShowNotification, nullptr,
-                                   {{kit::UIKeyboardHeightKey, 216.0}});
-                               screen->searchBar()->setText(QStringLiteral("没有这个应用"));
-                               screen->searchBarSearchButtonClicked(screen->searchBar());
-                           }});
+             return renderCentreScreen(
+                 c, make<KTAppRecommendController>, true, {}, {[](kit::ViewController* s) {
+                     auto* screen = as<KTAppRecommendController>(s);
+                     screen->searchBarShouldBeginEditing(screen->searchBar());
+                     kit::NotificationCenter::defaultCenter().post(
+                         kit::UIKeyboardWillShowNotification, nullptr, {{kit::UIKeyboardHeightKey, 216.0}});
+                     screen->searchBar()->setText(QStringLiteral("没有这个应用"));
+                     screen->searchBarSearchButtonClicked(screen->searchBar());
+                 }});
          }},
-        {QStringLiteral("drafts"), [](kit::VirtualClock& c) { return render(c, drafts, true); }},
+        {QStringLiteral("drafts"), [](kit::VirtualClock& c) { return renderCentreScreen(c, drafts, true); }},
         {QStringLiteral("drafts-delete-dialog"),
          [](kit::VirtualClock& c) {
-             return render(c, drafts, true, {}, {[](kit::ViewController* s) {
-                               as<KTDraftViewController>(s)->KTActionSheet_clickedButtonAtIndex(nullptr, 1);
-                           }});
+             return renderCentreScreen(c, drafts, true, {}, {[](kit::ViewController* s) {
+                                           as<KTDraftViewController>(s)->KTActionSheet_clickedButtonAtIndex(
+                                               nullptr, 1);
+                                       }});
          }},
     };
 });

@@ -42,7 +42,7 @@ QImage webPage(kit::VirtualClock& clock)
     return image;
 }
 
-const PageRegistrar registrar([] { return QList<Page>{{QStringLiteral("common-web-page"), webPage}}; });
+const PageRegistrar webScreens([] { return QList<Page>{{QStringLiteral("common-web-page"), webPage}}; });
 
 }  // namespace
 

@@ -4,8 +4,9 @@
 
 namespace {
 
-const standin::FixtureRegistrar account(kt::test::StandinRole::Account, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installAccountFixtures(server);
-});
+const standin::FixtureRegistrar accountCalls(kt::test::StandinRole::Account,
+                                             [](kt::test::StandinServer& server) {
+                                                 kt::test::fixtures::installAccountFixtures(server);
+                                             });
 
 }  // namespace

@@ -4,12 +4,13 @@
 
 namespace {
 
-const standin::FixtureRegistrar api(kt::test::StandinRole::Api, [](kt::test::StandinServer& server) {
+const standin::FixtureRegistrar appCoreApi(kt::test::StandinRole::Api, [](kt::test::StandinServer& server) {
     kt::test::fixtures::installApiFixtures(server);
 });
 
-const standin::FixtureRegistrar upgrade(kt::test::StandinRole::Upgrade, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installUpgradeFixtures(server);
-});
+const standin::FixtureRegistrar appCoreUpgrade(kt::test::StandinRole::Upgrade,
+                                               [](kt::test::StandinServer& server) {
+                                                   kt::test::fixtures::installUpgradeFixtures(server);
+                                               });
 
 }  // namespace

@@ -60,10 +60,11 @@ void installCommunity(kt::test::StandinServer& server)
     kt::test::fixtures::installComposerFixtures(server, composer, board);
 }
 
-const standin::FixtureRegistrar community(kt::test::StandinRole::Community, installCommunity);
+const standin::FixtureRegistrar boardCommunity(kt::test::StandinRole::Community, installCommunity);
 
-const standin::FixtureRegistrar account(kt::test::StandinRole::Account, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installBoardAccountFixtures(server);
-});
+const standin::FixtureRegistrar boardAccount(kt::test::StandinRole::Account,
+                                             [](kt::test::StandinServer& server) {
+                                                 kt::test::fixtures::installBoardAccountFixtures(server);
+                                             });
 
 }  // namespace

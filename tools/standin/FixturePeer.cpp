@@ -26,7 +26,7 @@ namespace {
 using kt::test::RecordedRequest;
 using kt::test::Reply;
 
-const standin::FixtureRegistrar login(
+const standin::FixtureRegistrar peerLogin(
     kt::test::StandinRole::Account,
     [](kt::test::StandinServer& server) {
         server.on("/app/wifi/login", [](const RecordedRequest& request) {

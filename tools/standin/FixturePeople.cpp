@@ -4,8 +4,9 @@
 
 namespace {
 
-const standin::FixtureRegistrar people(kt::test::StandinRole::Account, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installPeopleFixtures(server);
-});
+const standin::FixtureRegistrar peopleAccount(kt::test::StandinRole::Account,
+                                              [](kt::test::StandinServer& server) {
+                                                  kt::test::fixtures::installPeopleFixtures(server);
+                                              });
 
 }  // namespace

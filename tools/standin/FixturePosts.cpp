@@ -18,6 +18,6 @@ void installPosts(kt::test::StandinServer& server)
     kt::test::fixtures::installPostsFixtures(server, data);
 }
 
-const standin::FixtureRegistrar posts(kt::test::StandinRole::Community, installPosts);
+const standin::FixtureRegistrar postsCommunity(kt::test::StandinRole::Community, installPosts);
 
 }  // namespace

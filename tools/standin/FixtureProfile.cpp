@@ -89,21 +89,21 @@ void installBlockList(kt::test::StandinServer& server, std::shared_ptr<kt::test:
 }
 
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
-QPointer<kt::test::StandinServer> community;
+QPointer<kt::test::StandinServer> uploadsServer;
 
-const standin::FixtureRegistrar pictures(
-    kt::test::StandinRole::Community, [](kt::test::StandinServer& server) { community = &server; }, true);
+const standin::FixtureRegistrar profilePictures(
+    kt::test::StandinRole::Community, [](kt::test::StandinServer& server) { uploadsServer = &server; }, true);
 
-const standin::FixtureRegistrar profile(
+const standin::FixtureRegistrar profileAccount(
     kt::test::StandinRole::Account,
     [](kt::test::StandinServer& server) {
         auto data = std::make_shared<kt::test::fixtures::ProfileData>();
         // The pictures come from the community stand-in.
         data->mediaBase = standin::mediaBase();
         data->onUpload = [](const QString& name, const QByteArray& bytes) {
-            if (community)
-                community->on(QStringLiteral("/uploads/") + name,
-                              kt::test::Reply::text(bytes, 200, "image/jpeg"));
+            if (uploadsServer)
+                uploadsServer->on(QStringLiteral("/uploads/") + name,
+                                  kt::test::Reply::text(bytes, 200, "image/jpeg"));
         };
         // The relations start as the people lists give them, so a page agrees with the list
         // it was opened from.

@@ -5,12 +5,13 @@
 
 namespace {
 
-const standin::FixtureRegistrar api(kt::test::StandinRole::Api, [](kt::test::StandinServer& server) {
+const standin::FixtureRegistrar rechargeApi(kt::test::StandinRole::Api, [](kt::test::StandinServer& server) {
     kt::test::fixtures::installRechargeApiFixtures(server);
 });
 
-const standin::FixtureRegistrar order(kt::test::StandinRole::Order, [](kt::test::StandinServer& server) {
-    kt::test::fixtures::installRechargeOrderFixtures(server);
-});
+const standin::FixtureRegistrar rechargeOrder(kt::test::StandinRole::Order,
+                                              [](kt::test::StandinServer& server) {
+                                                  kt::test::fixtures::installRechargeOrderFixtures(server);
+                                              });
 
 }  // namespace

@@ -74,14 +74,14 @@ Reply authorisation(const RecordedRequest& request)
     return Reply::json(reply);
 }
 
-const standin::FixtureRegistrar api(
+const standin::FixtureRegistrar shopApi(
     kt::test::StandinRole::Api,
     [](kt::test::StandinServer& server) {
         server.on("/kestrum/auth2Internet", [](const RecordedRequest& r) { return authorisation(r); });
     },
     true);
 
-const standin::FixtureRegistrar account(
+const standin::FixtureRegistrar shopAccount(
     kt::test::StandinRole::Account,
     [](kt::test::StandinServer& server) {
         fixtures::installShopAccountFixtures(server);
@@ -92,7 +92,7 @@ const standin::FixtureRegistrar account(
     },
     true);
 
-const standin::FixtureRegistrar order(kt::test::StandinRole::Order, [](kt::test::StandinServer& server) {
+const standin::FixtureRegistrar shopOrder(kt::test::StandinRole::Order, [](kt::test::StandinServer& server) {
     fixtures::installShopOrderFixtures(server);
     server.on("/api/addorder", [](const RecordedRequest& r) {
         const int id = shop().nextId++;

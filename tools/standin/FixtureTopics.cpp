@@ -123,6 +123,6 @@ void installTopics(kt::test::StandinServer& server)
     fixtures::installTopicFixtures(server, data);
 }
 
-const standin::FixtureRegistrar topics(kt::test::StandinRole::Community, installTopics, true);
+const standin::FixtureRegistrar topicsCommunity(kt::test::StandinRole::Community, installTopics, true);
 
 }  // namespace

@@ -74,7 +74,7 @@ StandinServer::Handler ownPosts()
     };
 }
 
-const standin::FixtureRegistrar api(
+const standin::FixtureRegistrar userCentreApi(
     StandinRole::Api,
     [](StandinServer& s) {
         fixtures::installUserCentreApiFixtures(s);
@@ -82,7 +82,7 @@ const standin::FixtureRegistrar api(
     },
     true);
 
-const standin::FixtureRegistrar community(
+const standin::FixtureRegistrar userCentreCommunity(
     StandinRole::Community,
     [](StandinServer& s) {
         fixtures::installUserCentreCommunityFixtures(s, ownPosts(), QStringLiteral("/Interfaces/Appv27/"),
@@ -90,7 +90,7 @@ const standin::FixtureRegistrar community(
     },
     true);
 
-const standin::FixtureRegistrar account(
+const standin::FixtureRegistrar userCentreAccount(
     StandinRole::Account,
     [](StandinServer& s) {
         s.on("/app/wifi/setpassword", [](const RecordedRequest& r) {
@@ -109,7 +109,7 @@ const standin::FixtureRegistrar account(
     },
     true);
 
-const standin::FixtureRegistrar financing(
+const standin::FixtureRegistrar userCentreFinancing(
     StandinRole::Financing,
     [](StandinServer& s) {
         s.on("/kestrum/p2p",

@@ -2,15 +2,16 @@
 #include "MessageBoard/KTCommentTableItem.h"
 #include "Post/KTTopicTemplate.h"
 #include "kit/core/Clock.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 #include "support/fixtures/CommentFixtures.h"
 
 #include <QTest>
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;  // 2023-11-15 06:13:20 Asia/Shanghai
+namespace {
 
 QJsonObject commentWith(std::initializer_list<std::pair<QString, QJsonValue>> values)
 {

@@ -11,17 +11,18 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "support/AppFixture.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/CommentFixtures.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
 
+using kt::test::kNow;
+
 namespace {
 
-constexpr double kNow = 1'700'000'000;
-
-KTCommentTableItemPtr commentWith(std::initializer_list<std::pair<QString, QJsonValue>> values)
+KTCommentTableItemPtr commentItemWith(std::initializer_list<std::pair<QString, QJsonValue>> values)
 {
     QJsonObject comment = kt::test::fixtures::commentOf("5001", "u10", qint64(kNow) - 60, "好看");
     for (const auto& [key, value] : values)
@@ -76,7 +77,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, image);
         KTCommentTableCell cell;
-        cell.setCommentItem(commentWith({{"likecount", likecount}, {"islike", islike}}));
+        cell.setCommentItem(commentItemWith({{"likecount", likecount}, {"islike", islike}}));
         QCOMPARE(cell.supportButton()->titleForState(kit::ControlStateNormal), title);
         QVERIFY(cell.supportButton()->imageForState(kit::ControlStateNormal) == kit::Image::named(image));
         QCOMPARE(cell.supportButton()->frame(), QRectF(320 - 14 - 60, 14, 60, 28));
@@ -85,7 +86,7 @@ private slots:
     void replyColoursTheNameAndShowsItsTapTarget()
     {
         KTCommentTableCell cell;
-        cell.setCommentItem(commentWith({{"tonickname", "阿杰哥"}, {"touserid", "u11"}}));
+        cell.setCommentItem(commentItemWith({{"tonickname", "阿杰哥"}, {"touserid", "u11"}}));
         const kit::AttributedText& text = cell.contentText()->attributedText();
         QCOMPARE(text.text(), QString("回复阿杰哥:好看"));
         for (int i = 0; i < text.text().size(); ++i)
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(cell.toNicknameButton()->frame().top(), cell.contentText()->frame().top());
 
         // Reused for a plain comment: nothing of the reply carries over.
-        cell.setCommentItem(commentWith({{"tonickname", "阿杰哥"}, {"touserid", ""}}));
+        cell.setCommentItem(commentItemWith({{"tonickname", "阿杰哥"}, {"touserid", ""}}));
         QVERIFY(cell.toNicknameButton()->isHidden());
         QCOMPARE(cell.contentText()->attributedText().text(), QString("好看"));
         QVERIFY(cell.contentText()->attributedText().ranges().isEmpty());
@@ -113,7 +114,7 @@ private slots:
         kit::Screen::mainScreen().setSize(QSizeF(width, 736));
         const double s = width / 320;
         const QString text(70, QChar(0x597D));
-        const auto item = commentWith({{"content", text}, {"tonickname", "阿杰"}, {"touserid", "u11"}});
+        const auto item = commentItemWith({{"content", text}, {"tonickname", "阿杰"}, {"touserid", "u11"}});
         const double h = KTUtility::textHeightString("回复阿杰:" + text, kit::Screen::font(14, 15),
                                                      width - 14 * s - 24 - 35 * s, true, 10000);
         QCOMPARE(KTCommentTableCell::heightForCommentItem(*item), 8 + 35 * s + h + 40 + 1);

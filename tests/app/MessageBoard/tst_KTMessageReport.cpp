@@ -36,7 +36,7 @@ namespace {
 const QString kPostReport = QStringLiteral("/Interfaces/Appv27/report");
 const QString kUserReport = QStringLiteral("/app/wifi/user/report");
 
-void dropClients()
+void dropReportClients()
 {
     KTShared<KTHotMessageInterface>::reset();
     KTShared<KTUserAccountInterface>::reset();
@@ -122,7 +122,7 @@ private slots:
         clock = std::make_unique<kit::VirtualClock>(1'700'000'000);
         servers = std::make_unique<kt::test::StandinSet>();
         QVERIFY(servers->isValid());
-        dropClients();
+        dropReportClients();
         KTAccessNetInfo::resetShared();
         bool loaded = false;
         KTAccessNetInfo::shareKTAccessNetInfo().loadSecrets([&loaded] { loaded = true; });
@@ -145,7 +145,7 @@ private slots:
     {
         kit::setPrimaryInputLanguage(QString());
         window.reset();
-        dropClients();
+        dropReportClients();
         KTAccessNetInfo::resetShared();
         servers.reset();
         clock.reset();

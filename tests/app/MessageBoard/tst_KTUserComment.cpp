@@ -20,8 +20,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(kt::test::Reply)
-
 using kt::test::CommentEnvironment;
 using kt::test::Reply;
 namespace fx = kt::test::fixtures;

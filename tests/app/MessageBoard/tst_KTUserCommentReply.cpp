@@ -12,8 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-Q_DECLARE_METATYPE(kt::test::Reply)
-
 using kt::test::CommentEnvironment;
 using kt::test::Reply;
 namespace fx = kt::test::fixtures;

@@ -1,15 +1,16 @@
 #include "Post/KTMessageTableItem.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 
 #include <QTest>
 #include <limits>
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;  // 2023-11-15 06:13:20 Asia/Shanghai
+namespace {
 
 QJsonObject postWith(std::initializer_list<std::pair<QString, QJsonValue>> values)
 {

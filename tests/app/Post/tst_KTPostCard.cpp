@@ -10,6 +10,7 @@
 #include "kit/web/FakeWebView.h"
 #include "kit/web/InlineWebView.h"
 #include "support/AppFixture.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 
@@ -18,9 +19,9 @@
 
 using namespace kt::test::fixtures;
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;
+namespace {
 
 QJsonArray photoList(int count, int width = 640, int height = 480)
 {

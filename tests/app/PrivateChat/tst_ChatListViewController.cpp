@@ -27,13 +27,7 @@ using namespace kt::test::fixtures;
 
 namespace {
 
-const QString kMe = QStringLiteral("hx_me");
-const QString kOfficialUuid = QStringLiteral("20150425182331703432383583");
-
-kit::InProcessChatManager& chat()
-{
-    return *static_cast<kit::InProcessChatManager*>(kit::Messaging::sharedInstance().chatManager());
-}
+const QString kListedOfficialUuid = QStringLiteral("20150425182331703432383583");
 
 // `unread` unread text messages from `peer`, the last at `ms`.
 void conversation(const QString& peer, const QString& nickname, qint64 ms, int unread = 0,
@@ -41,9 +35,10 @@ void conversation(const QString& peer, const QString& nickname, qint64 ms, int u
 {
     const QJsonObject ext = chatExt(nickname, "Me", 0, 0, uuid.isEmpty() ? "u_" + peer : uuid, "u_me");
     for (int i = unread; i > 0; --i)
-        chat().insertMessageToDB(peerMessage(peer, kMe, kit::MessageBody::text("hi"), ext, ms - i), false);
-    chat().insertMessageToDB(
-        ownMessage(kMe, peer, kit::MessageBody::text("hello"),
+        inProcessChat().insertMessageToDB(
+            peerMessage(peer, kChatListMe, kit::MessageBody::text("hi"), ext, ms - i), false);
+    inProcessChat().insertMessageToDB(
+        ownMessage(kChatListMe, peer, kit::MessageBody::text("hello"),
                    chatExt("Me", nickname, 0, 0, "u_me", uuid.isEmpty() ? "u_" + peer : uuid), ms),
         false);
 }
@@ -82,7 +77,7 @@ private slots:
     void init()
     {
         env = std::make_unique<PeopleEnvironment>();
-        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kMe);
+        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kChatListMe);
         UserProfileManager::sharedInstance().clearProfileStore();
     }
     void cleanup()
@@ -99,18 +94,18 @@ private slots:
         conversation("hx_b", "B", 3000);
         conversation("hx_c", "C", 2000);
         conversation("hx_d", "D", 2000);
-        chat().conversationForChatter("hx_empty", kit::MessageType::Chat);
-        chat().insertMessageToDB(peerMessage("room1", kMe, kit::MessageBody::text("hi"), std::nullopt, 5000),
-                                 false);
-        chat().conversationForChatter("room1", kit::MessageType::ChatRoom);
+        inProcessChat().conversationForChatter("hx_empty", kit::MessageType::Chat);
+        inProcessChat().insertMessageToDB(
+            peerMessage("room1", kChatListMe, kit::MessageBody::text("hi"), std::nullopt, 5000), false);
+        inProcessChat().conversationForChatter("room1", kit::MessageType::ChatRoom);
         QStringList libraryOrder;
-        for (const auto& c : chat().loadAllConversationsFromDatabase(false))
+        for (const auto& c : inProcessChat().loadAllConversationsFromDatabase(false))
             if (c->chatter() == u"hx_c" || c->chatter() == u"hx_d")
                 libraryOrder << c->chatter();
 
         open();
         QCOMPARE(chatters(list), QStringList({"hx_b"}) + libraryOrder + QStringList({"hx_a"}));
-        for (const auto& c : chat().conversations())
+        for (const auto& c : inProcessChat().conversations())
             QVERIFY2(c->chatter() != u"hx_empty" && c->chatter() != u"room1", qPrintable(c->chatter()));
         QVERIFY(list->noDataLabel()->isHidden());
         QCOMPARE(list->tableView()->numberOfRowsInSection(0), 4);
@@ -149,7 +144,7 @@ private slots:
         list->commitEditingStyle(list->tableView(), kit::TableViewCell::EditingStyleDelete, {0, 0});
         QVERIFY(chatters(list).isEmpty());
         QCOMPARE(tabBadge(), QString());
-        QVERIFY(chat().loadAllConversationsFromDatabase(false).isEmpty());
+        QVERIFY(inProcessChat().loadAllConversationsFromDatabase(false).isEmpty());
         QVERIFY(!list->noDataLabel()->isHidden());
         QCOMPARE(list->noDataLabel()->text(), QStringLiteral("当前没有消息记录!"));
         QCOMPARE(list->tableView()->numberOfRowsInSection(0), 0);
@@ -157,7 +152,7 @@ private slots:
 
     void officialRowOpensItsMessages()
     {
-        conversation("hx_official", "小助手", 1000, 1, kOfficialUuid);
+        conversation("hx_official", "小助手", 1000, 1, kListedOfficialUuid);
         open();
         list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
         env->settle();
@@ -174,12 +169,12 @@ private slots:
     {
         KTAccessNetInfo::shareKTAccessNetInfo().setNickname("Me");
         KTAccessNetInfo::shareKTAccessNetInfo().setUuid("u_me");
-        chat().insertMessageToDB(peerMessage("hx_ann", kMe, kit::MessageBody::text("hi"),
-                                             chatExt("Ann", "Me", 1, 0, "u_ann", "u_me"), 1000),
-                                 false);
+        inProcessChat().insertMessageToDB(peerMessage("hx_ann", kChatListMe, kit::MessageBody::text("hi"),
+                                                      chatExt("Ann", "Me", 1, 0, "u_ann", "u_me"), 1000),
+                                          false);
         // A conversation whose message has no chat keys still opens.
-        chat().insertMessageToDB(peerMessage("hx_bare", kMe, kit::MessageBody::text("hi"), std::nullopt, 500),
-                                 false);
+        inProcessChat().insertMessageToDB(
+            peerMessage("hx_bare", kChatListMe, kit::MessageBody::text("hi"), std::nullopt, 500), false);
         open();
         list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
         env->settle();
@@ -234,10 +229,10 @@ private slots:
         profiles.clearProfileStore();
         profiles.initProfileStore();
 
-        chat().insertMessageToDB(
-            peerMessage(zhangId, kMe, kit::MessageBody::text("你好"), std::nullopt, 2000), false);
-        chat().insertMessageToDB(
-            peerMessage("hx_stranger", kMe, kit::MessageBody::text("hi"), std::nullopt, 1000), false);
+        inProcessChat().insertMessageToDB(
+            peerMessage(zhangId, kChatListMe, kit::MessageBody::text("你好"), std::nullopt, 2000), false);
+        inProcessChat().insertMessageToDB(
+            peerMessage("hx_stranger", kChatListMe, kit::MessageBody::text("hi"), std::nullopt, 1000), false);
         open();
         QCOMPARE(chatters(list), (QStringList{zhangId, "hx_stranger"}));
         const auto rows = list->dataSource();
@@ -286,16 +281,16 @@ private slots:
         } else if (trigger == u"container") {
             list->refreshDatsSourceAndView();
         } else if (trigger == u"unread") {
-            chat().receiveMessage(
-                peerMessage("hx_new", kMe, kit::MessageBody::text("x"), std::nullopt, 2000));
+            inProcessChat().receiveMessage(
+                peerMessage("hx_new", kChatListMe, kit::MessageBody::text("x"), std::nullopt, 2000));
         } else if (trigger == u"groups") {
-            chat().updateGroupList({});
+            inProcessChat().updateGroupList({});
         } else if (trigger == u"offline") {
             // The library sends it with its other offline callbacks, the unread count among them.
             list->didReceiveOfflineMessages({});
         } else if (trigger == u"conversations") {
-            chat().insertMessageToDB(
-                peerMessage("hx_new", kMe, kit::MessageBody::text("y"), std::nullopt, 3000), true);
+            inProcessChat().insertMessageToDB(
+                peerMessage("hx_new", kChatListMe, kit::MessageBody::text("y"), std::nullopt, 3000), true);
         }
         env->settle();
         env->settle();

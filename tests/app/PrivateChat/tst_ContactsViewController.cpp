@@ -19,7 +19,7 @@ using kt::test::Reply;
 
 namespace {
 
-QJsonObject person(const QString& uuid, const QJsonValue& nickname)
+QJsonObject listedPerson(const QString& uuid, const QJsonValue& nickname)
 {
     return {{"uuid", uuid}, {"nickname", nickname}, {"follow_status", 1}};
 }
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QJsonValue, nickname);
         QFETCH(QString, uuid);
         QFETCH(QString, where);
-        env->account.on(env->path("getfollowlist"), Reply::json(ok({person(uuid, nickname)})));
+        env->account.on(env->path("getfollowlist"), Reply::json(ok({listedPerson(uuid, nickname)})));
         open();
         settled(1);
         QCOMPARE(filed(screen->list()), QStringList{where});
@@ -145,9 +145,9 @@ private slots:
     // nulls is kept as it came and reads back with the same texts.
     void cacheFirstThenServer()
     {
-        QJsonObject cached = ok({person("c1", "缓存")});
+        QJsonObject cached = ok({listedPerson("c1", "缓存")});
         KTUtility::setUserDefaults(cached, QStringLiteral("kKTContactsDataDic13800138000"));
-        QJsonObject withNulls = ok({person("s1", "李四"), person("s2", QJsonValue::Null)});
+        QJsonObject withNulls = ok({listedPerson("s1", "李四"), listedPerson("s2", QJsonValue::Null)});
         withNulls.insert("msg", QJsonValue::Null);
         env->account.on(env->path("getfollowlist"), Reply::hold(Reply::json(withNulls)));
         open();
@@ -187,12 +187,12 @@ private slots:
         QFETCH(QStringList, notices);
         QFETCH(QStringList, toasts);
         QFETCH(bool, cached);
-        const QJsonObject cache = ok({person("c1", "缓存")});
+        const QJsonObject cache = ok({listedPerson("c1", "缓存")});
         KTUtility::setUserDefaults(cache, QStringLiteral("kKTContactsDataDic13800138000"));
-        Reply reply = Reply::json(ok({person("n1", "新")}));
+        Reply reply = Reply::json(ok({listedPerson("n1", "新")}));
         if (kind == "missing")
-            reply =
-                Reply::json(QJsonObject{{"msg", "没有结果"}, {"userlist", QJsonArray{person("n1", "新")}}});
+            reply = Reply::json(
+                QJsonObject{{"msg", "没有结果"}, {"userlist", QJsonArray{listedPerson("n1", "新")}}});
         else if (kind == "5")
             reply = Reply::json(QJsonObject{{"Result", 5}, {"msg", "出错了"}});
         else if (kind == "list")
@@ -299,7 +299,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, removed);
         env->account.on(env->path("getfollowlist"),
-                        Reply::json(ok({person("a1", "阿明"), person("z1", "张三"), person("z2", "周杰")})));
+                        Reply::json(ok({listedPerson("a1", "阿明"), listedPerson("z1", "张三"),
+                                        listedPerson("z2", "周杰")})));
         env->account.on(env->path("cancelfollow"),
                         answer == "ok"        ? Reply::json(QJsonObject{{"Result", 0}})
                         : answer == "refused" ? Reply::json(QJsonObject{{"Result", 3}, {"msg", "不行"}})
@@ -327,14 +328,15 @@ private slots:
     void unfollowAfterALoadInBetween()
     {
         env->account.on(env->path("getfollowlist"),
-                        Reply::json(ok({person("z1", "张三"), person("z2", "周杰")})));
+                        Reply::json(ok({listedPerson("z1", "张三"), listedPerson("z2", "周杰")})));
         env->account.on(env->path("cancelfollow"), Reply::hold(Reply::json(QJsonObject{{"Result", 0}})));
         open();
         settled(1);
         screen->commitEditingStyle(table(), kit::TableViewCell::EditingStyleDelete, {26, 1});  // 周杰
         env->account.waitForRequest(env->path("cancelfollow"));
         env->account.on(env->path("getfollowlist"),
-                        Reply::json(ok({person("a1", "阿明"), person("z2", "周杰"), person("z3", "赵磊")})));
+                        Reply::json(ok({listedPerson("a1", "阿明"), listedPerson("z2", "周杰"),
+                                        listedPerson("z3", "赵磊")})));
         screen->reloadInterfaceDataSource();
         QTRY_COMPARE(uuids(screen->list()).size(), 3);
         env->account.release(env->path("cancelfollow"));
@@ -363,7 +365,7 @@ private slots:
 
     void blockingFromTheUnreachedSheet()
     {
-        env->account.on(env->path("getfollowlist"), Reply::json(ok({person("z1", "张三")})));
+        env->account.on(env->path("getfollowlist"), Reply::json(ok({listedPerson("z1", "张三")})));
         open();
         settled(1);
         screen->actionSheet_clickedButtonAtIndex(1, 0);  // nothing chosen: nothing sent

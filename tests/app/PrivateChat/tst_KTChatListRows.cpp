@@ -20,7 +20,6 @@ using namespace kt::test::fixtures;
 
 namespace {
 
-const QString kMe = QStringLiteral("hx_me");
 const QString kPeer = QStringLiteral("hx_peer");
 const QString kLongId = QStringLiteral("20151201000000000000001234");  // 26 characters
 
@@ -42,7 +41,7 @@ private slots:
     void init()
     {
         env = std::make_unique<ChatEnvironment>();
-        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kMe);
+        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kChatListMe);
     }
     void cleanup() { env.reset(); }
 
@@ -190,64 +189,66 @@ private slots:
             return ext;
         };
         QTest::newRow("peer's voice")
-            << peerMessage(kPeer, kMe, kit::MessageBody::empty(kit::MessageBodyType::Voice), fromPeer, t)
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::empty(kit::MessageBodyType::Voice), fromPeer,
+                           t)
             << ""
             << "Ann"
             << "[语音]" << 0 << "u_ann";
         QTest::newRow("draft over a photo")
-            << peerMessage(kPeer, kMe, kit::MessageBody::empty(kit::MessageBodyType::Image), fromPeer, t)
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::empty(kit::MessageBodyType::Image), fromPeer,
+                           t)
             << "晚点聊"
             << "Ann"
             << "[草稿]晚点聊" << 0 << "u_ann";
         QTest::newRow("title over a photo")
-            << peerMessage(kPeer, kMe, kit::MessageBody::empty(kit::MessageBodyType::Image),
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::empty(kit::MessageBodyType::Image),
                            with(fromPeer, "title", "活动通知"), t)
             << ""
             << "Ann"
             << "活动通知" << 0 << "u_ann";
-        QTest::newRow("own follow notice") << ownMessage(kMe, kPeer, kit::MessageBody::text(""),
+        QTest::newRow("own follow notice") << ownMessage(kChatListMe, kPeer, kit::MessageBody::text(""),
                                                          chatExt("Me", "Ann", 1, 1, "u_me", "u_ann"), t)
                                            << ""
                                            << "Ann"
                                            << "你关注了Ann" << 1 << "u_ann";
-        QTest::newRow("peer's unfollow notice") << peerMessage(kPeer, kMe, kit::MessageBody::text(""),
+        QTest::newRow("peer's unfollow notice") << peerMessage(kPeer, kChatListMe, kit::MessageBody::text(""),
                                                                chatExt("Ann", "Me", 0, 2, "u_ann", "u_me"), t)
                                                 << ""
                                                 << "Ann"
                                                 << "Ann取消了对你的关注" << 0 << "u_ann";
         QTest::newRow("empty text, type 0")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text(""), fromPeer, t) << ""
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::text(""), fromPeer, t) << ""
             << "Ann"
             << "" << 0 << "u_ann";
         QTest::newRow("emoticon codes")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text("好[):]"), fromPeer, t) << ""
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("好[):]"), fromPeer, t) << ""
             << "Ann"
             << "好😊" << 0 << "u_ann";
         // Another client: no list showed the peer, so the messaging user name.
         QTest::newRow("no chat keys")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"), std::nullopt, t) << "" << kPeer << "hi"
-            << 0 << "";
-        QTest::newRow("peer's status 1") << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("hi"), std::nullopt, t) << "" << kPeer
+            << "hi" << 0 << "";
+        QTest::newRow("peer's status 1") << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("hi"),
                                                         with(fromPeer, "chat_follow_status", 1), t)
                                          << ""
                                          << "Ann"
                                          << "hi" << 2 << "u_ann";
-        QTest::newRow("peer's status 3") << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
+        QTest::newRow("peer's status 3") << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("hi"),
                                                         with(fromPeer, "chat_follow_status", 3), t)
                                          << ""
                                          << "Ann"
                                          << "hi" << 3 << "u_ann";
-        QTest::newRow("own status 1")
-            << ownMessage(kMe, kPeer, kit::MessageBody::text("hi"), with(fromMe, "chat_follow_status", 1), t)
-            << ""
-            << "Ann"
-            << "hi" << 1 << "u_ann";
+        QTest::newRow("own status 1") << ownMessage(kChatListMe, kPeer, kit::MessageBody::text("hi"),
+                                                    with(fromMe, "chat_follow_status", 1), t)
+                                      << ""
+                                      << "Ann"
+                                      << "hi" << 1 << "u_ann";
         QTest::newRow("empty nickname, 26-character id")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("hi"),
                            with(with(fromPeer, "chat_from_nickname", ""), "chat_from_uuid", kLongId), t)
             << "" << kLongId.mid(14) << "hi" << 0 << kLongId;
         QTest::newRow("empty nickname, short id")
-            << peerMessage(kPeer, kMe, kit::MessageBody::text("hi"),
+            << peerMessage(kPeer, kChatListMe, kit::MessageBody::text("hi"),
                            with(with(fromPeer, "chat_from_nickname", ""), "chat_from_uuid", "1234"), t)
             << "" << kPeer << "hi" << 0 << "1234";
     }
@@ -280,7 +281,7 @@ private slots:
         const QJsonObject ext = chatExt("Ann", "Me", 0, 0, "u_ann", "u_me");
         for (const auto& [chatter, ms] : {std::pair{"hx_old", 1000}, {"hx_new", 3000}, {"room1", 5000}})
             QVERIFY(env->chat().insertMessageToDB(
-                peerMessage(chatter, kMe, kit::MessageBody::text("hi"), ext, ms), false));
+                peerMessage(chatter, kChatListMe, kit::MessageBody::text("hi"), ext, ms), false));
         env->chat().conversationForChatter("room1", kit::MessageType::ChatRoom);
         env->chat().conversationForChatter("hx_empty", kit::MessageType::Chat);
 

@@ -25,13 +25,6 @@ using namespace kt::test::fixtures;
 
 namespace {
 
-const QString kMe = QStringLiteral("hx_me");
-
-kit::InProcessChatManager& chat()
-{
-    return *static_cast<kit::InProcessChatManager*>(kit::Messaging::sharedInstance().chatManager());
-}
-
 kit::ViewController* front(KTIMViewController* home)
 {
     const QList<QWidget*> views = home->view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -80,9 +73,9 @@ private slots:
     void init()
     {
         env = std::make_unique<PeopleEnvironment>();
-        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kMe);
+        KTAccessNetInfo::shareKTAccessNetInfo().setImcloudid(kChatListMe);
         KTAccessNetInfo::shareKTAccessNetInfo().setImcloudpwd("pw");
-        chat().addAccount(kMe, "pw");
+        inProcessChat().addAccount(kChatListMe, "pw");
     }
     void cleanup() { env.reset(); }
 
@@ -188,18 +181,18 @@ private slots:
         QFETCH(int, logins);
         if (loggedIn) {
             bool done = false;
-            chat().asyncLogin(kMe, "pw",
-                              [&done](const QJsonObject&, const kit::OptionalError&) { done = true; });
+            inProcessChat().asyncLogin(
+                kChatListMe, "pw", [&done](const QJsonObject&, const kit::OptionalError&) { done = true; });
             QTRY_VERIFY(done);
             if (!connected)
-                chat().changeConnectionState(kit::ConnectionState::Disconnected);
+                inProcessChat().changeConnectionState(kit::ConnectionState::Disconnected);
             env->settle();
         }
-        const int before = chat().loginCalls();
+        const int before = inProcessChat().loginCalls();
         open();
         env->settle();
-        QCOMPARE(chat().loginCalls() - before, logins);
-        QVERIFY(chat().hasDelegate(home));
+        QCOMPARE(inProcessChat().loginCalls() - before, logins);
+        QVERIFY(inProcessChat().hasDelegate(home));
     }
 
     // A log-in that succeeds refreshes the child in front; one that fails changes nothing.
@@ -208,14 +201,14 @@ private slots:
         open();
         env->settle();
         QVERIFY(home->chatList()->dataSource().isEmpty());
-        chat().insertMessageToDB(ownMessage(kMe, "hx_new", kit::MessageBody::text("hi"), std::nullopt, 1000),
-                                 false);
+        inProcessChat().insertMessageToDB(
+            ownMessage(kChatListMe, "hx_new", kit::MessageBody::text("hi"), std::nullopt, 1000), false);
         // A wrong password: nothing changes.
         KTAccessNetInfo::shareKTAccessNetInfo().setImcloudpwd("wrong");
-        chat().changeConnectionState(kit::ConnectionState::Disconnected);
+        inProcessChat().changeConnectionState(kit::ConnectionState::Disconnected);
         home->beginAppearanceTransition(false, false);
         home->endAppearanceTransition();
-        chat().asyncLogoff(false, {});
+        inProcessChat().asyncLogoff(false, {});
         env->settle();
         home->viewWillAppear(false);
         env->settle();

@@ -20,6 +20,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -27,9 +28,9 @@
 #include <QTest>
 #include <memory>
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;
+namespace {
 
 QString localDate(qint64 seconds)
 {

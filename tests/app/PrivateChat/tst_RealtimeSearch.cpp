@@ -31,7 +31,7 @@ namespace {
 
 using Person = std::shared_ptr<KTContactsModel>;
 
-Person person(const QString& name, const QString& imcloudid = QStringLiteral("im"))
+Person searchedPerson(const QString& name, const QString& imcloudid = QStringLiteral("im"))
 {
     return std::make_shared<KTContactsModel>("", name, "", "u_" + name, imcloudid, 1, 1, 20, "");
 }
@@ -83,8 +83,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("selector");
         QTest::addColumn<QStringList>("found");
-        const QVariantList people =
-            EMSearchOwner::variants(QList<Person>{person("Alice"), person("bob"), person("Carol")});
+        const QVariantList people = EMSearchOwner::variants(
+            QList<Person>{searchedPerson("Alice"), searchedPerson("bob"), searchedPerson("Carol")});
         QVariantList withStranger = people;
         withStranger.insert(1, QVariant::fromValue(std::make_shared<KTChatListModel>()));
         QTest::newRow("o") << people << "o" << true << QStringList{"bob", "Carol"};
@@ -249,8 +249,8 @@ private slots:
         auto* contacts = new ContactsViewController;
         env->show(contacts);
         EMSearchDisplayController* display = contacts->searchController();
-        display->setResultsSource(
-            EMSearchOwner::variants(QList<Person>{person("Ann", ""), person("Bob", "im_bob")}));
+        display->setResultsSource(EMSearchOwner::variants(
+            QList<Person>{searchedPerson("Ann", ""), searchedPerson("Bob", "im_bob")}));
         kit::TableView* table = display->searchResultsTableView();
         QCOMPARE(display->heightForRowAtIndexPath(table, {0, 0}), 70.0);
         QVERIFY(qobject_cast<KTContactsCell*>(display->cellForRowAtIndexPath(table, {0, 0})));

@@ -30,7 +30,7 @@ using kt::test::Reply;
 
 namespace {
 
-enum Editor { Nickname, Company, Sign, QQ, Sex, Birthday, Hometown, Location };
+enum EditedField { Nickname, Company, Sign, QQ, Sex, Birthday, Hometown, Location };
 
 const char* const kKeys[] = {"nickname", "company", "sign", "QQ", "sex", "birthday", "hometown", "location"};
 
@@ -67,7 +67,7 @@ class TestKTFieldEditors : public QObject {
         return [this](const QString& value) { completed << value; };
     }
     // Opens one of the editors with a value to save and presses "保存".
-    KTFieldEditor* openAndSave(Editor which)
+    KTFieldEditor* openAndSave(EditedField which)
     {
         switch (which) {
             case Nickname:
@@ -126,7 +126,7 @@ class TestKTFieldEditors : public QObject {
         }
         return nullptr;
     }
-    static QString sentValue(Editor which)
+    static QString sentValue(EditedField which)
     {
         const char* const values[] = {"小明2", "热点科技",   "你好 世界", "123456",
                                       "2",     "1991-01-02", "3155",      "3155"};
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(QString, toast);
         QFETCH(bool, relogin);
-        const Editor which = Editor(editor);
+        const EditedField which = EditedField(editor);
         const QString key = QString::fromLatin1(kKeys[which]);
         env->account.on(ProfileEnvironment::path("edituserinfo"), drop ? Reply::drop() : Reply::json(reply));
         auto& session = KTAccessNetInfo::shareKTAccessNetInfo();

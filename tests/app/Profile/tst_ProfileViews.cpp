@@ -19,7 +19,7 @@
 
 namespace {
 
-QStringList photos(int count)
+QStringList photoUrls(int count)
 {
     QStringList list;
     for (int i = 0; i < count; ++i)
@@ -77,9 +77,9 @@ private slots:
         QFETCH(int, slotsShown);
         kit::Screen::mainScreen().setSize(QSizeF(width, width == 320 ? 568 : 667));
         const double s = width / 320;
-        KTMyInfoTableHeaderView header(QRectF(), photos(4), "n", 1);
+        KTMyInfoTableHeaderView header(QRectF(), photoUrls(4), "n", 1);
         // A shorter list empties the slots it no longer uses.
-        header.setIconsArray(photos(count));
+        header.setIconsArray(photoUrls(count));
         QVERIFY2(near(header.frame().height(), height), qPrintable(QString::number(header.frame().height())));
         const double side = (width - 40 * s) / 3;
         for (int i = 1; i < 4; ++i) {
@@ -148,7 +148,7 @@ private slots:
         KTEditMyInfoTabelCell cell;
         cell.setFrame(QRectF(0, 0, 320, 63.75));
         cell.setIsIndividualTrends(true);
-        cell.setImglist(photos(6));
+        cell.setImglist(photoUrls(6));
         cell.layoutSubviews();
         QCOMPARE(cell.imageViewArray().size(), 4);
         const double xs[] = {75, 131.25, 187.5, 243.75};
@@ -158,7 +158,7 @@ private slots:
             QVERIFY(!cell.imageViewArray().at(i)->isHidden());
         }
         // A shorter list hides the thumbnails it does not use.
-        cell.setImglist(photos(2));
+        cell.setImglist(photoUrls(2));
         cell.layoutSubviews();
         QVERIFY(!cell.imageViewAt(1)->isHidden());
         QVERIFY(cell.imageViewAt(2)->isHidden());

@@ -58,11 +58,6 @@ Entries storedEntries()
     return entries;
 }
 
-void tap(kit::Button* button)
-{
-    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-}
-
 }  // namespace
 
 class TestKTPhoneRecharge : public QObject {

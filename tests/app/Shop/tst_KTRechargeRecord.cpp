@@ -28,8 +28,6 @@ using namespace kt::test;
 
 namespace {
 
-const QJsonValue missing(QJsonValue::Undefined);
-
 QJsonObject order(const QJsonValue& id, const QJsonValue& status, const QJsonValue& rechargeStatus,
                   const QJsonValue& paymode = "alipay", const QJsonValue& paid = "29.8",
                   const QJsonValue& time = 1735540200, const QJsonValue& carrier = "中国移动")
@@ -49,14 +47,9 @@ QJsonObject order(const QJsonValue& id, const QJsonValue& status, const QJsonVal
     return o;
 }
 
-QJsonObject list(const QJsonArray& orders)
+QJsonObject rechargeList(const QJsonArray& orders)
 {
     return {{"Result", "0"}, {"orderList", orders}};
-}
-
-void tap(kit::Button* button)
-{
-    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
 }
 
 QStringList noticesOn(QWidget* view)
@@ -168,7 +161,7 @@ private slots:
             << order(6, 3, 0, "", 30) << "订单关闭" << bill << time << "实付金额:30.00元"
             << "PayModeForWiXinRecharge";
         QTest::newRow("missing amount, mode and time")
-            << order(7, 3, 0, missing, missing, missing) << "订单关闭" << bill
+            << order(7, 3, 0, kMissing, kMissing, kMissing) << "订单关闭" << bill
             << "交易时间:1970年01月01日 08:00"
             << "实付金额:0.00元"
             << "PayModeForWiXinRecharge";
@@ -178,7 +171,7 @@ private slots:
         QTest::newRow("half a cent") << order(8, 3, 0, "alipay", 0.125) << "订单关闭" << bill << time
                                      << "实付金额:0.12元"
                                      << "PayModeForAliRecharge";
-        QTest::newRow("no carrier") << order(9, 3, 0, "alipay", "29.8", 1735540200, missing) << "订单关闭"
+        QTest::newRow("no carrier") << order(9, 3, 0, "alipay", "29.8", 1735540200, kMissing) << "订单关闭"
                                     << "充值电话费 30元 (null)" << time << "实付金额:29.80元"
                                     << "PayModeForAliRecharge";
         QTest::newRow("year's last days") << order(10, 3, 0, "alipay", "1", 1767024000) << "订单关闭" << bill
@@ -233,8 +226,8 @@ private slots:
     void payButtonOfRow3()
     {
         walletAnswers(kit::PayWallet::Outcome::Success);
-        open(Reply::json(
-            list({order(1, 2, 2), order(2, 0, 0), order(3, 3, 0), order("R-4", 0, 0), order(5, 1, 0)})));
+        open(Reply::json(rechargeList(
+            {order(1, 2, 2), order(2, 0, 0), order(3, 3, 0), order("R-4", 0, 0), order(5, 1, 0)})));
         KTRechargeListCell* card = cell(3);
         QCOMPARE(card->waitForPay()->tag(), 9003);
         QCOMPARE(cell(1)->waitForPay()->tag(), 9001);
@@ -288,10 +281,11 @@ private slots:
         QTest::newRow("list not a list")
             << "json" << QJsonValue(QJsonObject{{"Result", 0}, {"orderList", "x"}}) << 0 << ""
             << "";
-        QTest::newRow("empty list") << "json" << QJsonValue(list({})) << 0 << ""
+        QTest::newRow("empty list") << "json" << QJsonValue(rechargeList({})) << 0 << ""
                                     << "";
         QTest::newRow("an element not an order")
-            << "json" << QJsonValue(list({order(1, 0, 0), "x", QJsonArray{}, order(2, 2, 2)})) << 2 << ""
+            << "json" << QJsonValue(rechargeList({order(1, 0, 0), "x", QJsonArray{}, order(2, 2, 2)})) << 2
+            << ""
             << "";
         QTest::newRow("not JSON") << "text" << QJsonValue() << 0 << ""
                                   << "";

@@ -53,13 +53,6 @@ QJsonObject offer(const QJsonValue& face, const QJsonValue& sale, const QJsonVal
     return o;
 }
 
-const QJsonValue missing(QJsonValue::Undefined);
-
-void tap(kit::Button* button)
-{
-    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-}
-
 }  // namespace
 
 class TestRechargeViews : public QObject {
@@ -171,7 +164,7 @@ private slots:
                                       << "12"
                                       << "j"
                                       << "12";
-        QTest::newRow("missing face") << offer(missing, "1", "k") << 0 << "0元"
+        QTest::newRow("missing face") << offer(kMissing, "1", "k") << 0 << "0元"
                                       << "售价1元"
                                       << "0"
                                       << "k"
@@ -181,7 +174,7 @@ private slots:
                                    << "0"
                                    << "l"
                                    << "1";
-        QTest::newRow("missing id") << offer("50", "49", missing) << 2 << "50元"
+        QTest::newRow("missing id") << offer("50", "49", kMissing) << 2 << "50元"
                                     << "售价49元"
                                     << "50"
                                     << "<nil>"
@@ -191,7 +184,7 @@ private slots:
                                  << "50"
                                  << "<nil>"
                                  << "49";
-        QTest::newRow("missing sale price") << offer("100", missing, "m") << 3 << "100元"
+        QTest::newRow("missing sale price") << offer("100", kMissing, "m") << 3 << "100元"
                                             << "售价(null)元"
                                             << "100"
                                             << "m"

@@ -101,12 +101,6 @@ bool AccountEnvironment::waitForAnswer()
         kt::test::kWaitMs);
 }
 
-void tap(kit::Button* button)
-{
-    QVERIFY(button);
-    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-}
-
 void type(kit::TextField* field, const QString& text)
 {
     field->becomeFirstResponder();
@@ -163,6 +157,11 @@ bool loadingUp()
             if (view->isAnimating())
                 return true;
     return false;
+}
+
+KTAccessNetInfo& session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
 }
 
 }  // namespace kt::test

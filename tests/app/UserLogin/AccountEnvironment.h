@@ -1,21 +1,24 @@
 #pragma once
 
 #include "support/AppFixture.h"
+#include "support/ScreenTaps.h"
 #include "support/StandinSet.h"
 
 #include "kit/core/Clock.h"
 #include "kit/ui/Window.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class AppDelegate;
+class KTAccessNetInfo;
 
 class KTAlertView;
 
 namespace kit {
-class Button;
 class NavigationController;
 class TextField;
 class ViewController;
@@ -49,7 +52,6 @@ public:
     std::unique_ptr<kit::Window> window;
 };
 
-void tap(kit::Button* button);
 // Typing and pasting through the field's editor, so every edit meets the field's veto.
 void type(kit::TextField* field, const QString& text);
 void paste(kit::TextField* field, const QString& text);
@@ -63,5 +65,19 @@ QList<KTAlertView*> dialogs(QWidget* parent);
 QStringList toasts(QWidget* view);
 // Whether a loading view is on the window.
 bool loadingUp();
+
+// The number and password the account tests sign in with.
+inline const QString kNumber = QStringLiteral("13912345678");
+inline const QString kPassword = QStringLiteral("Pass-word 7");
+
+// An account server answer: "Result" `code` with the fields of `more`.
+inline QJsonObject result(const QJsonValue& code, QJsonObject more = {})
+{
+    more.insert("Result", code);
+    return more;
+}
+
+// The signed-in session.
+KTAccessNetInfo& session();
 
 }  // namespace kt::test

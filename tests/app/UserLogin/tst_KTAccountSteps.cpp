@@ -29,8 +29,6 @@ Q_DECLARE_METATYPE(KTAccountStep::Flow)
 
 namespace {
 
-const QString kNumber = QStringLiteral("13912345678");
-
 QString flowPath(KTAccountStep::Flow flow)
 {
     return flow == KTAccountStep::Register ? QStringLiteral("/app/wifi/reg")
@@ -49,12 +47,6 @@ void addFlows()
     QTest::addColumn<KTAccountStep::Flow>("flow");
     QTest::newRow("registration") << KTAccountStep::Register;
     QTest::newRow("reset") << KTAccountStep::Forget;
-}
-
-QJsonObject result(int code, QJsonObject more = {})
-{
-    more.insert("Result", code);
-    return more;
 }
 
 }  // namespace

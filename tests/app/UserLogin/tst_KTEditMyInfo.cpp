@@ -32,17 +32,6 @@ namespace {
 const QString kToken = QStringLiteral("token-of-the-new-account");
 const QString kAvatarUrl = QStringLiteral("http://img.example/avatar/77.jpg");
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
-
-QJsonObject result(const QJsonValue& code, QJsonObject more = {})
-{
-    more.insert("Result", code);
-    return more;
-}
-
 }  // namespace
 
 class TestKTEditMyInfo : public QObject {

@@ -13,9 +13,6 @@ using namespace kt::test;
 
 namespace {
 
-const QString kNumber = QStringLiteral("13912345678");
-const QString kPassword = QStringLiteral("Pass-word 7");
-
 // What the host hears, in order: every "waiting" has its "answered", then one outcome.
 void listen(KTLoginFlow& flow, QStringList& events)
 {

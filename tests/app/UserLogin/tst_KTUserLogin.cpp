@@ -36,14 +36,6 @@ using namespace kt::test;
 
 namespace {
 
-const QString kNumber = QStringLiteral("13912345678");
-const QString kPassword = QStringLiteral("Pass-word 7");
-
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
-
 KTUserGuide* guideOn(kit::Window* window)
 {
     return window->findChild<KTUserGuide*>();

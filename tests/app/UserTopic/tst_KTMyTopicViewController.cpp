@@ -16,7 +16,7 @@ using namespace kt::test;
 
 namespace {
 
-QJsonArray topics(int from, int count)
+QJsonArray myTopics(int from, int count)
 {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
@@ -70,13 +70,13 @@ private slots:
         QTest::addColumn<bool>("empty");
         QTest::addColumn<QString>("notice");
         QTest::newRow("topicnum as text")
-            << QJsonValue(QJsonObject{{"status", 200}, {"objlist", topics(1, 3)}, {"topicnum", "3"}}) << 3
+            << QJsonValue(QJsonObject{{"status", 200}, {"objlist", myTopics(1, 3)}, {"topicnum", "3"}}) << 3
             << "共3个话题" << false << "";
         QTest::newRow("topicnum as number")
-            << QJsonValue(QJsonObject{{"status", "200"}, {"objlist", topics(1, 3)}, {"topicnum", 3}}) << 3
+            << QJsonValue(QJsonObject{{"status", "200"}, {"objlist", myTopics(1, 3)}, {"topicnum", 3}}) << 3
             << "共3个话题" << false << "";
         QTest::newRow("topicnum missing")
-            << QJsonValue(QJsonObject{{"status", 200}, {"objlist", topics(1, 3)}}) << 3 << "共(null)个话题"
+            << QJsonValue(QJsonObject{{"status", 200}, {"objlist", myTopics(1, 3)}}) << 3 << "共(null)个话题"
             << false << "";
         QTest::newRow("empty") << QJsonValue(QJsonObject{{"status", 200}, {"objlist", QJsonArray{}}}) << 0
                                << "" << true << "";
@@ -111,8 +111,8 @@ private slots:
     {
         env->communityServer.on(topicList, [](const RecordedRequest& r) {
             const int p = r.queryValue("pageidx").toInt();
-            return Reply::json(
-                QJsonObject{{"status", 200}, {"objlist", topics(p * 10, p < 3 ? 10 : 5)}, {"topicnum", 25}});
+            return Reply::json(QJsonObject{
+                {"status", 200}, {"objlist", myTopics(p * 10, p < 3 ? 10 : 5)}, {"topicnum", 25}});
         });
         env->show(new kit::ViewController);
         screen = new KTMyTopicViewController;
@@ -131,7 +131,7 @@ private slots:
 
     void laterPageRefusedOrFailedKeepsRows()
     {
-        open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 10)}, {"topicnum", 12}}));
+        open(Reply::json(QJsonObject{{"status", 200}, {"objlist", myTopics(1, 10)}, {"topicnum", 12}}));
         env->communityServer.on(topicList, Reply::json(QJsonObject{{"status", 500}, {"mags", "稍后"}}));
         screen->loadMoreData();
         env->waitFor("getTopicList", 2);
@@ -165,7 +165,7 @@ private slots:
 
     void topicPageReloadsOnChange()
     {
-        open(Reply::json(QJsonObject{{"status", 200}, {"objlist", topics(1, 3)}, {"topicnum", 3}}));
+        open(Reply::json(QJsonObject{{"status", 200}, {"objlist", myTopics(1, 3)}, {"topicnum", 3}}));
         screen->didSelectRowAtIndexPath(screen->listTable(), {0, 1});
         QVERIFY(waitForTop("KTTopicDetail"));
         auto* page = qobject_cast<KTTopicDetail*>(env->top());

@@ -12,15 +12,16 @@
 #include "kit/ui/Screen.h"
 #include "kit/web/InlineWebView.h"
 #include "support/AppFixture.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 
 #include <QJsonArray>
 #include <QTest>
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;
+namespace {
 
 class EventLog : public QObject, public KTTopicDetailHeaderDelegate {
 public:

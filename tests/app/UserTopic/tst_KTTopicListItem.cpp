@@ -7,14 +7,15 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "support/AppFixture.h"
+#include "support/TestNow.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonObject>
 #include <QTest>
 
-namespace {
+using kt::test::kNow;
 
-constexpr double kNow = 1'700'000'000;  // 2023-11-15 06:13:20 Asia/Shanghai
+namespace {
 
 QJsonObject topicWith(std::initializer_list<std::pair<QString, QJsonValue>> values)
 {

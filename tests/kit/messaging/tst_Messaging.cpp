@@ -1,3 +1,4 @@
+#include "ChatCallbacks.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/messaging/InProcessChatManager.h"
@@ -62,12 +63,6 @@ public:
         note("kicked " + room->chatroomId());
     }
 };
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 }  // namespace
 

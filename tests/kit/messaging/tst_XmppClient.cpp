@@ -1,3 +1,4 @@
+#include "ChatCallbacks.h"
 #include "ScriptedTransport.h"
 #include "kit/core/Clock.h"
 #include "kit/core/CredentialStoreMemory.h"
@@ -29,19 +30,8 @@ using kit::XmppCloseReason;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-QString code(const kit::OptionalError& e)
-{
-    return e ? QString::number(e->code) : QStringLiteral("ok");
-}
-
 // Records every callback as a line, and whether one came off the GUI thread.
-class Recorder : public kit::ChatManagerDelegate {
+class ClientRecorder : public kit::ChatManagerDelegate {
 public:
     QStringList lines;
     bool offGuiThread = false;
@@ -168,7 +158,7 @@ class TestXmppClient : public QObject {
     std::unique_ptr<kit::CredentialStoreMemory> credentials;
     ScriptedTransport* transport = nullptr;
     std::unique_ptr<kit::XmppChatManager> chat;
-    std::unique_ptr<Recorder> rec;
+    std::unique_ptr<ClientRecorder> rec;
 
     // Received messages are written off the GUI thread: they are there once settled.
     void settle()
@@ -185,7 +175,7 @@ class TestXmppClient : public QObject {
         chat = std::make_unique<kit::XmppChatManager>(
             kit::XmppSettings{"127.0.0.1", 5222, "localhost", "kthotspot", {}}, std::move(t), dir->path(),
             std::move(store));
-        rec = std::make_unique<Recorder>();
+        rec = std::make_unique<ClientRecorder>();
         chat->addDelegate(rec.get());
     }
     // Alice logged in, her session begun and its (empty) offline batch over.

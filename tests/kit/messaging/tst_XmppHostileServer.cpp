@@ -1,3 +1,4 @@
+#include "ChatCallbacks.h"
 #include "kit/core/Clock.h"
 #include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
@@ -19,12 +20,7 @@ namespace {
 
 constexpr const char* domain = "localhost";
 
-QString code(const kit::OptionalError& e)
-{
-    return e ? QString::number(e->code) : QStringLiteral("ok");
-}
-
-class Recorder : public kit::ChatManagerDelegate {
+class HostileRecorder : public kit::ChatManagerDelegate {
 public:
     QStringList lines;
     QStringList offline;  // the ids of the offline batch, in the order told
@@ -53,7 +49,7 @@ class TestXmppHostileServer : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<HostileXmppServer> server;
     std::unique_ptr<kit::XmppChatManager> chat;
-    Recorder rec;
+    HostileRecorder rec;
 
     kit::OptionalError login(const QString& password = QStringLiteral("secret"))
     {

@@ -1,3 +1,4 @@
+#include "ChatCallbacks.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Files.h"
 #include "kit/core/Log.h"
@@ -35,12 +36,7 @@ bool waitFor(const std::function<bool()>& done, int seconds = 60)
     return true;
 }
 
-QString code(const kit::OptionalError& e)
-{
-    return e ? QString::number(e->code) : QStringLiteral("ok");
-}
-
-class Recorder : public kit::ChatManagerDelegate {
+class ProsodyRecorder : public kit::ChatManagerDelegate {
 public:
     QStringList lines;
     QList<kit::MessagePtr> received;
@@ -139,7 +135,7 @@ struct Client {
     QString user;
     QString password;
     std::unique_ptr<kit::XmppChatManager> chat;
-    Recorder rec;
+    ProsodyRecorder rec;
 
     Client(ProsodyServer& server, const QString& dataFolder, const QString& name, const QString& pw,
            std::shared_ptr<kit::MessageStore> store = nullptr,
