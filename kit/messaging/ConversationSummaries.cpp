@@ -92,8 +92,9 @@ void ConversationSummaries::update(const QList<std::pair<qint64, std::optional<R
     QSet<QString> gone;
     QHash<QString, qint64> changed;
     for (const auto& [rowid, row] : rows) {
-        if (const auto seq = m_seqOfRow.constFind(rowid); seq != m_seqOfRow.constEnd())
-            gone.insert(m_bySeq.at(*seq).chatter);
+        if (const auto was = m_seqOfRow.constFind(rowid); was != m_seqOfRow.constEnd())
+            if (const auto summary = m_bySeq.find(*was); summary != m_bySeq.end())
+                gone.insert(summary->second.chatter);
         if (row)
             changed.insert(row->summary.chatter, row->seq);
         // A conversation that stays in its place changes in place: the list is not made
