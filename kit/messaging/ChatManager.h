@@ -60,6 +60,9 @@ public:
     virtual OptionalError importDataToNewDatabase() = 0;
     virtual OptionalError loadDataFromDatabase() = 0;
     virtual QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) = 0;
+    // The same list as summaries, or what changed in it since `mark` (one this gave
+    // before; an empty one reads the whole list): a list on screen updates those rows.
+    virtual ConversationChanges conversationChangesSince(const ConversationListMark& mark) = 0;
     virtual bool removeAllConversations(bool deleteMessages, bool append2Chat) = 0;
     virtual bool removeConversationByChatter(const QString& chatter, bool deleteMessages,
                                              bool append2Chat) = 0;

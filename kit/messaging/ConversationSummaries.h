@@ -15,9 +15,11 @@ namespace kit {
 // A store's conversation list kept in memory from its first whole read on, and brought
 // up to date by the writer after each change for the conversations the change touched:
 // the list read right after a change costs no read of the file (a read connection drops
-// all its cached pages at its first read after a change). Safe from any thread.
+// all its cached pages at its first read after a change). It logs which conversations
+// each change touched, so that a reader asks for those alone. Safe from any thread.
 class ConversationSummaries {
 public:
+    ConversationSummaries();
     // One conversation as the file holds it.
     struct Row {
         qint64 rowid = 0;      // the conversation row's
@@ -28,8 +30,12 @@ public:
 
     // The list in order, when one is kept; else the count of changes to pass to keep().
     std::optional<QList<ConversationSummary>> list(quint64* changes);
-    // Keeps the list read whole, unless a change was written since `changes` was read.
-    void keep(const QList<Row>& rows, quint64 changes);
+    // What changed since `mark`, or the whole list for a mark of another list or one from
+    // before it was kept; none (and the count as list()) when no list is kept.
+    std::optional<ConversationChanges> changesSince(const ConversationListMark& mark, quint64* changes);
+    // Keeps the list read whole, unless a change was written since `changes` was read:
+    // then the mark of the rows kept, else an empty one (its reader reads whole again).
+    ConversationListMark keep(const QList<Row>& rows, quint64 changes);
     // Counts a change written. Whether a list is kept: then the writer reads again the
     // conversations it touched (and those whose latest message it changed) for update().
     bool changeWritten(const QSet<qint64>& messageRows, QSet<qint64>* conversationRows);
@@ -41,8 +47,24 @@ public:
 private:
     void put(const Row& row);
     void remove(qint64 rowid);
+    const QList<ConversationSummary>& currentList();
+    // A conversation changed: its place in the list, or none where it is gone.
+    void log(const QString& chatter, std::optional<qint64> seq);
+
+    // Removed conversations logged at most: past it, older marks read the whole list.
+    static constexpr int kRemovedLogged = 1000;
 
     QMutex m_lock;
+    const quint64 m_id;  // no other list's
+    quint64 m_version = 0;
+    quint64 m_firstVersion = 0;  // an older mark reads the whole list
+    struct Logged {
+        QString chatter;
+        std::optional<qint64> seq;
+    };
+    std::map<quint64, Logged> m_log;  // by version: each conversation's last change
+    QHash<QString, quint64> m_loggedAt;
+    int m_removedLogged = 0;
     bool m_kept = false;
     quint64 m_changes = 0;
     std::map<qint64, ConversationSummary> m_bySeq;

@@ -27,8 +27,8 @@ QList<ConversationSummary> MemoryMessageStore::conversationSummaries() const
         const QList<MessagePtr> messages = m_messages.value(r.chatter);
         const int unread = int(std::count_if(messages.begin(), messages.end(),
                                              [](const MessagePtr& m) { return !m->isRead(); }));
-        out << ConversationSummary{r.chatter, r.conversationType, messages.value(messages.size() - 1),
-                                   unread};
+        out << ConversationSummary{r.chatter, r.conversationType, messages.value(messages.size() - 1), unread,
+                                   out.size()};
     }
     return out;
 }

@@ -27,6 +27,23 @@ struct ConversationSummary {
     MessageType conversationType = MessageType::Chat;
     MessagePtr latestMessage;  // none for an empty conversation
     int unreadCount = 0;
+    qint64 order = 0;  // the list's order: a conversation made later comes later
+};
+
+// Where a reader of the conversation list stands: which list it read, and how far.
+struct ConversationListMark {
+    quint64 list = 0;
+    quint64 version = 0;
+};
+
+// The conversation list, or what changed in it since a reader's mark.
+struct ConversationChanges {
+    // `changed` is the whole list, in order: the first read, or after a change the store
+    // did not tell conversation by conversation.
+    bool whole = true;
+    QList<ConversationSummary> changed;  // in order
+    QStringList removed;                 // the chatters of conversations gone
+    ConversationListMark mark;           // to pass to the next read
 };
 
 class MessageStore {
@@ -37,6 +54,13 @@ public:
     virtual QList<ConversationRecord> conversations() const = 0;
     // The same conversations with their latest messages and unread counts, in one read.
     virtual QList<ConversationSummary> conversationSummaries() const = 0;
+    // What changed in that list since `mark` (a mark it gave before), so that a reader
+    // updates only those rows; the default gives the whole list every time.
+    virtual ConversationChanges conversationChangesSince(const ConversationListMark& mark) const
+    {
+        Q_UNUSED(mark);
+        return {true, conversationSummaries(), {}, {}};
+    }
     virtual void ensureConversation(const ConversationRecord& record) = 0;
     // Without deleteMessages the messages stay and come back with the conversation.
     virtual bool removeConversation(const QString& chatter, bool deleteMessages) = 0;

@@ -119,10 +119,11 @@ constexpr int kSummaryMessage = 6;
 
 ConversationSummaries::Row summaryRow(const SqliteRows& row, MessagePtr latest)
 {
-    return {row.integer(0),
-            row.integer(1),
-            row.isNull(2) ? 0 : row.integer(2),
-            {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5))}};
+    return {
+        row.integer(0),
+        row.integer(1),
+        row.isNull(2) ? 0 : row.integer(2),
+        {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5)), row.integer(1)}};
 }
 
 // Runs a statement whose rows are not read; false (and logged) on an error.
@@ -921,12 +922,31 @@ QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
     quint64 changes = 0;
     if (auto kept = m_summaries.list(&changes))
         return *kept;
+    return readSummaries(changes, nullptr);
+}
+
+ConversationChanges SqliteMessageStore::conversationChangesSince(const ConversationListMark& mark) const
+{
+    quint64 changes = 0;
+    if (auto kept = m_summaries.changesSince(mark, &changes))
+        return *kept;
+    ConversationChanges out;
+    out.changed = readSummaries(changes, &out.mark);
+    return out;
+}
+
+QList<ConversationSummary> SqliteMessageStore::readSummaries(quint64 changes,
+                                                             ConversationListMark* mark) const
+{
     bool current = false;
     const QList<ConversationSummaries::Row> rows =
         readRows(kSummaries + " ORDER BY c.seq", {}, kSummaryMessage, summaryRow, latestOfSummary, &current);
     // Kept only with the live messages: a message read twice is the same object.
-    if (current)
-        m_summaries.keep(rows, changes);
+    if (current) {
+        const ConversationListMark kept = m_summaries.keep(rows, changes);
+        if (mark)
+            *mark = kept;
+    }
     QList<ConversationSummary> out;
     out.reserve(rows.size());
     for (const ConversationSummaries::Row& row : rows)

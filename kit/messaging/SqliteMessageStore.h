@@ -68,6 +68,7 @@ public:
 
     QList<ConversationRecord> conversations() const override;
     QList<ConversationSummary> conversationSummaries() const override;
+    ConversationChanges conversationChangesSince(const ConversationListMark& mark) const override;
     void ensureConversation(const ConversationRecord& record) override;
     bool removeConversation(const QString& chatter, bool deleteMessages) override;
     void removeAllConversations(bool deleteMessages) override;
@@ -178,6 +179,9 @@ private:
     void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
     // After a change is written: the kept conversation list takes what it touched.
     void updateSummaries(SqliteConnection& db) const;
+    // The conversation list read from the file, kept when no change came since `changes`
+    // was counted (then `mark`, where given, is where it stands).
+    QList<ConversationSummary> readSummaries(quint64 changes, ConversationListMark* mark) const;
     // Copies the journal into the file on a thread of the pool, unless a copy is queued.
     void checkpointSoon() const;
     // The journal file's size in bytes (0 when there is none).

@@ -69,20 +69,41 @@ QList<ConversationPtr> StoredChatManager::loadAllConversationsFromDatabase(bool 
     // conversations keep them until the store changes.
     const auto current = store();
     const quint64 generation = current->generation();
-    QList<ConversationPtr> list;
-    {
-        const auto summaries = current->conversationSummaries();
-        QMutexLocker lock(&m_conversationLock);
-        for (const ConversationSummary& summary : summaries) {
-            ConversationPtr& conv = m_conversationObjects[summary.chatter];
-            if (!conv)
-                conv = std::make_shared<Conversation>(current, summary.chatter, summary.conversationType);
-            conv->prime(summary, generation);
-            list << conv;
-        }
-    }
+    const QList<ConversationPtr> list = primed(current, current->conversationSummaries(), generation);
     if (append2Chat)
         notifyDelegates([list](ChatManagerDelegate* d) { d->didUpdateConversationList(list); });
+    return list;
+}
+
+ConversationChanges StoredChatManager::conversationChangesSince(const ConversationListMark& mark)
+{
+    const auto current = store();
+    const quint64 generation = current->generation();
+    ConversationChanges changes = current->conversationChangesSince(mark);
+    const QList<ConversationPtr> objects = primed(current, changes.changed, generation);
+    // A conversation is of its object's type, as loadAllConversationsFromDatabase() gives it.
+    // (The list is the store's own until a summary differs.)
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        if (const MessageType type = objects[i]->conversationType();
+            changes.changed.at(i).conversationType != type)
+            changes.changed[i].conversationType = type;
+    return changes;
+}
+
+QList<ConversationPtr> StoredChatManager::primed(const std::shared_ptr<MessageStore>& current,
+                                                 const QList<ConversationSummary>& summaries,
+                                                 quint64 generation)
+{
+    QList<ConversationPtr> list;
+    list.reserve(summaries.size());
+    QMutexLocker lock(&m_conversationLock);
+    for (const ConversationSummary& summary : summaries) {
+        ConversationPtr& conv = m_conversationObjects[summary.chatter];
+        if (!conv)
+            conv = std::make_shared<Conversation>(current, summary.chatter, summary.conversationType);
+        conv->prime(summary, generation);
+        list << conv;
+    }
     return list;
 }
 

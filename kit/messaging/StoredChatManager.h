@@ -22,6 +22,7 @@ public:
     bool isConnected() const override;
 
     QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) override;
+    ConversationChanges conversationChangesSince(const ConversationListMark& mark) override;
     bool removeAllConversations(bool deleteMessages, bool append2Chat) override;
     bool removeConversationByChatter(const QString& chatter, bool deleteMessages, bool append2Chat) override;
     bool removeConversationsByChatters(const QStringList& chatters, bool deleteMessages,
@@ -124,6 +125,10 @@ protected:
     void applyReadAck(const QString& messageId, const QString& from);
 
 private:
+    // The conversation objects of these summaries (made where missing), which keep their
+    // latest message and unread count until the store changes.
+    QList<ConversationPtr> primed(const std::shared_ptr<MessageStore>& current,
+                                  const QList<ConversationSummary>& summaries, quint64 generation);
     // Over a limit, a received message never reaches the store (logged).
     static bool withinLimits(const MessagePtr& message);
     // Logs what dropped a received message; true when it was stored.

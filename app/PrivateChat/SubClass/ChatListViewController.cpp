@@ -193,6 +193,9 @@ void ChatListViewController::viewDidDisappear(bool animated)
 
 void ChatListViewController::refreshDataSource()
 {
+    // The rows are the cache's own list: let go of it first, so that the cache changes the
+    // rows that changed in place instead of copying the whole list.
+    m_dataSource = {};
     m_dataSource = loadDataSource();
     showNoData();
     UIViewControllerHUD::hideHud(this);

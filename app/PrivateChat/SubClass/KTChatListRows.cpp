@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTChatMessgeExt.h"
+#include "Common/KTViewController.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Localization.h"
@@ -113,19 +114,224 @@ QString displayNameOf(const Seen& m, const QString& chatter)
     return name.isEmpty() ? UserProfileManager::sharedInstance().getNickNameWithUsername(chatter) : name;
 }
 
-QString avatarOf(const Seen& m, const QString& chatter)
-{
-    const QString avatar = avatarOf(m);
-    return avatar.isEmpty() ? UserProfileManager::sharedInstance().getAvatarWithUsername(chatter) : avatar;
-}
-
 using KTApp::chatManager;
 
 // What the list leaves out and removes from the store: a conversation without a message,
 // and a chat room.
-bool isEmptyOrRoom(const kit::ConversationPtr& conversation, const kit::MessagePtr& latest)
+bool isEmptyOrRoom(kit::MessageType type, const kit::MessagePtr& latest)
 {
-    return !latest || conversation->conversationType() == kit::MessageType::ChatRoom;
+    return !latest || type == kit::MessageType::ChatRoom;
+}
+
+// A row's time and the library's order: newest first, equal times in the library's order.
+using Place = std::pair<qint64, qint64>;
+
+bool goesBefore(const Place& a, const Place& b)
+{
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+}
+
+// What a conversation's row shows, as the library and the drafts have it now.
+struct Shown {
+    kit::MessagePtr latest;
+    qint64 unread = 0;
+    int type = 0;
+    qint64 order = 0;
+    QJsonValue draft;
+};
+
+Shown shownOf(const kit::ConversationSummary& summary, QJsonValue draft)
+{
+    return {summary.latestMessage, summary.unreadCount, int(summary.conversationType), summary.order,
+            std::move(draft)};
+}
+
+// Brings the entry to what its conversation shows: the row is built again only when that
+// changed. Whether the name or picture came from the people lists.
+bool bring(RowCache::Entry& entry, const QString& chatter, const Shown& shown, const QString& ownId)
+{
+    const kit::MessagePtr& latest = shown.latest;
+    const qint64 time = latest->timestamp();
+    QJsonObject ext = latest->ext().value_or(QJsonObject());
+    const Seen m{ext, latest->from() == ownId};
+    QString name = displayNameOf(m);
+    QString avatar = avatarOf(m);
+    const bool byPeople = name.isEmpty() || avatar.isEmpty();
+    if (name.isEmpty())
+        name = UserProfileManager::sharedInstance().getNickNameWithUsername(chatter);
+    if (avatar.isEmpty())
+        avatar = UserProfileManager::sharedInstance().getAvatarWithUsername(chatter);
+    entry.order = shown.order;
+    // A message's bodies stay as they came; its extension may change, and compares as one
+    // pointer while it is the same object. A peer on another client is named from the
+    // people lists, which may arrive after the message: the name and picture count too.
+    if (entry.row && entry.latest == latest && entry.time == time && entry.ext == ext &&
+        entry.unread == shown.unread && entry.conversationType == shown.type && entry.draft == shown.draft &&
+        entry.row->nickName() == name && entry.row->imagePath() == avatar)
+        return byPeople;
+    const QString detail =
+        shown.draft.isString() ? QStringLiteral("[草稿]") + shown.draft.toString() : subTitleOf(*latest, m);
+    entry.latest = latest;
+    entry.time = time;
+    entry.ext = std::move(ext);
+    entry.unread = shown.unread;
+    entry.conversationType = shown.type;
+    entry.draft = shown.draft;
+    entry.row = std::make_shared<KTChatListModel>(avatar, name, QString(), uuidOf(m), chatter,
+                                                  followStatusOf(m), QString(), detail, QString::number(time),
+                                                  shown.unread, shown.type, 1);
+    return byPeople;
+}
+
+void noteNaming(RowCache& kept, const QString& chatter, bool byPeople)
+{
+    if (byPeople)
+        kept.namedByPeople.insert(chatter);
+    else
+        kept.namedByPeople.remove(chatter);
+}
+
+// Every row built from the library's whole list.
+void refreshWhole(RowCache& kept, const QList<kit::ConversationSummary>& list, const QJsonObject& drafts,
+                  QStringList* leftOut)
+{
+    const quint64 pass = ++kept.passes;
+    // Looked up by hash, not by the ordered search of a JSON object's keys.
+    QHash<QString, QJsonValue> draftOf;
+    draftOf.reserve(drafts.size());
+    for (auto it = drafts.constBegin(); it != drafts.constEnd(); ++it)
+        draftOf.insert(it.key(), it.value());
+    kept.namedByPeople.clear();
+    kept.unreadTotal = 0;
+    // Sorting these moves no row.
+    QList<std::pair<Place, KTChatListModelPtr>> placed;
+    placed.reserve(list.size());
+    for (const kit::ConversationSummary& summary : list) {
+        if (isEmptyOrRoom(summary.conversationType, summary.latestMessage)) {
+            *leftOut << summary.chatter;
+            continue;
+        }
+        RowCache::Entry& entry = kept.entries[summary.chatter];
+        const Shown shown =
+            shownOf(summary, draftOf.value(summary.chatter, QJsonValue(QJsonValue::Undefined)));
+        if (bring(entry, summary.chatter, shown, kept.ownId))
+            kept.namedByPeople.insert(summary.chatter);
+        entry.pass = pass;
+        placed.append({{entry.time, entry.order}, entry.row});
+        kept.unreadTotal += entry.unread;
+    }
+    // The rows of conversations gone go with them.
+    if (kept.entries.size() > placed.size())
+        kept.entries.removeIf([pass](const auto& entry) { return entry.value().pass != pass; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return goesBefore(a.first, b.first); });
+    kept.rows.clear();
+    kept.places.clear();
+    kept.rows.reserve(placed.size());
+    kept.places.reserve(placed.size());
+    for (auto& [place, row] : placed) {
+        kept.places.append(place);
+        kept.rows.append(std::move(row));
+    }
+}
+
+// Where a row at `place` stands, or goes.
+qsizetype indexOf(const RowCache& kept, const Place& place)
+{
+    return std::lower_bound(kept.places.cbegin(), kept.places.cend(), place, goesBefore) -
+           kept.places.cbegin();
+}
+
+void unplace(RowCache& kept, const RowCache::Entry& entry)
+{
+    qsizetype at = indexOf(kept, {entry.time, entry.order});
+    if (at >= kept.rows.size() || kept.rows[at] != entry.row)
+        at = kept.rows.indexOf(entry.row);
+    if (at < 0)
+        return;
+    kept.rows.removeAt(at);
+    kept.places.removeAt(at);
+    kept.unreadTotal -= entry.unread;
+}
+
+void drop(RowCache& kept, const QString& chatter)
+{
+    const auto entry = kept.entries.constFind(chatter);
+    if (entry == kept.entries.constEnd())
+        return;
+    unplace(kept, *entry);
+    kept.entries.erase(entry);
+    kept.namedByPeople.remove(chatter);
+}
+
+// One conversation's row brought up to date and put in its place; the others stay.
+void replace(RowCache& kept, const QString& chatter, const Shown& shown)
+{
+    RowCache::Entry& entry = kept.entries[chatter];
+    const bool shownBefore = bool(entry.row);
+    const Place was{entry.time, entry.order};
+    const KTChatListModelPtr wasRow = entry.row;
+    const qint64 wasUnread = entry.unread;
+    noteNaming(kept, chatter, bring(entry, chatter, shown, kept.ownId));
+    const Place now{entry.time, entry.order};
+    if (shownBefore && was == now) {
+        if (entry.row != wasRow) {
+            const qsizetype at = indexOf(kept, now);
+            if (at < kept.rows.size() && kept.rows[at] == wasRow)
+                kept.rows[at] = entry.row;
+            kept.unreadTotal += entry.unread - wasUnread;
+        }
+        return;
+    }
+    if (shownBefore)
+        unplace(kept, {.time = was.first, .order = was.second, .unread = wasUnread, .row = wasRow});
+    const qsizetype at = indexOf(kept, now);
+    kept.rows.insert(at, entry.row);
+    kept.places.insert(at, now);
+    kept.unreadTotal += entry.unread;
+}
+
+// The chatters whose draft is not what the rows show.
+QSet<QString> changedDrafts(const QJsonObject& was, const QJsonObject& now)
+{
+    QSet<QString> out;
+    if (was == now)
+        return out;
+    for (auto it = was.constBegin(); it != was.constEnd(); ++it)
+        if (now.value(it.key()) != it.value())
+            out.insert(it.key());
+    for (auto it = now.constBegin(); it != now.constEnd(); ++it)
+        if (!was.contains(it.key()))
+            out.insert(it.key());
+    return out;
+}
+
+// The rows of the conversations the library reports changed, of the drafts changed, and
+// of those named from the people lists; the others stay as they are.
+void refreshChanged(RowCache& kept, const kit::ConversationChanges& changes, const QJsonObject& drafts,
+                    QStringList* leftOut)
+{
+    for (const QString& chatter : changes.removed)
+        drop(kept, chatter);
+    QSet<QString> done;
+    for (const kit::ConversationSummary& summary : changes.changed) {
+        done.insert(summary.chatter);
+        if (isEmptyOrRoom(summary.conversationType, summary.latestMessage)) {
+            *leftOut << summary.chatter;
+            drop(kept, summary.chatter);
+            continue;
+        }
+        replace(kept, summary.chatter, shownOf(summary, drafts.value(summary.chatter)));
+    }
+    QSet<QString> again = changedDrafts(kept.drafts, drafts);
+    again.unite(kept.namedByPeople);
+    for (const QString& chatter : std::as_const(again)) {
+        const auto entry = kept.entries.constFind(chatter);
+        if (done.contains(chatter) || entry == kept.entries.constEnd())
+            continue;
+        replace(kept, chatter,
+                {entry->latest, entry->unread, entry->conversationType, entry->order, drafts.value(chatter)});
+    }
 }
 
 }  // namespace
@@ -172,7 +378,7 @@ void removeEmptyConversationsFromDB()
         return;
     QStringList chatters;
     for (const kit::ConversationPtr& conversation : manager->conversations())
-        if (isEmptyOrRoom(conversation, conversation->latestMessage()))
+        if (isEmptyOrRoom(conversation->conversationType(), conversation->latestMessage()))
             chatters << conversation->chatter();
     if (!chatters.isEmpty())
         manager->removeConversationsByChatters(chatters, true, false);
@@ -180,84 +386,29 @@ void removeEmptyConversationsFromDB()
 
 Rows loadRows(const QJsonObject& drafts, RowCache* cache)
 {
-    Rows out;
     kit::ChatManager* manager = chatManager();
     if (!manager)
-        return out;
-    // One read of the store: the conversations left out are removed from it here, as
-    // removeEmptyConversationsFromDB() would before the read.
-    const QList<kit::ConversationPtr> conversations = manager->loadAllConversationsFromDatabase(false);
-    const QString ownId = KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
+        return {};
     RowCache none;
     RowCache& kept = cache ? *cache : none;
+    const QString ownId = KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
     if (kept.ownId != ownId) {
-        kept.entries.clear();
+        kept = RowCache();
         kept.ownId = ownId;
     }
-    const quint64 pass = ++kept.passes;
-    // Looked up by hash, not by the ordered search of a JSON object's keys.
-    QHash<QString, QJsonValue> draftOf;
-    draftOf.reserve(drafts.size());
-    for (auto it = drafts.constBegin(); it != drafts.constEnd(); ++it)
-        draftOf.insert(it.key(), it.value());
+    // One read of the store; the conversations left out are removed from it here, as
+    // removeEmptyConversationsFromDB() would before the read.
+    const kit::ConversationChanges changes = manager->conversationChangesSince(kept.mark);
     QStringList leftOut;
-    QList<KTChatListModelPtr> rows;
-    rows.reserve(conversations.size());
-    // Each row's time and place: sorting these moves no row.
-    QList<std::pair<qint64, qsizetype>> order;
-    order.reserve(conversations.size());
-    for (const kit::ConversationPtr& conversation : conversations) {
-        const kit::MessagePtr latest = conversation->latestMessage();
-        const QString chatter = conversation->chatter();
-        if (isEmptyOrRoom(conversation, latest)) {
-            leftOut << chatter;
-            continue;
-        }
-        const qint64 unread = conversation->unreadMessagesCount();
-        const qint64 time = latest->timestamp();
-        QJsonObject ext = latest->ext().value_or(QJsonObject());
-        QJsonValue draft = draftOf.value(chatter, QJsonValue(QJsonValue::Undefined));
-        const int type = int(conversation->conversationType());
-        RowCache::Entry& entry = kept.entries[chatter];
-        entry.pass = pass;
-        const Seen m{ext, latest->from() == ownId};
-        QString name = displayNameOf(m, chatter);
-        QString avatar = avatarOf(m, chatter);
-        // A message's bodies stay as they came; its extension may change, and compares as one
-        // pointer while it is the same object. A peer on another client is named from the
-        // people lists, which may arrive after the message: the name and picture count too.
-        if (!entry.row || entry.latest != latest || entry.time != time || entry.ext != ext ||
-            entry.unread != unread || entry.conversationType != type || entry.draft != draft ||
-            entry.row->nickName() != name || entry.row->imagePath() != avatar) {
-            const QString detail =
-                draft.isString() ? QStringLiteral("[草稿]") + draft.toString() : subTitleOf(*latest, m);
-            entry = {latest,
-                     time,
-                     std::move(ext),
-                     unread,
-                     type,
-                     std::move(draft),
-                     std::make_shared<KTChatListModel>(avatar, name, QString(), uuidOf(m), chatter,
-                                                       followStatusOf(m), QString(), detail,
-                                                       QString::number(time), unread, type, 1),
-                     pass};
-        }
-        order.append({time, rows.size()});
-        rows.append(entry.row);
-        out.unreadTotal += unread;
-    }
-    // The rows of conversations gone go with them.
-    if (kept.entries.size() > rows.size())
-        kept.entries.removeIf([pass](const auto& entry) { return entry.value().pass != pass; });
+    if (changes.whole)
+        refreshWhole(kept, changes.changed, drafts, &leftOut);
+    else
+        refreshChanged(kept, changes, drafts, &leftOut);
+    kept.mark = changes.mark;
+    kept.drafts = drafts;
     if (!leftOut.isEmpty())
         manager->removeConversationsByChatters(leftOut, true, false);
-    // Newest first; a stable sort keeps equal times in the library's order.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    out.rows.reserve(order.size());
-    for (const auto& [time, at] : std::as_const(order))
-        out.rows.append(std::move(rows[at]));
-    return out;
+    return {kept.rows, kept.unreadTotal};
 }
 
 QString badgeText(qint64 total)

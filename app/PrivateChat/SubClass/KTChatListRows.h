@@ -3,11 +3,13 @@
 #include "PrivateChat/SubClass/KTChatListModel.h"
 
 #include "kit/messaging/Message.h"
+#include "kit/messaging/MessageStore.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // How the conversation list reads the messaging library, apart from any widget: the peer's
@@ -37,24 +39,34 @@ struct Rows {
     QList<KTChatListModelPtr> rows;
     qint64 unreadTotal = 0;
 };
-// The rows a list built last time, by messaging id: a row is built again only when what it
-// shows changed (its latest message or that message's extension, the unread count, the
-// draft), so a refresh after one message builds one row.
+// The rows a list built last time, by messaging id, and how far it read the library's
+// conversation list: a refresh takes only the conversations the library reports changed
+// since (and the rows whose draft, or name from the people lists, changed), and builds a
+// row again only when what it shows changed. A refresh after one message costs that row,
+// whatever the number of conversations.
 class RowCache {
 public:
     struct Entry {
         kit::MessagePtr latest;
         qint64 time = 0;
+        qint64 order = 0;  // the library's, for rows of equal times
         QJsonObject ext;
         qint64 unread = 0;
         int conversationType = 0;
         QJsonValue draft;
         KTChatListModelPtr row;
-        quint64 pass = 0;  // the last refresh that showed it
+        quint64 pass = 0;  // the last whole refresh that showed it
     };
     QString ownId;  // the session's messaging id the rows were built for
     QHash<QString, Entry> entries;
     quint64 passes = 0;
+    kit::ConversationListMark mark;           // where the library's list was read up to
+    QJsonObject drafts;                       // the drafts the rows show
+    QList<KTChatListModelPtr> rows;           // newest first
+    QList<std::pair<qint64, qint64>> places;  // each row's time and order, as `rows`
+    qint64 unreadTotal = 0;
+    // The rows whose name or picture come from the people lists, which change apart.
+    QSet<QString> namedByPeople;
 };
 // Every one-to-one and group conversation of the library as a row, newest first; rows of
 // equal times keep the library's order. `drafts` maps a messaging id to its unsent text.

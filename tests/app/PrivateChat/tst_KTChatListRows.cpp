@@ -1,10 +1,13 @@
 #include "ChatEnvironment.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
 #include "PrivateChat/SubClass/KTChatListCell.h"
 #include "PrivateChat/SubClass/KTChatListRows.h"
 #include "kit/messaging/InProcessChatManager.h"
+#include "kit/messaging/Messaging.h"
+#include "kit/messaging/SqliteMessageStore.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
@@ -13,7 +16,10 @@
 #include "support/TestRegistry.h"
 #include "support/fixtures/ChatListFixtures.h"
 
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using kt::test::ChatEnvironment;
 using namespace kt::test::fixtures;
@@ -297,6 +303,94 @@ private slots:
         kept.sort();
         QCOMPARE(kept, (QStringList{"hx_new", "hx_old"}));
         QCOMPARE(KTChatListRows::loadRows({}).rows.size(), 2);
+    }
+
+    // A list kept across refreshes reads only what changed in the store (and the drafts and
+    // people lists): after every kind of change it shows what a list built anew shows, and
+    // the rows the change did not touch stay the very objects they were.
+    void keptListFollowsEveryChange()
+    {
+        QTemporaryDir dir;
+        const auto store = kit::SqliteMessageStore::open(dir.filePath("messages.sqlite"));
+        kit::Messaging::sharedInstance().install(std::make_unique<kit::InProcessChatManager>(store));
+        auto& people = UserProfileManager::sharedInstance();
+        people.clearProfileStore();
+        const auto ext = [](const QString& name) { return chatExt(name, "Me", 0, 0, "u_" + name, "u_me"); };
+        const auto text = [&](const QString& peer, const QString& name, qint64 ms) {
+            return peerMessage(peer, kMe, kit::MessageBody::text("hi " + name), ext(name), ms);
+        };
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(
+                store->insertMessage(text(QString("hx_%1").arg(i), QString("P%1").arg(i), 1000 + i * 10)));
+        QVERIFY(store->insertMessage(
+            peerMessage("hx_bare", kMe, kit::MessageBody::text("hi"), std::nullopt, 1500)));
+        KTChatMemento::setDraft("还没写完", "hx_2");
+        const auto described = [](const KTChatListRows::Rows& rows) {
+            QStringList out{QString::number(rows.unreadTotal)};
+            for (const KTChatListModelPtr& r : rows.rows)
+                out << QStringList{r->imcloudid(),
+                                   r->nickName(),
+                                   r->imagePath(),
+                                   r->buddyUUID(),
+                                   QString::number(r->followStatus()),
+                                   r->detailMsg(),
+                                   r->time(),
+                                   QString::number(r->unreadCount()),
+                                   QString::number(r->conversationType())}
+                           .join('|');
+            return out;
+        };
+        KTChatListRows::RowCache cache;
+        KTChatListRows::Rows before = KTChatListRows::loadRows(KTChatMemento::drafts(), &cache);
+        QCOMPARE(before.rows.size(), 7);
+        const kit::MessagePtr newest = text("hx_1", "P1", 5000);
+        const QJsonObject bare{{"userlist", QJsonArray{QJsonObject{{"imcloudid", "hx_bare"},
+                                                                   {"nickname", "Bare"},
+                                                                   {"avatar", "http://127.0.0.1:1/b.jpg"}}}}};
+        struct Change {
+            const char* name;
+            QStringList touched;
+            std::function<void()> change;
+        };
+        const QList<Change> changes{
+            {"received", {"hx_1"}, [&] { store->insertReceivedMessages({newest}); }},
+            {"the same time as another", {"hx_3"}, [&] { store->insertMessage(text("hx_3", "P3", 5000)); }},
+            {"an older message", {"hx_0"}, [&] { store->insertReceivedMessages({text("hx_0", "P0", 10)}); }},
+            {"read", {"hx_0"}, [&] { store->markAllRead("hx_0", true); }},
+            {"renamed by its ext", {"hx_1"}, [&] { store->updateExt(newest->messageId(), ext("P1 again")); }},
+            {"draft written", {"hx_4"}, [&] { KTChatMemento::setDraft("草稿", "hx_4"); }},
+            {"draft removed", {"hx_2"}, [&] { KTChatMemento::removeDraft("hx_2"); }},
+            {"new conversation", {"hx_new"}, [&] { store->insertMessage(text("hx_new", "N", 3000)); }},
+            {"named by a people list", {"hx_bare"}, [&] { people.savePeopleInMemory(bare); }},
+            {"latest removed", {"hx_1"}, [&] { store->removeMessage("hx_1", newest->messageId()); }},
+            {"emptied", {"hx_5"}, [&] { store->removeAllMessages("hx_5"); }},
+            {"chat room",
+             {"room1"},
+             [&] {
+                 store->ensureConversation({"room1", kit::MessageType::ChatRoom});
+                 store->insertMessage(text("room1", "R", 6000));
+             }},
+            {"conversation removed", {"hx_4"}, [&] { store->removeConversation("hx_4", true); }},
+            {"all removed", {}, [&] { store->removeAllConversations(true); }},
+            {"after all", {"hx_9"}, [&] { store->insertMessage(text("hx_9", "P9", 9000)); }},
+        };
+        for (const Change& c : changes) {
+            c.change();
+            const KTChatListRows::Rows kept = KTChatListRows::loadRows(KTChatMemento::drafts(), &cache);
+            QCOMPARE(described(kept), described(KTChatListRows::loadRows(KTChatMemento::drafts())));
+            for (const KTChatListModelPtr& row : kept.rows) {
+                if (c.touched.contains(row->imcloudid()))
+                    continue;
+                const auto was = std::find_if(before.rows.cbegin(), before.rows.cend(), [&](const auto& r) {
+                    return r->imcloudid() == row->imcloudid();
+                });
+                QVERIFY2(was != before.rows.cend() && *was == row, c.name);
+            }
+            before = kept;
+        }
+        QCOMPARE(before.rows.size(), 1);
+        people.clearProfileStore();
+        kit::Messaging::sharedInstance().reset();
     }
 };
 

@@ -786,7 +786,8 @@ private slots:
     }
 
     // The conversation list read right after a change comes from memory: after every kind
-    // of change it is what a new read of the file gives.
+    // of change it is what a new read of the file gives, and so is the list of a reader
+    // that takes only what changed since its last read.
     void theListInMemoryFollowsEveryChange()
     {
         QTemporaryDir dir;
@@ -809,6 +810,26 @@ private slots:
             return described(kit::SqliteMessageStore::open(path)->conversationSummaries());
         };
         const auto kept = [&] { return described(store->conversationSummaries()); };
+        QHash<QString, kit::ConversationSummary> followed;
+        kit::ConversationListMark mark;
+        bool wasWhole = false;
+        const auto follow = [&] {
+            const kit::ConversationChanges changes = store->conversationChangesSince(mark);
+            wasWhole = changes.whole;
+            if (changes.whole)
+                followed.clear();
+            for (const QString& chatter : changes.removed)
+                followed.remove(chatter);
+            for (const kit::ConversationSummary& s : changes.changed)
+                followed.insert(s.chatter, s);
+            mark = changes.mark;
+            QList<kit::ConversationSummary> list = followed.values();
+            std::sort(list.begin(), list.end(),
+                      [](const auto& a, const auto& b) { return a.order < b.order; });
+            return described(list);
+        };
+        QCOMPARE(follow(), fromFile());
+        QVERIFY(wasWhole);
         const auto latest = message("peer1", "newest", 1000);
         const auto moved = message("peer2", "moves", 2000);
         const QList<std::pair<const char*, std::function<void()>>> changes{
@@ -836,6 +857,9 @@ private slots:
         };
         for (const auto& [name, change] : changes) {
             change();
+            QCOMPARE(follow(), fromFile());
+            // Only a change not told conversation by conversation reads the whole list.
+            QVERIFY2(wasWhole == (qstrcmp(name, "all removed") == 0), name);
             QCOMPARE(kept(), fromFile());
         }
         // The messages it holds are the live ones.
