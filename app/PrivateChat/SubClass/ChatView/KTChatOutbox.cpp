@@ -1,6 +1,7 @@
 #include "KTChatOutbox.h"
 
 #include "ChatSendHelper.h"
+#include "Common/KTViewController.h"
 #include "KTChatRows.h"
 #include "KTChatScreenHost.h"
 #include "MessageView/MessageModel.h"
