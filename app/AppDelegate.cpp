@@ -29,15 +29,11 @@
 
 namespace {
 
-const QString kApnsUserInfo = QStringLiteral("apns_userInfo");
 const QString kDeviceToken = QStringLiteral("device_token");
 const QString kKTAppVersionKey = QStringLiteral("kKTAppVersionKey");
 const QString kRecordOldAppVersion = QStringLiteral("kRecordOldAppVersion");
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 }  // namespace
 
@@ -104,7 +100,7 @@ void AppDelegate::updateInterfaceWithReachability(bool reachable)
 
 void AppDelegate::loginStateChange(const kit::Notification& notification)
 {
-    auto* c = chat();
+    auto* c = chatManager();
     if ((c && c->isAutoLoginEnabled()) || loginStateOf(notification))
         initParse();
     else
@@ -171,7 +167,7 @@ void AppDelegate::APNSWithApplication(kit::Application* application, const QVari
             kit::Settings::value(QStringLiteral("kKTIMAppKey")),
             kit::Settings::value(QStringLiteral("kKTIMApnsCertName")), config))
         KT_WARN(QStringLiteral("messaging registration failed: ") + failure->description);
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->setIsAutoFetchBuddyList(true);
     registerImCloudNotification();
     messaging.application_didFinishLaunchingWithOptions(launchOptions);
@@ -201,13 +197,13 @@ void AppDelegate::registerRemoteNotification()
 void AppDelegate::registerImCloudNotification()
 {
     unRegisterImCloudNotification();
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->addDelegate(this, kit::DelegateQueue::None);
 }
 
 void AppDelegate::unRegisterImCloudNotification()
 {
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->removeDelegate(this);
 }
 
@@ -292,7 +288,7 @@ void AppDelegate::ParseWithApplication(kit::Application*, const QVariantMap& lau
     const QString bundleVersion = kit::DeviceInfo::bundleVersion();
     auto& defaults = kit::UserDefaults::standard();
     const QString stored = defaults.string(kKTAppVersionKey);
-    auto* c = chat();
+    auto* c = chatManager();
     if (!stored.isNull() && stored == bundleVersion) {
         if (c)
             c->loadAllConversationsFromDatabase(false);
@@ -311,7 +307,7 @@ void AppDelegate::willAutoLogin(const QJsonObject&, const kit::OptionalError& er
         postLoginStateChange(false);
         return;
     }
-    if (auto* c = chat()) {
+    if (auto* c = chatManager()) {
         if (!c->importDataToNewDatabase())
             c->loadDataFromDatabase();
     }

@@ -37,7 +37,6 @@
 
 namespace {
 
-const QString kApnsUserInfo = QStringLiteral("apns_userInfo");
 const QString kRecordShowPackage = QStringLiteral("kRecordShowPackage");
 const QString kZeroMac = QStringLiteral("000000000000");
 // The hotspot network's own channel; any other channel offers packages.
@@ -46,10 +45,7 @@ constexpr int kChatTab = 2;
 // One window for the sound in front and the notification sound in the background.
 constexpr double kSoundWindowSeconds = 3;
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 QString logText(const QJsonValue& reply)
 {
@@ -143,13 +139,13 @@ void KTTabBarController::settingChildWithNavigationClass(const QString& rootClas
 void KTTabBarController::registerNotifications()
 {
     unregisterNotifications();
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->addDelegate(this, kit::DelegateQueue::None);
 }
 
 void KTTabBarController::unregisterNotifications()
 {
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->removeDelegate(this);
 }
 
@@ -157,7 +153,7 @@ void KTTabBarController::unregisterNotifications()
 
 void KTTabBarController::loginOutImCloud()
 {
-    auto* c = chat();
+    auto* c = chatManager();
     if (!c)
         return;
     const QString imcloudid = KTAccessNetInfo::shareKTAccessNetInfo().imcloudid();
@@ -185,7 +181,7 @@ void KTTabBarController::loginOutImCloud()
 
 void KTTabBarController::asyncLoginImCloud()
 {
-    auto* c = chat();
+    auto* c = chatManager();
     if (!c)
         return;
     auto options = c->pushNotificationOptions();
@@ -200,7 +196,7 @@ void KTTabBarController::asyncLoginImCloud()
                 KT_WARN(QStringLiteral("KTViewController_imcloudID login error: %1").arg(error->description));
                 return;
             }
-            if (auto* manager = chat()) {
+            if (auto* manager = chatManager()) {
                 manager->setIsAutoLoginEnabled(false);
                 manager->loadDataFromDatabase();
             }
@@ -213,7 +209,7 @@ void KTTabBarController::asyncLoginImCloud()
 
 bool KTTabBarController::needShowNotification(const QString& conversationChatter) const
 {
-    auto* c = chat();
+    auto* c = chatManager();
     return !(c && c->ignoredGroupIds().contains(conversationChatter));
 }
 
@@ -240,7 +236,7 @@ void KTTabBarController::playSoundAndVibration()
 void KTTabBarController::showNotificationWithMessage(const kit::MessagePtr& message)
 {
     kit::PushNotificationOptions options;
-    if (auto* c = chat()) {
+    if (auto* c = chatManager()) {
         options = c->pushNotificationOptions();
         c->updatePushOptions(options);
     }
@@ -382,7 +378,7 @@ void KTTabBarController::loginAgain()
         KTViewController::presentLoginAgain();
         return;
     }
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->asyncLogoff(
             true, [](const QJsonObject&, const kit::OptionalError&) {}, this);
     postLoginStateChange(false);

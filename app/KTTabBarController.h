@@ -10,6 +10,10 @@
 #include <QString>
 #include <optional>
 
+// The user-defaults key under which start-up keeps the payload of the push notification
+// that opened the app, for the tab bar to act on once it shows.
+inline const QString kApnsUserInfo = QStringLiteral("apns_userInfo");
+
 // The root of the main interface once a user is logged in: four tabs (board, topics,
 // private chat, me), the hotspot authorisation with the update prompt, the messaging
 // account kept in line with the session, and the alerts for new chat messages.

@@ -81,7 +81,7 @@ bool accepts(Rule rule, const QString& value)
     return false;
 }
 
-std::unique_ptr<KTAccessNetInfo>& instance()
+std::unique_ptr<KTAccessNetInfo>& sharedSession()
 {
     static std::unique_ptr<KTAccessNetInfo> shared;
     return shared;
@@ -91,7 +91,7 @@ std::unique_ptr<KTAccessNetInfo>& instance()
 
 KTAccessNetInfo& KTAccessNetInfo::shareKTAccessNetInfo()
 {
-    auto& shared = instance();
+    auto& shared = sharedSession();
     if (!shared)
         shared.reset(new KTAccessNetInfo);
     return *shared;
@@ -99,7 +99,7 @@ KTAccessNetInfo& KTAccessNetInfo::shareKTAccessNetInfo()
 
 void KTAccessNetInfo::resetShared()
 {
-    instance().reset();
+    sharedSession().reset();
 }
 
 QString KTAccessNetInfo::defaultsKey(Field field)

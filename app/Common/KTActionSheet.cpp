@@ -14,7 +14,7 @@
 namespace {
 constexpr int kOtherButtonTagStart = 5000;
 
-constexpr double kFade = 0.3;
+constexpr double kSheetFade = 0.3;
 
 double buttonHeight()
 {
@@ -113,7 +113,7 @@ void KTActionSheet::show()
     app.addOverlay(this);
     const QRectF screen = kit::Screen::mainScreen().bounds();
     const double panel = buttonBg()->frame().height();
-    kit::animate(kFade, [this, screen, panel] {
+    kit::animate(kSheetFade, [this, screen, panel] {
         buttonBg()->setFrame(QRectF(0, screen.height() - panel, screen.width(), panel));
         setAlpha(1);
     });
@@ -121,7 +121,7 @@ void KTActionSheet::show()
 
 void KTActionSheet::onClickCancelButton()
 {
-    KTSlideDownAndRemove(this, buttonBg(), kFade);
+    KTSlideDownAndRemove(this, buttonBg(), kSheetFade);
 }
 
 void KTActionSheet::onClickOthersButton(kit::Button* button)

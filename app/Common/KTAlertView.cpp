@@ -19,7 +19,7 @@ namespace {
 constexpr int kAlertViewConfirmButtonTag = 8001;
 constexpr QRectF reminderAlertRect{0, 0, 213, 64};
 
-constexpr double kFade = 0.4;
+constexpr double kAlertFade = 0.4;
 constexpr double kNoticeLifetime = 1.5;
 constexpr double kDialogWidth = 260;
 }  // namespace
@@ -188,7 +188,7 @@ void KTAlertView::show(QWidget* parentView, std::function<void()> dissappearBloc
         QWidget::show();
     }
     setAlpha(0);
-    kit::animate(kFade, [this] { setAlpha(1); });
+    kit::animate(kAlertFade, [this] { setAlpha(1); });
     m_block = std::move(dissappearBlock);
     // Bound to the box: when its parent goes first, nothing is left to close.
     kit::after(this, kNoticeLifetime, [this] {
@@ -204,7 +204,7 @@ void KTAlertView::dismissAlertView()
 {
     QPointer<KTAlertView> self(this);
     kit::animate(
-        kFade, [this] { setAlpha(0); },
+        kAlertFade, [this] { setAlpha(0); },
         [self](bool) {
             if (self)
                 self->removeFromSuperview();
@@ -270,7 +270,7 @@ void KTAlertView::show()
     app.addOverlay(this);
     setCenter(window->bounds().center());
     alertViewBG()->setAlpha(0);
-    kit::animate(kFade, [this] { alertViewBG()->setAlpha(1); });
+    kit::animate(kAlertFade, [this] { alertViewBG()->setAlpha(1); });
 }
 
 void KTAlertView::onClickAlertViewButton(kit::Button* button)
@@ -283,7 +283,7 @@ void KTAlertView::onClickAlertViewButton(kit::Button* button)
 
 void KTAlertView::removeFromSuperview()
 {
-    kit::animate(kFade, [this] { alertViewBG()->setAlpha(0); });
+    kit::animate(kAlertFade, [this] { alertViewBG()->setAlpha(0); });
     kit::View::removeFromSuperview();
     // Nothing holds a removed alert any more (the window or the parent view did).
     deleteLater();

@@ -14,7 +14,7 @@
 #include "kit/ui/Window.h"
 
 namespace {
-constexpr double kFade = 0.3;
+constexpr double kPickerFade = 0.3;
 constexpr double kPanelHeight = 256;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -97,7 +97,7 @@ void KTDatePickView::show()
     if (!app.overlayHost())
         return;
     app.addOverlay(this);
-    kit::animate(kFade, [this] { setAlpha(1); });
+    kit::animate(kPickerFade, [this] { setAlpha(1); });
 }
 
 void KTDatePickView::onClickComplete()
@@ -116,5 +116,5 @@ void KTDatePickView::onClickCancelButton()
 
 void KTDatePickView::close()
 {
-    KTSlideDownAndRemove(this, datePickerBG(), kFade);
+    KTSlideDownAndRemove(this, datePickerBG(), kPickerFade);
 }

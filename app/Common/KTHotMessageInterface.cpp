@@ -9,10 +9,7 @@
 
 namespace {
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 }  // namespace
 

@@ -8,16 +8,6 @@
 #include "kit/core/Strings.h"
 #include "kit/core/Value.h"
 
-namespace {
-
-QString tagOf(const QString& page)
-{
-    const QString tag = KTPageToVLog::vlogWithPage(page);
-    return tag.isNull() ? page : tag;
-}
-
-}  // namespace
-
 void KTSendInnerListPageView(const QString& pageName, const QString& pageIdx)
 {
     auto& vlog = KTVlogSingleton::shareKTVlogSingleton();
@@ -26,7 +16,8 @@ void KTSendInnerListPageView(const QString& pageName, const QString& pageIdx)
     const QString dwell = start.isEmpty() ? QStringLiteral("0")
                                           : kit::Strings::format("%ld", long(now - kit::integerValue(start)));
     KTAppInterface::shareKTAppInterface().upLoadLogWithRefer_tag(
-        tagOf(vlog.pv_refer_tag()), tagOf(pageName), QStringLiteral("0"), dwell, pageIdx, QStringLiteral("0"),
+        KTPageToVLog::tagOrPage(vlog.pv_refer_tag()), KTPageToVLog::tagOrPage(pageName), QStringLiteral("0"),
+        dwell, pageIdx, QStringLiteral("0"),
         [](const QJsonValue& reply) { KT_LOG(QStringLiteral("pv_upLoadLog = ") + kit::describe(reply)); },
         [](const kit::HttpError& error) { KT_LOG(QStringLiteral("error : ") + error.message); }, &vlog);
     vlog.setPv_order_number(kit::Strings::format("%ld", long(now)));

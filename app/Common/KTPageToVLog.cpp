@@ -30,3 +30,9 @@ QString KTPageToVLog::vlogWithPage(const QString& page)
 {
     return pageToVlog().value(page);
 }
+
+QString KTPageToVLog::tagOrPage(const QString& page)
+{
+    const QString tag = vlogWithPage(page);
+    return tag.isNull() ? page : tag;
+}

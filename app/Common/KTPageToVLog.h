@@ -10,5 +10,7 @@ public:
 
     // The tag of a page name, or a null QString when the table has none.
     static QString vlogWithPage(const QString& page);
+    // The tag of a page name, or the name itself when the table has none.
+    static QString tagOrPage(const QString& page);
     static QHash<QString, QString> pageToVlog();
 };

@@ -30,10 +30,7 @@ constexpr auto cancelDefriendListPath = "app/wifi/user/canceldefriendlist";
 constexpr auto getFansListPath = "app/wifi/user/getfanslist";
 constexpr auto getPushListPath = "app/wifi/user/getpushmsglist";
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 QString clientId()
 {

@@ -29,6 +29,11 @@ constexpr int kChatTabIndex = 2;
 
 }  // namespace
 
+kit::ChatManager* KTApp::chatManager()
+{
+    return kit::Messaging::sharedInstance().chatManager();
+}
+
 KTViewController::KTViewController(QObject* parent) : kit::ViewController(parent) {}
 
 KTViewController::~KTViewController()

@@ -20,16 +20,10 @@ const QString kPhotoViewer = QStringLiteral("KTBrowseURLPhotos");
 // Dwell values above this are implausible and sent as "0".
 constexpr qint64 kMaxDwell = 66666;
 
-std::unique_ptr<KTVlogSingleton>& instance()
+std::unique_ptr<KTVlogSingleton>& sharedVlog()
 {
     static std::unique_ptr<KTVlogSingleton> shared;
     return shared;
-}
-
-QString tagOf(const QString& page)
-{
-    const QString tag = KTPageToVLog::vlogWithPage(page);
-    return tag.isNull() ? page : tag;
 }
 
 QString secondsText(qint64 seconds)
@@ -41,7 +35,7 @@ QString secondsText(qint64 seconds)
 
 KTVlogSingleton& KTVlogSingleton::shareKTVlogSingleton()
 {
-    auto& shared = instance();
+    auto& shared = sharedVlog();
     if (!shared)
         shared.reset(new KTVlogSingleton);
     return *shared;
@@ -49,7 +43,7 @@ KTVlogSingleton& KTVlogSingleton::shareKTVlogSingleton()
 
 void KTVlogSingleton::resetShared()
 {
-    instance().reset();
+    sharedVlog().reset();
 }
 
 qint64 KTVlogSingleton::now()
@@ -76,8 +70,8 @@ QString KTVlogSingleton::pageDidAppear(const QString& className, const QString& 
         (referrer == board && page == board + u'2') || page == referrer)
         return page;
 
-    const QString referTag = tagOf(referrer);
-    const QString pageTag = tagOf(page);
+    const QString referTag = KTPageToVLog::tagOrPage(referrer);
+    const QString pageTag = KTPageToVLog::tagOrPage(page);
     KT_LOG(QStringLiteral("KTViewController_refer_tag_____page_tag : %1____%2").arg(referTag, pageTag));
 
     const qint64 current = now();

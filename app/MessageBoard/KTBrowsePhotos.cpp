@@ -12,7 +12,7 @@
 
 namespace {
 
-QSizeF screenSize()
+QSizeF photosScreenSize()
 {
     return kit::Screen::mainScreen().bounds().size();
 }
@@ -52,7 +52,7 @@ void KTBrowsePhotos::setNavigationBar()
 kit::ScrollView* KTBrowsePhotos::scrollImage()
 {
     if (!m_scrollImage) {
-        const QSizeF screen = screenSize();
+        const QSizeF screen = photosScreenSize();
         m_scrollImage = new kit::ScrollView(QRectF(0, 0, screen.width(), screen.height() - 64));
         m_scrollImage->setPagingEnabled(true);
         m_scrollImage->setShowsHorizontalScrollIndicator(false);
@@ -80,7 +80,7 @@ void KTBrowsePhotos::setPhotoImages(const PhotoList& photos)
 void KTBrowsePhotos::setPhotoIndex(int index)
 {
     m_photoIndex = index;
-    scrollImage()->setContentOffset(QPointF(index * screenSize().width(), 0));
+    scrollImage()->setContentOffset(QPointF(index * photosScreenSize().width(), 0));
 }
 
 void KTBrowsePhotos::designViewWithPhotoImages(const QList<kit::Image>& photos)
@@ -88,7 +88,7 @@ void KTBrowsePhotos::designViewWithPhotoImages(const QList<kit::Image>& photos)
     kit::ScrollView* strip = scrollImage();
     const QSizeF stripSize = strip->frame().size();
     strip->setContentSize(QSizeF(stripSize.width() * double(photos.size()), stripSize.height()));
-    const QSizeF screen = screenSize();
+    const QSizeF screen = photosScreenSize();
     for (qsizetype i = 0; i < photos.size(); ++i) {
         auto* page =
             new KTBrowseImage(QRectF(double(i) * screen.width(), 0, screen.width(), screen.height() - 64));
@@ -105,7 +105,7 @@ int KTBrowsePhotos::currentIndex() const
 {
     if (!m_scrollImage)
         return 0;
-    return int(std::trunc(m_scrollImage->contentOffset().x() / screenSize().width()));
+    return int(std::trunc(m_scrollImage->contentOffset().x() / photosScreenSize().width()));
 }
 
 void KTBrowsePhotos::onClickRightButtonItem()

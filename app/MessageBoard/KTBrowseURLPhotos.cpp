@@ -21,7 +21,7 @@
 
 namespace {
 
-QSizeF screenSize()
+QSizeF urlPhotosScreenSize()
 {
     return kit::Screen::mainScreen().bounds().size();
 }
@@ -42,7 +42,7 @@ KTBrowseURLPhotos::~KTBrowseURLPhotos()
 kit::ScrollView* KTBrowseURLPhotos::scrollImage()
 {
     if (!m_scrollImage) {
-        const QSizeF screen = screenSize();
+        const QSizeF screen = urlPhotosScreenSize();
         m_scrollImage = new kit::ScrollView(QRectF(QPointF(0, 0), screen));
         m_scrollImage->setBackgroundColor(kit::Color::clear());
         m_scrollImage->setPagingEnabled(true);
@@ -56,7 +56,7 @@ kit::ScrollView* KTBrowseURLPhotos::scrollImage()
 kit::PageControl* KTBrowseURLPhotos::pageControl()
 {
     if (!m_pageControl) {
-        const QSizeF screen = screenSize();
+        const QSizeF screen = urlPhotosScreenSize();
         m_pageControl = new kit::PageControl(QRectF(0, screen.height() - 44, screen.width(), 20));
         m_pageControl->setPageIndicatorTintColor(kit::Color::whiteColor());
         m_pageControl->setCurrentPageIndicatorTintColor(KTStyle::green());
@@ -83,7 +83,7 @@ void KTBrowseURLPhotos::setPhotoImageUrls(const QJsonArray& photos)
     kit::ScrollView* strip = scrollImage();
     const QSizeF stripSize = strip->frame().size();
     strip->setContentSize(QSizeF(stripSize.width() * count, stripSize.height()));
-    const QSizeF screen = screenSize();
+    const QSizeF screen = urlPhotosScreenSize();
     strip->setContentOffset(QPointF(m_photoIndex * screen.width(), 0));
 
     QPointer<KTBrowseURLPhotos> self(this);
@@ -119,7 +119,7 @@ void KTBrowseURLPhotos::setPhotoImageUrls(const QJsonArray& photos)
 
 void KTBrowseURLPhotos::sizePage(KTBrowseImage* page, const QJsonValue& attachment) const
 {
-    const QSizeF screen = screenSize();
+    const QSizeF screen = urlPhotosScreenSize();
     const double W = screen.width();
     const double H = screen.height();
     const QSizeF size = KTServerValues::photoSize(attachment);
@@ -158,7 +158,7 @@ void KTBrowseURLPhotos::setPhotoIndex(int index)
 {
     m_photoIndex = index;
     pageControl()->setCurrentPage(index);
-    scrollImage()->setContentOffset(QPointF(index * screenSize().width(), 0));
+    scrollImage()->setContentOffset(QPointF(index * urlPhotosScreenSize().width(), 0));
 }
 
 void KTBrowseURLPhotos::backToTopVC()
@@ -210,7 +210,7 @@ void KTBrowseURLPhotos::KTAlertView_withButtonIndex(KTAlertView* alertView, int)
 
 void KTBrowseURLPhotos::scrollViewDidEndDecelerating(kit::ScrollView* scrollView)
 {
-    const double width = screenSize().width();
+    const double width = urlPhotosScreenSize().width();
     const int page = width > 0 ? int(std::trunc(scrollView->contentOffset().x() / width)) : 0;
     pageControl()->setCurrentPage(page);
     for (KTBrowseImage* each : pages())

@@ -24,10 +24,7 @@
 
 namespace {
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 void logAnswer(const char* label, const QJsonValue& reply)
 {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kKTUserCommentReplyTextTop = 8;
 constexpr int kKTUserCommentReplyButtonWidth = 80;
-constexpr int kMaxLength = 200;
+constexpr int kReplyMaxLength = 200;
 
 constexpr double kTop = kKTUserCommentReplyTextTop;
 constexpr double kButtonWidth = kKTUserCommentReplyButtonWidth;
@@ -204,8 +204,8 @@ void KTCommentReplyBar::textViewEditChanged()
     const qint64 lines = box->numberOfLinesOfText();
     // A Chinese composition is cut only once it is committed.
     const bool composing = kit::primaryInputLanguage() == u"zh-Hans" && box->hasMarkedText();
-    if (!composing && box->text().size() > kMaxLength)
-        box->setText(kit::Strings::cut(box->text(), kMaxLength));
+    if (!composing && box->text().size() > kReplyMaxLength)
+        box->setText(kit::Strings::cut(box->text(), kReplyMaxLength));
     changeReplayTextFrame(lines);
 }
 

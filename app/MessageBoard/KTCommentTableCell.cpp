@@ -4,6 +4,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/AttributedText.h"
@@ -27,8 +28,7 @@ constexpr double kKTCommentTimeLabelHeight = 40;
 constexpr double kKTCommentLikeButtonWidth = 60;
 
 constexpr double kInset = kKTCommentSpaceBetweenTopBGLeftToHeadImage;
-// Retry an address that failed before, and send the shared cookies.
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
 using KTStyle::W;
 

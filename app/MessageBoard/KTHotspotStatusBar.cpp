@@ -54,15 +54,9 @@ const QString kOtherDeviceText = QStringLiteral(
 
 qint64 s_wifiImageFrame = 0;
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 bool reconnectHintsOn()
 {
@@ -252,7 +246,7 @@ void KTHotspotStatusBar::raiseOnlineDialog(qint64 status)
 {
     if (session().isInUserLogin())
         return;
-    const bool chatLoggedIn = chat() && chat()->isLoggedIn();
+    const bool chatLoggedIn = chatManager() && chatManager()->isLoggedIn();
     if (status == 411) {
         KTAlertWithMessageTwoButtonDelegateTag(
             QStringLiteral(
@@ -378,19 +372,19 @@ void KTHotspotStatusBar::uploadLocation(const kit::Location& location, const QSt
 void KTHotspotStatusBar::registerNotifications()
 {
     unregisterNotifications();
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->addDelegate(m_host.statusScreen(), kit::DelegateQueue::None);
 }
 
 void KTHotspotStatusBar::unregisterNotifications()
 {
-    if (auto* c = chat())
+    if (auto* c = chatManager())
         c->removeDelegate(m_host.statusScreen());
 }
 
 void KTHotspotStatusBar::logoffThenDialog(int tag, bool unlessLoginUp)
 {
-    auto* c = chat();
+    auto* c = chatManager();
     if (!c)
         return;
     QPointer<KTViewController> screen(m_host.statusScreen());

@@ -40,10 +40,7 @@ namespace {
 
 qint64 s_tabReTapCount = -1;
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kCell = QStringLiteral("messageCell");
+const QString kNewMessageCell = QStringLiteral("messageCell");
 const QString kLoading = QStringLiteral("评论正在加载...");
 const QString kMore = QStringLiteral("查看更多评论");
 const QString kNoMore = QStringLiteral("没有更多评论了");
@@ -223,9 +223,9 @@ int KTNewMessage::numberOfRowsInSection(kit::TableView*, int)
 kit::TableViewCell* KTNewMessage::cellForRowAtIndexPath(kit::TableView* tableView,
                                                         const kit::IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<KTNewMessageCell*>(tableView->dequeueReusableCell(kCell));
+    auto* cell = qobject_cast<KTNewMessageCell*>(tableView->dequeueReusableCell(kNewMessageCell));
     if (!cell)
-        cell = new KTNewMessageCell(kit::TableViewCell::StyleDefault, kCell);
+        cell = new KTNewMessageCell(kit::TableViewCell::StyleDefault, kNewMessageCell);
     if (m_list.contains(indexPath.row))
         cell->setMessageItem(m_list.rows().at(indexPath.row));
     return cell;

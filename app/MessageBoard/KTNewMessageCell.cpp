@@ -4,6 +4,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Color.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr double kSpaceBetweenHeadImageAndText = 5;
 constexpr double kTimeLabelHeight = 40;
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
 using KTStyle::W;
 

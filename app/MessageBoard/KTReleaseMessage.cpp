@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kKTAlertViewTagWithEmptyContent = 8000;
-constexpr int kMaxLength = 200;
+constexpr int kPostMaxLength = 200;
 
 using KTStyle::H;
 using KTStyle::W;
@@ -43,13 +43,13 @@ const QString kNetworkFailed = QStringLiteral("网络连接失败,请重试！")
 // The composer's scroll view. Tearing a window down takes the keyboard from the text box
 // while this view's subviews are being destroyed; the view says when its teardown begins,
 // so the keyboard handlers leave it alone from then on.
-class ContentView : public kit::ScrollView {
+class ReleaseContentView : public kit::ScrollView {
 public:
-    ContentView(const QRectF& frame, std::shared_ptr<bool> gone)
+    ReleaseContentView(const QRectF& frame, std::shared_ptr<bool> gone)
         : kit::ScrollView(frame), m_gone(std::move(gone))
     {
     }
-    ~ContentView() override { *m_gone = true; }
+    ~ReleaseContentView() override { *m_gone = true; }
 
 private:
     std::shared_ptr<bool> m_gone;
@@ -122,7 +122,7 @@ kit::ScrollView* KTReleaseMessage::viewBg()
 {
     if (!m_viewBg) {
         *m_gone = false;
-        m_viewBg = new ContentView(QRectF(0, 0, W(), H() - 64), m_gone);
+        m_viewBg = new ReleaseContentView(QRectF(0, 0, W(), H() - 64), m_gone);
         m_viewBg->setBackgroundColor(kit::Color::whiteColor());
         m_viewBg->setShowsVerticalScrollIndicator(false);
         m_viewBg->setContentSize(QSizeF(W(), H() - 64));
@@ -209,8 +209,8 @@ kit::Label* KTReleaseMessage::recordWordNumber()
 
 void KTReleaseMessage::updateCounter(qsizetype length)
 {
-    recordWordNumber()->setText(length < kMaxLength ? QStringLiteral("%1/200").arg(length)
-                                                    : QStringLiteral("200/200"));
+    recordWordNumber()->setText(length < kPostMaxLength ? QStringLiteral("%1/200").arg(length)
+                                                        : QStringLiteral("200/200"));
 }
 
 void KTReleaseMessage::textViewDidChange(kit::TextView*)
@@ -224,11 +224,11 @@ void KTReleaseMessage::textViewEditChanged()
     // A Chinese composition is cut only once it is committed.
     if (kit::primaryInputLanguage() == u"zh-Hans" && box->hasMarkedText())
         return;
-    if (box->text().size() <= kMaxLength)
+    if (box->text().size() <= kPostMaxLength)
         return;
-    box->setText(kit::Strings::cut(box->text(), kMaxLength));
+    box->setText(kit::Strings::cut(box->text(), kPostMaxLength));
     // A cut that would have split an emoji keeps one unit less, and says so.
-    if (box->text().size() < kMaxLength)
+    if (box->text().size() < kPostMaxLength)
         updateCounter(box->text().size());
 }
 

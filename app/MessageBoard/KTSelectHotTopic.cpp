@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kCell = QStringLiteral("listTableCell");
+const QString kHotTopicCell = QStringLiteral("listTableCell");
 
 using KTStyle::H;
 using KTStyle::W;
@@ -154,9 +154,9 @@ int KTSelectHotTopic::numberOfRowsInSection(kit::TableView*, int section)
 kit::TableViewCell* KTSelectHotTopic::cellForRowAtIndexPath(kit::TableView* tableView,
                                                             const kit::IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<KTSelectTopicCell*>(tableView->dequeueReusableCell(kCell));
+    auto* cell = qobject_cast<KTSelectTopicCell*>(tableView->dequeueReusableCell(kHotTopicCell));
     if (!cell)
-        cell = new KTSelectTopicCell(kit::TableViewCell::StyleDefault, kCell);
+        cell = new KTSelectTopicCell(kit::TableViewCell::StyleDefault, kHotTopicCell);
     cell->setTopicItem(m_topicArray.at(indexPath.section).items.at(indexPath.row));
     return cell;
 }

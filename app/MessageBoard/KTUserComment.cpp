@@ -29,7 +29,7 @@ namespace {
 
 constexpr double kKTUserCommentReplyViewHeight = KTCommentReplyBar::kReplyViewHeight;
 
-const QString kPostCell = QStringLiteral("objectTableCell");
+const QString kCommentedPostCell = QStringLiteral("objectTableCell");
 const QString kCommentCell = QStringLiteral("listTableCell");
 
 using KTStyle::H;
@@ -38,12 +38,13 @@ using KTStyle::W;
 // The page's content view. Tearing a window down takes the keyboard from the reply box
 // while this view's subviews are being destroyed; the view says when its teardown begins,
 // so the reply bar leaves them alone from then on.
-class ContentView : public kit::View {
+class CommentContentView : public kit::View {
 public:
-    ContentView(const QRectF& frame, std::shared_ptr<bool> gone) : kit::View(frame), m_gone(std::move(gone))
+    CommentContentView(const QRectF& frame, std::shared_ptr<bool> gone)
+        : kit::View(frame), m_gone(std::move(gone))
     {
     }
-    ~ContentView() override { *m_gone = true; }
+    ~CommentContentView() override { *m_gone = true; }
 
 private:
     std::shared_ptr<bool> m_gone;
@@ -133,7 +134,7 @@ void KTUserComment::initSubViews()
 kit::View* KTUserComment::viewBg()
 {
     if (!m_viewBg) {
-        m_viewBg = new ContentView(QRectF(0, 0, W(), H() - 64), m_replyBar->goneFlag());
+        m_viewBg = new CommentContentView(QRectF(0, 0, W(), H() - 64), m_replyBar->goneFlag());
         m_viewBg->setBackgroundColor(kit::Color::clear());
         m_viewBg->setObjectName(QStringLiteral("viewBg"));
     }
@@ -260,9 +261,9 @@ kit::TableViewCell* KTUserComment::cellForRowAtIndexPath(kit::TableView* tableVi
                                                          const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0) {
-        auto* cell = qobject_cast<KTMessageTableCell*>(tableView->dequeueReusableCell(kPostCell));
+        auto* cell = qobject_cast<KTMessageTableCell*>(tableView->dequeueReusableCell(kCommentedPostCell));
         if (!cell) {
-            cell = new KTMessageTableCell(kit::TableViewCell::StyleDefault, kPostCell);
+            cell = new KTMessageTableCell(kit::TableViewCell::StyleDefault, kCommentedPostCell);
             cell->setSelectionStyle(kit::TableViewCell::SelectionStyleNone);
         }
         const KTCommentSubjectItemPtr& post = objectCellItem();

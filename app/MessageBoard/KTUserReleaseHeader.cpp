@@ -35,7 +35,7 @@ void loadPostsResources()
 constexpr double kKTUserReleaseHeaderShowMessageHeight = 60;
 constexpr double kKTUserReleaseHeaderNickNameAndSignHeight = 30;
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
 using KTStyle::W;
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kPostCell = QStringLiteral("messageHotTableCell");
+const QString kReleasedPostCell = QStringLiteral("messageHotTableCell");
 
 using KTStyle::H;
 using KTStyle::W;
@@ -382,9 +382,9 @@ int KTUserReleaseMessage::numberOfRowsInSection(kit::TableView*, int)
 kit::TableViewCell* KTUserReleaseMessage::cellForRowAtIndexPath(kit::TableView* tableView,
                                                                 const kit::IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<KTUserReleaseTableCell*>(tableView->dequeueReusableCell(kPostCell));
+    auto* cell = qobject_cast<KTUserReleaseTableCell*>(tableView->dequeueReusableCell(kReleasedPostCell));
     if (!cell)
-        cell = new KTUserReleaseTableCell(kit::TableViewCell::StyleDefault, kPostCell);
+        cell = new KTUserReleaseTableCell(kit::TableViewCell::StyleDefault, kReleasedPostCell);
     if (const KTUserReleaseItemPtr item = m_list->itemAt(indexPath.row))
         cell->setMessageItem(item);
     cell->setActions(m_postActions);

@@ -17,15 +17,7 @@
 
 namespace {
 
-double W()
-{
-    return KTStyle::W();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 kit::View* line(const QRectF& frame)
 {
@@ -90,7 +82,7 @@ kit::Button* KTAlterCoverController::sourceButton(const QRectF& frame, const QSt
 void KTAlterCoverController::initSubviews()
 {
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
     m_backGroundView = new kit::View(view()->bounds());
     m_backGroundView->setBackgroundColor(kit::Color::groupTableViewBackground());
     view()->addSubview(m_backGroundView);

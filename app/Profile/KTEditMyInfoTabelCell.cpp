@@ -13,15 +13,7 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 }  // namespace
 
@@ -33,7 +25,7 @@ KTEditMyInfoTabelCell::KTEditMyInfoTabelCell(Style style, const QString& reuseId
 
 double KTEditMyInfoTabelCell::titleWidth(bool searchMore)
 {
-    return (searchMore ? 90 : 50) * S();
+    return (searchMore ? 90 : 50) * KTStyle::s();
 }
 
 void KTEditMyInfoTabelCell::setIsIndividualTrends(bool on)
@@ -100,7 +92,7 @@ void KTEditMyInfoTabelCell::layoutSubviews()
 
     if (kit::Label* value = detailTextLabel()) {
         value->setFrame(
-            QRectF(title->frame().right() + 10, 0, frame().width() - (tw + 10) - 30 * S() - 10, h));
+            QRectF(title->frame().right() + 10, 0, frame().width() - (tw + 10) - 30 * KTStyle::s() - 10, h));
         value->setTextAlignment(kit::TextAlignment::Left);
         value->setAdjustsFontSizeToFitWidth(true);
         value->setNumberOfLines(3);
@@ -114,7 +106,7 @@ void KTEditMyInfoTabelCell::addImageViewsWithImageArray(const QStringList& list)
     if (list.isEmpty())
         return;
     const double titleRight = textLabel()->frame().right();
-    const double p = (W() - titleRight - 30 * S() - 15) / 4;
+    const double p = (W() - titleRight - 30 * KTStyle::s() - 15) / 4;
     m_imageViewArray.clear();
     for (int i = 0; i < kMaxThumbnails; ++i)
         m_imageViewArray.append(imageViewAt(i));

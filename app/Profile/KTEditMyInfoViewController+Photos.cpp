@@ -29,7 +29,7 @@ constexpr int kAlbumDialogTag = 20146;
 // How often the interest list is asked again at once after a refusal.
 constexpr int kInterestRepeats = 3;
 
-constexpr double kNoticeSeconds = 1.5;
+constexpr double kPhotoNoticeSeconds = 1.5;
 
 QJsonArray toJson(const QStringList& list)
 {
@@ -86,7 +86,7 @@ void KTEditMyInfoViewController::loginAgainAfterNotice(const QString& text)
 {
     showNotice(text);
     QPointer<kit::TabBarController> tabs = tabBarController();
-    kit::after(QCoreApplication::instance(), kNoticeSeconds,
+    kit::after(QCoreApplication::instance(), kPhotoNoticeSeconds,
                [tabs] { KTViewController::loginAgainFrom(tabs); });
 }
 
@@ -310,7 +310,7 @@ void KTEditMyInfoViewController::saved(const QStringList& savedPhotos, const QSt
         m_myInfoBlcok(m_myInfoModel);
     showNotice(QStringLiteral("修改成功"));
     QPointer<KTEditMyInfoViewController> self(this);
-    kit::after(this, kNoticeSeconds, [self] {
+    kit::after(this, kPhotoNoticeSeconds, [self] {
         if (self)
             self->pop();
     });

@@ -24,7 +24,7 @@
 namespace {
 
 // A notice box's display time: its follow-up runs when it has run.
-constexpr double kNoticeSeconds = 1.5;
+constexpr double kFieldNoticeSeconds = 1.5;
 
 // Ends editing on a tap that does not land in a text input.
 class OutsideInputTap : public kit::GestureRecognizerDelegate {
@@ -139,7 +139,7 @@ void KTFieldEditor::answered(const QJsonValue& reply, const QString& value)
             auto setter = sessionSetter();
             auto done = completion();
             QPointer<KTFieldEditor> self(this);
-            kit::after(QCoreApplication::instance(), kNoticeSeconds, [self, key, setter, done, value] {
+            kit::after(QCoreApplication::instance(), kFieldNoticeSeconds, [self, key, setter, done, value] {
                 patchCachedProfile(key, value);
                 if (setter)
                     setter(value);
@@ -156,7 +156,7 @@ void KTFieldEditor::answered(const QJsonValue& reply, const QString& value)
         case Outcome::Expired: {
             showNotice(KTReply::result(reply).message());
             QPointer<kit::TabBarController> tabs = tabBarController();
-            kit::after(QCoreApplication::instance(), kNoticeSeconds,
+            kit::after(QCoreApplication::instance(), kFieldNoticeSeconds,
                        [tabs] { KTViewController::loginAgainFrom(tabs); });
             return;
         }

@@ -15,10 +15,7 @@ namespace {
 
 constexpr int kMaxInterests = 12;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 
 // Width of the chosen area and the offered panel.
 double areaWidth()
@@ -32,7 +29,7 @@ double rowsFor(qsizetype count)
 }
 
 constexpr double kBandHeight = 40;
-constexpr double kRowHeight = 45;
+constexpr double kInterestRowHeight = 45;
 constexpr double kPanelHeight = 180;
 
 }  // namespace
@@ -52,13 +49,13 @@ KTMyInfoInterestsView::KTMyInfoInterestsView(const QRectF& frame, int style, QWi
     m_interestLoveLabel->setTextColor(kit::Color::gray());
     m_interestBackgroundView->addSubview(m_interestLoveLabel);
 
-    m_interestLable = new kit::Label(QRectF(10, kBandHeight, 50, kRowHeight), this);
+    m_interestLable = new kit::Label(QRectF(10, kBandHeight, 50, kInterestRowHeight), this);
     m_interestLable->setText(QStringLiteral("兴趣"));
     m_interestLable->setTextColor(kit::Color::gray());
     m_interestLable->setFont(KTStyle::detailFont());
     addSubview(m_interestLable);
 
-    m_buttonBackgroundView = new kit::View(QRectF(60, kBandHeight, areaWidth(), kRowHeight), this);
+    m_buttonBackgroundView = new kit::View(QRectF(60, kBandHeight, areaWidth(), kInterestRowHeight), this);
     addSubview(m_buttonBackgroundView);
 
     m_isAllowTouch = style != 0;
@@ -77,7 +74,7 @@ QRectF KTMyInfoInterestsView::gridFrame(int index)
 
 double KTMyInfoInterestsView::heightForCount(qsizetype count, int style)
 {
-    return kBandHeight + rowsFor(count) * kRowHeight + 1 + (style == 1 ? kPanelHeight : 0);
+    return kBandHeight + rowsFor(count) * kInterestRowHeight + 1 + (style == 1 ? kPanelHeight : 0);
 }
 
 void KTMyInfoInterestsView::initStyleChangeInterestsSubviews()
@@ -126,7 +123,7 @@ void KTMyInfoInterestsView::setMyInterestsArray(const QStringList& myInterests)
 {
     m_myInterests = myInterests;
     const double rows = rowsFor(m_myInterests.size());
-    m_buttonBackgroundView->setFrame(QRectF(60, kBandHeight, areaWidth(), rows * kRowHeight));
+    m_buttonBackgroundView->setFrame(QRectF(60, kBandHeight, areaWidth(), rows * kInterestRowHeight));
     setFrame(QRectF(0, 0, W(), heightForCount(m_myInterests.size(), m_style)));
     if (m_myInterests.isEmpty()) {
         noInterestLabel()->setText(m_noInterestText);
@@ -171,7 +168,7 @@ void KTMyInfoInterestsView::animationButtonBackgroundView()
 {
     const double rows = rowsFor(m_myInterests.size());
     const double width = areaWidth();
-    m_buttonBackgroundView->setFrame(QRectF(60, kBandHeight, width, rows * kRowHeight));
+    m_buttonBackgroundView->setFrame(QRectF(60, kBandHeight, width, rows * kInterestRowHeight));
     const double bottom = m_buttonBackgroundView->frame().bottom();
     if (m_lineView) {
         m_lineView->setFrame(QRectF(60, bottom, width, 1));

@@ -16,15 +16,7 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320.0;
-}
+using KTStyle::W;
 
 kit::Image defaultHead()
 {
@@ -67,12 +59,12 @@ KTMyInfoTableHeaderView::KTMyInfoTableHeaderView(const QRectF& frame, const QStr
 
 double KTMyInfoTableHeaderView::coverHeight()
 {
-    return kKTMyInfoHeaderViewBackGroundViewY * S();
+    return kKTMyInfoHeaderViewBackGroundViewY * KTStyle::s();
 }
 
 double KTMyInfoTableHeaderView::heightForPhotoCount(qsizetype count)
 {
-    const double s = S();
+    const double s = KTStyle::s();
     const double base = 340 * s - 64;
     if (count < 2)
         return base;
@@ -86,7 +78,7 @@ void KTMyInfoTableHeaderView::initSubViews()
     KTPeopleResources::load();
     KTProfileResources::load();
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
     const double cover = coverHeight();
     setBackgroundColor(kit::Color::clear());
     // The cover reaches 64 points above the header, under the transparent bar, and
@@ -159,7 +151,7 @@ void KTMyInfoTableHeaderView::setIconsArray(const QStringList& icons)
 void KTMyInfoTableHeaderView::voluationToIconButtonWithHeaderIconArray(const QStringList& icons)
 {
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
     const double cover = coverHeight();
     if (!icons.isEmpty())
         kit::WebCache::setImageWithURL(m_iconButtons[0], QUrl(icons.first()), kit::ControlStateNormal,
@@ -184,7 +176,7 @@ void KTMyInfoTableHeaderView::voluationToIconButtonWithHeaderIconArray(const QSt
 
 void KTMyInfoTableHeaderView::setTableViewHeaderVIewIconButtonWithheaderIconArray(const QStringList& icons)
 {
-    const double s = S();
+    const double s = KTStyle::s();
     const double side = (W() - 40 * s) / 3;
     const double top = m_nameLabel->frame().bottom() + 10 * s;
     const qsizetype shown = std::min<qsizetype>(icons.size(), 4);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kRowCell = QStringLiteral("KTEditMyInfoTabelCell");
+const QString kFieldRowCell = QStringLiteral("KTEditMyInfoTabelCell");
 
 // The rows' editors, by row.
 const char* const kEditors[] = {"KTNickname", "KTSex",      "KTBirthday", "KTSign",
@@ -114,9 +114,9 @@ QWidget* KTProfileFieldRows::viewForHeaderInSection(kit::TableView*, int)
 kit::TableViewCell* KTProfileFieldRows::cellForRowAtIndexPath(kit::TableView* tableView,
                                                               const kit::IndexPath& indexPath)
 {
-    auto* cell = static_cast<KTEditMyInfoTabelCell*>(tableView->dequeueReusableCell(kRowCell));
+    auto* cell = static_cast<KTEditMyInfoTabelCell*>(tableView->dequeueReusableCell(kFieldRowCell));
     if (!cell)
-        cell = new KTEditMyInfoTabelCell(kit::TableViewCell::StyleValue1, kRowCell);
+        cell = new KTEditMyInfoTabelCell(kit::TableViewCell::StyleValue1, kFieldRowCell);
     cell->setAccessoryType(kit::TableViewCell::AccessoryDisclosureIndicator);
     cell->textLabel()->setText(titles().value(indexPath.row));
     cell->detailTextLabel()->setText(rowValue(*m_record, indexPath.row));

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString kRowCell = QStringLiteral("KTEditMyInfoTabelCell");
-constexpr double kRowHeight = 45;
+const QString kProfileRowCell = QStringLiteral("KTEditMyInfoTabelCell");
+constexpr double kProfileRowHeight = 45;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ KTProfileRows::~KTProfileRows()
 double KTProfileRows::activityRowHeight(bool ownPage, double w)
 {
     if (ownPage)
-        return kRowHeight;
+        return kProfileRowHeight;
     const double s = w / 320.0;
     return ((w - 100) - 30 * s - 15) / 4 + 20;
 }
@@ -48,9 +48,9 @@ kit::View* KTProfileRows::baseInfoBackgroundView()
 kit::TableViewCell* KTProfileRows::cellForRowAtIndexPath(kit::TableView* table,
                                                          const kit::IndexPath& indexPath)
 {
-    auto* cell = static_cast<KTEditMyInfoTabelCell*>(table->dequeueReusableCell(kRowCell));
+    auto* cell = static_cast<KTEditMyInfoTabelCell*>(table->dequeueReusableCell(kProfileRowCell));
     if (!cell)
-        cell = new KTEditMyInfoTabelCell(kit::TableViewCell::StyleValue1, kRowCell);
+        cell = new KTEditMyInfoTabelCell(kit::TableViewCell::StyleValue1, kProfileRowCell);
     // Every row sets both looks: a reused activity row must not keep its look.
     cell->setIsIndividualTrends(false);
     cell->setIsSearchMoreCell(false);
@@ -93,7 +93,7 @@ kit::TableViewCell* KTProfileRows::cellForRowAtIndexPath(kit::TableView* table,
 
 double KTProfileRows::heightForRowAtIndexPath(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    return indexPath.section == 0 ? activityRowHeight(m_ownPage, KTStyle::W()) : kRowHeight;
+    return indexPath.section == 0 ? activityRowHeight(m_ownPage, KTStyle::W()) : kProfileRowHeight;
 }
 
 QWidget* KTProfileRows::viewForHeaderInSection(kit::TableView*, int section)

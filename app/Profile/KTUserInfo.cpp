@@ -34,15 +34,8 @@ constexpr double kBottomBarHeight = KTProfileBottomBar::kHeight;
 
 constexpr double kTopInset = 64;
 
-double W()
-{
-    return KTStyle::W();
-}
-
-double H()
-{
-    return KTStyle::H();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 QString setting(const char* key)
 {

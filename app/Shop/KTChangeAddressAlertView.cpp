@@ -11,7 +11,7 @@
 namespace {
 
 const QString kCellID = QStringLiteral("cellID");
-const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
+const QString kAddressNetworkName = QStringLiteral("OlvanoWiFi");
 
 }  // namespace
 
@@ -131,7 +131,7 @@ kit::TableViewCell* KTChangeAddressAlertView::cellForRowAtIndexPath(kit::TableVi
     cell->textLabel()->setTextColor(kit::Color::gray());
     if (indexPath.section == 0) {
         const QString located = kit::describe(m_dataAry.at(0));
-        cell->textLabel()->setText(located == u" " ? kOlvanoWiFi : located);
+        cell->textLabel()->setText(located == u" " ? kAddressNetworkName : located);
     } else {
         KT_LOG(QStringLiteral("历史地址: %1").arg(kit::describe(m_dataAry)));
         cell->textLabel()->setText(

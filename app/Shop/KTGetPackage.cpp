@@ -1,5 +1,6 @@
 #include "Shop/KTGetPackage.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
@@ -17,7 +18,6 @@
 #include "Shop/KTPackageRefresh.h"
 #include "Shop/KTPayForOrder.h"
 #include "Shop/KTShopAnswers.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
@@ -32,13 +32,13 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 using KTStyle::H;
 using KTStyle::W;
 
 constexpr int kBuyTagBase = 6301;
 
-const QString kOlvanoWiFi = QStringLiteral("OlvanoWiFi");
+const QString kPackageNetworkName = QStringLiteral("OlvanoWiFi");
 const QString kSecret = QStringLiteral("保密");
 const QString kNoPackage = QStringLiteral("尚未购买上网套餐");
 const QString kNoValidity = QStringLiteral("  —— ");
@@ -153,7 +153,7 @@ void KTGetPackage::initPackageView()
     navigationItem()->setLeftBarButtonItem(
         new kit::BarButtonItem(kit::Image::named(QStringLiteral("LeftNavigationBar")),
                                kit::BarButtonItem::StylePlain, this, &KTGetPackage::onClickLeftButtonItem));
-    m_channelName = kOlvanoWiFi;
+    m_channelName = kPackageNetworkName;
     view()->addSubview(backGroundView());
     backGroundView()->addSubview(tableView());
     m_refresh = new KTPackageRefresh(pacageHeaderView()->updateButton(), this);
@@ -250,8 +250,8 @@ void KTGetPackage::packageListAnswered(const QJsonValue& reply)
             self->tableView()->reloadData();
         });
     }
-    setCurrentAddress(kOlvanoWiFi);
-    pacageHeaderView()->addressLabel()->setText(kOlvanoWiFi);
+    setCurrentAddress(kPackageNetworkName);
+    pacageHeaderView()->addressLabel()->setText(kPackageNetworkName);
 }
 
 int KTGetPackage::numberOfRowsInSection(kit::TableView*, int)
@@ -426,7 +426,7 @@ void KTGetPackage::onClickCancel()
 QString KTGetPackage::openingAddress()
 {
     if (m_currentAddress.isEmpty())
-        m_currentAddress = kOlvanoWiFi;
+        m_currentAddress = kPackageNetworkName;
     return m_currentAddress;
 }
 

@@ -1,13 +1,13 @@
 #include "Shop/KTIndentInterface.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTUtility.h"
-#include "Shop/KTShopSession.h"
 #include "kit/device/DeviceInfo.h"
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 
 }  // namespace
 

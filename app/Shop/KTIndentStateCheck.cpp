@@ -1,5 +1,6 @@
 #include "Shop/KTIndentStateCheck.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTScreenFeedback.h"
@@ -7,7 +8,6 @@
 #include "Common/KTViewController.h"
 #include "Shop/KTIndentInterface.h"
 #include "Shop/KTShopAnswers.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 
 constexpr double kPollInterval = 5.0;
 

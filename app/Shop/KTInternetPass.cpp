@@ -1,15 +1,15 @@
 #include "Shop/KTInternetPass.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTScreenFeedback.h"
 #include "Shop/KTGetPackageInterface.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Value.h"
 
 namespace KTInternetPass {
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Shop/KTMyIndent.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTOwnedViews.h"
@@ -13,7 +14,6 @@
 #include "Shop/KTPaymentDispatch.h"
 #include "Shop/KTShopAnswers.h"
 #include "Shop/KTShopResources.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 using KTStyle::H;
 using KTStyle::W;
 

@@ -10,10 +10,7 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 
 kit::Label* label(const QRectF& frame, QWidget* parent, const QFont& font)
 {

@@ -1,10 +1,10 @@
 #include "Shop/KTPackageAccount.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"
 #include "Shop/KTShopAnswers.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/NotificationCenter.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 
 void setNetworkActivity(bool visible)
 {

@@ -1,5 +1,6 @@
 #include "Shop/KTPayForOrder.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTOwnedViews.h"
@@ -12,7 +13,6 @@
 #include "Shop/KTMyIndent.h"
 #include "Shop/KTPaymentDispatch.h"
 #include "Shop/KTShopAnswers.h"
-#include "Shop/KTShopSession.h"
 #include "Shop/KTWriteOrderCell.h"
 #include "Shop/KTWriteOrderHeaderView.h"
 #include "kit/core/Log.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 using KTStyle::H;
 using KTStyle::W;
 

@@ -1,5 +1,6 @@
 #include "Shop/KTPhoneRecharge.h"
 
+#include "Common/KTAccessNetInfo.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
@@ -11,7 +12,6 @@
 #include "Shop/KTPaymentDispatch.h"
 #include "Shop/KTRechargeRecord.h"
 #include "Shop/KTShopAnswers.h"
-#include "Shop/KTShopSession.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
 #include "kit/device/AddressBook.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using KTShopSession::session;
+using KTApp::session;
 using KTStyle::H;
 using KTStyle::W;
 

@@ -18,10 +18,7 @@ constexpr int kPriceLabelTagStart = 8000;
 
 constexpr int kFaceValues[KTRechargeAmount::kSlotCount] = {20, 30, 50, 100, 200, 300};
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 double slotWidth()
 {
     return (W() - 48) / 3;

@@ -9,10 +9,7 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::W;
 
 kit::View* section(const QRectF& frame)
 {

@@ -39,10 +39,7 @@ constexpr double kSexAndAgeWidth = 35;
 constexpr double kSexAndAgeHeight = 18;
 constexpr double kSpaceNickNameAndSexAndAge = 8;
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 using KTStyle::H;
 using KTStyle::W;

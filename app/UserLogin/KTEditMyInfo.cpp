@@ -33,20 +33,10 @@ const QString kDefaultNickname = QStringLiteral("Olvano用户");
 // What the form writes as the avatar at load: 7 characters, short of the 10 a real URL has.
 const QString kNoAvatar = QStringLiteral("http://");
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
+using KTStyle::H;
+using KTStyle::W;
 
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 }  // namespace
 

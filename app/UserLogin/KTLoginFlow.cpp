@@ -17,10 +17,7 @@ namespace {
 
 const QString kNoMac = QStringLiteral("000000000000");
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 }  // namespace
 

@@ -12,10 +12,7 @@
 
 namespace {
 
-KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
+using KTApp::session;
 
 // Reads the answer's result and tells `outcome`; true when the server took the request.
 bool tell(const QJsonValue& reply, const KTProfileSaving::Outcome& outcome)

@@ -5,6 +5,7 @@
 #include "Common/KTListTables.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTReply.h"
+#include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
 #include "Post/KTPostActions.h"
 #include "UserTopic/KTTopicIntroduce.h"
@@ -22,15 +23,8 @@
 
 namespace {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
+using KTStyle::H;
+using KTStyle::W;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Common/KTStyle.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "UserTopic/KTTopicResources.h"
 #include "kit/core/Value.h"
 #include "kit/image/ImageLoader.h"
@@ -19,23 +20,15 @@ namespace {
 constexpr double kKTTopicDetailHeaderAttentionWidth = 70;
 constexpr double kKTTopicDetailHeaderAttentionHeight = 25;
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320;
-}
+using KTStyle::W;
 
 }  // namespace
 
 double KTTopicDetailHeader::headerHeight()
 {
-    return 170 * S() + 40;
+    return 170 * KTStyle::s() + 40;
 }
 
 KTTopicDetailHeader::KTTopicDetailHeader(const QRectF&, QWidget* parent)
@@ -51,7 +44,7 @@ void KTTopicDetailHeader::initSubViews()
 {
     KTTopicResources::load();
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
     const double banner = 170 * s;
 
     m_topicBGImage = new kit::ImageView(QRectF(0, 0, w, banner), this);

@@ -6,6 +6,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
+#include "Post/KTPostLayout.h"
 #include "UserTopic/KTTopicResources.h"
 #include "UserTopic/KTUserJoinTopic.h"
 #include "kit/core/Log.h"
@@ -34,22 +35,10 @@ namespace {
 // In points, never scaled.
 constexpr double kKTTopicIntroduceHotPostAndLikeWidth = 80;
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double H()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
-double S()
-{
-    return W() / 320;
-}
+using KTStyle::H;
+using KTStyle::W;
 
 kit::Label* whiteLabel(const QRectF& frame, const QFont& font, kit::TextAlignment alignment)
 {
@@ -123,7 +112,7 @@ kit::View* KTTopicIntroduce::topicInfoBG()
 kit::ImageView* KTTopicIntroduce::topicSubjectImage()
 {
     if (!m_topicSubjectImage) {
-        m_topicSubjectImage = new kit::ImageView(QRectF(0, 0, W(), 170 * S()));
+        m_topicSubjectImage = new kit::ImageView(QRectF(0, 0, W(), 170 * KTStyle::s()));
         m_topicSubjectImage->setContentMode(kit::ContentMode::ScaleAspectFill);
         m_topicSubjectImage->setClipsToBounds(true);
         m_topicSubjectImage->setObjectName(QStringLiteral("topicSubjectImage"));
@@ -134,7 +123,7 @@ kit::ImageView* KTTopicIntroduce::topicSubjectImage()
 kit::ImageView* KTTopicIntroduce::topicImage()
 {
     if (!m_topicImage) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_topicImage = new kit::ImageView(QRectF(10 * s, 30 * s, 50 * s, 50 * s));
         m_topicImage->setContentMode(kit::ContentMode::ScaleAspectFill);
         m_topicImage->setClipsToBounds(true);
@@ -145,7 +134,7 @@ kit::ImageView* KTTopicIntroduce::topicImage()
 kit::Label* KTTopicIntroduce::topicName()
 {
     if (!m_topicName) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_topicName = whiteLabel(
             QRectF(right(topicImage()) + 10 * s, SZKestrum::top(topicImage()), W() - 30 * s - 50 * s, 25 * s),
             KTStyle::bodyFont(), kit::TextAlignment::Left);
@@ -157,7 +146,7 @@ kit::Label* KTTopicIntroduce::topicName()
 kit::Label* KTTopicIntroduce::postCount()
 {
     if (!m_postCount) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_postCount = whiteLabel(QRectF(right(topicImage()) + 10 * s, bottom(topicName()),
                                         kKTTopicIntroduceHotPostAndLikeWidth, 20 * s),
                                  KTStyle::detailFont(), kit::TextAlignment::Left);
@@ -168,9 +157,9 @@ kit::Label* KTTopicIntroduce::postCount()
 kit::Label* KTTopicIntroduce::likeCount()
 {
     if (!m_likeCount) {
-        m_likeCount = whiteLabel(
-            QRectF(right(postCount()), bottom(topicName()), kKTTopicIntroduceHotPostAndLikeWidth, 20 * S()),
-            KTStyle::detailFont(), kit::TextAlignment::Center);
+        m_likeCount = whiteLabel(QRectF(right(postCount()), bottom(topicName()),
+                                        kKTTopicIntroduceHotPostAndLikeWidth, 20 * KTStyle::s()),
+                                 KTStyle::detailFont(), kit::TextAlignment::Center);
     }
     return m_likeCount;
 }
@@ -178,7 +167,7 @@ kit::Label* KTTopicIntroduce::likeCount()
 kit::Label* KTTopicIntroduce::topicSubName()
 {
     if (!m_topicSubName) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_topicSubName = whiteLabel(QRectF(10 * s, bottom(topicImage()) + 20 * s, W() - 20 * s, 0),
                                     KTStyle::detailFont(), kit::TextAlignment::Left);
         m_topicSubName->setNumberOfLines(0);
@@ -190,7 +179,7 @@ kit::Label* KTTopicIntroduce::topicSubName()
 kit::View* KTTopicIntroduce::topicJoinBG()
 {
     if (!m_topicJoinBG) {
-        m_topicJoinBG = new kit::View(QRectF(0, bottom(topicSubjectImage()), W(), 60 * S()));
+        m_topicJoinBG = new kit::View(QRectF(0, bottom(topicSubjectImage()), W(), 60 * KTStyle::s()));
         m_topicJoinBG->setBackgroundColor(kit::Color::whiteColor());
         m_topicJoinBG->setHidden(true);
         m_topicJoinBG->setObjectName(QStringLiteral("topicJoinBG"));
@@ -201,7 +190,7 @@ kit::View* KTTopicIntroduce::topicJoinBG()
 kit::Label* KTTopicIntroduce::JoinHere()
 {
     if (!m_JoinHere) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_JoinHere = new kit::Label(QRectF(10 * s, 0, 20 * s + 70, 60 * s));
         m_JoinHere->setFont(KTStyle::boldSecondaryFont());
         m_JoinHere->setTextColor(kit::Color::darkGray());
@@ -215,7 +204,7 @@ kit::Label* KTTopicIntroduce::JoinHere()
 kit::ImageView* KTTopicIntroduce::joinArrow()
 {
     if (!m_joinArrow) {
-        const double s = S();
+        const double s = KTStyle::s();
         m_joinArrow = new kit::ImageView(QRectF(W() - 10 * s - 15 * s, 0, 15 * s, 60 * s));
         m_joinArrow->setImage(kit::Image::named(QStringLiteral("EditMyInfoRightArrow")));
         m_joinArrow->setContentMode(kit::ContentMode::Right);
@@ -226,7 +215,7 @@ kit::ImageView* KTTopicIntroduce::joinArrow()
 kit::Button* KTTopicIntroduce::joinTopicButton()
 {
     if (!m_joinTopicButton) {
-        m_joinTopicButton = new kit::Button(QRectF(0, 0, W(), 60 * S()));
+        m_joinTopicButton = new kit::Button(QRectF(0, 0, W(), 60 * KTStyle::s()));
         m_joinTopicButton->setBackgroundColor(kit::Color::clear());
         m_joinTopicButton->addTarget(this, &KTTopicIntroduce::onClickJoinTopic,
                                      kit::ControlEventTouchUpInside);
@@ -238,7 +227,7 @@ kit::Button* KTTopicIntroduce::joinTopicButton()
 kit::Button* KTTopicIntroduce::attentionButton()
 {
     if (!m_attentionButton) {
-        const double s = S();
+        const double s = KTStyle::s();
         // It keeps its place under the strip's area whether or not the strip shows.
         m_attentionButton = new kit::Button(QRectF(10 * s, 170 * s + 60 * s + 40 * s, W() - 20 * s, 40 * s));
         m_attentionButton->setBackgroundColor(kit::Color::clear());
@@ -290,7 +279,7 @@ void KTTopicIntroduce::showBanner(const QString& address)
 void KTTopicIntroduce::setTopicInfo(const std::optional<QJsonObject>& info)
 {
     m_topicInfo = info;
-    const double s = S();
+    const double s = KTStyle::s();
     auto text = [&info](const char* key) { return kit::describe(info->value(QLatin1String(key))); };
     const kit::Image placeholder = kit::Image::named(QStringLiteral("LoadingDefault"));
     showBanner(info ? text("imgtopicbg") : QString());
@@ -346,7 +335,7 @@ void KTTopicIntroduce::getTopicJoinListWithID(const QString& topicID)
 
 int KTTopicIntroduce::joinStripCapacity()
 {
-    const double s = S();
+    const double s = KTStyle::s();
     const double room = std::floor(W() - (20 * s + 70) - 20 * s - 15 * s + 10 * s);
     return int(std::floor(room / (10 * s + 25 * s)));
 }
@@ -360,7 +349,7 @@ void KTTopicIntroduce::settingJoinHereInfo(const QJsonArray& joins)
     topicJoinBG()->setHidden(false);
     for (kit::ImageView* old : joinAvatars())
         delete old;
-    const double s = S();
+    const double s = KTStyle::s();
     const int shown = std::min(int(joins.size()), joinStripCapacity());
     for (int i = 0; i < shown; ++i) {
         auto* avatar = new kit::ImageView(

@@ -23,24 +23,16 @@ using KTPostLayout::kAttentionWidth;
 using KTPostLayout::kSexAndAgeHeight;
 using KTPostLayout::kSexAndAgeWidth;
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 constexpr double kSpace = kKTUserJoinCellSpaceLeftTopAndRight;
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double S()
-{
-    return W() / 320;
-}
+using KTStyle::W;
 
 }  // namespace
 
 double KTUserJoinCell::rowHeight()
 {
-    return 40 * S() + 20 + 1;
+    return 40 * KTStyle::s() + 20 + 1;
 }
 
 KTUserJoinCell::KTUserJoinCell(Style style, const QString& reuseIdentifier, QWidget* parent)
@@ -55,7 +47,7 @@ void KTUserJoinCell::initSubViews()
 {
     KTTopicResources::load();
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
 
     auto* cellBg = new kit::View(QRectF(0, 0, w, 40 * s + 21), this);
     cellBg->setBackgroundColor(kit::Color::whiteColor());
@@ -98,7 +90,7 @@ void KTUserJoinCell::setListItem(const KTUserJoinListItemPtr& item)
     if (!item)
         return;
     const double w = W();
-    const double s = S();
+    const double s = KTStyle::s();
     kit::WebCache::setImageWithURL(m_headerImage, QUrl(item->headerUrl),
                                    kit::Image::named(QStringLiteral("DefaultHeadImage")), kImageOptions);
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("userTopic");
+const QString kJoinedTopicCell = QStringLiteral("userTopic");
 
 }  // namespace
 
@@ -136,9 +136,9 @@ int KTUserJoinTopic::numberOfRowsInSection(kit::TableView*, int)
 kit::TableViewCell* KTUserJoinTopic::cellForRowAtIndexPath(kit::TableView* tableView,
                                                            const kit::IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<KTUserJoinCell*>(tableView->dequeueReusableCell(kCellIdentifier));
+    auto* cell = qobject_cast<KTUserJoinCell*>(tableView->dequeueReusableCell(kJoinedTopicCell));
     if (!cell)
-        cell = new KTUserJoinCell(kit::TableViewCell::StyleDefault, kCellIdentifier);
+        cell = new KTUserJoinCell(kit::TableViewCell::StyleDefault, kJoinedTopicCell);
     if (indexPath.row < 0 || indexPath.row >= joinListArray().size())
         return cell;
     cell->setListItem(joinListArray().at(indexPath.row));

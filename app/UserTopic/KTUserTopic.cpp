@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("userTopic");
+const QString kUserTopicCell = QStringLiteral("userTopic");
 
 double screenWidth()
 {
@@ -299,9 +299,9 @@ int KTUserTopic::numberOfRowsInSection(kit::TableView* tableView, int)
 kit::TableViewCell* KTUserTopic::cellForRowAtIndexPath(kit::TableView* tableView,
                                                        const kit::IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<KTTopicListCell*>(tableView->dequeueReusableCell(kCellIdentifier));
+    auto* cell = qobject_cast<KTTopicListCell*>(tableView->dequeueReusableCell(kUserTopicCell));
     if (!cell)
-        cell = new KTTopicListCell(kit::TableViewCell::StyleDefault, kCellIdentifier);
+        cell = new KTTopicListCell(kit::TableViewCell::StyleDefault, kUserTopicCell);
     KTTopicList* list = listOfTable(tableView);
     if (const KTTopicListItemPtr item = list ? list->itemAt(indexPath.row) : nullptr)
         cell->setListItem(item);

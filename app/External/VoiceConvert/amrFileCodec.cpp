@@ -9,7 +9,7 @@
 namespace {
 
 constexpr char kAMRMagic[] = "#!AMR\n";
-constexpr int kAMRMagicSize = 6;
+constexpr int kAmrMagicLength = 6;
 // 12.2 kbit/s frames are the largest: 32 bytes with the header byte.
 constexpr int kMaxAMRFrameSize = 32;
 
@@ -194,7 +194,7 @@ int EM_EncodeWAVEFileToAMRFile(const char* pchWAVEFilename, const char* pchAMRFi
         fclose(fpwave);
         return 0;
     }
-    fwrite(kAMRMagic, 1, kAMRMagicSize, fpamr);
+    fwrite(kAMRMagic, 1, kAmrMagicLength, fpamr);
 
     int frames = 0;
     std::uint64_t remaining = 0;
@@ -228,7 +228,7 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
     FILE* fpamr = fopen(pchAMRFileName, "rb");
     if (!fpamr)
         return 0;
-    char magic[kAMRMagicSize];
+    char magic[kAmrMagicLength];
     if (fread(magic, 1, sizeof magic, fpamr) != sizeof magic || memcmp(magic, kAMRMagic, sizeof magic) != 0) {
         fclose(fpamr);
         return 0;
@@ -272,7 +272,7 @@ int EM_DecodeAMRFileToWAVEFile(const char* pchAMRFileName, const char* pchWAVEFi
 
 int isAMRFile(const char* filePath)
 {
-    return startsWith(filePath, kAMRMagic, kAMRMagicSize) ? 1 : 0;
+    return startsWith(filePath, kAMRMagic, kAmrMagicLength) ? 1 : 0;
 }
 
 int isMP3File(const char* filePath)

@@ -29,10 +29,7 @@ namespace {
 const QString kChatListCell = QStringLiteral("chatListCell");
 const QString kSearchResultCell = QStringLiteral("ChatListCell");
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 }  // namespace
 
@@ -116,7 +113,7 @@ void ChatListViewController::viewDidLoad()
 {
     KTViewController::viewDidLoad();
     tableView();
-    if (kit::ChatManager* manager = chat())
+    if (kit::ChatManager* manager = chatManager())
         manager->loadAllConversationsFromDatabase(false);
     KTChatListRows::removeEmptyConversationsFromDB();
     view()->addSubview(tableView());
@@ -329,7 +326,7 @@ void ChatListViewController::commitEditingStyle(kit::TableView* table, kit::Tabl
     const KTChatListModelPtr model = m_dataSource.value(indexPath.row);
     if (style != kit::TableViewCell::EditingStyleDelete || !model)
         return;
-    kit::ChatManager* manager = chat();
+    kit::ChatManager* manager = chatManager();
     // A log-in record without a user name keeps the conversation, and the row with it.
     const auto info = manager ? manager->loginInfo() : std::nullopt;
     const bool hasUsername = !info || info->contains(QStringLiteral("username"));

@@ -26,13 +26,10 @@ namespace {
 constexpr int kKTLetterViewSender = 2000;
 
 const QString kSystemCell = QStringLiteral("SystemCell");
-const QString kContactListCell = QStringLiteral("ContactListCell");
+const QString kContactsCell = QStringLiteral("ContactListCell");
 constexpr int kIndexEntries = 28;
 
-KTUserAccountInterface& account()
-{
-    return KTUserAccountInterface::shareKTAppInterface();
-}
+using KTApp::account;
 
 }  // namespace
 
@@ -103,9 +100,9 @@ EMSearchDisplayController* ContactsViewController::searchController()
             [self](kit::TableView* table, const kit::IndexPath& indexPath) -> kit::TableViewCell* {
                 if (!self)
                     return nullptr;
-                auto* cell = qobject_cast<KTContactsCell*>(table->dequeueReusableCell(kContactListCell));
+                auto* cell = qobject_cast<KTContactsCell*>(table->dequeueReusableCell(kContactsCell));
                 if (!cell)
-                    cell = new KTContactsCell(kit::TableViewCell::StyleDefault, kContactListCell);
+                    cell = new KTContactsCell(kit::TableViewCell::StyleDefault, kContactsCell);
                 cell->setDataForCell(self->m_searchController->resultsSource()
                                          .value(indexPath.row)
                                          .value<KTContactsList::Person>());
@@ -304,9 +301,9 @@ kit::TableViewCell* ContactsViewController::cellForRowAtIndexPath(kit::TableView
         cell->setDataForCell(m_list.systemAt(indexPath.row));
         return cell;
     }
-    auto* cell = qobject_cast<KTContactsCell*>(table->dequeueReusableCell(kContactListCell));
+    auto* cell = qobject_cast<KTContactsCell*>(table->dequeueReusableCell(kContactsCell));
     if (!cell) {
-        cell = new KTContactsCell(kit::TableViewCell::StyleDefault, kContactListCell);
+        cell = new KTContactsCell(kit::TableViewCell::StyleDefault, kContactsCell);
         cell->setDelegate(this);
     }
     cell->setIndexPath(indexPath);

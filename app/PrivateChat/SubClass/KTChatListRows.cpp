@@ -119,10 +119,7 @@ QString avatarOf(const Seen& m, const QString& chatter)
     return avatar.isEmpty() ? UserProfileManager::sharedInstance().getAvatarWithUsername(chatter) : avatar;
 }
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 // What the list leaves out and removes from the store: a conversation without a message,
 // and a chat room.
@@ -170,7 +167,7 @@ QString displayName(const kit::MessagePtr& message)
 
 void removeEmptyConversationsFromDB()
 {
-    kit::ChatManager* manager = chat();
+    kit::ChatManager* manager = chatManager();
     if (!manager)
         return;
     QStringList chatters;
@@ -184,7 +181,7 @@ void removeEmptyConversationsFromDB()
 Rows loadRows(const QJsonObject& drafts, RowCache* cache)
 {
     Rows out;
-    kit::ChatManager* manager = chat();
+    kit::ChatManager* manager = chatManager();
     if (!manager)
         return out;
     // One read of the store: the conversations left out are removed from it here, as
@@ -240,8 +237,8 @@ Rows loadRows(const QJsonObject& drafts, RowCache* cache)
                      unread,
                      type,
                      std::move(draft),
-                     std::make_shared<KTChatListModel>(avatar, name, QString(), uuidOf(m),
-                                                       chatter, followStatusOf(m), QString(), detail,
+                     std::make_shared<KTChatListModel>(avatar, name, QString(), uuidOf(m), chatter,
+                                                       followStatusOf(m), QString(), detail,
                                                        QString::number(time), unread, type, 1),
                      pass};
         }

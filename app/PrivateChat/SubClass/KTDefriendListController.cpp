@@ -22,10 +22,7 @@ namespace {
 const QString kDefriendListNoData = QStringLiteral("当前没有拉黑记录");
 const QString kDeleteMsgPoint = QStringLiteral("取消拉黑成功");
 
-KTUserAccountInterface& account()
-{
-    return KTUserAccountInterface::shareKTAppInterface();
-}
+using KTApp::account;
 
 }  // namespace
 

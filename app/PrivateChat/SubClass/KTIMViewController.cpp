@@ -34,10 +34,7 @@ const QString kLogin = QStringLiteral("KTUserLogin");
 // Dwell values above this are implausible and sent as "0".
 constexpr qint64 kMaxDwell = 66666;
 
-kit::ChatManager* chat()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 QString tagOf(const QString& page)
 {
@@ -64,7 +61,7 @@ void KTIMViewController::viewDidLoad()
     setNavigationBar();
     m_containerType = 1;
     addChildViewControllerWithContailerType(1);
-    if (kit::ChatManager* manager = chat())
+    if (kit::ChatManager* manager = chatManager())
         manager->addDelegate(this, kit::DelegateQueue::None);
     registerNotifications();
 }
@@ -72,7 +69,7 @@ void KTIMViewController::viewDidLoad()
 void KTIMViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
-    kit::ChatManager* manager = chat();
+    kit::ChatManager* manager = chatManager();
     if (manager && (!manager->isLoggedIn() || !manager->isConnected())) {
         KTAccessNetInfo& session = KTAccessNetInfo::shareKTAccessNetInfo();
         QPointer<KTIMViewController> self(this);
@@ -232,13 +229,13 @@ void KTIMViewController::pv_upLoadLogWithRefer_tag(const QString& refer_tag, con
 void KTIMViewController::registerNotifications()
 {
     unregisterNotifications();
-    if (kit::ChatManager* manager = chat())
+    if (kit::ChatManager* manager = chatManager())
         manager->addDelegate(this, kit::DelegateQueue::None);
 }
 
 void KTIMViewController::unregisterNotifications()
 {
-    if (kit::ChatManager* manager = chat())
+    if (kit::ChatManager* manager = chatManager())
         manager->removeDelegate(this);
 }
 

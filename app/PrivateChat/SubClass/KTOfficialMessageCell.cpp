@@ -4,6 +4,7 @@
 #include "Common/KTPeopleResources.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
+#include "Post/KTPostLayout.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/image/WebCache.h"
 #include "kit/ui/Color.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
+using KTPostLayout::kImageOptions;
 
 double screenWidth()
 {

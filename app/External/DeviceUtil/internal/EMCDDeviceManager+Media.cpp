@@ -14,7 +14,7 @@
 namespace {
 
 // The AMR magic alone holds no speech.
-constexpr qint64 kAMRMagicSize = 6;
+constexpr qint64 kAmrHeaderBytes = 6;
 
 // A conversion that failed may leave a file behind (a header with no speech): it goes, so
 // that nothing takes it for the converted twin later.
@@ -81,7 +81,7 @@ void EMCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
         // A minute of voice takes a noticeable time to encode: not on the GUI thread.
         m_voiceQueue.run(
             [this, recordPath, amrFilePath] {
-                return convertWAV(recordPath, amrFilePath) && QFileInfo(amrFilePath).size() > kAMRMagicSize;
+                return convertWAV(recordPath, amrFilePath) && QFileInfo(amrFilePath).size() > kAmrHeaderBytes;
             },
             this,
             [this, seconds, completion, recordPath, amrFilePath](bool converted) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kContactListCell = QStringLiteral("ContactListCell");
+const QString kSearchDisplayCell = QStringLiteral("ContactListCell");
 
 }  // namespace
 
@@ -29,8 +29,8 @@ kit::TableViewCell* EMSearchDisplayController::cellForRowAtIndexPath(kit::TableV
 {
     if (m_cell)
         return m_cell(table, indexPath);
-    kit::TableViewCell* cell = table->dequeueReusableCell(kContactListCell);
-    return cell ? cell : new KTBaseTableViewCell(kit::TableViewCell::StyleDefault, kContactListCell);
+    kit::TableViewCell* cell = table->dequeueReusableCell(kSearchDisplayCell);
+    return cell ? cell : new KTBaseTableViewCell(kit::TableViewCell::StyleDefault, kSearchDisplayCell);
 }
 
 bool EMSearchDisplayController::canEditRowAtIndexPath(kit::TableView* table, const kit::IndexPath& indexPath)

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kFailureAlertTag = 100;
 
-QString text(const char* key)
+QString callText(const char* key)
 {
     return kit::localized(QString::fromLatin1(key));
 }
@@ -98,10 +98,10 @@ void CallViewController::viewDidLoad()
         m_callSession->displayView = m_video->remoteView();
     }
     if (m_isIncoming) {
-        m_statusLabel->setText(text("call.waiting"));
+        m_statusLabel->setText(callText("call.waiting"));
         showActions({m_rejectButton, m_answerButton});
     } else {
-        m_statusLabel->setText(text("call.connecting"));
+        m_statusLabel->setText(callText("call.connecting"));
         showActions({m_hangupButton});
     }
 }
@@ -144,19 +144,19 @@ void CallViewController::_setupSubviews()
                              "silenceButton", &CallViewController::silenceAction);
     m_silenceLabel =
         makeLabel(QRectF(30, 65, W / 2 - 60, 20), KTStyle::callControlFont(), nullptr, "silenceLabel");
-    m_silenceLabel->setText(text("call.silence"));
+    m_silenceLabel->setText(callText("call.silence"));
     m_speakerOutButton = toggle(QRectF(W / 2 + (W / 2 - 40) / 2, 20, 40, 40), "call_out", "call_out_h",
                                 "speakerOutButton", &CallViewController::speakerOutAction);
     m_speakerOutLabel = makeLabel(QRectF(W / 2 + 30, 65, W / 2 - 60, 20), KTStyle::callControlFont(), nullptr,
                                   "speakerOutLabel");
-    m_speakerOutLabel->setText(text("call.speaker"));
+    m_speakerOutLabel->setText(callText("call.speaker"));
 
     auto titled = [this](const QRectF& frame, const char* title, const char* name,
                          void (CallViewController::*action)()) {
         auto* button = kit::Button::buttonWithType(kit::Button::Custom);
         button->setObjectName(QString::fromLatin1(name));
         button->setFrame(frame);
-        button->setTitle(text(title));
+        button->setTitle(callText(title));
         button->setTitleColor(Qt::white);
         button->setBackgroundColor(KTStyle::callButtonRed());
         button->addTarget(this, action, kit::ControlEventTouchUpInside);
@@ -197,16 +197,16 @@ void CallViewController::callSessionStatusChanged(const kit::CallSessionPtr& ses
     if (m_video)
         m_video->setConnected(!error && session->status == kit::CallSessionStatus::Connected);
     if (error) {
-        m_statusLabel->setText(text("call.connectFailed"));
-        m_record.insert(text("call.failed"));
-        auto* alert = new kit::SystemAlert(text("error"), error->description, this, text("ok"), {});
+        m_statusLabel->setText(callText("call.connectFailed"));
+        m_record.insert(callText("call.failed"));
+        auto* alert = new kit::SystemAlert(callText("error"), error->description, this, callText("ok"), {});
         alert->setTag(kFailureAlertTag);
         alert->show();
         return;
     }
     if (session->status == kit::CallSessionStatus::Disconnected) {
-        m_statusLabel->setText(text("call.suspended"));
-        m_record.insert(text(KTCallRecord::endedKey(reason, m_clock.seconds())));
+        m_statusLabel->setText(callText("call.suspended"));
+        m_record.insert(callText(KTCallRecord::endedKey(reason, m_clock.seconds())));
         _close();
     } else if (session->status == kit::CallSessionStatus::Connected) {
         connected();
@@ -217,13 +217,13 @@ void CallViewController::connected()
 {
     switch (m_callSession->connectType) {
         case kit::CallConnectType::Direct:
-            m_statusLabel->setText(text("call.speak.direct"));
+            m_statusLabel->setText(callText("call.speak.direct"));
             break;
         case kit::CallConnectType::Relay:
-            m_statusLabel->setText(text("call.speak.relay"));
+            m_statusLabel->setText(callText("call.speak.relay"));
             break;
         default:
-            m_statusLabel->setText(text("call.speak"));
+            m_statusLabel->setText(callText("call.speak"));
             break;
     }
     m_clock.start();
@@ -256,7 +256,7 @@ void CallViewController::rejectAction()
         return;
     m_clock.stop();
     m_audio.stopRing();
-    UIViewControllerHUD::showHint(this, text("call.rejected"));
+    UIViewControllerHUD::showHint(this, callText("call.rejected"));
     if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Reject))
         _close();
 }
@@ -265,7 +265,7 @@ void CallViewController::answerAction()
 {
     if (m_closed)
         return;
-    UIViewControllerHUD::showHint(this, text("call.init"));
+    UIViewControllerHUD::showHint(this, callText("call.init"));
     m_audio.stopRing();
     m_audio.takeForTalk();
     callManager()->asyncAnswerCall(m_sessionId);
@@ -281,7 +281,7 @@ void CallViewController::hangupAction()
     }
     m_clock.stop();
     m_audio.stopRing();
-    UIViewControllerHUD::showHint(this, text("call.dealloc"));
+    UIViewControllerHUD::showHint(this, callText("call.dealloc"));
     m_audio.giveBack();
     if (callManager()->asyncEndCall(m_sessionId, kit::CallStatusChangedReason::Hangup))
         _close();

@@ -15,7 +15,7 @@ namespace {
 constexpr double kPreviewWidth = 80;
 constexpr double kStatisticsHeight = 90;
 
-QString text(const char* key)
+QString videoText(const char* key)
 {
     return kit::localized(QString::fromLatin1(key));
 }
@@ -63,8 +63,8 @@ bool KTCallVideo::canVideo()
     if (kit::DeviceInfo::systemVersionNumber() < 7.0 ||
         kit::CaptureDevice::authorizationStatus() == kit::CaptureDevice::Authorized)
         return true;
-    (new kit::SystemAlert(text("setting.cameraNoAuthority"), text("setting.cameraAuthority"), nullptr,
-                          text("ok"), {}))
+    (new kit::SystemAlert(videoText("setting.cameraNoAuthority"), videoText("setting.cameraAuthority"),
+                          nullptr, videoText("ok"), {}))
         ->show();
     return false;
 }
@@ -87,7 +87,7 @@ void KTCallVideo::startCamera()
     m_captureInput = kit::CaptureDeviceInput::deviceInputWithDevice(camera, &reason);
     m_session->beginConfiguration();
     if (!m_captureInput)
-        (new kit::SystemAlert(text("error"), reason, nullptr, text("ok"), {}))->show();
+        (new kit::SystemAlert(videoText("error"), reason, nullptr, videoText("ok"), {}))->show();
     else
         m_session->addInput(m_captureInput);
 
@@ -168,7 +168,7 @@ void KTCallVideo::reloadStatistics()
                               QString::number(stats.localBitrate),
                               QString::number(stats.remoteBitrate)};
     for (size_t i = 0; i < m_statistics.size(); ++i)
-        m_statistics[i]->setText(text(keys[i]) + values[i]);
+        m_statistics[i]->setText(videoText(keys[i]) + values[i]);
 }
 
 void KTCallVideo::placeStatistics(double bottom)

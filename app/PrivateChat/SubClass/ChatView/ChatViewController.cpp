@@ -11,7 +11,6 @@
 #include "Common/UIViewController+HUD.h"
 #include "LocationViewController.h"
 #include "MessageToolbar/DXChatBarMoreView.h"
-#include "Common/KTChatMessgeExt.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -25,10 +24,7 @@
 
 namespace {
 
-kit::ChatManager* chatManager()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 }  // namespace
 

@@ -8,10 +8,7 @@
 
 namespace {
 
-kit::ChatManager* chatManager()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 // The app's messaging library, with the outbox hearing its send results meanwhile.
 class MessagingLibrary : public KTChatOutbox::Library {

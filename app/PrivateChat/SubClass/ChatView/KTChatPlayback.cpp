@@ -15,10 +15,7 @@
 
 namespace {
 
-kit::ChatManager* chatManager()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 }  // namespace
 

@@ -21,10 +21,7 @@
 
 namespace {
 
-kit::ChatManager* chatManager()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
+using KTApp::chatManager;
 
 bool inBackground()
 {

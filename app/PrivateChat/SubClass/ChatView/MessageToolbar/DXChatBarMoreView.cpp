@@ -4,7 +4,7 @@
 #include "kit/ui/Button.h"
 
 namespace {
-constexpr double kButtonSide = 60;
+constexpr double kMoreButtonSide = 60;
 constexpr double kButtonTop = 10;
 }  // namespace
 
@@ -19,20 +19,20 @@ void DXChatBarMoreView::setupSubviewsForType(int)
     KTChatViewResources::load();
     setBackgroundColor(Qt::transparent);
     // Four slots of 60 points share the width with five equal gaps; the fourth stays empty.
-    const double gap = (bounds().width() - 4 * kButtonSide) / 5;
+    const double gap = (bounds().width() - 4 * kMoreButtonSide) / 5;
     auto make = [this](double x, const char* normal, const char* highlighted,
                        void (DXChatBarMoreView::*action)()) {
         auto* button = kit::Button::buttonWithType(kit::Button::Custom, this);
-        button->setFrame(QRectF(x, kButtonTop, kButtonSide, kButtonSide));
+        button->setFrame(QRectF(x, kButtonTop, kMoreButtonSide, kMoreButtonSide));
         button->setImage(kit::Image::named(QString::fromLatin1(normal)));
         button->setImage(kit::Image::named(QString::fromLatin1(highlighted)), kit::ControlStateHighlighted);
         button->addTarget(this, action, kit::ControlEventTouchUpInside);
         return button;
     };
     m_takePicButton = make(gap, "ChatBar_camera", "ChatBar_cameraSelect", &DXChatBarMoreView::takePicAction);
-    m_photoButton =
-        make(2 * gap + kButtonSide, "ChatBar_photo", "ChatBar_photoSeclect", &DXChatBarMoreView::photoAction);
-    m_locationButton = make(3 * gap + 2 * kButtonSide, "ChatBar_location", "ChatBar_locationSeclect",
+    m_photoButton = make(2 * gap + kMoreButtonSide, "ChatBar_photo", "ChatBar_photoSeclect",
+                         &DXChatBarMoreView::photoAction);
+    m_locationButton = make(3 * gap + 2 * kMoreButtonSide, "ChatBar_location", "ChatBar_locationSeclect",
                             &DXChatBarMoreView::locationAction);
 }
 

@@ -26,7 +26,7 @@ namespace {
 constexpr double kMinInputHeight = 36;
 constexpr int kTextLimit = 200;
 
-constexpr double kButtonSide = 36;
+constexpr double kToolButtonSide = 36;
 constexpr double kMorePanelHeight = 80;
 constexpr double kFacePanelHeight = 200;
 
@@ -115,7 +115,7 @@ void DXMessageToolBar::setupSubviews()
     const double w = bounds().width();
     auto makeSwitch = [this](double x, int tag, const char* normal, const char* highlighted, int mask) {
         auto* button = kit::Button::buttonWithType(kit::Button::Custom);
-        button->setFrame(QRectF(x, 5, kButtonSide, kButtonSide));
+        button->setFrame(QRectF(x, 5, kToolButtonSide, kToolButtonSide));
         button->setAutoresizingMask(mask);
         button->setImage(kit::Image::named(QString::fromLatin1(normal)));
         if (highlighted)
