@@ -34,8 +34,9 @@ void followPictures();
 // Lets timers and replies run: `rounds` steps of 50 ms on the clock, each followed by
 // events, then waits for the pictures on their way.
 void settle(kit::VirtualClock& clock, int rounds = 20);
-// Lets the stand-ins' answers in: `milliseconds` of real time with the clock standing
-// still (the transfers' own time-outs run on it), then two rounds of settle.
+// Lets the stand-ins' answers come back over loopback, which takes real time:
+// `milliseconds` of it with the clock standing still (the transfers' own time-outs run on
+// it), then two rounds of settle.
 void waitForAnswers(kit::VirtualClock& clock, int milliseconds = 1500);
 // Lets the stand-ins' answers in: three rounds of a quarter second in real time, each
 // followed by four rounds of settle.

@@ -41,7 +41,6 @@ namespace gallery {
 
 namespace {
 
-// Lets the account stand-in's answers come back over loopback TLS, which takes real time.
 // The position source the screen under the camera asked for, if any.
 QPointer<kit::PushedPositionSource>& position()
 {
