@@ -317,13 +317,13 @@ private slots:
         people.clearProfileStore();
         const auto ext = [](const QString& name) { return chatExt(name, "Me", 0, 0, "u_" + name, "u_me"); };
         const auto text = [&](const QString& peer, const QString& name, qint64 ms) {
-            return peerMessage(peer, kMe, kit::MessageBody::text("hi " + name), ext(name), ms);
+            return peerMessage(peer, kChatListMe, kit::MessageBody::text("hi " + name), ext(name), ms);
         };
         for (int i = 0; i < 6; ++i)
             QVERIFY(
                 store->insertMessage(text(QString("hx_%1").arg(i), QString("P%1").arg(i), 1000 + i * 10)));
         QVERIFY(store->insertMessage(
-            peerMessage("hx_bare", kMe, kit::MessageBody::text("hi"), std::nullopt, 1500)));
+            peerMessage("hx_bare", kChatListMe, kit::MessageBody::text("hi"), std::nullopt, 1500)));
         KTChatMemento::setDraft("还没写完", "hx_2");
         const auto described = [](const KTChatListRows::Rows& rows) {
             QStringList out{QString::number(rows.unreadTotal)};
