@@ -215,6 +215,8 @@ const PageRegistrar peopleScreens([] {
                          static_cast<KTNearbyViewController*>(screen)->KTActionSheet_clickedButtonAtIndex(
                              nullptr, 2);
                          settle(clock, 30);
+                         // The filtered list comes over loopback.
+                         waitForAnswers(clock);
                      });
              }),
         page("people-nearby-empty",
