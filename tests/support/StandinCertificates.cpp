@@ -2,6 +2,8 @@
 
 #include "support/TestWaits.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -29,10 +31,10 @@ const TestCertificates& TestCertificates::impostor()
     return certificates;
 }
 
-bool TestCertificates::run(const QStringList& args)
+bool TestCertificates::run(const QString& folder, const QStringList& args)
 {
     QProcess openssl;
-    openssl.setWorkingDirectory(m_dir->path());
+    openssl.setWorkingDirectory(folder);
     openssl.start(QStringLiteral("openssl"), args);
     if (!openssl.waitForFinished(kt::test::kWaitMs) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {
@@ -45,34 +47,60 @@ bool TestCertificates::run(const QStringList& args)
 
 TestCertificates::TestCertificates() : m_dir(std::make_unique<QTemporaryDir>())
 {
+    if (make(m_dir->path()) && !read(m_dir->path()))
+        m_error = QStringLiteral("made certificates could not be read");
+}
+
+TestCertificates::TestCertificates(const QString& folder)
+{
+    // Good for a day more at least: a run of the stand-ins lasts less.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (read(folder) && m_ca.effectiveDate() <= now && m_server.effectiveDate() <= now &&
+        m_ca.expiryDate() > now.addDays(1) && m_server.expiryDate() > now.addDays(1))
+        return;
+    m_ca = QSslCertificate();
+    m_server = QSslCertificate();
+    m_key = QSslKey();
+    // Made beside, then put in the place of the old set whole.
+    QTemporaryDir made(folder + QStringLiteral(".XXXXXX"));
+    if (!made.isValid() || !make(made.path()))
+        return;
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(made.path(), folder) || !read(folder)) {
+        m_error = QStringLiteral("certificates could not be kept in %1").arg(folder);
+        return;
+    }
+    made.setAutoRemove(false);
+}
+
+bool TestCertificates::make(const QString& folder)
+{
     const QString ec = QStringLiteral("ec");
     const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
-    {
-        QFile ext(m_dir->filePath(QStringLiteral("server.ext")));
-        if (!ext.open(QIODevice::WriteOnly))
-            return;
-        ext.write(
-            "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-            "basicConstraints=CA:FALSE\n"
-            "keyUsage=critical,digitalSignature\n"
-            "extendedKeyUsage=serverAuth\n");
-    }
-    const bool made =
-        run({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "ca.key", "-out",
-             "ca.pem", "-days", "30", "-subj", "/CN=KT Stand-in Test CA", "-addext",
-             "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
-        run({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "server.key", "-out", "server.csr",
-             "-subj", "/CN=127.0.0.1"}) &&
-        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-             "-out", "server.pem", "-days", "30", "-extfile", "server.ext"});
-    if (!made)
-        return;
-    m_caPath = m_dir->filePath(QStringLiteral("ca.pem"));
+    // Two runs of openssl: the server's key is made and signed by the CA in one request
+    // (a request, then its signing, took twice as long, on every stand-in's start).
+    QStringList server = {"req",          "-x509",   "-newkey",    ec,      "-pkeyopt",   curve,
+                          "-nodes",       "-keyout", "server.key", "-out",  "server.pem", "-CA",
+                          "ca.pem",       "-CAkey",  "ca.key",     "-days", "30",         "-subj",
+                          "/CN=127.0.0.1"};
+    for (const char* extension : {"subjectAltName=IP:127.0.0.1,DNS:localhost", "basicConstraints=CA:FALSE",
+                                  "keyUsage=critical,digitalSignature", "extendedKeyUsage=serverAuth"})
+        server << QStringLiteral("-addext") << QString::fromLatin1(extension);
+    return run(folder,
+               {"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "ca.key", "-out",
+                "ca.pem", "-days", "30", "-subj", "/CN=KT Stand-in Test CA", "-addext",
+                "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+           run(folder, server);
+}
+
+bool TestCertificates::read(const QString& folder)
+{
+    const QDir dir(folder);
+    m_caPath = dir.filePath(QStringLiteral("ca.pem"));
     m_ca = QSslCertificate(readAll(m_caPath));
-    m_server = QSslCertificate(readAll(m_dir->filePath(QStringLiteral("server.pem"))));
-    m_key = QSslKey(readAll(m_dir->filePath(QStringLiteral("server.key"))), QSsl::Ec);
-    if (!isValid())
-        m_error = QStringLiteral("made certificates could not be read");
+    m_server = QSslCertificate(readAll(dir.filePath(QStringLiteral("server.pem"))));
+    m_key = QSslKey(readAll(dir.filePath(QStringLiteral("server.key"))), QSsl::Ec);
+    return !m_ca.isNull() && isValid();
 }
 
 }  // namespace kt::test

@@ -17,6 +17,9 @@ public:
     // Another set made the same way, names included, with keys of its own: its server
     // certificate looks like the shared one's but no client trusts its CA.
     static const TestCertificates& impostor();
+    // A set kept in `folder` (private to the user) from one run of the stand-in program to
+    // the next, made again there when it is missing, unreadable or close to its expiry.
+    explicit TestCertificates(const QString& folder);
 
     bool isValid() const { return !m_server.isNull() && !m_key.isNull(); }
     QString error() const { return m_error; }
@@ -28,7 +31,9 @@ public:
 
 private:
     TestCertificates();
-    bool run(const QStringList& args);
+    bool make(const QString& folder);
+    bool read(const QString& folder);
+    bool run(const QString& folder, const QStringList& args);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QSslCertificate m_ca;

@@ -35,7 +35,7 @@ constexpr quint16 kFixedMessagingPort = 18222;
 
 int quitPipe[2] = {-1, -1};
 
-// SIGTERM/SIGINT end the event loop normally, so the temporary test CA is removed.
+// SIGTERM/SIGINT end the event loop normally, so a temporary test CA is removed.
 void quitOnSignal(QCoreApplication& app)
 {
     if (::pipe(quitPipe) != 0)
@@ -101,18 +101,31 @@ int main(int argc, char** argv)
     parser.process(app);
     quitOnSignal(app);
 
-    const auto& certificates = kt::test::TestCertificates::shared();
     std::vector<std::unique_ptr<kt::test::StandinServer>> running;
     std::map<kt::test::StandinRole, kt::test::StandinServer*> byRole;
     for (const auto& info : kt::test::standinServerInfos()) {
         running.push_back(std::make_unique<kt::test::StandinServer>());
         byRole.emplace(info.role, running.back().get());
     }
-    // Each server listens before any fixture is installed: the pictures' addresses name
-    // the port the community stand-in got.
+    const auto installFixtures = [&byRole] {
+        for (const auto& info : kt::test::standinServerInfos())
+            standin::installFixtures(info.role, *byRole.at(info.role));
+        standin::posts::install(byRole);
+        standin::people::install(byRole);
+    };
+    if (parser.isSet(check)) {
+        installFixtures();
+        return standin::check(byRole) ? 0 : 1;
+    }
+
+    // The HTTPS stand-ins' certificates: kept beside the settings from one run to the next
+    // (making them took a third of the start), else made for this run only.
+    std::unique_ptr<kt::test::TestCertificates> kept;
+    if (parser.isSet(configOut))
+        kept = std::make_unique<kt::test::TestCertificates>(
+            QFileInfo(parser.value(configOut)).dir().filePath(QStringLiteral("certificates")));
+    const kt::test::TestCertificates& certificates = kept ? *kept : kt::test::TestCertificates::shared();
     for (const auto& info : kt::test::standinServerInfos()) {
-        if (parser.isSet(check))
-            break;
         kt::test::StandinServer* server = byRole.at(info.role);
         const quint16 port = parser.isSet(freePorts) ? 0 : info.fixedPort;
         const bool listening = info.tls ? server->listenTls(certificates, port) : server->listen(port);
@@ -121,15 +134,9 @@ int main(int argc, char** argv)
                          info.tls ? " (TLS) " : "", info.tls ? qPrintable(certificates.error()) : "");
             return 1;
         }
-        if (info.role == kt::test::StandinRole::Community)
-            standin::setCommunityPort(server->port());
     }
-    for (const auto& info : kt::test::standinServerInfos())
-        standin::installFixtures(info.role, *byRole.at(info.role));
-    standin::posts::install(byRole);
-    standin::people::install(byRole);
-    if (parser.isSet(check))
-        return standin::check(byRole) ? 0 : 1;
+    // The pictures' addresses name the port the community stand-in got.
+    standin::setCommunityPort(byRole.at(kt::test::StandinRole::Community)->port());
 
     QByteArray config = "# Written by tools/standin: the app's servers on loopback.\n";
     for (const auto& info : kt::test::standinServerInfos()) {
@@ -193,5 +200,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // After the settings, beside the app's start: the servers take no request before the
+    // event loop runs, so none is answered before every fixture is in place.
+    installFixtures();
     return app.exec();
 }
