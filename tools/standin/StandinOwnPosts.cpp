@@ -27,8 +27,47 @@ const QStringList& ownTexts()
     return texts;
 }
 
+// Anyone else's posts, in the same kinds: what a stranger on the hotspots writes.
+const QStringList& othersTexts()
+{
+    static const QStringList texts{
+        QStringLiteral("楼下新开的书店有热点，看书上网两不误。"),
+        QStringLiteral("这周末爬山，一路拍了九张，山顶的云海最好看。"),
+        QStringLiteral("纠结中，帮我投一票：周末去郊外还是在家？"),
+        QStringLiteral("公园里的银杏黄了，随手拍一张。"),
+        QStringLiteral("自己做的红烧肉和青菜，卖相一般味道不错。"),
+        QStringLiteral("整理了手机里的老照片，挑了四张留念。"),
+        QStringLiteral("看到一篇讲蹭网安全的文章，转给大家看看。"),
+        QStringLiteral("今天加班，连着公司楼下的热点等车。"),
+        QStringLiteral("高铁上信号不好，到站连上热点才发出这条。"),
+        QStringLiteral("周五晚上，约了老同学吃火锅。"),
+        QStringLiteral("新买的耳机到了，音质比想象的好。"),
+        QStringLiteral("有没有一起周末打球的？"),
+    };
+    return texts;
+}
+
 // Where each of the fixture's kinds sits among its first posts.
 constexpr int kKindsKept = 7;
+
+// The fixture's first posts, one of each kind, with the given texts: the later ones (a
+// promotion, keys left out, JSON nulls) are the tests' cases, not a user's posts, and
+// give their place to texts.
+QJsonArray postsWithTexts(const QJsonArray& fixture, const QStringList& texts)
+{
+    QJsonArray posts;
+    for (int i = 0; i < texts.size(); ++i) {
+        const int at = i < kKindsKept ? i : i + 3;
+        if (at >= fixture.size())
+            break;
+        QJsonObject post = fixture.at(at).toObject();
+        post.insert("content", texts.at(i));
+        if (i == 2)
+            post.insert("extend", QStringLiteral("{\"choice\":\"秋天\"}"));
+        posts.append(post);
+    }
+    return posts;
+}
 
 // The published posts, newest first.
 QJsonArray& publishedList()
@@ -41,18 +80,10 @@ QJsonArray& publishedList()
 
 void useOwnPosts(kt::test::fixtures::PostsData& data)
 {
-    const QJsonArray fixture = data.postsOf.value(QStringLiteral("me"));
-    QJsonArray posts;
-    for (int i = 0; i < ownTexts().size() && i < fixture.size(); ++i) {
-        // The first kinds as the fixture has them; the later ones (a promotion, keys left
-        // out, JSON nulls) are the tests' cases, not a user's posts: texts in their place.
-        QJsonObject post = fixture.at(i < kKindsKept ? i : i + 3).toObject();
-        post.insert("content", ownTexts().at(i));
-        if (i == 2)
-            post.insert("extend", QStringLiteral("{\"choice\":\"秋天\"}"));
-        posts.append(post);
-    }
+    const QJsonArray posts = postsWithTexts(data.postsOf.value(QStringLiteral("me")), ownTexts());
     data.postsOf.insert(QStringLiteral("me"), posts);
+    // Anyone else's posts page: their own texts, not the board's posts under their name.
+    data.otherPosts = postsWithTexts(data.otherPosts, othersTexts());
     // Each new comment names the post it answers as that post reads.
     for (qsizetype i = 0; i < data.comments.size(); ++i) {
         QJsonObject comment = data.comments.at(i).toObject();

@@ -12,7 +12,8 @@
 // too, instead of the tests' numbered filler.
 namespace standin::own {
 
-// The demo user's posts page ("me" of the posts fixture) and its new comments.
+// The demo user's posts page ("me" of the posts fixture) and its new comments, and anyone
+// else's posts page with texts of their own.
 void useOwnPosts(kt::test::fixtures::PostsData& data);
 // A post the demo user published: first on their posts page from now on.
 void published(const QJsonObject& post);
