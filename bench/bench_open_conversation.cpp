@@ -2,7 +2,8 @@
 // hostile server stand-in on a thread of its own, as fast as the client reads them, through
 // the real libstrophe transport and store, into the real conversation screen open on that
 // peer over the real chat list, in a phone-sized window. Beside it the same flood with the
-// chat list in front. Measured, best of three fresh runs each: how long until every message
+// chat list in front. Measured, best of five fresh runs each, the two taking turns so that
+// both meet the same load from the machine's other work: how long until every message
 // is shown (the conversation's rows; the list's unread count), and the GUI thread's longest
 // gap of a 1 ms timer meanwhile, in its own processor time (in real time beside it). Then
 // what one more message costs the GUI thread with 1,000 and with 10,000 messages already in
@@ -205,9 +206,8 @@ private:
 };
 
 // Each flood is run a few times, each in a fresh app; the best run counts, the one the
-// machine's other work disturbed least.
-constexpr int kRounds = 3;
-double g_listSeconds = 0;
+// machine's other work disturbed least. The two floods take turns, round by round.
+constexpr int kRounds = 5;
 
 struct Flooded {
     double seconds = 1e9;
@@ -217,30 +217,41 @@ struct Flooded {
     bool gaveUp = false;
 };
 
-Flooded floodRounds(int count, bool open)
+void floodOnce(int count, bool open, Flooded& best)
 {
-    Flooded best;
-    for (int round = 0; round < kRounds && !best.gaveUp; ++round) {
-        App app;
-        ChatViewController* screen = open ? app.openConversation() : nullptr;
-        auto gap = std::make_unique<TimerGap>();
-        best.seconds = std::min(best.seconds, app.flood(count));
-        best.gapMs = std::min(best.gapMs, gap->longestMs);
-        best.gapCpuMs = std::min(best.gapCpuMs, gap->longestCpuMs);
-        best.gaveUp = app.gaveUp;
-        if (screen)
-            best.rows = double(screen->list()->dataSource().size());
+    App app;
+    ChatViewController* screen = open ? app.openConversation() : nullptr;
+    auto gap = std::make_unique<TimerGap>();
+    best.seconds = std::min(best.seconds, app.flood(count));
+    best.gapMs = std::min(best.gapMs, gap->longestMs);
+    best.gapCpuMs = std::min(best.gapCpuMs, gap->longestCpuMs);
+    best.gaveUp = best.gaveUp || app.gaveUp;
+    if (screen)
+        best.rows = double(screen->list()->dataSource().size());
+}
+
+// The list's best and the open conversation's, from rounds run in turns; the first
+// benchmark runs them, the second reports the open conversation's.
+Flooded g_listFlood;
+Flooded g_openFlood;
+
+void floodRoundsInTurns(int count)
+{
+    g_listFlood = Flooded();
+    g_openFlood = Flooded();
+    for (int round = 0; round < kRounds && !g_listFlood.gaveUp && !g_openFlood.gaveUp; ++round) {
+        floodOnce(count, false, g_listFlood);
+        floodOnce(count, true, g_openFlood);
     }
-    return best;
 }
 
 void BM_FloodWithTheChatListInFront(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Flooded run = floodRounds(int(state.range(0)), false);
+        floodRoundsInTurns(int(state.range(0)));
+        const Flooded& run = g_listFlood;
         if (run.gaveUp)
             state.SkipWithError("not all shown");
-        g_listSeconds = run.seconds;
         state.counters["shown_s"] = run.seconds;
         state.counters["timer_gap_max_ms"] = run.gapCpuMs;
         state.counters["timer_gap_max_wall_ms"] = run.gapMs;
@@ -255,16 +266,16 @@ BENCHMARK(BM_FloodWithTheChatListInFront)
 void BM_FloodIntoTheOpenConversation(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Flooded run = floodRounds(int(state.range(0)), true);
-        if (run.gaveUp)
+        const Flooded& run = g_openFlood;
+        if (run.gaveUp || g_listFlood.seconds >= 1e9)
             state.SkipWithError("not all shown");
         state.counters["shown_s"] = run.seconds;
         state.counters["rows"] = run.rows;
         state.counters["open_conversation_timer_gap_max_ms"] = run.gapCpuMs;
         state.counters["open_conversation_timer_gap_max_ms_budget"] = 33;
         state.counters["open_conversation_timer_gap_max_wall_ms"] = run.gapMs;
-        if (g_listSeconds > 0) {
-            state.counters["open_conversation_ratio"] = run.seconds / g_listSeconds;
+        if (g_listFlood.seconds > 0 && g_listFlood.seconds < 1e9) {
+            state.counters["open_conversation_ratio"] = run.seconds / g_listFlood.seconds;
             state.counters["open_conversation_ratio_budget"] = 1.5;
         }
     }
