@@ -8,6 +8,7 @@
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "KTScreens.h"
+#include "PrivateChat/SubClass/ChatView/KTChatOutbox.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatAudioBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatLocationBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"
@@ -193,6 +194,17 @@ ChatViewController* ConversationEnvironment::open(bool withDelegate, const QStri
     nav->pushViewController(chatScreen, false);
     settle();
     return chatScreen;
+}
+
+QStringList ConversationEnvironment::sendTexts(ChatViewController* screen, const QStringList& texts)
+{
+    QStringList sent;
+    for (const QString& text : texts) {
+        screen->outbox()->sendTextMessage(text);
+        settle();
+        sent << chat().sentMessages().last()->messageId();
+    }
+    return sent;
 }
 
 void ConversationEnvironment::settle()

@@ -49,6 +49,9 @@ public:
                              const QString& chatter = QString::fromLatin1(kPeer));
     // Runs what the screen queued and what the library answers, until nothing is left.
     void settle();
+    // Sends each text from the open screen's composer, one after another, and gives the
+    // ids the library sent them with.
+    QStringList sendTexts(ChatViewController* screen, const QStringList& texts);
     // Waits until `count` chat-user lookups came in and their answers were handled.
     void waitForLookup(int count = 1);
     void answerLookup(const QJsonObject& reply);

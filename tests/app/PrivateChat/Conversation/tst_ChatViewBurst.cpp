@@ -58,12 +58,8 @@ private slots:
         for (int i = 0; i < 40; ++i)
             env->store(QStringLiteral("早先 %1").arg(i), Env::kNow - 4000 + i * 10);
         ChatViewController* screen = env->open();
-        QStringList sent;
-        for (const char* text : {"一", "二", "三"}) {
-            screen->outbox()->sendTextMessage(QString::fromUtf8(text));
-            env->settle();
-            sent << env->chat().sentMessages().last()->messageId();
-        }
+        const QStringList sent =
+            env->sendTexts(screen, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")});
         kit::TableView* table = screen->tableView();
         MeasuredRows rows(screen->list());
         table->setDataSource(&rows);

@@ -297,12 +297,8 @@ private slots:
         acked->setIsReadAcked(true);
         env->chat().store()->updateMessage(acked);
         ChatViewController* screen = env->open();
-        QStringList sent;
-        for (const char* text : {"一", "二", "三"}) {
-            screen->outbox()->sendTextMessage(QString::fromUtf8(text));
-            env->settle();
-            sent << env->chat().sentMessages().last()->messageId();
-        }
+        const QStringList sent =
+            env->sendTexts(screen, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")});
         env->chat().receiveReadAck("not-loaded", Env::kPeer);
         env->chat().receiveReadAck(sent[1], Env::kPeer);
         env->settle();
