@@ -28,6 +28,24 @@ private slots:
         STEP(app.waitFor(QStringLiteral("今天的热点网速很快")));
         QVERIFY(!app.scene().shows(QStringLiteral("用户登录")));
     }
+
+    // As on any desktop form: the number, Tab, the password (nothing typed is lost on the
+    // way), and Return logs in.
+    void logInWithTabAndReturn()
+    {
+        Journey journey;
+        QVERIFY(journey.isReady());
+        App& app = journey.app();
+        STEP(app.start());
+        STEP(passGuide(app));
+        STEP(app.waitForAll({QStringLiteral("请输入手机号"), QStringLiteral("请输入密码")}));
+        STEP(app.typeInto(app.scene().find(QStringLiteral("请输入手机号"))->rect.center(), kDemoPhone));
+        STEP(app.key(QStringLiteral("Tab")));
+        STEP(app.type(QStringLiteral("journey-pass")));
+        STEP(app.key(QStringLiteral("Return")));
+        STEP(app.waitForAll({QStringLiteral("登录成功")}));
+        STEP(app.waitFor(QStringLiteral("我的")));
+    }
 };
 KT_TEST(FirstStartJourney)
 
