@@ -220,9 +220,7 @@ private slots:
             return s.shows(QStringLiteral("共4个话题")) && s.shows(QStringLiteral("随手拍"));
         };
         STEP(app.tapUntil(
-            [&] {
-                return app.tap(QStringLiteral("所有话题")) && app.tap(QStringLiteral("我关注的"));
-            },
+            [&] { return app.tap(QStringLiteral("所有话题")) && app.tap(QStringLiteral("我关注的")); },
             followed, QStringLiteral("the followed topic under \"我关注的\"")));
     }
 };
@@ -286,6 +284,16 @@ private slots:
             },
             QStringLiteral("a second notice")));
         STEP(app.waitGone(QStringLiteral("缓存已经清空完毕！")));
+        // The row tells the size after clearing (beside its title, over which it is drawn).
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                for (const Widget& w : s.widgets)
+                    for (const Text& t : w.texts)
+                        if (t.text == QStringLiteral("0.0M"))
+                            return true;
+                return false;
+            },
+            QStringLiteral("the size after clearing")));
         STEP(app.tap(QStringLiteral("退出登录")));
         STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));
         STEP(app.quit());
