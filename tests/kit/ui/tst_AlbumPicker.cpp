@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -128,8 +129,14 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         const QString pictures = QDir::home().absoluteFilePath("Pictures");
-        QVERIFY(QDir().mkpath(pictures));
         const QString photo = QDir(pictures).filePath("dated.png");
+        // The later tests choose where the pictures are: nothing is left behind.
+        const auto restore = qScopeGuard([&photo] {
+            QFile::remove(photo);
+            QDir::home().rmdir("Pictures");
+            QLocale::setDefault(QLocale::system());
+        });
+        QVERIFY(QDir().mkpath(pictures));
         QVERIFY(QImage(6, 4, QImage::Format_RGB32).save(photo));
         QWidget parent;
         QFileDialog* dialog = kit::PhotoLibraryPage::openFileDialog(&parent, false, {});
@@ -148,8 +155,6 @@ private slots:
         QVERIFY2(QRegularExpression("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}$").match(date).hasMatch(),
                  qPrintable(date));
         dialog->close();
-        QLocale::setDefault(QLocale::system());
-        QFile::remove(photo);
     }
 
     // Both pickers show the photo library as a white page under the app's bar, and its
