@@ -578,6 +578,9 @@ Journey::Journey(bool prosody)
 {
     if (!m_dir.isValid())
         return;
+    // KT_JOURNEY_KEEP=1 keeps the folder (the program's log, a failure's picture) for a look
+    // after the run.
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("KT_JOURNEY_KEEP"));
     if (!m_standin.start(m_dir.path(), prosody)) {
         QTest::qFail(qPrintable(QStringLiteral("the stand-in program does not start:\n") + m_standin.log()),
                      __FILE__, __LINE__);
