@@ -540,6 +540,51 @@ bool App::tapNamed(const QString& name, int n, Where where)
         QStringLiteral("the %1 to tap").arg(name), where);
 }
 
+namespace {
+// The title of the front screen's bar: the last bar painted that a tap reaches.
+QString frontBarTitle(const Scene& s)
+{
+    const QList<int> bars = s.named(QStringLiteral("navigationBar"));
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (!s.widgets[*bar].reachable)
+            continue;
+        for (int i : s.named(QStringLiteral("kitNavigationTitle")))
+            if (s.isInside(i, *bar) && !s.widgets[i].texts.isEmpty())
+                return s.widgets[i].texts.first().text;
+        return {};
+    }
+    return {};
+}
+}  // namespace
+
+bool App::back(Where where)
+{
+    const QString leaving = frontBarTitle(scene());
+    if (!tapBarButton(false, where))
+        return false;
+    if (!leaving.isEmpty())
+        return waitFor([&leaving](const Scene& s) { return frontBarTitle(s) != leaving; },
+                       QStringLiteral("the screen \"%1\" to leave").arg(leaving), where);
+    // A screen without a title: done once what shows stays the same for longer than a
+    // screen takes to slide away.
+    constexpr qint64 kSettledMs = 600;
+    QString last;
+    QElapsedTimer same;
+    return waitFor(
+        [&](const Scene& s) {
+            QString now;
+            for (const Text& t : s.texts())
+                now += QStringLiteral("%1@%2,%3;").arg(t.text).arg(t.rect.x()).arg(t.rect.y());
+            if (now != last || !same.isValid()) {
+                last = now;
+                same.start();
+                return false;
+            }
+            return same.elapsed() >= kSettledMs;
+        },
+        QStringLiteral("the screens to stop sliding"), where);
+}
+
 bool App::tapBarButton(bool right, Where where)
 {
     return tapWhenStill(

@@ -126,7 +126,9 @@ public:
     bool tapNamed(const QString& name, int n = 0, Where where = Where::current());
     // The navigation bar's buttons, left and right of the title.
     bool tapBarButton(bool right, Where where = Where::current());
-    bool back(Where where = Where::current()) { return tapBarButton(false, where); }
+    // The bar's back button; done once the screen under it has come to the front (its bar's
+    // title is another), so the next look finds nothing of the screen that left.
+    bool back(Where where = Where::current());
     // A finger put down and lifted, for what is held.
     bool press(QPoint point, Where where = Where::current());
     bool release(QPoint point, Where where = Where::current());
