@@ -121,7 +121,6 @@ ConversationSummaries::Row summaryRow(const SqliteRows& row, MessagePtr latest)
 {
     return {
         row.integer(0),
-        row.integer(1),
         row.isNull(2) ? 0 : row.integer(2),
         {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5)), row.integer(1)}};
 }
