@@ -1,6 +1,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/SerialQueue.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "support/TestRegistry.h"
 #include "support/TestWaits.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSqlDatabase>
@@ -952,6 +954,40 @@ private slots:
             QVERIFY2(!wasWhole, name);
             QCOMPARE(list.kept(), list.fromFile());
         }
+    }
+
+    // A long flood of received messages, written in the receiving writer's batches while
+    // the list and the open conversation are read between them, leaves the journal
+    // bounded: its checkpoints copy it into the file and empty it as it grows, where
+    // unchecked it would hold the whole flood (twice the file).
+    void aLongFloodLeavesTheJournalBounded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        const QString journal = path + "-wal";
+        // Each message takes a page of its own: a batch adds nearly a megabyte.
+        const QString text(3000, QChar('x'));
+        constexpr int batches = 100;
+        qint64 peak = 0;
+        for (int b = 0; b < batches; ++b) {
+            QList<MessagePtr> batch;
+            for (int i = 0; i < kit::ReceivedWriter::maxBatch; ++i) {
+                const int n = b * kit::ReceivedWriter::maxBatch + i;
+                batch << message(QString("peer%1").arg(n % 50), text, 1000 + n);
+            }
+            QVERIFY(!store->insertReceivedMessages(batch).contains(kit::MessageStore::Received::Failed));
+            peak = std::max(peak, QFileInfo(journal).size());
+            if (b % 10 == 0) {
+                store->conversationSummaries();
+                store->messagesBefore("peer0", 0, 20);
+            }
+        }
+        QCOMPARE(store->unreadCount("peer7"), batches * kit::ReceivedWriter::maxBatch / 50);
+        // Emptied past 16 MB when no copy is under way, it stays within a few times that
+        // on a busy machine (here 18-27 MB; 158 MB unchecked).
+        QVERIFY2(peak <= 4 * kit::SqliteCheckpoints::journalRestartAt,
+                 qPrintable(QString("the journal reached %1 MB").arg(peak / (1024 * 1024))));
     }
 
     void killedWriterLeavesAConsistentStore()
