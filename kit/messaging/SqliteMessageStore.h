@@ -210,6 +210,7 @@ private:
         qint64 to = -1;
     };
     mutable QHash<QString, TakenTimes> m_takenTimes;
+    // The journal copied into the file off the writer's turn; the writer's.
     mutable SqliteCheckpoints m_checkpoints;
     // The file every connection opened: taken with the write connection.
     mutable SqliteFileIdentity m_file;
