@@ -1,6 +1,7 @@
 #include "KTUserAccountInterface.h"
 
 #include "KTAccessNetInfo.h"
+#include "KTApp.h"
 #include "KTSettingKeys.h"
 #include "KTUtility.h"
 #include "kit/core/Files.h"

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTApp.h"
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/ChatListViewController.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTListTables.h"
 #include "Common/KTPushScreen.h"

@@ -1,8 +1,8 @@
 #include "PrivateChat/SubClass/KTChatListRows.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTChatMessgeExt.h"
-#include "Common/KTViewController.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Localization.h"
