@@ -102,13 +102,24 @@ QString UserProfileManager::getAvatarWithUsername(const QString& username) const
 
 void UserProfileManager::savePeopleInMemory(const QJsonObject& reply)
 {
-    for (const QString& list : {QStringLiteral("systemlist"), QStringLiteral("userlist")}) {
-        for (const QJsonValue& value : reply.value(list).toArray()) {
-            const UserProfileEntityPtr entity = UserProfileEntity::initWithPerson(value.toObject());
-            if (!entity->username.isEmpty())
-                m_usersDict.insert(entity->username, entity);
-        }
-    }
+    bool changed = false;
+    for (const QString& list : {QStringLiteral("systemlist"), QStringLiteral("userlist")})
+        for (const QJsonValue& value : reply.value(list).toArray())
+            changed |= remember(UserProfileEntity::initWithPerson(value.toObject()));
+    if (changed)
+        emit profilesChanged();
+}
+
+bool UserProfileManager::remember(const UserProfileEntityPtr& entity)
+{
+    if (entity->username.isEmpty())
+        return false;
+    const UserProfileEntityPtr was = m_usersDict.value(entity->username);
+    m_usersDict.insert(entity->username, entity);
+    // No entry reads as one with neither.
+    const QString wasName = was ? was->nickname : QString();
+    const QString wasImage = was ? was->imageUrl : QString();
+    return wasName != entity->nickname || wasImage != entity->imageUrl;
 }
 
 void UserProfileManager::saveProfileObjectInDisk(const kit::StoreObjectPtr& object)
@@ -123,9 +134,8 @@ void UserProfileManager::saveProfileObjectInMemory(const kit::StoreObjectPtr& ob
 {
     if (!object)
         return;
-    const UserProfileEntityPtr entity = UserProfileEntity::initWithProfileObject(object);
-    if (!entity->username.isEmpty())
-        m_usersDict.insert(entity->username, entity);
+    if (remember(UserProfileEntity::initWithProfileObject(object)))
+        emit profilesChanged();
 }
 
 void UserProfileManager::queryProfileObjectWithCompletion(ObjectCompletion completion)
