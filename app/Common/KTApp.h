@@ -8,8 +8,8 @@ class ChatManager;
 }  // namespace kit
 
 // The app's shared services under short names, for the sources that use them often
-// (`using KTApp::session;`). Declarations only: code without widgets includes this, not
-// the screens' headers, and the class of what it uses.
+// (`using KTApp::session;`). Declarations only, each defined beside its class: code
+// without widgets includes this and the header of the class it uses, never a screen's.
 namespace KTApp {
 
 KTAccessNetInfo& session();

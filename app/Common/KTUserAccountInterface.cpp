@@ -55,6 +55,11 @@ QString floatText(float value)
 
 }  // namespace
 
+KTUserAccountInterface& KTApp::account()
+{
+    return KTUserAccountInterface::shareKTAppInterface();
+}
+
 KTUserAccountInterface::KTUserAccountInterface()
     : KTServerClient(KTSettingKeys::kKTAppPassportQuorin, kit::HttpClient::Encoding::Json)
 {
