@@ -14,8 +14,10 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -88,6 +90,50 @@ void installBlockList(kt::test::StandinServer& server, std::shared_ptr<kt::test:
     });
 }
 
+// The following list as the follows stand: the sample people the user still follows, then
+// whoever the user has followed since (from a post, a page or a list), by id; an unfollow
+// takes the person off. A record shows the person as the directory has them.
+void installFollowList(kt::test::StandinServer& server, std::shared_ptr<kt::test::fixtures::ProfileData> data)
+{
+    server.on("/app/wifi/user/getfollowlist", [data](const kt::test::RecordedRequest&) {
+        const auto following = [&data](const QString& uuid) {
+            const QString status =
+                kt::test::fixtures::userDomainReply(uuid, *data, 0).value("follow_status").toString();
+            return status == u"1" || status == u"3";
+        };
+        QJsonObject reply = kt::test::fixtures::followListReply();
+        QJsonArray people;
+        QSet<QString> listed;
+        for (const QJsonValue& person : reply.value("userlist").toArray()) {
+            const QString uuid = person["uuid"].toString();
+            listed.insert(uuid);
+            if (following(uuid))
+                people.append(person);
+        }
+        QStringList since;
+        for (auto it = data->follow.cbegin(); it != data->follow.cend(); ++it)
+            if (!listed.contains(it.key()) && following(it.key()))
+                since << it.key();
+        since.sort();
+        for (const QString& uuid : since) {
+            const standin::people::Person p = standin::people::personOf(uuid);
+            people.append(QJsonObject{
+                {"uuid", uuid},
+                {"imcloudid", kt::test::fixtures::messagingIdOf(uuid)},
+                {"nickname", p.nickname},
+                {"sign", p.sign},
+                {"avatar", p.avatar},
+                {"sex", p.sex.toInt()},
+                {"age", QDate::currentDate().year() - p.birthday.year()},
+                {"constellation", ""},
+                {"follow_status",
+                 kt::test::fixtures::userDomainReply(uuid, *data, 0)["follow_status"].toString().toInt()}});
+        }
+        reply.insert("userlist", people);
+        return kt::test::Reply::json(reply);
+    });
+}
+
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
 QPointer<kt::test::StandinServer> uploadsServer;
 
@@ -114,6 +160,7 @@ const standin::FixtureRegistrar profileAccount(
                 data->follow.insert(person["uuid"].toString(), kit::describe(person["follow_status"]));
         kt::test::fixtures::installProfileFixtures(server, data);
         installBlockList(server, data);
+        installFollowList(server, data);
         // One relation per person on every screen, as the pages keep it.
         standin::people::setRelations(
             {[data](const QString& id) {
