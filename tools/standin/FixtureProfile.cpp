@@ -90,9 +90,9 @@ void installBlockList(kt::test::StandinServer& server, std::shared_ptr<kt::test:
     });
 }
 
-// The following list as the follows stand: the sample people the user still follows, then
-// whoever the user has followed since (from a post, a page or a list), by id; an unfollow
-// takes the person off. A record shows the person as the directory has them.
+// The following list as the follows stand: the sample people and fans the user follows,
+// then whoever else the user follows (from a post, a page or a list), by id; an unfollow
+// takes the person off. Those records show the person as the directory has them.
 void installFollowList(kt::test::StandinServer& server, std::shared_ptr<kt::test::fixtures::ProfileData> data)
 {
     server.on("/app/wifi/user/getfollowlist", [data](const kt::test::RecordedRequest&) {
@@ -105,6 +105,13 @@ void installFollowList(kt::test::StandinServer& server, std::shared_ptr<kt::test
         QJsonArray people;
         QSet<QString> listed;
         for (const QJsonValue& person : reply.value("userlist").toArray()) {
+            const QString uuid = person["uuid"].toString();
+            listed.insert(uuid);
+            if (following(uuid))
+                people.append(person);
+        }
+        // The fans followed back, as their own list has them.
+        for (const QJsonValue& person : kt::test::fixtures::fansListReply().value("userlist").toArray()) {
             const QString uuid = person["uuid"].toString();
             listed.insert(uuid);
             if (following(uuid))
