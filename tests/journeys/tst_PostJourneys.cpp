@@ -78,7 +78,7 @@ private slots:
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(app.waitFor(kFirstPost));
         journey.standin().stop();
-        STEP(app.tap(kFirstPost));
+        STEP(app.tapContaining(kFirstPost));
         STEP(app.waitFor(QStringLiteral("详情")));
         // Still said once the toast has gone.
         STEP(app.waitFor(
