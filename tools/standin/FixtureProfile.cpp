@@ -6,6 +6,7 @@
 // form's routes, whose answers it takes over, so a relation set on a page shows wherever
 // the stand-in is asked.
 #include "StandinFixtures.h"
+#include "StandinOwnPosts.h"
 #include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/PeopleFixtures.h"
@@ -141,6 +142,18 @@ void installFollowList(kt::test::StandinServer& server, std::shared_ptr<kt::test
     });
 }
 
+// A person's posts as their page summarises them: how many, and the first few photos.
+QJsonObject postsSummary(const QJsonArray& posts)
+{
+    QJsonArray photos;
+    for (const QJsonValue& post : posts)
+        for (const QJsonValue& photo : post["attachment"].toArray())
+            if (photos.size() < 6)
+                photos.append(photo["filepath"].toString().replace(QStringLiteral("http://127.0.0.1/"),
+                                                                   standin::mediaBase()));
+    return {{"total", QString::number(posts.size())}, {"imglist", photos}};
+}
+
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
 QPointer<kt::test::StandinServer> uploadsServer;
 
@@ -200,6 +213,9 @@ const standin::FixtureRegistrar profileAccount(
             reply.insert("imcloudid", kt::test::fixtures::messagingIdOf(uuid));
             if (reply.value("chat_status").toString() == QLatin1String("-1"))
                 reply.insert("chat_status", "0");
+            // The page's "个人动态" counts and shows what the person's posts page lists.
+            if (uuid != QLatin1String(kt::test::fixtures::kDemoUuid))
+                reply.insert("postinfo", postsSummary(standin::own::othersPostsOf(uuid)));
             return kt::test::Reply::json(reply);
         });
     },

@@ -208,6 +208,12 @@ void checkPeoplesPages(Checker& c)
         }
         if (!shown.contains(board["content"].toString()))
             c.fault(QStringLiteral("%1's page does not list their board post").arg(person));
+        const QString counted = kit::describe(
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", person}})["postinfo"]["total"]);
+        if (counted != QString::number(posts.size()))
+            c.fault(QStringLiteral("%1's profile counts %2 posts, their page lists %3")
+                        .arg(person, counted)
+                        .arg(posts.size()));
         if (texts.contains(shown))
             c.fault(QStringLiteral("%1's page lists the same posts as another's").arg(person));
         texts << shown;

@@ -103,6 +103,13 @@ QJsonArray postsWithTexts(const QJsonArray& fixture, const QStringList& texts)
     return posts;
 }
 
+// The fixture's posts of every kind, whose kinds anyone else's posts take.
+QJsonArray& othersKinds()
+{
+    static QJsonArray kinds;
+    return kinds;
+}
+
 // How many texts of their own each person's page adds to the posts the lists showed by them.
 constexpr int kOthersOwnTexts = 3;
 
@@ -183,9 +190,8 @@ void useOwnPosts(kt::test::fixtures::PostsData& data)
     const QJsonArray posts = postsWithTexts(data.postsOf.value(QStringLiteral("me")), ownTexts());
     data.postsOf.insert(QStringLiteral("me"), posts);
     // Anyone else's posts page: their own posts, not the board's samples under their name.
-    data.postsOfOther = [fixture = data.otherPosts](const QString& userId) {
-        return othersPosts(fixture, userId);
-    };
+    othersKinds() = data.otherPosts;
+    data.postsOfOther = othersPostsOf;
     // Each new comment names the post it answers as that post reads.
     for (qsizetype i = 0; i < data.comments.size(); ++i) {
         QJsonObject comment = data.comments.at(i).toObject();
@@ -198,6 +204,11 @@ void useOwnPosts(kt::test::fixtures::PostsData& data)
         }
         data.comments.replace(i, comment);
     }
+}
+
+QJsonArray othersPostsOf(const QString& userId)
+{
+    return othersPosts(othersKinds(), userId);
 }
 
 void published(const QJsonObject& post)

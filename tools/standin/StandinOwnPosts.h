@@ -17,6 +17,8 @@ namespace standin::own {
 // else's posts page: the posts the lists showed by them, and more with ids and texts of
 // their own.
 void useOwnPosts(kt::test::fixtures::PostsData& data);
+// Anyone else's posts, as their posts page lists them (after useOwnPosts()).
+QJsonArray othersPostsOf(const QString& userId);
 // A post the demo user published: first on their posts page from now on.
 void published(const QJsonObject& post);
 QJsonArray publishedPosts();
