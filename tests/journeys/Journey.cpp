@@ -202,10 +202,36 @@ bool Standin::start(const QString& folder, bool prosody)
     QStringList arguments{QStringLiteral("--config-out"), m_config, QStringLiteral("--free-ports")};
     if (prosody)
         arguments << QStringLiteral("--prosody");
+    return launch(arguments);
+}
+
+void Standin::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(kt::test::kWaitMs))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool Standin::startAgain()
+{
+    stop();
+    // The settings it wrote name the ports; a new file tells when it listens again.
+    const QString before = m_folder + QStringLiteral("/app.before.ini");
+    QFile::remove(before);
+    if (!QFile::rename(m_config, before))
+        return false;
+    return launch({QStringLiteral("--config-out"), m_config, QStringLiteral("--ports-from"), before});
+}
+
+bool Standin::launch(const QStringList& arguments)
+{
     // From the source folder, as ./run starts it: the demo track and places are there.
     m_process.setWorkingDirectory(sourceFolder());
-    m_process.setStandardOutputFile(folder + QStringLiteral("/standin.log"));
-    m_process.setStandardErrorFile(folder + QStringLiteral("/standin.log"), QIODevice::Append);
+    m_process.setStandardOutputFile(m_folder + QStringLiteral("/standin.log"), QIODevice::Append);
+    m_process.setStandardErrorFile(m_folder + QStringLiteral("/standin.log"), QIODevice::Append);
     m_process.start(QStringLiteral(KT_JOURNEY_STANDIN), arguments);
     if (!m_process.waitForStarted(kt::test::kWaitMs))
         return false;
@@ -223,12 +249,7 @@ bool Standin::start(const QString& folder, bool prosody)
 
 Standin::~Standin()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(kt::test::kWaitMs))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
+    stop();
 }
 
 QString Standin::log() const
