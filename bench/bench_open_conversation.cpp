@@ -176,9 +176,13 @@ public:
         m_server.run([&](kt::test::HostileXmppServer& s) {
             s.flood(count, [to, first](int i) { return stanza(first + i, to); });
         });
-        // A screen that never shows them all is reported, not waited for.
+        // Waits for the events rather than polling for them: polling would count as the GUI
+        // thread's time and take a core from the threads doing the work. The ticker lets a
+        // screen that never shows them all be reported, not waited for.
+        const auto ticker = kit::Timer::scheduled(0.05, true, [] {});
         while (!allShown() && timer.elapsed() < kGiveUpMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ticker->invalidate();
         gaveUp = gaveUp || !allShown();
         lastGuiCpu = double(threadCpuNs() - cpu) / 1e9;
         return double(timer.nsecsElapsed()) / 1e9;
