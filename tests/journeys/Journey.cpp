@@ -36,6 +36,7 @@ QRect rectFrom(const QJsonValue& value)
 Scene sceneFrom(const QJsonObject& reply)
 {
     Scene scene;
+    scene.animating = reply.value("animating").toBool();
     for (const QJsonValue& window : reply.value("windows").toArray()) {
         if (!window[QStringLiteral("front")].toBool())
             continue;
@@ -466,13 +467,14 @@ bool App::waitGone(const QString& text, Where where)
 bool App::tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& locate, const QString& what,
                        Where where)
 {
-    // Where it stands in two looks in a row: not while a screen slides in.
+    // Where it stands in two looks in a row with nothing moving: not while a screen slides
+    // in (a slide starved of time on a busy machine can stand still for two looks).
     std::optional<QRect> last;
     QRect target;
     const bool found = waitFor(
         [&](const Scene& s) {
             const std::optional<QRect> now = locate(s);
-            const bool still = now && last && *now == *last;
+            const bool still = now && last && *now == *last && !s.animating;
             last = now;
             if (still)
                 target = *now;

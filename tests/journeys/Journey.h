@@ -44,6 +44,7 @@ struct Widget {
 struct Scene {
     QString windowClass;
     QList<Widget> widgets;
+    bool animating = false;  // a view is moving (a screen sliding, a list coming to rest)
 
     // The texts a user sees and can tap, top to bottom.
     QList<Text> texts() const;
