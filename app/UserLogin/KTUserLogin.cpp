@@ -352,6 +352,17 @@ void KTUserLogin::textFieldDidBeginEditing(kit::TextField* field)
                  [background, offset] { background->setContentOffset(QPointF(0, offset > 0 ? offset : 0)); });
 }
 
+bool KTUserLogin::textFieldShouldReturn(kit::TextField* field)
+{
+    // Return goes on as a form does: from the number to the password, and from the
+    // password to the log-in, when the button allows one.
+    if (field == m_phoneTextField)
+        passwordTextField()->becomeFirstResponder();
+    else if (field == m_passwordTextField && loginButton()->isEnabled())
+        onClickLogin();
+    return false;
+}
+
 void KTUserLogin::keyboardHide()
 {
     phoneTextField()->resignFirstResponder();
