@@ -94,21 +94,14 @@ bool KTChatReceipts::shouldMarkMessageAsRead() const
 
 void KTChatReceipts::ackMessages(const QList<kit::MessagePtr>& messages, bool read)
 {
-    // An acknowledgement covers the peer's messages before it, as the peer hears it: of
-    // what is shown together only the newest that passes the rule is acknowledged, and
-    // nothing older than one acknowledged already. A burst then costs one write of the
-    // store and one marker, not a write of every message.
+    QList<kit::MessagePtr> acked;
+    // The user's name is read once for a burst, not once for each of its messages.
     const QString own = KTChatLoginName::currentUsername();
-    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        const kit::MessagePtr& message = *it;
-        if (!message)
-            continue;
-        const bool peers = message->messageType() == kit::MessageType::Chat && message->from() != own;
-        if (peers && message->isReadAcked())
-            return;
+    for (const kit::MessagePtr& message : messages)
         if (shouldAckMessage(message, read, own))
-            return sendHasReadResponseForMessages({message});
-    }
+            acked.append(message);
+    if (!acked.isEmpty())
+        sendHasReadResponseForMessages(acked);
 }
 
 void KTChatReceipts::acknowledgeOpened(const kit::MessagePtr& message)

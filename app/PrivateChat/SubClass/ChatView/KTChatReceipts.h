@@ -19,10 +19,9 @@ struct Notification;
 // room is joined at start and left when the receipts go, unless the room kicked us.
 // What arrives is handed to the list at most once a frame, however fast it comes: the
 // messages of a frame become rows in one update, their read marks one write of the store
-// and their acknowledgement that of the newest, which covers the others (one write, one
-// marker); the peer's acknowledgements of a frame redraw only their rows. Owned by the
-// conversation screen; the list and the host outlive it. It hears the library from
-// start() until it goes.
+// and their acknowledgement one marker for the newest; the peer's acknowledgements of a
+// frame redraw only their rows. Owned by the conversation screen; the list and the host
+// outlive it. It hears the library from start() until it goes.
 class KTChatReceipts : public QObject, public kit::ChatManagerDelegate {
     Q_OBJECT
 public:
@@ -40,9 +39,6 @@ public:
     // (`read`).
     bool shouldAckMessage(const kit::MessagePtr& message, bool read) const;
     bool shouldMarkMessageAsRead() const;
-    // Acknowledges the newest of `messages` (oldest first) that the rule passes, unless a
-    // newer one of the peer's is acknowledged already: an acknowledgement covers the
-    // messages before it.
     void ackMessages(const QList<kit::MessagePtr>& messages, bool read);
     // A bubble's content was opened.
     void acknowledgeOpened(const kit::MessagePtr& message);
