@@ -1,11 +1,12 @@
 // The module that carries libstrophe: the XMPP streams. libstrophe is not thread-safe,
 // so every call into it happens on one thread of the module's own.
 #include "kit/messaging/XmppStreams.h"
+#include "kit/xmpp/LostStreams.h"
 #include "kit/xmpp/XmlDepthGuard.h"
+#include "kit/xmpp/XmppSession.h"
 
 #include <pthread.h>
 #include <strophe.h>
-#include <sys/socket.h>
 #include <QHostAddress>
 #include <atomic>
 #include <chrono>
@@ -26,6 +27,7 @@ namespace {
 
 using kit::XmppCloseReason;
 using kit::XmppStreamEvent;
+using kit::xmpp::Session;
 
 // How deep a stanza may nest (the stanza itself is 1): more than any stanza the kit reads
 // needs. libstrophe builds, renders and frees a stanza's tree by recursion, so the bytes of
@@ -50,80 +52,6 @@ constexpr std::size_t maxStanzaBytes = std::size_t(kit::XmppStreams::maxStanzaBy
 // sending faster than any link carries) is lost, not a queue that grows without end.
 constexpr int sendWindow = 256;
 constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
-
-// One stream: its own libstrophe context, so the log lines that name a failed
-// authentication belong to it alone. A stream that follows a lost one takes over the lost
-// one's context with its stream management state (libstrophe takes the state only into a
-// connection of the same context).
-struct Session {
-    quint64 id = 0;
-    quint64 follows = 0;  // the lost stream whose state this one took over
-    xmpp_ctx_t* ctx = nullptr;
-    xmpp_conn_t* conn = nullptr;
-    std::unique_ptr<xmpp_log_t> log;  // the context keeps its address
-    int socket = -1;
-    bool up = false;
-    bool resumed = false;  // the server took up the stream this one follows
-    bool closing = false;  // closed by us: nothing more is reported
-    bool dropped = false;  // cut by us without a closing stream
-    bool lost = false;     // was up, and went away (not ended for a conflict)
-    bool held = false;     // by the caller
-    bool ended = false;
-    bool authFailed = false;
-    std::deque<QByteArray> unsent;  // not handed to libstrophe yet
-    qint64 unsentBytes = 0;
-    // What the stream read, in order, not reported yet: stanzas past the caller's bound
-    // wait here, and what happened after them waits behind them.
-    std::deque<XmppStreamEvent> unreported;
-    std::deque<qsizetype> untaken;  // the sizes (bytes) of the stanzas reported, not taken yet
-    qint64 untakenBytes = 0;
-    kit::XmppStreams::Report report;
-    const std::function<void(const QString&)>* warn = nullptr;
-
-    void warnLine(const QString& line) const
-    {
-        if (warn && *warn)
-            (*warn)(line);
-    }
-    void tell(XmppStreamEvent::Kind kind, const QString& stanza = {},
-              XmppCloseReason reason = XmppCloseReason::Unreachable)
-    {
-        unreported.push_back(XmppStreamEvent{kind, stanza, resumed, reason});
-    }
-    bool callerFull() const
-    {
-        return int(untaken.size()) >= kit::XmppStreams::maxWaitingStanzas ||
-               untakenBytes >= kit::XmppStreams::maxWaitingBytes;
-    }
-    // Reports what was read while the caller has room for it (all of it when `all`: the
-    // stream ends).
-    void reportRead(bool all = false)
-    {
-        while (!unreported.empty()) {
-            XmppStreamEvent& event = unreported.front();
-            if (event.kind == XmppStreamEvent::Stanza) {
-                if (!all && callerFull())
-                    return;
-                const qsizetype bytes = event.stanza.size() * qsizetype(sizeof(QChar));
-                untaken.push_back(bytes);
-                untakenBytes += bytes;
-            }
-            if (report)
-                report(event);
-            unreported.pop_front();
-        }
-    }
-    void taken(int count)
-    {
-        for (; count > 0 && !untaken.empty(); --count) {
-            untakenBytes -= untaken.front();
-            untaken.pop_front();
-        }
-    }
-    // Reads from the server only while all it read is reported; a stream closing runs on
-    // to its end.
-    bool reads() const { return closing || (!held && unreported.empty() && !callerFull()); }
-};
 
 bool isSaslFailure(const char* msg)
 {
@@ -380,14 +308,6 @@ private:
         quint64 follows = 0;
     };
 
-    // What a lost stream leaves for one that follows it: its context and its stream
-    // management state (the server's session id, what it had not acknowledged).
-    struct Kept {
-        xmpp_ctx_t* ctx = nullptr;
-        std::unique_ptr<xmpp_log_t> log;
-        xmpp_sm_state_t* state = nullptr;
-    };
-
     void push(Command c)
     {
         {
@@ -397,13 +317,7 @@ private:
         m_wake.notify_one();
     }
 
-    Session* find(quint64 id)
-    {
-        for (Session& s : m_sessions)
-            if (s.id == id && !s.ended)
-                return &s;
-        return nullptr;
-    }
+    Session* find(quint64 id) { return kit::xmpp::findOpen(m_sessions, id); }
 
     void openSession(quint64 id, const kit::XmppAccount& account, quint64 follows, Report report)
     {
@@ -411,15 +325,7 @@ private:
         s.id = id;
         s.report = std::move(report);
         s.warn = &m_log;
-        if (auto kept = m_kept.extract(follows)) {
-            s.follows = follows;
-            s.ctx = kept.mapped().ctx;
-            s.log = std::move(kept.mapped().log);
-            s.log->userdata = &s;
-            s.conn = xmpp_conn_new(s.ctx);
-            if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) != XMPP_EOK)
-                xmpp_free_sm_state(kept.mapped().state);
-        } else {
+        if (!m_lost.takeUp(s, follows)) {
             s.log = std::make_unique<xmpp_log_t>(xmpp_log_t{logHandler, &s});
             s.ctx = xmpp_ctx_new(nullptr, s.log.get());
             s.conn = xmpp_conn_new(s.ctx);
@@ -470,51 +376,9 @@ private:
         }
     }
 
-    // Cuts the link under libstrophe, which then ends the stream as lost, never writing a
-    // closing stream the server would end the session for. What waits to be sent stays
-    // unsent: libstrophe drops what it writes after the cut rather than keeping it for the
-    // stream that follows, so the caller sends it again.
-    void dropSession(quint64 id)
-    {
-        Session* s = find(id);
-        if (!s || s->closing)
-            return;
-        s->closing = true;
-        s->dropped = true;
-        s->unsent.clear();
-        s->unsentBytes = 0;
-        // A socket still connecting cannot be shut down.
-        if (s->socket >= 0 && ::shutdown(s->socket, SHUT_RDWR) == 0)
-            return;
-        if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
-            xmpp_disconnect(s->conn);
-        else
-            s->ended = true;
-    }
-
-    // Whether the stream `id`, or one that took over its state, has not ended yet.
-    bool stillEnding(quint64 id)
-    {
-        for (const Session& s : m_sessions)
-            if (!s.ended && (s.id == id || s.follows == id))
-                return true;
-        return false;
-    }
-
-    void forget(quint64 id)
-    {
-        if (auto kept = m_kept.extract(id))
-            release(kept.mapped());
-    }
-    static void release(Kept& kept)
-    {
-        xmpp_free_sm_state(kept.state);
-        xmpp_ctx_free(kept.ctx);
-    }
-
     void closeSession(quint64 id)
     {
-        forget(id);
+        m_lost.forget(id);
         Session* s = find(id);
         if (!s || s->closing)
             return;
@@ -540,7 +404,8 @@ private:
             if (it->ended) {
                 // What was read before the end is the caller's, whatever it has taken.
                 it->reportRead(true);
-                keepOrDrop(*it);
+                hooks.sessions.erase(it->ctx);
+                m_lost.keepOrDrop(*it, m_stopping);
                 it = m_sessions.erase(it);
             } else {
                 ++it;
@@ -551,30 +416,7 @@ private:
     static void drop(Session& s)
     {
         hooks.sessions.erase(s.ctx);
-        xmpp_conn_release(s.conn);
-        xmpp_ctx_free(s.ctx);
-    }
-
-    // A stream that was up and was lost or dropped leaves its state for one that follows;
-    // so does one that failed to take up an earlier one.
-    void keepOrDrop(Session& s)
-    {
-        const quint64 key = s.up ? s.id : s.follows;
-        const bool keeps = s.dropped || (!s.closing && (!s.up || s.lost));
-        if (!key || !keeps || m_stopping) {
-            drop(s);
-            return;
-        }
-        Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn)};
-        hooks.sessions.erase(s.ctx);
-        xmpp_conn_release(s.conn);
-        if (!kept.state) {
-            xmpp_ctx_free(kept.ctx);
-            return;
-        }
-        kept.log->userdata = nullptr;
-        forget(key);
-        m_kept.emplace(key, std::move(kept));
+        kit::xmpp::LostStreams::free(s);
     }
 
     // libstrophe answers XML it cannot parse with a stream error and leaves the stream
@@ -640,7 +482,7 @@ private:
             for (auto c = todo.begin(); c != todo.end(); ++c) {
                 // A stream that follows one still ending waits for it to leave its state,
                 // and what was asked after it waits too.
-                if (c->kind == Command::Open && c->follows && stillEnding(c->follows)) {
+                if (c->kind == Command::Open && c->follows && m_lost.stillEnding(c->follows)) {
                     std::lock_guard<std::mutex> guard(m_lock);
                     m_commands.insert(m_commands.begin(), std::make_move_iterator(c),
                                       std::make_move_iterator(todo.end()));
@@ -657,7 +499,7 @@ private:
                         closeSession(c->session);
                         break;
                     case Command::Drop:
-                        dropSession(c->session);
+                        m_lost.drop(c->session);
                         break;
                     case Command::Hold:
                         if (Session* s = find(c->session))
@@ -680,9 +522,7 @@ private:
         for (Session& s : m_sessions)
             drop(s);
         m_sessions.clear();
-        for (auto& [id, kept] : m_kept)
-            release(kept);
-        m_kept.clear();
+        m_lost.forgetAll();
     }
 
     const std::function<void(const QString&)> m_log;
@@ -692,7 +532,7 @@ private:
     std::condition_variable m_wake;
     std::atomic<bool> m_stopping{false};
     std::list<Session> m_sessions;
-    std::unordered_map<quint64, Kept> m_kept;  // by the lost stream
+    kit::xmpp::LostStreams m_lost{m_sessions};
     std::thread m_thread;
 };
 
