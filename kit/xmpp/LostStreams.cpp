@@ -14,7 +14,9 @@ bool LostStreams::takeUp(Session& s, quint64 follows)
     s.log = std::move(kept.mapped().log);
     s.log->userdata = &s;
     s.conn = xmpp_conn_new(s.ctx);
-    if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) != XMPP_EOK)
+    if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) == XMPP_EOK)
+        s.previd = kept.mapped().smId;
+    else
         xmpp_free_sm_state(kept.mapped().state);
     return true;
 }
@@ -55,7 +57,8 @@ void LostStreams::keepOrDrop(Session& s, bool stopping)
         free(s);
         return;
     }
-    Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn)};
+    // One that failed to take up an earlier one leaves what it was given.
+    Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn), s.up ? s.smId : s.previd};
     xmpp_conn_release(s.conn);
     if (!kept.state) {
         xmpp_ctx_free(kept.ctx);

@@ -41,6 +41,7 @@ private:
         xmpp_ctx_t* ctx = nullptr;
         std::unique_ptr<xmpp_log_t> log;
         xmpp_sm_state_t* state = nullptr;
+        std::string smId;
     };
     static void release(Kept& kept);
 

@@ -67,9 +67,6 @@ void logHandler(void* userdata, xmpp_log_level_t level, const char*, const char*
         return;
     if (isSaslFailure(msg))
         session->authFailed = true;
-    // libstrophe tells no other way whether the server took up the stream it asked for.
-    if (QByteArray(msg).startsWith("Session resumed successfully"))
-        session->resumed = true;
     // Debug lines carry whole stanzas (chat text, authentication data): never logged.
     if (level >= XMPP_LEVEL_WARN)
         session->warnLine(QString::fromUtf8(msg).left(300));
@@ -170,10 +167,19 @@ using parser_stanza_callback = void (*)(xmpp_stanza_t* stanza, void* userdata);
 
 namespace {
 
+// libstrophe's callbacks for one parser, which the module's pass each stanza on to.
+struct ParserCallbacks {
+    parser_start_callback start;
+    parser_end_callback end;
+    parser_stanza_callback stanza;
+    void* userdata;  // the connection
+};
+
 struct Hooks {
     struct Parser {
         kit::XmlDepthGuard guard{maxStreamDepth, maxStanzaBytes};
         const void* owner;  // the connection the parser reads for
+        std::unique_ptr<ParserCallbacks> callbacks;
     };
     std::unordered_map<const parser_t*, Parser> parsers;
     // Connections whose server sent what is not XML, until the worker closes them.
@@ -181,6 +187,81 @@ struct Hooks {
     std::unordered_map<const xmpp_ctx_t*, Session*> sessions;
 };
 thread_local Hooks hooks;
+
+constexpr const char* smNamespace = "urn:xmpp:sm:3";
+constexpr const char* stanzaErrorNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
+
+// A count of stanzas as stream management writes it: a whole number of 32 bits.
+bool isStanzaCount(const char* text)
+{
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (length == 0 || length > 10 || std::strspn(text, "0123456789") != length)
+        return false;
+    return std::stoull(text) <= 0xffffffffULL;
+}
+
+// What the server says of stream management, read before libstrophe reads it: the id the
+// stream may be taken up by, and whether the server took up the stream asked for. To an
+// answer it cannot use (a <resumed/> naming another stream or no count, a <failed/> with
+// no cause) libstrophe neither binds a new session nor ends the stream: such an answer is
+// kept from it, and the caller starts a new session. False: the stanza is not for
+// libstrophe.
+bool heedStreamManagement(Session& s, xmpp_stanza_t* stanza)
+{
+    const char* ns = xmpp_stanza_get_ns(stanza);
+    const char* name = xmpp_stanza_get_name(stanza);
+    if (!ns || !name || std::strcmp(ns, smNamespace) != 0)
+        return true;
+    if (std::strcmp(name, "enabled") == 0) {
+        const char* id = xmpp_stanza_get_attribute(stanza, "id");
+        s.smId = id ? id : "";
+        return true;
+    }
+    // Not an answer to a request to take a stream up.
+    if (s.previd.empty() || s.up || s.closing)
+        return true;
+    const std::string asked = std::exchange(s.previd, {});
+    if (std::strcmp(name, "resumed") == 0) {
+        const char* previd = xmpp_stanza_get_attribute(stanza, "previd");
+        if (previd && previd == asked && isStanzaCount(xmpp_stanza_get_attribute(stanza, "h"))) {
+            s.resumed = true;
+            s.smId = asked;
+            return true;
+        }
+    } else if (std::strcmp(name, "failed") == 0) {
+        // libstrophe binds a new session on this stream.
+        if (xmpp_stanza_get_child_by_ns(stanza, stanzaErrorNamespace))
+            return true;
+    } else {
+        s.previd = asked;
+        return true;
+    }
+    s.warnLine(QStringLiteral("the server answered the request to take up the lost stream with <%1/>, "
+                              "which takes up nothing: a new session starts")
+                   .arg(QString::fromUtf8(name)));
+    s.tell(XmppStreamEvent::Refused);
+    return false;
+}
+
+void startThrough(char* name, char** attrs, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    c->start(name, attrs, c->userdata);
+}
+
+void endThrough(char* name, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    c->end(name, c->userdata);
+}
+
+void stanzaThrough(xmpp_stanza_t* stanza, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    const auto it = hooks.sessions.find(xmpp_conn_get_context(static_cast<xmpp_conn_t*>(c->userdata)));
+    if (it == hooks.sessions.end() || heedStreamManagement(*it->second, stanza))
+        c->stanza(stanza, c->userdata);
+}
 
 }  // namespace
 
@@ -198,10 +279,15 @@ char* __real_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* passwor
 parser_t* __wrap_parser_new(xmpp_ctx_t* ctx, parser_start_callback startcb, parser_end_callback endcb,
                             parser_stanza_callback stanzacb, void* userdata)
 {
-    parser_t* parser = __real_parser_new(ctx, startcb, endcb, stanzacb, userdata);
+    // The module's callbacks come between the parser and libstrophe's, which see the stanza
+    // after it.
+    auto callbacks = std::make_unique<ParserCallbacks>(ParserCallbacks{startcb, endcb, stanzacb, userdata});
+    parser_t* parser = __real_parser_new(ctx, startcb ? startThrough : nullptr, endcb ? endThrough : nullptr,
+                                         stanzacb ? stanzaThrough : nullptr, callbacks.get());
     if (parser)
         hooks.parsers.insert_or_assign(
-            parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth, maxStanzaBytes), userdata});
+            parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth, maxStanzaBytes), userdata,
+                                  std::move(callbacks)});
     return parser;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 namespace kit::xmpp {
 
@@ -26,6 +27,10 @@ struct Session {
     int socket = -1;
     bool up = false;
     bool resumed = false;  // the server took up the stream this one follows
+    // Stream management: the id the server gave this stream to be taken up by, and the one
+    // this stream asked to take up, until the server answers.
+    std::string smId;
+    std::string previd;
     bool closing = false;  // closed by us: nothing more is reported
     bool dropped = false;  // cut by us without a closing stream
     bool lost = false;     // was up, and went away (not ended for a conflict)
