@@ -1,5 +1,6 @@
 #include "KTChatReceipts.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTUtility.h"
 #include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
