@@ -70,9 +70,13 @@ void KTChatReceipts::start()
 
 bool KTChatReceipts::shouldAckMessage(const kit::MessagePtr& message, bool read) const
 {
+    return shouldAckMessage(message, read, KTChatLoginName::currentUsername());
+}
+
+bool KTChatReceipts::shouldAckMessage(const kit::MessagePtr& message, bool read, const QString& own) const
+{
     if (!message)
         return false;
-    const QString own = KTChatLoginName::currentUsername();
     if (message->messageType() != kit::MessageType::Chat || message->isReadAcked() ||
         message->from() == own || inBackground() || !m_host->isChatInFront())
         return false;
@@ -90,12 +94,21 @@ bool KTChatReceipts::shouldMarkMessageAsRead() const
 
 void KTChatReceipts::ackMessages(const QList<kit::MessagePtr>& messages, bool read)
 {
-    QList<kit::MessagePtr> acked;
-    for (const kit::MessagePtr& message : messages)
-        if (shouldAckMessage(message, read))
-            acked.append(message);
-    if (!acked.isEmpty())
-        sendHasReadResponseForMessages(acked);
+    // An acknowledgement covers the peer's messages before it, as the peer hears it: of
+    // what is shown together only the newest that passes the rule is acknowledged, and
+    // nothing older than one acknowledged already. A burst then costs one write of the
+    // store and one marker, not a write of every message.
+    const QString own = KTChatLoginName::currentUsername();
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        const kit::MessagePtr& message = *it;
+        if (!message)
+            continue;
+        const bool peers = message->messageType() == kit::MessageType::Chat && message->from() != own;
+        if (peers && message->isReadAcked())
+            return;
+        if (shouldAckMessage(message, read, own))
+            return sendHasReadResponseForMessages({message});
+    }
 }
 
 void KTChatReceipts::acknowledgeOpened(const kit::MessagePtr& message)

@@ -19,9 +19,10 @@ struct Notification;
 // room is joined at start and left when the receipts go, unless the room kicked us.
 // What arrives is handed to the list at most once a frame, however fast it comes: the
 // messages of a frame become rows in one update, their read marks one write of the store
-// and their acknowledgement one marker for the newest; the peer's acknowledgements of a
-// frame redraw only their rows. Owned by the conversation screen; the list and the host
-// outlive it. It hears the library from start() until it goes.
+// and their acknowledgement that of the newest, which covers the others (one write, one
+// marker); the peer's acknowledgements of a frame redraw only their rows. Owned by the
+// conversation screen; the list and the host outlive it. It hears the library from
+// start() until it goes.
 class KTChatReceipts : public QObject, public kit::ChatManagerDelegate {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
     // (`read`).
     bool shouldAckMessage(const kit::MessagePtr& message, bool read) const;
     bool shouldMarkMessageAsRead() const;
+    // Acknowledges the newest of `messages` (oldest first) that the rule passes, unless a
+    // newer one of the peer's is acknowledged already: an acknowledgement covers the
+    // messages before it.
     void ackMessages(const QList<kit::MessagePtr>& messages, bool read);
     // A bubble's content was opened.
     void acknowledgeOpened(const kit::MessagePtr& message);
@@ -65,6 +69,8 @@ public:
                                  kit::ChatroomBeKickedReason reason) override;
 
 private:
+    // The same, `own` being the user's messaging name.
+    bool shouldAckMessage(const kit::MessagePtr& message, bool read, const QString& own) const;
     // Hands what came since the last time to the list, now or when the frame is over.
     void scheduleHandOver();
     void handOver();

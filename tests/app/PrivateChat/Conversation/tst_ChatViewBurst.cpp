@@ -50,9 +50,10 @@ private slots:
     void cleanup() { env.reset(); }
 
     // What came in a frame reaches the screen once: its rows in one update that measures
-    // only them, its read marks in one write of the store, one marker to the peer for the
-    // newest, and the peer's acknowledgements redraw their rows, never the whole list.
-    // Everything is still added, acknowledged and marked read.
+    // only them, its read marks in one write of the store, one acknowledgement (one write,
+    // one marker to the peer) for the newest, which covers the others, and the peer's
+    // acknowledgements redraw their rows, never the whole list. Everything is still added
+    // and marked read, and nothing covered is acknowledged again later.
     void aBurstIsHandedOverOnceAFrame()
     {
         for (int i = 0; i < 40; ++i)
@@ -71,6 +72,7 @@ private slots:
         QVERIFY(input->becomeFirstResponder());
 
         const auto markersBefore = env->chat().displayedMarkersSent().size();
+        const auto acksBefore = env->chat().readAcksSent().size();
         constexpr int kFrames = 4;
         constexpr int kPerFrame = 50;
         QStringList burst;
@@ -110,15 +112,20 @@ private slots:
 
         QCOMPARE(input->text(), QStringLiteral("aaaa"));
         QCOMPARE(conversation->unreadMessagesCount(), 0);
-        for (const QString& id : std::as_const(burst)) {
+        for (const QString& id : std::as_const(burst))
             QVERIFY(screen->list()->rowOfMessage(id));
-            QVERIFY(env->chat().readAcksSent().contains(id));
-        }
-        // One marker a frame, for the newest message of the frame.
+        // One acknowledgement and one marker a frame, for the newest message of the frame.
         QStringList newest;
         for (int frame = 0; frame < kFrames; ++frame)
             newest << burst[(frame + 1) * kPerFrame - 1];
+        QCOMPARE(env->chat().readAcksSent().mid(acksBefore), newest);
         QCOMPARE(env->chat().displayedMarkersSent().mid(markersBefore), newest);
+        // Coming to the front again, and a reload, find everything covered.
+        screen->setChatInFront(false);
+        screen->setChatInFront(true);
+        screen->list()->reloadData();
+        env->settle();
+        QCOMPARE(env->chat().readAcksSent().mid(acksBefore), newest);
         for (int i = 0; i < sent.size(); ++i)
             QCOMPARE(screen->list()->listedMessage(sent[i])->isReadAcked(), i < 2);
         table->setDataSource(screen->list());

@@ -213,6 +213,38 @@ private slots:
         app.setApplicationState(kit::Application::StateActive);
     }
 
+    // An acknowledgement covers the peer's messages before it: a page whose newest peer
+    // message is acknowledged acknowledges nothing older again (a marker never goes back),
+    // and of several unacknowledged ones only the newest goes, once.
+    void anAcknowledgementCoversTheMessagesBeforeIt()
+    {
+        const auto older = env->store("早", Env::kNow - 600);
+        const auto acked = env->store("早已读", Env::kNow - 500);
+        acked->setIsReadAcked(true);
+        env->chat().store()->updateMessage(acked);
+        env->store("我的", Env::kNow - 450, true);  // one's own neither stops nor counts
+        ChatViewController* screen = env->open();
+        QVERIFY(listed(screen, older->messageId()));
+        QVERIFY(env->chat().readAcksSent().isEmpty());
+        QVERIFY(env->chat().displayedMarkersSent().isEmpty());
+
+        const QList<kit::MessagePtr> texts{incomingText("一"), incomingText("二"), incomingPhoto()};
+        for (const kit::MessagePtr& message : texts)
+            env->chat().receiveMessage(message);
+        env->settle();
+        env->clock.advance(KTChatReceipts::kHandOverInterval);
+        env->settle();
+        // The photo waits to be opened; the newest text covers the other.
+        QCOMPARE(env->chat().readAcksSent(), QStringList{texts[1]->messageId()});
+        QCOMPARE(env->chat().displayedMarkersSent(), QStringList{texts[1]->messageId()});
+        screen->list()->reloadData();
+        env->settle();
+        QCOMPARE(env->chat().readAcksSent(), QStringList{texts[1]->messageId()});
+        // Everything shown is marked read all the same.
+        QCOMPARE(
+            env->chat().conversationForChatter(Env::kPeer, kit::MessageType::Chat)->unreadMessagesCount(), 0);
+    }
+
     // A message that comes while the window is minimised is nobody's read: it is neither
     // acknowledged nor marked until the window is back in front.
     void minimisedWindowHoldsTheReadStateBack()
