@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 
 using namespace kt::test;
 
@@ -56,14 +58,18 @@ class TestChatViewProsody : public QObject {
     QString me, them;
     ChatViewController* screen = nullptr;
 
-    // Real traffic takes real time: the event loop runs and the kit clock moves with it.
+    // Real traffic takes real time: the event loop runs and the kit clock moves with it, a
+    // little ahead of it (the screen's short timers go by quickly), never so far that a log-in
+    // slowed by a busy machine meets the transport's deadline for a session.
     bool waitFor(const std::function<bool()>& done)
     {
         const QDeadlineTimer deadline(kWaitMs);
+        QElapsedTimer turn;
+        turn.start();
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
-            env->clock.advance(0.05);
+            env->clock.advance(std::max(0.01, double(turn.restart()) / 1000));
             if (screen && screen->list()->messageQueue())
                 screen->list()->messageQueue()->flush();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
