@@ -5,6 +5,7 @@
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "support/LinkProxy.h"
 #include "support/ProsodyServer.h"
 #include "support/TestRegistry.h"
 
@@ -12,12 +13,10 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -178,49 +177,6 @@ struct Client {
         return waitFor([&] { return m->deliveryState() != kit::MessageDeliveryState::Delivering; }) &&
                m->deliveryState() == kit::MessageDeliveryState::Delivered;
     }
-};
-
-// A TCP relay between a client and the server whose links the test can cut at once (a
-// reset, as a phone network does), each side seeing its link end.
-class LinkProxy : public QObject {
-public:
-    LinkProxy(const QString& host, quint16 port) : m_host(host), m_port(port)
-    {
-        m_listener.listen(QHostAddress::LocalHost, 0);
-        connect(&m_listener, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* client = m_listener.nextPendingConnection()) {
-                auto* upstream = new QTcpSocket(this);
-                client->setParent(this);
-                const auto pipe = [](QTcpSocket* from, QTcpSocket* to) {
-                    connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
-                    connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
-                };
-                pipe(client, upstream);
-                pipe(upstream, client);
-                // What the client writes before the server's side is up waits for it.
-                connect(upstream, &QTcpSocket::connected, client,
-                        [client, upstream] { upstream->write(client->readAll()); });
-                upstream->connectToHost(m_host, m_port);
-                m_pairs.append(qMakePair(QPointer<QTcpSocket>(client), QPointer<QTcpSocket>(upstream)));
-            }
-        });
-    }
-    quint16 port() const { return m_listener.serverPort(); }
-    void reset()
-    {
-        for (const auto& [client, upstream] : std::exchange(m_pairs, {})) {
-            client->abort();
-            upstream->abort();
-            client->deleteLater();
-            upstream->deleteLater();
-        }
-    }
-
-private:
-    QString m_host;
-    quint16 m_port;
-    QTcpServer m_listener;
-    QList<QPair<QPointer<QTcpSocket>, QPointer<QTcpSocket>>> m_pairs;
 };
 
 // The client's link as it is, noting each read marker as it goes out.
@@ -436,7 +392,7 @@ private slots:
         ProsodyServer* const shared = server;
         server = own.get();
         const auto restore = qScopeGuard([&] { server = shared; });
-        LinkProxy proxy(server->host(), server->port());
+        kt::test::LinkProxy proxy(server->host(), server->port());
         auto tap = std::make_unique<MarkerTap>();
         MarkerTap* markers = tap.get();
         const QString user = server->freshUser("bob");
