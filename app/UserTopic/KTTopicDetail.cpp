@@ -8,6 +8,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTViewController.h"
 #include "Post/KTPostActions.h"
+#include "UserTopic/KTTopicFollows.h"
 #include "UserTopic/KTTopicIntroduce.h"
 #include "UserTopic/KTTopicPostList.h"
 #include "UserTopic/KTTopicResources.h"
@@ -245,10 +246,7 @@ void KTTopicDetail::attentionTopic()
 {
     auto* notice = new KTAlertView(topicInfoBG()->bounds(), QStringLiteral("关注成功"), 0);
     notice->show(topicInfoBG(), [] {});
-    KTHotMessageInterface::shareInterface().attentionTopicWithId(
-        m_topicId, QStringLiteral("add"),
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("attentionTopic->") + kit::describe(reply)); },
-        {});
+    KTTopicFollows::send(m_topicId, QStringLiteral("add"));
 }
 
 void KTTopicDetail::openIntroduction()

@@ -2,6 +2,7 @@
 
 #include "Common/KTAlertView.h"
 #include "Common/KTHotMessageInterface.h"
+#include "UserTopic/KTTopicFollows.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
@@ -380,10 +381,7 @@ void KTTopicIntroduce::onClickAttentionTopic(kit::Button* sender)
 
 void KTTopicIntroduce::attentionTopicWithOperate(const QString& operate)
 {
-    KTHotMessageInterface::shareInterface().attentionTopicWithId(
-        m_topicID, operate,
-        [](const QJsonValue& reply) { KT_LOG(QStringLiteral("attentionTopic->") + kit::describe(reply)); },
-        {});
+    KTTopicFollows::send(m_topicID, operate);
 }
 
 void KTTopicIntroduce::onClickLeftButtonItem()

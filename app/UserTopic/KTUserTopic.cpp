@@ -5,6 +5,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTVlogSingleton.h"
 #include "UserTopic/KTTopicDetail.h"
+#include "UserTopic/KTTopicFollows.h"
 #include "UserTopic/KTTopicList.h"
 #include "UserTopic/KTTopicListCell.h"
 #include "kit/core/Strings.h"
@@ -323,11 +324,16 @@ void KTUserTopic::didSelectRowAtIndexPath(kit::TableView* tableView, const kit::
     auto* page = new KTTopicDetail;
     page->setTopicId(item->topic_id());
     page->setHidesBottomBarWhenPushed(true);
-    // A follow or an introduction seen there may have changed the followed topics.
+    // A follow or an introduction seen there may have changed the followed topics: the
+    // list is asked for once the server has taken the follow.
     QPointer<KTTopicList> followed(m_followed);
     page->setDismissBlock([followed](bool changed) {
-        if (changed && followed)
-            followed->reload();
+        if (!changed)
+            return;
+        KTTopicFollows::whenAnswered([followed] {
+            if (followed)
+                followed->reload();
+        });
     });
     if (kit::NavigationController* nav = navigationController())
         nav->pushViewController(page, true);

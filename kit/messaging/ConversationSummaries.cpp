@@ -1,6 +1,7 @@
 #include "kit/messaging/ConversationSummaries.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <atomic>
 
 namespace kit {
@@ -17,7 +18,7 @@ std::optional<QList<ConversationSummary>> ConversationSummaries::list(quint64* c
     *changes = m_changes;
     if (!m_kept)
         return std::nullopt;
-    return currentList();
+    return m_list;
 }
 
 std::optional<ConversationChanges> ConversationSummaries::changesSince(const ConversationListMark& mark,
@@ -29,31 +30,17 @@ std::optional<ConversationChanges> ConversationSummaries::changesSince(const Con
         return std::nullopt;
     const ConversationListMark now{m_id, m_version};
     if (mark.list != m_id || mark.version < m_firstVersion || mark.version > m_version)
-        return ConversationChanges{true, currentList(), {}, now};
+        return ConversationChanges{true, m_list, {}, now};
     ConversationChanges out{false, {}, {}, now};
     for (auto it = m_log.upper_bound(mark.version); it != m_log.end(); ++it) {
-        const auto summary = it->second.seq ? m_bySeq.find(*it->second.seq) : m_bySeq.end();
-        if (summary != m_bySeq.end())
-            out.changed.append(summary->second);
+        const Logged& logged = it->second;
+        const qsizetype at = logged.order ? indexOf(*logged.order, logged.chatter) : -1;
+        if (at >= 0)
+            out.changed.append(m_list.at(at));
         else
-            out.removed.append(it->second.chatter);
+            out.removed.append(logged.chatter);
     }
     return out;
-}
-
-const QList<ConversationSummary>& ConversationSummaries::currentList()
-{
-    if (!m_listCurrent) {
-        m_list.clear();
-        m_list.reserve(qsizetype(m_bySeq.size()));
-        m_indexOfSeq.clear();
-        for (const auto& [seq, summary] : m_bySeq) {
-            m_indexOfSeq.insert(seq, m_list.size());
-            m_list.append(summary);
-        }
-        m_listCurrent = true;
-    }
-    return m_list;
 }
 
 ConversationListMark ConversationSummaries::keep(const QList<Row>& rows, quint64 changes)
@@ -62,10 +49,10 @@ ConversationListMark ConversationSummaries::keep(const QList<Row>& rows, quint64
     // A change written meanwhile may be missing from the rows, or not.
     if (m_kept || changes != m_changes)
         return {};
+    m_list.reserve(rows.size());
     for (const Row& row : rows)
-        put(row);
+        insert(row);
     m_kept = true;
-    m_listCurrent = false;
     m_firstVersion = ++m_version;
     return {m_id, m_version};
 }
@@ -92,24 +79,23 @@ void ConversationSummaries::update(const QList<std::pair<qint64, std::optional<R
     QSet<QString> gone;
     QHash<QString, qint64> changed;
     for (const auto& [rowid, row] : rows) {
-        if (const auto was = m_seqOfRow.constFind(rowid); was != m_seqOfRow.constEnd())
-            if (const auto summary = m_bySeq.find(*was); summary != m_bySeq.end())
-                gone.insert(summary->second.chatter);
+        const auto was = m_rows.constFind(rowid);
+        if (was != m_rows.constEnd())
+            gone.insert(was->chatter);
         if (row)
-            changed.insert(row->summary.chatter, row->seq);
-        // A conversation that stays in its place changes in place: the list is not made
-        // again (nor copied, once the last one handed out is let go).
-        const auto seq = m_seqOfRow.constFind(rowid);
-        if (row && m_listCurrent && seq != m_seqOfRow.constEnd() && *seq == row->seq) {
-            m_list[m_indexOfSeq.value(row->seq)] = row->summary;
-            remove(rowid);
-            put(*row);
-            m_listCurrent = true;
+            changed.insert(row->summary.chatter, row->summary.order);
+        // One that keeps its place and name is replaced in place.
+        if (row && was != m_rows.constEnd() && was->order == row->summary.order &&
+            was->chatter == row->summary.chatter) {
+            m_list[indexOf(was->order, was->chatter)] = row->summary;
+            setLatest(rowid, was->latestRow, row->latestRow);
+            m_rows[rowid].latestRow = row->latestRow;
             continue;
         }
-        remove(rowid);
+        if (was != m_rows.constEnd())
+            erase(rowid);
         if (row)
-            put(*row);
+            insert(*row);
     }
     for (const QString& chatter : std::as_const(gone))
         if (!changed.contains(chatter))
@@ -118,64 +104,74 @@ void ConversationSummaries::update(const QList<std::pair<qint64, std::optional<R
         log(it.key(), it.value());
 }
 
-void ConversationSummaries::log(const QString& chatter, std::optional<qint64> seq)
+bool ConversationSummaries::forget()
+{
+    QMutexLocker lock(&m_lock);
+    ++m_changes;
+    const bool wasKept = std::exchange(m_kept, false);
+    m_list.clear();
+    m_rows.clear();
+    m_rowOfLatest.clear();
+    m_log.clear();
+    m_loggedAt.clear();
+    m_removedLogged = 0;
+    return wasKept;
+}
+
+qsizetype ConversationSummaries::indexOf(qint64 order, const QString& chatter) const
+{
+    // Two processes writing the file may give two conversations one place.
+    auto it = std::lower_bound(m_list.cbegin(), m_list.cend(), order,
+                               [](const ConversationSummary& s, qint64 o) { return s.order < o; });
+    for (; it != m_list.cend() && it->order == order; ++it)
+        if (it->chatter == chatter)
+            return it - m_list.cbegin();
+    return -1;
+}
+
+void ConversationSummaries::insert(const Row& row)
+{
+    const qint64 order = row.summary.order;
+    const auto at = std::upper_bound(m_list.cbegin(), m_list.cend(), order,
+                                     [](qint64 o, const ConversationSummary& s) { return o < s.order; });
+    m_list.insert(at - m_list.cbegin(), row.summary);
+    m_rows.insert(row.rowid, {order, row.latestRow, row.summary.chatter});
+    setLatest(row.rowid, 0, row.latestRow);
+}
+
+void ConversationSummaries::erase(qint64 rowid)
+{
+    const Entry entry = m_rows.take(rowid);
+    m_list.removeAt(indexOf(entry.order, entry.chatter));
+    setLatest(rowid, entry.latestRow, 0);
+}
+
+void ConversationSummaries::setLatest(qint64 rowid, qint64 was, qint64 now)
+{
+    if (was == now)
+        return;
+    if (was != 0)
+        m_rowOfLatest.remove(was);
+    if (now != 0)
+        m_rowOfLatest.insert(now, rowid);
+}
+
+void ConversationSummaries::log(const QString& chatter, std::optional<qint64> order)
 {
     if (const auto at = m_loggedAt.constFind(chatter); at != m_loggedAt.constEnd()) {
         const auto logged = m_log.find(*at);
-        if (!logged->second.seq)
+        if (!logged->second.order)
             --m_removedLogged;
         m_log.erase(logged);
     }
-    m_log.emplace(++m_version, Logged{chatter, seq});
+    m_log.emplace(++m_version, Logged{chatter, order});
     m_loggedAt.insert(chatter, m_version);
-    if (!seq && ++m_removedLogged > kRemovedLogged) {
+    if (!order && ++m_removedLogged > kRemovedLogged) {
         // Readers from before this read the whole list again.
         m_log.clear();
         m_loggedAt.clear();
         m_removedLogged = 0;
         m_firstVersion = m_version;
-    }
-}
-
-void ConversationSummaries::forget()
-{
-    QMutexLocker lock(&m_lock);
-    ++m_changes;
-    m_kept = false;
-    m_bySeq.clear();
-    m_seqOfRow.clear();
-    m_latestOfRow.clear();
-    m_rowOfLatest.clear();
-    m_list.clear();
-    m_indexOfSeq.clear();
-    m_listCurrent = false;
-    m_log.clear();
-    m_loggedAt.clear();
-    m_removedLogged = 0;
-}
-
-void ConversationSummaries::put(const Row& row)
-{
-    m_listCurrent = false;
-    m_bySeq[row.seq] = row.summary;
-    m_seqOfRow.insert(row.rowid, row.seq);
-    if (row.latestRow != 0) {
-        m_latestOfRow.insert(row.rowid, row.latestRow);
-        m_rowOfLatest.insert(row.latestRow, row.rowid);
-    }
-}
-
-void ConversationSummaries::remove(qint64 rowid)
-{
-    const auto seq = m_seqOfRow.constFind(rowid);
-    if (seq != m_seqOfRow.constEnd()) {
-        m_listCurrent = false;
-        m_bySeq.erase(*seq);
-        m_seqOfRow.erase(seq);
-    }
-    if (const auto latest = m_latestOfRow.constFind(rowid); latest != m_latestOfRow.constEnd()) {
-        m_rowOfLatest.remove(*latest);
-        m_latestOfRow.erase(latest);
     }
 }
 

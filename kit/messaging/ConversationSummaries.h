@@ -20,10 +20,9 @@ namespace kit {
 class ConversationSummaries {
 public:
     ConversationSummaries();
-    // One conversation as the file holds it.
+    // One conversation as the file holds it; its place in the list is summary.order.
     struct Row {
         qint64 rowid = 0;      // the conversation row's
-        qint64 seq = 0;        // the list's order
         qint64 latestRow = 0;  // its latest message's row; 0 for none
         ConversationSummary summary;
     };
@@ -41,15 +40,24 @@ public:
     bool changeWritten(const QSet<qint64>& messageRows, QSet<qint64>* conversationRows);
     // Each conversation read again after a change: its row, or none where it is gone.
     void update(const QList<std::pair<qint64, std::optional<Row>>>& rows);
-    // Keeps no list until the next whole read (a change not told row by row).
-    void forget();
+    // Keeps no list until the next whole read (a change not told row by row); whether
+    // one was kept.
+    bool forget();
 
 private:
-    void put(const Row& row);
-    void remove(qint64 rowid);
-    const QList<ConversationSummary>& currentList();
+    // Where a conversation row stands in the list, and which message row is its latest.
+    struct Entry {
+        qint64 order = 0;
+        qint64 latestRow = 0;
+        QString chatter;
+    };
+    // The list's index of the conversation `chatter` at `order`; -1 when it is not there.
+    qsizetype indexOf(qint64 order, const QString& chatter) const;
+    void insert(const Row& row);
+    void erase(qint64 rowid);
+    void setLatest(qint64 rowid, qint64 was, qint64 now);
     // A conversation changed: its place in the list, or none where it is gone.
-    void log(const QString& chatter, std::optional<qint64> seq);
+    void log(const QString& chatter, std::optional<qint64> order);
 
     // Removed conversations logged at most: past it, older marks read the whole list.
     static constexpr int kRemovedLogged = 1000;
@@ -60,20 +68,18 @@ private:
     quint64 m_firstVersion = 0;  // an older mark reads the whole list
     struct Logged {
         QString chatter;
-        std::optional<qint64> seq;
+        std::optional<qint64> order;
     };
     std::map<quint64, Logged> m_log;  // by version: each conversation's last change
     QHash<QString, quint64> m_loggedAt;
     int m_removedLogged = 0;
     bool m_kept = false;
     quint64 m_changes = 0;
-    std::map<qint64, ConversationSummary> m_bySeq;
-    QHash<qint64, qint64> m_seqOfRow;
-    QHash<qint64, qint64> m_latestOfRow;
-    QHash<qint64, qint64> m_rowOfLatest;
-    QList<ConversationSummary> m_list;  // m_bySeq as a list, made again when it changed
-    QHash<qint64, qsizetype> m_indexOfSeq;
-    bool m_listCurrent = false;
+    // One entry per conversation, in order: a conversation that keeps its place is
+    // replaced in place, so the list handed out is never made again for it.
+    QList<ConversationSummary> m_list;
+    QHash<qint64, Entry> m_rows;          // by conversation row
+    QHash<qint64, qint64> m_rowOfLatest;  // a latest message's row: its conversation's row
 };
 
 }  // namespace kit

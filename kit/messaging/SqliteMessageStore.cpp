@@ -8,7 +8,6 @@
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 
-#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +16,6 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSet>
-#include <QThreadPool>
 
 namespace kit {
 
@@ -121,7 +119,6 @@ ConversationSummaries::Row summaryRow(const SqliteRows& row, MessagePtr latest)
 {
     return {
         row.integer(0),
-        row.integer(1),
         row.isNull(2) ? 0 : row.integer(2),
         {row.text(3), MessageType(row.integer(4)), std::move(latest), int(row.integer(5)), row.integer(1)}};
 }
@@ -193,16 +190,7 @@ bool hasSchema(SqliteConnection& db)
                .run();
 }
 
-using FileId = std::optional<std::pair<quint64, quint64>>;
-
-// The identity of the file at `path` (device and inode); none when there is none.
-FileId fileIdOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return std::pair(quint64(info.st_dev), quint64(info.st_ino));
-}
+using FileId = SqliteFileIdentity::Id;
 
 // Connections never wait for another process's lock: the caller may be the GUI thread,
 // and a store held elsewhere is tried again later. `file` is the identity of the file
@@ -224,7 +212,7 @@ SqliteConnection* openConnection(const QString& path, bool mapped, FileId* file,
     }
     // Opening reads no page: the file opened is the one at the path now, but for a
     // rename in between, which makes it look replaced (and the store start again).
-    const FileId opened = fileIdOf(path);
+    const FileId opened = SqliteFileIdentity::of(path);
     if (*file && opened != *file) {
         delete db;
         return nullptr;
@@ -269,32 +257,11 @@ void SqliteMessageStore::Turns::unlock()
     m_turnDone.wakeAll();
 }
 
-struct SqliteMessageStore::Checkpoints {
-    // About as often as SQLite's own automatic checkpoint when a flood is written in batches.
-    static constexpr int changesApart = 16;
-    // The journal only restarts from its beginning when a checkpoint has copied all of it
-    // by the time the next change begins, which the copies off the writer's turn seldom
-    // manage while batches follow each other: past this size the writer copies the rest
-    // itself on its turn and empties the journal (readers never wait for it).
-    static constexpr qint64 journalRestartAt = 16 * 1024 * 1024;
-    // What a journal that restarted keeps of its file.
-    static constexpr qint64 journalKept = 4 * 1024 * 1024;
-    QMutex lock;  // one checkpoint at a time on the connection
-    std::unique_ptr<SqliteConnection> db;
-    std::atomic<bool> queued{false};
-};
-
-SqliteMessageStore::SqliteMessageStore(const QString& path)
-    : m_path(path), m_checkpoints(std::make_shared<Checkpoints>())
+SqliteMessageStore::SqliteMessageStore(const QString& path) : m_path(path), m_checkpoints(path), m_file(path)
 {
 }
 
-SqliteMessageStore::~SqliteMessageStore()
-{
-    // Nothing touches the file once the store is gone: a copy under way ends first.
-    QMutexLocker lock(&m_checkpoints->lock);
-    m_checkpoints->db.reset();
-}
+SqliteMessageStore::~SqliteMessageStore() = default;
 
 std::shared_ptr<SqliteMessageStore> SqliteMessageStore::open(const QString& path)
 {
@@ -332,25 +299,18 @@ SqliteConnection* SqliteMessageStore::file(QString* why) const
                     m_changedMessages.insert(row);
             });
         }
-        QMutexLocker lock(&m_readersLock);
-        m_fileId = opened;
+        m_file.take(opened);
     }
     return m_db.get();
 }
 
 SqliteConnection* SqliteMessageStore::connection() const
 {
-    if (m_started && isReplaced())
+    if (m_started && m_file.isReplaced())
         closeReplaced();
     if (!m_started && start() != Opening::Ready)
         return nullptr;
     return m_db.get();
-}
-
-bool SqliteMessageStore::isReplaced() const
-{
-    QMutexLocker lock(&m_readersLock);
-    return fileIdOf(m_path) != m_fileId;
 }
 
 void SqliteMessageStore::closeReplaced() const
@@ -365,21 +325,11 @@ void SqliteMessageStore::closeReplaced() const
             m_readerBack.wait(&m_readersLock);
         m_readers.clear();
     }
-    {
-        QMutexLocker lock(&m_checkpoints->lock);
-        m_checkpoints->db.reset();
-    }
+    m_checkpoints.close();
+    m_otherWriters.close();
     m_db.reset();
-    // SQLite leaves the journal of a file that moved where it was (it copies nothing into
-    // a file it no longer finds at the path): the new file must not meet it. Only the
-    // old file's own journal goes, not one put beside the new file.
-    for (const auto& [suffix, id] : m_journalIds)
-        if (id && fileIdOf(m_path + suffix) == id)
-            QFile::remove(m_path + suffix);
-    m_journalIds.clear();
+    m_file.leave();
     m_takenTimes.clear();
-    m_changesSinceCheckpoint = 0;
-    m_dataVersion.reset();
     m_summaries.forget();
     afterChange([this] { m_live.clear(); });
     changed();
@@ -393,14 +343,14 @@ std::unique_ptr<SqliteConnection> SqliteMessageStore::borrowReader() const
         FileId opened;
         {
             QMutexLocker lock(&m_readersLock);
-            if (m_started && fileIdOf(m_path) == m_fileId) {
+            if (m_started && !m_file.isReplaced()) {
                 ++m_lent;
                 if (!m_readers.empty()) {
                     std::unique_ptr<SqliteConnection> reader = std::move(m_readers.back());
                     m_readers.pop_back();
                     return reader;
                 }
-                opened = m_fileId;
+                opened = m_file.opened();
             }
         }
         if (opened) {
@@ -498,11 +448,6 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
         return failed(QStringLiteral("its tables lack what this code uses"));
     if (!exec(*db, "PRAGMA journal_mode = WAL"))
         return db->busy() ? Opening::Locked : db->cannotOpen() ? Opening::Unavailable : Opening::Failed;
-    // A journal left long by a process killed mid-flood is copied in and emptied now, and
-    // one that restarts is cut back to this size.
-    exec(*db, "PRAGMA journal_size_limit = " + QByteArray::number(Checkpoints::journalKept));
-    if (journalSize() > Checkpoints::journalKept)
-        exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
     // The conversation list reads every conversation in order of its first message:
     // in the index's order, without sorting whole rows each time. Made here, not in
     // the schema, so that files made before have it too (a failure is logged).
@@ -515,24 +460,19 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
     exec(*db,
          "CREATE INDEX IF NOT EXISTS messages_delivering ON messages(delivery)"
          " WHERE delivery = 1");
-    {
-        QMutexLocker lock(&m_checkpoints->lock);
-        if (!m_checkpoints->db) {
-            FileId opened = m_fileId;
-            m_checkpoints->db.reset(openConnection(m_path, false, &opened));
-        }
-        // Without a connection of its own, the writer copies the journal itself.
-        if (m_checkpoints->db)
-            exec(*db, "PRAGMA wal_autocheckpoint = 0");
-    }
-    m_journalIds.clear();
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-        m_journalIds.append({suffix, fileIdOf(m_path + suffix)});
+    const auto connectionToIt = [this] {
+        FileId opened = m_file.opened();
+        return openConnection(m_path, false, &opened);
+    };
+    m_checkpoints.start(*db, connectionToIt);
+    m_file.noteJournals();
     SqliteRows seq(*db,
                    "SELECT max(seq) FROM (SELECT max(seq) AS seq FROM messages"
                    " UNION ALL SELECT max(seq) FROM conversations)");
     if (hasRow(seq, stepFailed))
         m_nextSeq = seq.integer(0) + 1;
+    // What another process writes from here on is told apart from the store's own writes.
+    m_otherWriters.start(connectionToIt);
     return Opening::Ready;
 }
 
@@ -589,25 +529,14 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     }
     m_changedConversations.clear();
     m_changedMessages.clear();
-    {
-        SqliteRows version(*db, "PRAGMA data_version");
-        if (version.next()) {
-            if (m_dataVersion && *m_dataVersion != version.integer(0))
-                m_summaries.forget();
-            m_dataVersion = version.integer(0);
-        }
-    }
+    if (m_otherWriters.beforeOwnChange(*db))
+        forgetList();
     if (fn(*db) && exec(*db, "COMMIT")) {
         updateSummaries(*db);
         changed();
-        if (journalSize() > Checkpoints::journalRestartAt) {
-            // Never waits: a reader still on frames of the journal, or the other copy under
-            // way, leaves it for the next change.
-            exec(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
-        } else if (++m_changesSinceCheckpoint >= Checkpoints::changesApart) {
-            m_changesSinceCheckpoint = 0;
-            checkpointSoon();
-        }
+        m_checkpoints.afterCommit(*db);
+        if (m_otherWriters.afterOwnCommit(*db))
+            forgetList();
         return true;
     }
     // Read before the rollback, which sets the connection's error again.
@@ -617,13 +546,6 @@ bool SqliteMessageStore::transaction(SqliteConnection* db, const std::function<b
     // The times the change took are free again.
     m_takenTimes.clear();
     return false;
-}
-
-qint64 SqliteMessageStore::journalSize() const
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &info) == 0 ? info.st_size
-                                                                                              : 0;
 }
 
 void SqliteMessageStore::updateSummaries(SqliteConnection& db) const
@@ -658,17 +580,16 @@ void SqliteMessageStore::updateSummaries(SqliteConnection& db) const
     m_summaries.update(rows);
 }
 
-void SqliteMessageStore::checkpointSoon() const
+void SqliteMessageStore::lookForOtherWriters() const
 {
-    if (m_checkpoints->queued.exchange(true))
-        return;
-    QThreadPool::globalInstance()->start([checkpoints = m_checkpoints] {
-        checkpoints->queued = false;
-        QMutexLocker lock(&checkpoints->lock);
-        // Never waits for a reader or a writer: what they still use is copied next time.
-        if (checkpoints->db)
-            exec(*checkpoints->db, "PRAGMA wal_checkpoint(PASSIVE)");
-    });
+    m_otherWriters.look([this] { forgetList(); });
+}
+
+void SqliteMessageStore::forgetList() const
+{
+    // What the conversations took from the list is read again too.
+    if (m_summaries.forget())
+        changed();
 }
 
 MessagePtr SqliteMessageStore::liveMessage(const QString& id) const
@@ -917,6 +838,7 @@ MessagePtr& latestOfSummary(ConversationSummaries::Row& row)
 
 QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 {
+    lookForOtherWriters();
     quint64 changes = 0;
     if (auto kept = m_summaries.list(&changes))
         return *kept;
@@ -925,6 +847,7 @@ QList<ConversationSummary> SqliteMessageStore::conversationSummaries() const
 
 ConversationChanges SqliteMessageStore::conversationChangesSince(const ConversationListMark& mark) const
 {
+    lookForOtherWriters();
     quint64 changes = 0;
     if (auto kept = m_summaries.changesSince(mark, &changes))
         return *kept;

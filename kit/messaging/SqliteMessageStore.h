@@ -2,6 +2,9 @@
 
 #include "kit/messaging/ConversationSummaries.h"
 #include "kit/messaging/MessageStore.h"
+#include "kit/messaging/SqliteCheckpoints.h"
+#include "kit/messaging/SqliteFileIdentity.h"
+#include "kit/messaging/SqliteOtherWriters.h"
 
 #include <QHash>
 #include <QList>
@@ -37,7 +40,12 @@ class SqliteRows;
 // A file put in the store's place while it is open (a restore from a backup) is taken up
 // as a new start, once every connection to the file it replaced is closed: a connection
 // to it opened beside the old file's journal would read that journal, and the last to
-// close would copy it in.
+// close would copy it in (SqliteFileIdentity).
+//
+// The conversation list is kept in memory from its first whole read on and brought up to
+// date by each change (ConversationSummaries); a change another process commits to the
+// file is found at the next read of the list or the next change (SqliteOtherWriters), and
+// the list is then read whole again.
 //
 // Safe from any thread. Changes are made one at a time on the file's one write
 // connection; reads never wait for them: each reader borrows a read connection of its
@@ -133,8 +141,6 @@ private:
     // not ready or the file cannot be opened.
     std::unique_ptr<SqliteConnection> borrowReader() const;
     void giveBack(std::unique_ptr<SqliteConnection> reader) const;
-    // Whether the file at the path is no longer the one the connections opened.
-    bool isReplaced() const;
     // Closes every connection to the file that was replaced (waiting for the readers that
     // have one out) and forgets what was read of it; start() then opens the new one.
     void closeReplaced() const;
@@ -180,13 +186,13 @@ private:
     void forgetRemoved(const QString& chatter, const QList<MessagePtr>& removed) const;
     // After a change is written: the kept conversation list takes what it touched.
     void updateSummaries(SqliteConnection& db) const;
+    // Drops the kept conversation list when another process changed the file.
+    void lookForOtherWriters() const;
+    // Forgets the kept list and what was read of the file.
+    void forgetList() const;
     // The conversation list read from the file, kept when no change came since `changes`
     // was counted (then `mark`, where given, is where it stands).
     QList<ConversationSummary> readSummaries(quint64 changes, ConversationListMark* mark) const;
-    // Copies the journal into the file on a thread of the pool, unless a copy is queued.
-    void checkpointSoon() const;
-    // The journal file's size in bytes (0 when there is none).
-    qint64 journalSize() const;
 
     const QString m_path;
     // Opening and the write connection are the writer's; it holds m_lock for a whole change.
@@ -205,30 +211,22 @@ private:
         qint64 to = -1;
     };
     mutable QHash<QString, TakenTimes> m_takenTimes;
-    // The journal is copied into the file (a checkpoint) off every writer's turn and off
-    // the writing thread: the copy ends with a flush to disk, which a busy disk can make
-    // last a second, and the GUI thread writes too. Shared with the job that copies; the
-    // store closes the connection as it goes.
-    struct Checkpoints;
-    const std::shared_ptr<Checkpoints> m_checkpoints;
-    mutable int m_changesSinceCheckpoint = 0;
+    // The journal copied into the file off the writer's turn; the writer's.
+    mutable SqliteCheckpoints m_checkpoints;
+    // The file every connection opened: taken with the write connection.
+    mutable SqliteFileIdentity m_file;
     // The conversation list in memory, and the rows of the change under way that it may
     // need to read again (conversations changed, messages updated), told by the write
-    // connection as the statements run. Another process's change drops the list (the
-    // file's data version tells it).
+    // connection as the statements run. Another process's change drops the list.
     mutable ConversationSummaries m_summaries;
     mutable QSet<qint64> m_changedConversations;
     mutable QSet<qint64> m_changedMessages;
-    mutable std::optional<qint64> m_dataVersion;
-    // Idle read connections, and how many are out (being opened or read with). The file
-    // they all opened: its device and inode, set with the write connection.
+    mutable SqliteOtherWriters m_otherWriters;
+    // Idle read connections, and how many are out (being opened or read with).
     mutable QMutex m_readersLock;
     mutable QWaitCondition m_readerBack;
     mutable std::vector<std::unique_ptr<SqliteConnection>> m_readers;
     mutable int m_lent = 0;
-    mutable std::optional<std::pair<quint64, quint64>> m_fileId;
-    // The journal files beside it (suffix, identity), the writer's.
-    mutable QList<std::pair<QString, std::optional<std::pair<quint64, quint64>>>> m_journalIds;
     // Messages someone holds, so a message read again is the same object; held briefly
     // by readers and the writer alike, never across a statement.
     mutable QMutex m_liveLock;

@@ -105,6 +105,41 @@ std::optional<Text> Scene::find(const QString& text) const
     return std::nullopt;
 }
 
+std::optional<Text> Scene::findToTap(const QString& text, Match match) const
+{
+    const QList<int> bars = ofClass(QStringLiteral("kit::TabBar"));
+    QList<Text> content;
+    for (int i = 0; i < widgets.size(); ++i) {
+        if (std::any_of(bars.begin(), bars.end(), [&](int bar) { return isInside(i, bar); }))
+            continue;
+        for (const Text& t : widgets[i].texts)
+            if (t.reachable)
+                content.append(t);
+    }
+    std::stable_sort(content.begin(), content.end(), [](const Text& a, const Text& b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    for (const Text& t : content)
+        if (t.text.trimmed() == text)
+            return t;
+    if (match == Match::Part)
+        for (const Text& t : content)
+            if (t.text.contains(text))
+                return t;
+    return std::nullopt;
+}
+
+std::optional<Text> Scene::findTab(const QString& title) const
+{
+    for (int bar : ofClass(QStringLiteral("kit::TabBar")))
+        for (int i = 0; i < widgets.size(); ++i)
+            if (isInside(i, bar))
+                for (const Text& t : widgets[i].texts)
+                    if (t.reachable && t.text.trimmed() == title)
+                        return t;
+    return std::nullopt;
+}
+
 QList<int> Scene::matching(const std::function<bool(const Widget&)>& test) const
 {
     QList<int> found;
@@ -255,6 +290,9 @@ bool App::start(Where where)
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KT_JOURNEY_PLUGINS));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("ktjourney"));
     env.insert(QStringLiteral("KT_JOURNEY_SOCKET"), m_socketPath);
+    // A kept journey keeps the program's debug log too: every request and what came back.
+    if (!qEnvironmentVariableIsEmpty("KT_JOURNEY_KEEP"))
+        env.insert(QStringLiteral("KT_DEBUG_LOG"), QStringLiteral("1"));
     for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
         env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
@@ -350,6 +388,7 @@ bool App::fail(const QString& what, Where where)
     } else {
         report += QStringLiteral("\n--- the program has ended, status %1").arg(m_process.exitCode());
     }
+    report += QStringLiteral("\n--- the last taps, and the widgets they reached:\n") + m_taps.join(u'\n');
     report += QStringLiteral("\n--- the program's log (end):\n") + log();
     QTest::qFail(qPrintable(report), where.file_name(), int(where.line()));
     return false;
@@ -447,17 +486,44 @@ bool App::tap(const QString& text, Where where)
 {
     return tapWhenStill(
         [&text](const Scene& s) {
-            const auto t = s.find(text);
+            const auto t = s.findToTap(text);
             return t ? std::optional<QRect>(t->rect) : std::nullopt;
         },
         QStringLiteral("\"%1\" to tap").arg(text), where);
 }
 
+bool App::tapContaining(const QString& text, Where where)
+{
+    return tapWhenStill(
+        [&text](const Scene& s) {
+            const auto t = s.findToTap(text, Scene::Match::Part);
+            return t ? std::optional<QRect>(t->rect) : std::nullopt;
+        },
+        QStringLiteral("a text with \"%1\" to tap").arg(text), where);
+}
+
+bool App::tapTab(const QString& title, Where where)
+{
+    return tapWhenStill(
+        [&title](const Scene& s) {
+            const auto t = s.findTab(title);
+            return t ? std::optional<QRect>(t->rect) : std::nullopt;
+        },
+        QStringLiteral("the tab \"%1\" to tap").arg(title), where);
+}
+
 bool App::tapAt(QPoint point, Where where)
 {
     QString error;
-    if (!request({{"do", "tap"}, {"x", point.x()}, {"y", point.y()}}, &error))
+    const auto reply = request({{"do", "tap"}, {"x", point.x()}, {"y", point.y()}}, &error);
+    if (!reply)
         return fail(QStringLiteral("tapping at %1,%2: %3").arg(point.x()).arg(point.y()).arg(error), where);
+    m_taps << QStringLiteral("%1,%2 in %3: %4")
+                  .arg(point.x())
+                  .arg(point.y())
+                  .arg(reply->value("window").toString(), reply->value("reached").toString());
+    if (m_taps.size() > kTapsKept)
+        m_taps.removeFirst();
     return true;
 }
 
@@ -472,6 +538,51 @@ bool App::tapNamed(const QString& name, int n, Where where)
             return n < all.size() ? std::optional<QRect>(s.widgets[all[n]].rect) : std::nullopt;
         },
         QStringLiteral("the %1 to tap").arg(name), where);
+}
+
+namespace {
+// The title of the front screen's bar: the last bar painted that a tap reaches.
+QString frontBarTitle(const Scene& s)
+{
+    const QList<int> bars = s.named(QStringLiteral("navigationBar"));
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (!s.widgets[*bar].reachable)
+            continue;
+        for (int i : s.named(QStringLiteral("kitNavigationTitle")))
+            if (s.isInside(i, *bar) && !s.widgets[i].texts.isEmpty())
+                return s.widgets[i].texts.first().text;
+        return {};
+    }
+    return {};
+}
+}  // namespace
+
+bool App::back(Where where)
+{
+    const QString leaving = frontBarTitle(scene());
+    if (!tapBarButton(false, where))
+        return false;
+    if (!leaving.isEmpty())
+        return waitFor([&leaving](const Scene& s) { return frontBarTitle(s) != leaving; },
+                       QStringLiteral("the screen \"%1\" to leave").arg(leaving), where);
+    // A screen without a title: done once what shows stays the same for longer than a
+    // screen takes to slide away.
+    constexpr qint64 kSettledMs = 600;
+    QString last;
+    QElapsedTimer same;
+    return waitFor(
+        [&](const Scene& s) {
+            QString now;
+            for (const Text& t : s.texts())
+                now += QStringLiteral("%1@%2,%3;").arg(t.text).arg(t.rect.x()).arg(t.rect.y());
+            if (now != last || !same.isValid()) {
+                last = now;
+                same.start();
+                return false;
+            }
+            return same.elapsed() >= kSettledMs;
+        },
+        QStringLiteral("the screens to stop sliding"), where);
 }
 
 bool App::tapBarButton(bool right, Where where)
@@ -578,6 +689,9 @@ Journey::Journey(bool prosody)
 {
     if (!m_dir.isValid())
         return;
+    // KT_JOURNEY_KEEP=1 keeps the folder (the program's log, a failure's picture) for a look
+    // after the run.
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("KT_JOURNEY_KEEP"));
     if (!m_standin.start(m_dir.path(), prosody)) {
         QTest::qFail(qPrintable(QStringLiteral("the stand-in program does not start:\n") + m_standin.log()),
                      __FILE__, __LINE__);

@@ -50,6 +50,13 @@ struct Scene {
     QStringList lines() const;
     // The first text equal to `text`, else the first that holds it.
     std::optional<Text> find(const QString& text) const;
+    // What a tap on `text` means, on the screen's content (not on the tab bar): the first
+    // text equal to it, or with `part`, the first that holds it. Never a longer text when
+    // only the whole one is meant ("购买" is not "购买地址" while the rows still load).
+    enum class Match { Whole, Part };
+    std::optional<Text> findToTap(const QString& text, Match match = Match::Whole) const;
+    // The tab bar's item with that title.
+    std::optional<Text> findTab(const QString& title) const;
     bool shows(const QString& text) const { return find(text).has_value(); }
     // Widgets by object name or class name.
     QList<int> matching(const std::function<bool(const Widget&)>& test) const;
@@ -105,8 +112,12 @@ public:
                   const QString& what, Where where = Where::current());
     bool waitForAll(const QStringList& texts, Where where = Where::current());
     bool waitGone(const QString& text, Where where = Where::current());
-    // Taps the text once it stands still on the screen.
+    // Taps the text once it stands still on the screen: a text equal to `text`, on the
+    // screen's content; tapContaining() also takes a longer text that holds it.
     bool tap(const QString& text, Where where = Where::current());
+    bool tapContaining(const QString& text, Where where = Where::current());
+    // Taps a tab bar item.
+    bool tapTab(const QString& title, Where where = Where::current());
     bool tapAt(QPoint point, Where where = Where::current());
     // Taps the middle of what `locate` finds once it stands still on the screen.
     bool tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& locate, const QString& what,
@@ -115,7 +126,9 @@ public:
     bool tapNamed(const QString& name, int n = 0, Where where = Where::current());
     // The navigation bar's buttons, left and right of the title.
     bool tapBarButton(bool right, Where where = Where::current());
-    bool back(Where where = Where::current()) { return tapBarButton(false, where); }
+    // The bar's back button; done once the screen under it has come to the front (its bar's
+    // title is another), so the next look finds nothing of the screen that left.
+    bool back(Where where = Where::current());
     // A finger put down and lifted, for what is held.
     bool press(QPoint point, Where where = Where::current());
     bool release(QPoint point, Where where = Where::current());
@@ -147,6 +160,9 @@ private:
     QLocalSocket m_socket;
     int m_starts = 0;
     QHash<QString, QString> m_extraEnvironment;
+    // The last taps and where they went, for a failure's report.
+    static constexpr int kTapsKept = 10;
+    QStringList m_taps;
 };
 
 // The program and the stand-in for one test, in a fresh folder.

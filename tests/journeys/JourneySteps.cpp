@@ -96,7 +96,7 @@ bool openTab(App& app, const QString& title, App::Where where)
                                                {QStringLiteral("私聊"), QStringLiteral("消息")},
                                                {QStringLiteral("我的"), QStringLiteral("我的信息")}};
     const QString expected = shown.value(title);
-    return app.tapUntil([&] { return app.tap(title, where); },
+    return app.tapUntil([&] { return app.tapTab(title, where); },
                         [&expected](const Scene& s) { return s.shows(expected); },
                         QStringLiteral("the tab \"%1\"").arg(title), where);
 }
@@ -221,7 +221,7 @@ bool publishPost(App& app, const QStringList& photos, const QString& text, const
                    return !s.named(QStringLiteral("imageButton%1").arg(photos.size() + 1)).isEmpty();
                },
                QStringLiteral("the photos in the composer"), where) &&
-           app.tap(QStringLiteral("推荐话题:"), where) &&
+           app.tapContaining(QStringLiteral("推荐话题:"), where) &&
            app.waitFor(QStringLiteral("参与话题:#") + topic, where) &&
            app.waitFor(formLoaded, QStringLiteral("the topic's form"), where) &&
            app.tapBarButton(true, where) && app.waitGone(QStringLiteral("参与话题:#"), where);

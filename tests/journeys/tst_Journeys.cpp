@@ -40,7 +40,7 @@ private slots:
         Journey journey;
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
-        STEP(app.tap(QStringLiteral("今天的热点网速很快")));
+        STEP(app.tapContaining(QStringLiteral("今天的热点网速很快")));
         STEP(app.waitForAll(
             {QStringLiteral("详情"), QStringLiteral("共25条评论"), QStringLiteral("写评论...")}));
         STEP(app.tap(QStringLiteral("写评论...")));
@@ -82,10 +82,17 @@ std::optional<QRect> favouriteButton(const Scene& s, const QString& likes)
     return beside;
 }
 
+// The post's page once its likers and comments are in: the card is laid out again as
+// they come, so its buttons stand where a tap finds them only then.
 bool showsPostPage(App& app, const QString& likes, App::Where where = App::Where::current())
 {
     return app.waitFor(
-        [&likes](const Scene& s) { return s.shows(QStringLiteral("详情")) && likeButton(s, likes); },
+        [&likes](const Scene& s) {
+            const auto like = likeButton(s, likes);
+            const QList<int> likers = s.named(QStringLiteral("commentLikeView"));
+            return s.shows(QStringLiteral("详情")) && s.shows(QStringLiteral("条评论")) && like &&
+                   !likers.isEmpty() && like->bottom() <= s.widgets[likers.first()].rect.top();
+        },
         QStringLiteral("the post's page with %1 likes").arg(likes), where);
 }
 
@@ -102,7 +109,7 @@ private slots:
         App& app = journey.app();
         const QString post = QStringLiteral("今天的热点网速很快");
         STEP(journey.isReady() && startLoggedIn(app));
-        STEP(app.tap(post));
+        STEP(app.tapContaining(post));
         STEP(showsPostPage(app, QStringLiteral("12")));
         STEP(app.tapWhenStill([](const Scene& s) { return likeButton(s, QStringLiteral("12")); },
                               QStringLiteral("the like button")));
@@ -110,7 +117,7 @@ private slots:
         STEP(showsPostPage(app, QStringLiteral("13")));
         STEP(app.back());
         STEP(app.waitFor(QStringLiteral("最新")));
-        STEP(app.tap(post));
+        STEP(app.tapContaining(post));
         STEP(showsPostPage(app, QStringLiteral("13")));
         STEP(app.tapWhenStill([](const Scene& s) { return likeButton(s, QStringLiteral("13")); },
                               QStringLiteral("the like button")));
@@ -122,7 +129,7 @@ private slots:
         STEP(app.back());
         STEP(openMineRow(app, QStringLiteral("我的收藏")));
         STEP(app.waitFor(post));
-        STEP(app.tap(post));
+        STEP(app.tapContaining(post));
         STEP(showsPostPage(app, QStringLiteral("13")));
         STEP(app.tapWhenStill([](const Scene& s) { return favouriteButton(s, QStringLiteral("13")); },
                               QStringLiteral("the favourite button")));

@@ -33,6 +33,9 @@ QColor colourIn(const QImage& picture, const QRect& area)
     return picture.pixelColor(area.left() + area.width() / 8, area.top() + area.height() / 4);
 }
 
+// What a photo shows until its picture has loaded.
+const QColor kPhotoPlaceholder(0xdc, 0xdc, 0xdc);
+
 bool near(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
@@ -68,19 +71,25 @@ private slots:
         STEP(openTab(app, QStringLiteral("私聊")));
         STEP(app.tap(QStringLiteral("关注")));
         STEP(app.tap(QStringLiteral("阿明")));
-        // The row stands still once two looks find it in the same place.
+        // The row stands still once two looks find it in the same place, and its first two
+        // photos have loaded once neither shows the grey placeholder that stands in for them
+        // until then (a busy machine decodes them well after the row is laid out).
         QList<QRect> row;
+        QColor first;
+        QColor second;
         STEP(app.waitFor(
-            [&row](const Scene& s) {
+            [&](const Scene& s) {
                 const QList<QRect> now = pagePhotos(s);
                 const bool still = now.size() >= 2 && now == row;
                 row = now;
-                return still;
+                if (!still)
+                    return false;
+                const QImage page = app.picture();
+                first = colourIn(page, row[0]);
+                second = colourIn(page, row[1]);
+                return !near(first, kPhotoPlaceholder) && !near(second, kPhotoPlaceholder);
             },
-            QStringLiteral("阿明's photos")));
-        const QImage page = app.picture();
-        const QColor first = colourIn(page, row[0]);
-        const QColor second = colourIn(page, row[1]);
+            QStringLiteral("阿明's photos, loaded")));
         QVERIFY2(!near(first, second), qPrintable(first.name() + ' ' + second.name()));
 
         STEP(app.tapAt(row[0].center()));

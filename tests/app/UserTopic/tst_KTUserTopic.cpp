@@ -343,6 +343,31 @@ private slots:
         QCOMPARE(tab->myAttentionArray().first()->topic_id(), QString("305"));
         QCOMPARE(int(env->requests("getTopicList").size()), before + 1);
     }
+
+    void followedListWaitsForTheFollowsAnswer()
+    {
+        auto* tab = showTab();
+        env->waitForAll();
+        const int before = int(env->requests("getTopicList").size());
+        tab->didSelectRowAtIndexPath(tab->allTopicTable(), kit::IndexPath{0, 4});
+        env->clock.advance(1);
+        env->settle();
+        auto* page = qobject_cast<KTTopicDetail*>(env->top());
+        QVERIFY(page);
+        env->waitForAll();
+        // The user leaves while the follow is on its way: the list is not asked for yet, or
+        // the server could answer it without the follow.
+        env->communityServer.on(TopicEnvironment::community("attentionTopic"),
+                                Reply::hold(Reply::json(QJsonObject{{"status", 200}, {"mags", "成功"}})));
+        env->tap(page->topicHeader()->attentionTopic());
+        env->communityServer.waitForRequest(TopicEnvironment::community("attentionTopic"));
+        env->back();
+        env->settle();
+        QCOMPARE(int(env->requests("getTopicList").size()), before);
+        env->communityServer.release();
+        env->waitFor("getTopicList", before + 1);
+        QCOMPARE(env->requests("getTopicList").last().queryValue("order"), QString("3"));
+    }
 };
 
 KT_TEST(TestKTUserTopic)

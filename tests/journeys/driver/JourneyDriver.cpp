@@ -134,6 +134,27 @@ protected:
     }
 };
 
+// Where a tap's press and release went, and whether a widget took them: what a failure
+// report shows of the taps before it.
+class TapWatch : public QObject {
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched->isWidgetType() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+            const QString name = watched->objectName();
+            seen << QStringLiteral("%1 %2%3")
+                        .arg(type == QEvent::MouseButtonPress ? QLatin1String("press") : QLatin1String("release"),
+                             QLatin1String(watched->metaObject()->className()),
+                             name.isEmpty() ? QString() : u'#' + name);
+        }
+        return false;
+    }
+};
+
 // The pieces a line of text is drawn in (one per font or script run) joined again.
 QList<PaintedText> joinedLines(QList<PaintedText> pieces)
 {
@@ -316,7 +337,12 @@ QJsonObject act(const QJsonObject& request)
         QCoreApplication::processEvents();
     }
     if (what == "tap") {
+        TapWatch watch;
+        qApp->installEventFilter(&watch);
         QTest::mouseClick(handle, Qt::LeftButton, {}, pointOf(request));
+        qApp->removeEventFilter(&watch);
+        return {{"ok", true}, {"window", QLatin1String(window->metaObject()->className())},
+                {"reached", watch.seen.join(QLatin1String(", "))}};
     } else if (what == "press") {
         QTest::mousePress(handle, Qt::LeftButton, {}, pointOf(request));
     } else if (what == "move") {

@@ -1,6 +1,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/SerialQueue.h"
 #include "kit/messaging/MemoryMessageStore.h"
+#include "kit/messaging/ReceivedWriter.h"
 #include "kit/messaging/SqliteMessageStore.h"
 #include "support/TestRegistry.h"
 #include "support/TestWaits.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSqlDatabase>
@@ -168,6 +170,68 @@ public:
 private:
     rlimit m_saved{};
 };
+
+// A store's conversation list three ways, each described row by row: as the store keeps
+// it, as a reader that takes only what changed since its last read follows it, and as a
+// new store reads the file.
+class ListReader {
+public:
+    explicit ListReader(const QString& path) : m_path(path), m_store(kit::SqliteMessageStore::open(path)) {}
+    const std::shared_ptr<kit::SqliteMessageStore>& store() const { return m_store; }
+
+    static QStringList described(const QList<kit::ConversationSummary>& summaries)
+    {
+        QStringList out;
+        for (const kit::ConversationSummary& s : summaries)
+            out << QString("%1 %2 %3 %4")
+                       .arg(s.chatter)
+                       .arg(int(s.conversationType))
+                       .arg(s.unreadCount)
+                       .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
+        return out;
+    }
+    QStringList fromFile() const
+    {
+        return described(kit::SqliteMessageStore::open(m_path)->conversationSummaries());
+    }
+    QStringList kept() const { return described(m_store->conversationSummaries()); }
+    // The follower's list after it took the changes; `whole` tells whether they came whole.
+    QStringList follow(bool* whole)
+    {
+        const kit::ConversationChanges changes = m_store->conversationChangesSince(m_mark);
+        *whole = changes.whole;
+        if (changes.whole)
+            m_followed.clear();
+        for (const QString& chatter : changes.removed)
+            m_followed.remove(chatter);
+        for (const kit::ConversationSummary& s : changes.changed)
+            m_followed.insert(s.chatter, s);
+        m_mark = changes.mark;
+        QList<kit::ConversationSummary> list = m_followed.values();
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+        return described(list);
+    }
+
+private:
+    const QString m_path;
+    const std::shared_ptr<kit::SqliteMessageStore> m_store;
+    QHash<QString, kit::ConversationSummary> m_followed;
+    kit::ConversationListMark m_mark;
+};
+
+// Plain statements on a file, as the sqlite3 shell runs them.
+void runOnFile(const QString& path, const QStringList& statements)
+{
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "shell");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase("shell");
+}
 
 }  // namespace
 
@@ -804,43 +868,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("messages.sqlite");
-        const auto store = kit::SqliteMessageStore::open(path);
+        ListReader list(path);
+        const auto& store = list.store();
         for (int i = 0; i < 30; ++i)
             store->insertMessage(message(QString("peer%1").arg(i % 5), QString::number(i), 100 + i));
         store->conversationSummaries();  // kept from here on
-        const auto described = [](const QList<kit::ConversationSummary>& summaries) {
-            QStringList out;
-            for (const kit::ConversationSummary& s : summaries)
-                out << QString("%1 %2 %3 %4")
-                           .arg(s.chatter)
-                           .arg(int(s.conversationType))
-                           .arg(s.unreadCount)
-                           .arg(s.latestMessage ? s.latestMessage->messageId() : QString());
-            return out;
-        };
-        const auto fromFile = [&] {
-            return described(kit::SqliteMessageStore::open(path)->conversationSummaries());
-        };
-        const auto kept = [&] { return described(store->conversationSummaries()); };
-        QHash<QString, kit::ConversationSummary> followed;
-        kit::ConversationListMark mark;
         bool wasWhole = false;
-        const auto follow = [&] {
-            const kit::ConversationChanges changes = store->conversationChangesSince(mark);
-            wasWhole = changes.whole;
-            if (changes.whole)
-                followed.clear();
-            for (const QString& chatter : changes.removed)
-                followed.remove(chatter);
-            for (const kit::ConversationSummary& s : changes.changed)
-                followed.insert(s.chatter, s);
-            mark = changes.mark;
-            QList<kit::ConversationSummary> list = followed.values();
-            std::sort(list.begin(), list.end(),
-                      [](const auto& a, const auto& b) { return a.order < b.order; });
-            return described(list);
-        };
-        QCOMPARE(follow(), fromFile());
+        QCOMPARE(list.follow(&wasWhole), list.fromFile());
         QVERIFY(wasWhole);
         const auto latest = message("peer1", "newest", 1000);
         const auto moved = message("peer2", "moves", 2000);
@@ -869,14 +903,103 @@ private slots:
         };
         for (const auto& [name, change] : changes) {
             change();
-            QCOMPARE(follow(), fromFile());
+            QCOMPARE(list.follow(&wasWhole), list.fromFile());
             // Only a change not told conversation by conversation reads the whole list.
             QVERIFY2(wasWhole == (qstrcmp(name, "all removed") == 0), name);
-            QCOMPARE(kept(), fromFile());
+            QCOMPARE(list.kept(), list.fromFile());
         }
         // The messages it holds are the live ones.
         QCOMPARE(store->conversationSummaries().value(0).latestMessage,
                  store->message(store->conversationSummaries().value(0).latestMessage->messageId()));
+    }
+
+    // Another process writing the file (here a second store on it, and the sqlite3 shell)
+    // is seen at the next read of the kept list: the list equals a new read of the file
+    // and comes whole to a follower, whether the other wrote before this store's first
+    // write or after its writes, and this store's writes after it are kept on that list.
+    void theListFollowsAnotherWriter_data()
+    {
+        QTest::addColumn<bool>("ownWriteFirst");
+        QTest::newRow("before any own write") << false;
+        QTest::newRow("after own writes") << true;
+    }
+    void theListFollowsAnotherWriter()
+    {
+        QFETCH(bool, ownWriteFirst);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        {
+            const auto before = kit::SqliteMessageStore::open(path);
+            for (int i = 0; i < 25; ++i)
+                before->insertMessage(message(QString("peer%1").arg(i % 5), QString::number(i), 100 + i));
+        }
+        ListReader list(path);
+        const auto& store = list.store();
+        if (ownWriteFirst)
+            store->insertMessage(message("peer0", "own", 500));
+        bool wasWhole = false;
+        QCOMPARE(list.follow(&wasWhole), list.fromFile());
+        const auto other = kit::SqliteMessageStore::open(path);
+        const QList<std::pair<const char*, std::function<void()>>> changes{
+            {"a conversation added", [&] { other->insertMessage(message("newcomer", "hello", 600)); }},
+            {"two removed",
+             [&] {
+                 runOnFile(path, {"DELETE FROM conversations WHERE chatter IN ('peer1', 'peer2')",
+                                  "DELETE FROM messages WHERE chatter IN ('peer1', 'peer2')"});
+             }},
+            {"a last message changed", [&] { other->insertReceivedMessage(message("peer3", "newer", 700)); }},
+            {"read elsewhere",
+             [&] {
+                 runOnFile(path, {"UPDATE messages SET is_read = 1 WHERE chatter = 'peer4'",
+                                  "UPDATE conversations SET unread = 0 WHERE chatter = 'peer4'"});
+             }},
+        };
+        for (const auto& [name, change] : changes) {
+            store->conversationSummaries();
+            change();
+            QCOMPARE(list.kept(), list.fromFile());
+            QCOMPARE(list.follow(&wasWhole), list.fromFile());
+            QVERIFY2(wasWhole, name);
+            // This store's own write after it, told conversation by conversation.
+            store->insertMessage(message("peer0", name, 800));
+            QCOMPARE(list.follow(&wasWhole), list.fromFile());
+            QVERIFY2(!wasWhole, name);
+            QCOMPARE(list.kept(), list.fromFile());
+        }
+    }
+
+    // A long flood of received messages, written in the receiving writer's batches while
+    // the list and the open conversation are read between them, leaves the journal
+    // bounded: its checkpoints copy it into the file and empty it as it grows, where
+    // unchecked it would hold the whole flood (twice the file).
+    void aLongFloodLeavesTheJournalBounded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        const auto store = kit::SqliteMessageStore::open(path);
+        const QString journal = path + "-wal";
+        // Each message takes a page of its own: a batch adds nearly a megabyte.
+        const QString text(3000, QChar('x'));
+        constexpr int batches = 100;
+        qint64 peak = 0;
+        for (int b = 0; b < batches; ++b) {
+            QList<MessagePtr> batch;
+            for (int i = 0; i < kit::ReceivedWriter::maxBatch; ++i) {
+                const int n = b * kit::ReceivedWriter::maxBatch + i;
+                batch << message(QString("peer%1").arg(n % 50), text, 1000 + n);
+            }
+            QVERIFY(!store->insertReceivedMessages(batch).contains(kit::MessageStore::Received::Failed));
+            peak = std::max(peak, QFileInfo(journal).size());
+            if (b % 10 == 0) {
+                store->conversationSummaries();
+                store->messagesBefore("peer0", 0, 20);
+            }
+        }
+        QCOMPARE(store->unreadCount("peer7"), batches * kit::ReceivedWriter::maxBatch / 50);
+        // Emptied past 16 MB when no copy is under way, it stays within a few times that
+        // on a busy machine (here 18-27 MB; 158 MB unchecked).
+        QVERIFY2(peak <= 4 * kit::SqliteCheckpoints::journalRestartAt,
+                 qPrintable(QString("the journal reached %1 MB").arg(peak / (1024 * 1024))));
     }
 
     void killedWriterLeavesAConsistentStore()
