@@ -1,5 +1,6 @@
 #include "kit/messaging/StropheTransport.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/OnDemand.h"
 #include "kit/messaging/XmppStreams.h"
@@ -157,31 +158,65 @@ void StropheTransport::openStream(const XmppAccount& account, quint64 follows)
         return;
     }
     m_up = false;
-    streams->open(m_session, account, follows,
-                  [link = m_link, session = m_session](const XmppStreamEvent& event) {
-                      switch (event.kind) {
-                          case XmppStreamEvent::Connected:
-                              link->post(session, [resumed = event.resumed](XmppTransport* t) {
-                                  static_cast<StropheTransport*>(t)->m_up = true;
-                                  if (resumed)
-                                      emit t->resumed();
-                                  else
-                                      emit t->connected();
-                              });
-                              break;
-                          case XmppStreamEvent::Stanza:
-                              link->postStanza(session, event.stanza);
-                              break;
-                          case XmppStreamEvent::Closed:
-                              link->post(session, [session, reason = event.reason](XmppTransport* t) {
-                                  // A session that was up leaves what the next may take up.
-                                  if (reason == XmppCloseReason::Lost)
-                                      static_cast<StropheTransport*>(t)->m_lost = session;
-                                  emit t->closed(reason);
-                              });
-                              break;
-                      }
-                  });
+    m_account = account;
+    cancelAfter(m_deadline);
+    m_deadline = after(this, sessionDeadline, [this, session = m_session] {
+        m_deadline = 0;
+        if (session == m_session && !m_up)
+            missedDeadline();
+    });
+    streams->open(
+        m_session, account, follows, [link = m_link, session = m_session](const XmppStreamEvent& event) {
+            switch (event.kind) {
+                case XmppStreamEvent::Connected:
+                    link->post(session, [resumed = event.resumed](XmppTransport* t) {
+                        auto* self = static_cast<StropheTransport*>(t);
+                        self->m_up = true;
+                        cancelAfter(std::exchange(self->m_deadline, 0));
+                        if (resumed)
+                            emit t->resumed();
+                        else
+                            emit t->connected();
+                    });
+                    break;
+                case XmppStreamEvent::Stanza:
+                    link->postStanza(session, event.stanza);
+                    break;
+                case XmppStreamEvent::Refused:
+                    link->post(session,
+                               [](XmppTransport* t) { static_cast<StropheTransport*>(t)->startOver(); });
+                    break;
+                case XmppStreamEvent::Closed:
+                    link->post(session, [session, reason = event.reason](XmppTransport* t) {
+                        auto* self = static_cast<StropheTransport*>(t);
+                        cancelAfter(std::exchange(self->m_deadline, 0));
+                        // A session that was up leaves what the next may take up.
+                        if (reason == XmppCloseReason::Lost)
+                            self->m_lost = session;
+                        emit t->closed(reason);
+                    });
+                    break;
+            }
+        });
+}
+
+void StropheTransport::missedDeadline()
+{
+    KT_LOG(QStringLiteral("messaging: no session %1 s into the attempt; the stream is dropped")
+               .arg(sessionDeadline));
+    // A server that never answered the request to take up the lost session is not asked
+    // again: the next attempt starts a new one.
+    close();
+    emit closed(XmppCloseReason::Unreachable);
+}
+
+// What went out on the lost link unconfirmed goes out again on the new session, which the
+// caller learns of as of any new one (connected).
+void StropheTransport::startOver()
+{
+    const XmppAccount account = m_account;
+    close();
+    openStream(account, 0);
 }
 
 void StropheTransport::send(const QString& stanza)
@@ -200,6 +235,7 @@ void StropheTransport::close()
 {
     if (XmppStreams* streams = m_session ? m_worker->loadedStreams() : nullptr)
         streams->close(m_session);
+    cancelAfter(std::exchange(m_deadline, 0));
     m_session = 0;
     m_up = false;
     forgetLost();
@@ -212,6 +248,7 @@ void StropheTransport::drop()
     // A session that never came up leaves nothing new; what it was to take up stays.
     if (m_session && m_up)
         m_lost = m_session;
+    cancelAfter(std::exchange(m_deadline, 0));
     m_session = 0;
     m_up = false;
 }

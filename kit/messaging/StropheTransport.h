@@ -24,9 +24,16 @@ namespace kit {
 // and a refused connection look alike to libstrophe (a disconnect before the stream is
 // up, with no error): only an actual SASL failure, which libstrophe names in its log,
 // counts as a refused password.
+//
+// Every attempt has sessionDeadline on the kit clock to bring a session up (bound, or taken
+// up), from its start, the connection included: past it the stream is dropped and closes
+// as unreachable, and the caller's next attempt starts a new session. One that asks to take
+// up a lost session and meets a refusal or a wrong answer starts a new session at once.
 class StropheTransport : public XmppTransport {
     Q_OBJECT
 public:
+    static constexpr double sessionDeadline = 30;
+
     explicit StropheTransport(QObject* parent = nullptr);
     // Closes an open session with a closing stream; the last transport stops the thread.
     ~StropheTransport() override;
@@ -70,15 +77,20 @@ private:
     // On the GUI thread: what the link told, up to stanzasPerTurn stanzas.
     void takeTold();
     void openStream(const XmppAccount& account, quint64 follows);
+    void missedDeadline();
+    // The lost session is not taken up: a new one starts.
+    void startOver();
     // No session will take up the lost one: the module lets go of what it kept for it.
     void forgetLost();
 
     struct Worker;
     std::shared_ptr<Link> m_link;
     std::shared_ptr<Worker> m_worker;
-    quint64 m_session = 0;  // 0: none open
-    bool m_up = false;      // the open session came up
-    quint64 m_lost = 0;     // the last session whose link was lost or dropped
+    quint64 m_session = 0;   // 0: none open
+    bool m_up = false;       // the open session came up
+    XmppAccount m_account;   // the open session's
+    quint64 m_deadline = 0;  // the kit clock's entry for the open session's deadline
+    quint64 m_lost = 0;      // the last session whose link was lost or dropped
 };
 
 }  // namespace kit

@@ -11,9 +11,11 @@
 // transport (StropheTransport) loads it with its first stream.
 namespace kit {
 
-// What one stream tells, on the library's thread.
+// What one stream tells, on the library's thread. Refused: the server would not take up
+// the stream this one follows, or answered the request wrongly; nothing more comes of
+// this stream, which the caller closes (a new session binds on a stream of its own).
 struct XmppStreamEvent {
-    enum Kind { Connected, Stanza, Closed } kind = Connected;
+    enum Kind { Connected, Stanza, Closed, Refused } kind = Connected;
     QString stanza;        // Stanza: the XML text
     bool resumed = false;  // Connected: the server took up the stream this one follows
     XmppCloseReason reason = XmppCloseReason::Unreachable;  // Closed: why
@@ -44,7 +46,9 @@ public:
     // `report` is called on the library's thread for every event of the stream until it
     // ends (nothing more after a close()). With `follows`, the stream asks the server to
     // take up that earlier one, lost or dropped, where the server still keeps it (stream
-    // management): what the server had not handled of it is sent again.
+    // management): what the server had not handled of it is sent again. Connected tells
+    // whether the server took it up, as the server's answer says; a refusal with a cause
+    // binds a new session on the same stream, any other answer is Refused.
     virtual void open(quint64 stream, const XmppAccount& account, quint64 follows, Report report) = 0;
     virtual void send(quint64 stream, const QByteArray& stanza) = 0;
     // Ends the stream with a closing stream (the server ends its session), or forgets

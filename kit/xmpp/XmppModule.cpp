@@ -1,11 +1,12 @@
 // The module that carries libstrophe: the XMPP streams. libstrophe is not thread-safe,
 // so every call into it happens on one thread of the module's own.
 #include "kit/messaging/XmppStreams.h"
+#include "kit/xmpp/LostStreams.h"
 #include "kit/xmpp/XmlDepthGuard.h"
+#include "kit/xmpp/XmppSession.h"
 
 #include <pthread.h>
 #include <strophe.h>
-#include <sys/socket.h>
 #include <QHostAddress>
 #include <atomic>
 #include <chrono>
@@ -26,6 +27,7 @@ namespace {
 
 using kit::XmppCloseReason;
 using kit::XmppStreamEvent;
+using kit::xmpp::Session;
 
 // How deep a stanza may nest (the stanza itself is 1): more than any stanza the kit reads
 // needs. libstrophe builds, renders and frees a stanza's tree by recursion, so the bytes of
@@ -51,80 +53,6 @@ constexpr std::size_t maxStanzaBytes = std::size_t(kit::XmppStreams::maxStanzaBy
 constexpr int sendWindow = 256;
 constexpr qint64 maxUnsentBytes = 4 * 1024 * 1024;
 
-// One stream: its own libstrophe context, so the log lines that name a failed
-// authentication belong to it alone. A stream that follows a lost one takes over the lost
-// one's context with its stream management state (libstrophe takes the state only into a
-// connection of the same context).
-struct Session {
-    quint64 id = 0;
-    quint64 follows = 0;  // the lost stream whose state this one took over
-    xmpp_ctx_t* ctx = nullptr;
-    xmpp_conn_t* conn = nullptr;
-    std::unique_ptr<xmpp_log_t> log;  // the context keeps its address
-    int socket = -1;
-    bool up = false;
-    bool resumed = false;  // the server took up the stream this one follows
-    bool closing = false;  // closed by us: nothing more is reported
-    bool dropped = false;  // cut by us without a closing stream
-    bool lost = false;     // was up, and went away (not ended for a conflict)
-    bool held = false;     // by the caller
-    bool ended = false;
-    bool authFailed = false;
-    std::deque<QByteArray> unsent;  // not handed to libstrophe yet
-    qint64 unsentBytes = 0;
-    // What the stream read, in order, not reported yet: stanzas past the caller's bound
-    // wait here, and what happened after them waits behind them.
-    std::deque<XmppStreamEvent> unreported;
-    std::deque<qsizetype> untaken;  // the sizes (bytes) of the stanzas reported, not taken yet
-    qint64 untakenBytes = 0;
-    kit::XmppStreams::Report report;
-    const std::function<void(const QString&)>* warn = nullptr;
-
-    void warnLine(const QString& line) const
-    {
-        if (warn && *warn)
-            (*warn)(line);
-    }
-    void tell(XmppStreamEvent::Kind kind, const QString& stanza = {},
-              XmppCloseReason reason = XmppCloseReason::Unreachable)
-    {
-        unreported.push_back(XmppStreamEvent{kind, stanza, resumed, reason});
-    }
-    bool callerFull() const
-    {
-        return int(untaken.size()) >= kit::XmppStreams::maxWaitingStanzas ||
-               untakenBytes >= kit::XmppStreams::maxWaitingBytes;
-    }
-    // Reports what was read while the caller has room for it (all of it when `all`: the
-    // stream ends).
-    void reportRead(bool all = false)
-    {
-        while (!unreported.empty()) {
-            XmppStreamEvent& event = unreported.front();
-            if (event.kind == XmppStreamEvent::Stanza) {
-                if (!all && callerFull())
-                    return;
-                const qsizetype bytes = event.stanza.size() * qsizetype(sizeof(QChar));
-                untaken.push_back(bytes);
-                untakenBytes += bytes;
-            }
-            if (report)
-                report(event);
-            unreported.pop_front();
-        }
-    }
-    void taken(int count)
-    {
-        for (; count > 0 && !untaken.empty(); --count) {
-            untakenBytes -= untaken.front();
-            untaken.pop_front();
-        }
-    }
-    // Reads from the server only while all it read is reported; a stream closing runs on
-    // to its end.
-    bool reads() const { return closing || (!held && unreported.empty() && !callerFull()); }
-};
-
 bool isSaslFailure(const char* msg)
 {
     // libstrophe logs "SASL <mechanism> auth failed" when the server answers <failure/>.
@@ -139,9 +67,6 @@ void logHandler(void* userdata, xmpp_log_level_t level, const char*, const char*
         return;
     if (isSaslFailure(msg))
         session->authFailed = true;
-    // libstrophe tells no other way whether the server took up the stream it asked for.
-    if (QByteArray(msg).startsWith("Session resumed successfully"))
-        session->resumed = true;
     // Debug lines carry whole stanzas (chat text, authentication data): never logged.
     if (level >= XMPP_LEVEL_WARN)
         session->warnLine(QString::fromUtf8(msg).left(300));
@@ -242,10 +167,19 @@ using parser_stanza_callback = void (*)(xmpp_stanza_t* stanza, void* userdata);
 
 namespace {
 
+// libstrophe's callbacks for one parser, which the module's pass each stanza on to.
+struct ParserCallbacks {
+    parser_start_callback start;
+    parser_end_callback end;
+    parser_stanza_callback stanza;
+    void* userdata;  // the connection
+};
+
 struct Hooks {
     struct Parser {
         kit::XmlDepthGuard guard{maxStreamDepth, maxStanzaBytes};
         const void* owner;  // the connection the parser reads for
+        std::unique_ptr<ParserCallbacks> callbacks;
     };
     std::unordered_map<const parser_t*, Parser> parsers;
     // Connections whose server sent what is not XML, until the worker closes them.
@@ -253,6 +187,81 @@ struct Hooks {
     std::unordered_map<const xmpp_ctx_t*, Session*> sessions;
 };
 thread_local Hooks hooks;
+
+constexpr const char* smNamespace = "urn:xmpp:sm:3";
+constexpr const char* stanzaErrorNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
+
+// A count of stanzas as stream management writes it: a whole number of 32 bits.
+bool isStanzaCount(const char* text)
+{
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (length == 0 || length > 10 || std::strspn(text, "0123456789") != length)
+        return false;
+    return std::stoull(text) <= 0xffffffffULL;
+}
+
+// What the server says of stream management, read before libstrophe reads it: the id the
+// stream may be taken up by, and whether the server took up the stream asked for. To an
+// answer it cannot use (a <resumed/> naming another stream or no count, a <failed/> with
+// no cause) libstrophe neither binds a new session nor ends the stream: such an answer is
+// kept from it, and the caller starts a new session. False: the stanza is not for
+// libstrophe.
+bool heedStreamManagement(Session& s, xmpp_stanza_t* stanza)
+{
+    const char* ns = xmpp_stanza_get_ns(stanza);
+    const char* name = xmpp_stanza_get_name(stanza);
+    if (!ns || !name || std::strcmp(ns, smNamespace) != 0)
+        return true;
+    if (std::strcmp(name, "enabled") == 0) {
+        const char* id = xmpp_stanza_get_attribute(stanza, "id");
+        s.smId = id ? id : "";
+        return true;
+    }
+    // Not an answer to a request to take a stream up.
+    if (s.previd.empty() || s.up || s.closing)
+        return true;
+    const std::string asked = std::exchange(s.previd, {});
+    if (std::strcmp(name, "resumed") == 0) {
+        const char* previd = xmpp_stanza_get_attribute(stanza, "previd");
+        if (previd && previd == asked && isStanzaCount(xmpp_stanza_get_attribute(stanza, "h"))) {
+            s.resumed = true;
+            s.smId = asked;
+            return true;
+        }
+    } else if (std::strcmp(name, "failed") == 0) {
+        // libstrophe binds a new session on this stream.
+        if (xmpp_stanza_get_child_by_ns(stanza, stanzaErrorNamespace))
+            return true;
+    } else {
+        s.previd = asked;
+        return true;
+    }
+    s.warnLine(QStringLiteral("the server answered the request to take up the lost stream with <%1/>, "
+                              "which takes up nothing: a new session starts")
+                   .arg(QString::fromUtf8(name)));
+    s.tell(XmppStreamEvent::Refused);
+    return false;
+}
+
+void startThrough(char* name, char** attrs, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    c->start(name, attrs, c->userdata);
+}
+
+void endThrough(char* name, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    c->end(name, c->userdata);
+}
+
+void stanzaThrough(xmpp_stanza_t* stanza, void* userdata)
+{
+    const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    const auto it = hooks.sessions.find(xmpp_conn_get_context(static_cast<xmpp_conn_t*>(c->userdata)));
+    if (it == hooks.sessions.end() || heedStreamManagement(*it->second, stanza))
+        c->stanza(stanza, c->userdata);
+}
 
 }  // namespace
 
@@ -270,10 +279,15 @@ char* __real_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* passwor
 parser_t* __wrap_parser_new(xmpp_ctx_t* ctx, parser_start_callback startcb, parser_end_callback endcb,
                             parser_stanza_callback stanzacb, void* userdata)
 {
-    parser_t* parser = __real_parser_new(ctx, startcb, endcb, stanzacb, userdata);
+    // The module's callbacks come between the parser and libstrophe's, which see the stanza
+    // after it.
+    auto callbacks = std::make_unique<ParserCallbacks>(ParserCallbacks{startcb, endcb, stanzacb, userdata});
+    parser_t* parser = __real_parser_new(ctx, startcb ? startThrough : nullptr, endcb ? endThrough : nullptr,
+                                         stanzacb ? stanzaThrough : nullptr, callbacks.get());
     if (parser)
         hooks.parsers.insert_or_assign(
-            parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth, maxStanzaBytes), userdata});
+            parser, Hooks::Parser{kit::XmlDepthGuard(maxStreamDepth, maxStanzaBytes), userdata,
+                                  std::move(callbacks)});
     return parser;
 }
 
@@ -380,14 +394,6 @@ private:
         quint64 follows = 0;
     };
 
-    // What a lost stream leaves for one that follows it: its context and its stream
-    // management state (the server's session id, what it had not acknowledged).
-    struct Kept {
-        xmpp_ctx_t* ctx = nullptr;
-        std::unique_ptr<xmpp_log_t> log;
-        xmpp_sm_state_t* state = nullptr;
-    };
-
     void push(Command c)
     {
         {
@@ -397,13 +403,7 @@ private:
         m_wake.notify_one();
     }
 
-    Session* find(quint64 id)
-    {
-        for (Session& s : m_sessions)
-            if (s.id == id && !s.ended)
-                return &s;
-        return nullptr;
-    }
+    Session* find(quint64 id) { return kit::xmpp::findOpen(m_sessions, id); }
 
     void openSession(quint64 id, const kit::XmppAccount& account, quint64 follows, Report report)
     {
@@ -411,15 +411,7 @@ private:
         s.id = id;
         s.report = std::move(report);
         s.warn = &m_log;
-        if (auto kept = m_kept.extract(follows)) {
-            s.follows = follows;
-            s.ctx = kept.mapped().ctx;
-            s.log = std::move(kept.mapped().log);
-            s.log->userdata = &s;
-            s.conn = xmpp_conn_new(s.ctx);
-            if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) != XMPP_EOK)
-                xmpp_free_sm_state(kept.mapped().state);
-        } else {
+        if (!m_lost.takeUp(s, follows)) {
             s.log = std::make_unique<xmpp_log_t>(xmpp_log_t{logHandler, &s});
             s.ctx = xmpp_ctx_new(nullptr, s.log.get());
             s.conn = xmpp_conn_new(s.ctx);
@@ -470,51 +462,9 @@ private:
         }
     }
 
-    // Cuts the link under libstrophe, which then ends the stream as lost, never writing a
-    // closing stream the server would end the session for. What waits to be sent stays
-    // unsent: libstrophe drops what it writes after the cut rather than keeping it for the
-    // stream that follows, so the caller sends it again.
-    void dropSession(quint64 id)
-    {
-        Session* s = find(id);
-        if (!s || s->closing)
-            return;
-        s->closing = true;
-        s->dropped = true;
-        s->unsent.clear();
-        s->unsentBytes = 0;
-        // A socket still connecting cannot be shut down.
-        if (s->socket >= 0 && ::shutdown(s->socket, SHUT_RDWR) == 0)
-            return;
-        if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
-            xmpp_disconnect(s->conn);
-        else
-            s->ended = true;
-    }
-
-    // Whether the stream `id`, or one that took over its state, has not ended yet.
-    bool stillEnding(quint64 id)
-    {
-        for (const Session& s : m_sessions)
-            if (!s.ended && (s.id == id || s.follows == id))
-                return true;
-        return false;
-    }
-
-    void forget(quint64 id)
-    {
-        if (auto kept = m_kept.extract(id))
-            release(kept.mapped());
-    }
-    static void release(Kept& kept)
-    {
-        xmpp_free_sm_state(kept.state);
-        xmpp_ctx_free(kept.ctx);
-    }
-
     void closeSession(quint64 id)
     {
-        forget(id);
+        m_lost.forget(id);
         Session* s = find(id);
         if (!s || s->closing)
             return;
@@ -540,7 +490,8 @@ private:
             if (it->ended) {
                 // What was read before the end is the caller's, whatever it has taken.
                 it->reportRead(true);
-                keepOrDrop(*it);
+                hooks.sessions.erase(it->ctx);
+                m_lost.keepOrDrop(*it, m_stopping);
                 it = m_sessions.erase(it);
             } else {
                 ++it;
@@ -551,30 +502,7 @@ private:
     static void drop(Session& s)
     {
         hooks.sessions.erase(s.ctx);
-        xmpp_conn_release(s.conn);
-        xmpp_ctx_free(s.ctx);
-    }
-
-    // A stream that was up and was lost or dropped leaves its state for one that follows;
-    // so does one that failed to take up an earlier one.
-    void keepOrDrop(Session& s)
-    {
-        const quint64 key = s.up ? s.id : s.follows;
-        const bool keeps = s.dropped || (!s.closing && (!s.up || s.lost));
-        if (!key || !keeps || m_stopping) {
-            drop(s);
-            return;
-        }
-        Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn)};
-        hooks.sessions.erase(s.ctx);
-        xmpp_conn_release(s.conn);
-        if (!kept.state) {
-            xmpp_ctx_free(kept.ctx);
-            return;
-        }
-        kept.log->userdata = nullptr;
-        forget(key);
-        m_kept.emplace(key, std::move(kept));
+        kit::xmpp::LostStreams::free(s);
     }
 
     // libstrophe answers XML it cannot parse with a stream error and leaves the stream
@@ -640,7 +568,7 @@ private:
             for (auto c = todo.begin(); c != todo.end(); ++c) {
                 // A stream that follows one still ending waits for it to leave its state,
                 // and what was asked after it waits too.
-                if (c->kind == Command::Open && c->follows && stillEnding(c->follows)) {
+                if (c->kind == Command::Open && c->follows && m_lost.stillEnding(c->follows)) {
                     std::lock_guard<std::mutex> guard(m_lock);
                     m_commands.insert(m_commands.begin(), std::make_move_iterator(c),
                                       std::make_move_iterator(todo.end()));
@@ -657,7 +585,7 @@ private:
                         closeSession(c->session);
                         break;
                     case Command::Drop:
-                        dropSession(c->session);
+                        m_lost.drop(c->session);
                         break;
                     case Command::Hold:
                         if (Session* s = find(c->session))
@@ -680,9 +608,7 @@ private:
         for (Session& s : m_sessions)
             drop(s);
         m_sessions.clear();
-        for (auto& [id, kept] : m_kept)
-            release(kept);
-        m_kept.clear();
+        m_lost.forgetAll();
     }
 
     const std::function<void(const QString&)> m_log;
@@ -692,7 +618,7 @@ private:
     std::condition_variable m_wake;
     std::atomic<bool> m_stopping{false};
     std::list<Session> m_sessions;
-    std::unordered_map<quint64, Kept> m_kept;  // by the lost stream
+    kit::xmpp::LostStreams m_lost{m_sessions};
     std::thread m_thread;
 };
 

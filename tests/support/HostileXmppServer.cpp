@@ -15,6 +15,7 @@ namespace {
 constexpr const char* saslNamespace = "urn:ietf:params:xml:ns:xmpp-sasl";
 constexpr const char* bindNamespace = "urn:ietf:params:xml:ns:xmpp-bind";
 constexpr const char* sessionNamespace = "urn:ietf:params:xml:ns:xmpp-session";
+constexpr const char* smNamespace = "urn:xmpp:sm:3";
 constexpr int scramIterations = 4096;
 
 QByteArray attribute(const QString& value)
@@ -65,6 +66,7 @@ struct HostileXmppServer::Client {
     QString domain;
     QString user;
     bool authenticated = false;
+    QString smId;  // the session's, once stream management is enabled
     // SCRAM between challenge and response.
     std::optional<QCryptographicHash::Algorithm> scram;
     QByteArray clientFirstBare;
@@ -240,10 +242,14 @@ void HostileXmppServer::read(Client& client)
 
 void HostileXmppServer::openStream(Client& client, const QString& to)
 {
+    if (m_silent)
+        return;
     client.domain = to;
     QByteArray features;
     if (client.authenticated) {
         features = "<bind xmlns='" + QByteArray(bindNamespace) + "'/>";
+        if (m_streamManagement)
+            features += "<sm xmlns='" + QByteArray(smNamespace) + "'/>";
     } else {
         features = "<mechanisms xmlns='" + QByteArray(saslNamespace) + "'>";
         for (const QString& m : m_mechanisms)
@@ -269,7 +275,13 @@ void HostileXmppServer::handle(Client& client, const kit::XmlElement& stanza)
     }
     if (!client.authenticated)
         return;
+    if (stanza.ns == QLatin1String(smNamespace)) {
+        manageStream(client, stanza);
+        return;
+    }
     m_stanzas.append(stanza);
+    if (!client.smId.isEmpty())
+        ++m_handled[client.smId];
     if (stanza.name != QLatin1String("iq"))
         return;
     const QByteArray id = attribute(stanza.attribute(QStringLiteral("id")));
@@ -291,6 +303,48 @@ void HostileXmppServer::handle(Client& client, const kit::XmlElement& stanza)
             flood(batch.count, batch.make, [this, stanza, from] { answer(stanza, from); });
         } else {
             answer(stanza, from);
+        }
+    }
+}
+
+void HostileXmppServer::manageStream(Client& client, const kit::XmlElement& element)
+{
+    const QByteArray sm(smNamespace);
+    if (element.name == QLatin1String("enable")) {
+        client.smId = QStringLiteral("sm-%1").arg(m_accepted);
+        m_handled.insert(client.smId, 0);
+        write(client, "<enabled xmlns='" + sm + "' id='" + attribute(client.smId) + "' resume='true'/>");
+    } else if (element.name == QLatin1String("r") && !client.smId.isEmpty()) {
+        write(client, "<a xmlns='" + sm + "' h='" + QByteArray::number(m_handled.value(client.smId)) + "'/>");
+    } else if (element.name == QLatin1String("resume")) {
+        ++m_resumeRequests;
+        const QString previd = element.attribute(QStringLiteral("previd"));
+        const QByteArray h = QByteArray::number(m_handled.value(previd));
+        const bool known = m_handled.contains(previd);
+        switch (m_resumeAnswer) {
+            case ResumeAnswer::Resumed:
+                if (known) {
+                    client.smId = previd;
+                    write(client,
+                          "<resumed xmlns='" + sm + "' previd='" + attribute(previd) + "' h='" + h + "'/>");
+                    break;
+                }
+                [[fallthrough]];
+            case ResumeAnswer::FailedWithCause:
+                write(client, "<failed xmlns='" + sm +
+                                  "'><item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></failed>");
+                break;
+            case ResumeAnswer::OtherPrevid:
+                write(client, "<resumed xmlns='" + sm + "' previd='sm-other' h='" + h + "'/>");
+                break;
+            case ResumeAnswer::CountNotANumber:
+                write(client, "<resumed xmlns='" + sm + "' previd='" + attribute(previd) + "' h='abc'/>");
+                break;
+            case ResumeAnswer::FailedWithoutCause:
+                write(client, "<failed xmlns='" + sm + "'/>");
+                break;
+            case ResumeAnswer::None:
+                break;
         }
     }
 }

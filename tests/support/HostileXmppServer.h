@@ -3,6 +3,7 @@
 #include "kit/messaging/XmppStanza.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,24 @@ public:
     void setMechanisms(const QStringList& mechanisms) { m_mechanisms = mechanisms; }
     void setPassword(const QString& password) { m_password = password; }
     void setAnswerPings(bool answer) { m_answerPings = answer; }
+    // Whether the latest client's new streams get answers at all: a silent server accepts the
+    // connection and then says nothing.
+    void setSilent(bool silent) { m_silent = silent; }
+
+    // Stream management (offered once told to): a session enabled with it may be taken up
+    // by a later connection, which the server answers as told.
+    enum class ResumeAnswer {
+        Resumed,          // takes the session up
+        FailedWithCause,  // <failed><item-not-found/></failed>, as a restarted server does
+        OtherPrevid,      // <resumed/> naming another session
+        CountNotANumber,  // <resumed h='abc'/>
+        FailedWithoutCause,
+        None,  // never answers
+    };
+    void setStreamManagement(bool offered) { m_streamManagement = offered; }
+    void setResumeAnswer(ResumeAnswer answer) { m_resumeAnswer = answer; }
+    // Requests to take a session up that reached the server.
+    int resumeRequests() const { return m_resumeRequests; }
 
     int connections() const { return m_accepted; }
     // Streams that got as far as a bound resource.
@@ -82,6 +101,7 @@ private:
     void read(Client& client);
     void openStream(Client& client, const QString& to);
     void handle(Client& client, const kit::XmlElement& stanza);
+    void manageStream(Client& client, const kit::XmlElement& element);
     void authenticate(Client& client, const kit::XmlElement& auth);
     void finishScram(Client& client, const kit::XmlElement& response);
     void write(Client& client, const QByteArray& bytes);
@@ -92,6 +112,12 @@ private:
     QStringList m_mechanisms{QStringLiteral("SCRAM-SHA-1")};
     QString m_password = QStringLiteral("secret");
     bool m_answerPings = true;
+    bool m_silent = false;
+    bool m_streamManagement = false;
+    ResumeAnswer m_resumeAnswer = ResumeAnswer::Resumed;
+    int m_resumeRequests = 0;
+    // The sessions enabled with stream management: how many stanzas each handled.
+    QHash<QString, quint32> m_handled;
     int m_accepted = 0;
     int m_sessions = 0;
     QString m_boundJid;

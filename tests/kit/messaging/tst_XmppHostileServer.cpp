@@ -15,6 +15,7 @@
 #include <QThread>
 
 using kt::test::HostileXmppServer;
+Q_DECLARE_METATYPE(HostileXmppServer::ResumeAnswer)
 
 namespace {
 
@@ -166,6 +167,96 @@ private slots:
         // The new stream carries messages again.
         server->send(fromBob("again"));
         QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
+    }
+
+    // The link is lost while texts wait for the server's word, and the client asks the
+    // server to take the session up: whatever it answers, or when it never does, the
+    // client ends on a session that is up, and each text goes out once more on it, with its
+    // id, and is shown sent. Only a session truly taken up goes without a new one (and its
+    // initial presence).
+    void aResumptionEndsOnASessionWhateverTheServerAnswers_data()
+    {
+        using Answer = HostileXmppServer::ResumeAnswer;
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("taken up") << Answer::Resumed;
+        QTest::newRow("refused with a cause") << Answer::FailedWithCause;
+        QTest::newRow("resumed, naming another session") << Answer::OtherPrevid;
+        QTest::newRow("resumed, with a count that is no number") << Answer::CountNotANumber;
+        QTest::newRow("refused without a cause") << Answer::FailedWithoutCause;
+        QTest::newRow("never answered") << Answer::None;
+    }
+    void aResumptionEndsOnASessionWhateverTheServerAnswers()
+    {
+        using Answer = HostileXmppServer::ResumeAnswer;
+        QFETCH(Answer, answer);
+        server->setStreamManagement(true);
+        server->setResumeAnswer(answer);
+        QCOMPARE(code(login()), QString("ok"));
+        QTRY_VERIFY(server->received().contains("urn:xmpp:sm:3"));
+        server->setAnswerPings(false);
+        const QList<kit::MessagePtr> texts{chat->asyncSendMessage(kit::Message::text("bob", "one"), nullptr),
+                                           chat->asyncSendMessage(kit::Message::text("bob", "two"), nullptr)};
+        const auto sent = [&](const QList<kit::XmlElement>& stanzas, const QString& id) {
+            int copies = 0;
+            for (const kit::XmlElement& e : stanzas)
+                copies += e.name == QLatin1String("message") && e.attribute("id") == id ? 1 : 0;
+            return copies;
+        };
+        QTRY_VERIFY(sent(server->stanzas(), texts.last()->messageId()) == 1);
+        server->dropClient();
+        QTRY_VERIFY(chat->isReconnectPending());
+        const qsizetype before = server->stanzas().size();
+        server->setAnswerPings(true);
+        clock->advance(kit::XmppChatManager::firstReconnectInterval);
+        QTRY_COMPARE(server->resumeRequests(), 1);
+        if (answer == Answer::None) {
+            clock->advance(kit::StropheTransport::sessionDeadline);
+            QTRY_VERIFY(chat->isReconnectPending());
+            clock->advance(clock->nextDueIn());
+        }
+        QTRY_VERIFY(chat->isConnected());
+        for (const kit::MessagePtr& m : texts)
+            QTRY_COMPARE(m->deliveryState(), kit::MessageDeliveryState::Delivered);
+        const QList<kit::XmlElement> after = server->stanzas().mid(before);
+        for (const kit::MessagePtr& m : texts)
+            QCOMPARE(sent(after, m->messageId()), 1);
+        const bool takenUp = answer == Answer::Resumed;
+        QCOMPARE(server->sessions(), takenUp ? 1 : 2);
+        const auto presence = [](const kit::XmlElement& e) { return e.name == QLatin1String("presence"); };
+        QCOMPARE(std::count_if(after.cbegin(), after.cend(), presence), takenUp ? 0 : 1);
+        QCOMPARE(rec.lines.filter("connected"), QStringList({"disconnected", "connected"}));
+    }
+
+    // A server that takes the connection and then says nothing: the attempt ends by the
+    // deadline, at log-in as on reconnection, and the next one follows the back-off.
+    void aSilentServerEndsTheAttemptByTheDeadline()
+    {
+        server->setSilent(true);
+        std::optional<kit::OptionalError> answer;
+        chat->asyncLogin("alice", "secret",
+                         [&](const QJsonObject&, const kit::OptionalError& e) { answer = e; });
+        QTRY_COMPARE(server->connections(), 1);
+        clock->advance(kit::StropheTransport::sessionDeadline - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!answer);
+        clock->advance(1);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(code(*answer), QString::number(kit::ChatError::ServerNotReachable));
+
+        server->setSilent(false);
+        QCOMPARE(code(login()), QString("ok"));
+        server->setSilent(true);
+        server->dropClient();
+        QTRY_VERIFY(chat->isReconnectPending());
+        clock->advance(kit::XmppChatManager::firstReconnectInterval);
+        QTRY_COMPARE(server->connections(), 3);
+        QVERIFY(!chat->isReconnectPending());
+        clock->advance(kit::StropheTransport::sessionDeadline);
+        QTRY_VERIFY(chat->isReconnectPending());
+        server->setSilent(false);
+        clock->advance(clock->nextDueIn());
+        QTRY_VERIFY(chat->isConnected());
+        QCOMPARE(server->connections(), 4);
     }
 
     // A server that breaks every stream soon after log-in is tried less and less often:
