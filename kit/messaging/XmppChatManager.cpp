@@ -59,6 +59,7 @@ XmppChatManager::~XmppChatManager()
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
     cancelAfter(m_keepaliveDeadline);
+    cancelAfter(m_catchUpTimer);
     m_transport->disconnect();
     m_transport->close();
 }
@@ -341,8 +342,18 @@ void XmppChatManager::beginSession()
     m_batchTold = false;
     m_batchCommands.clear();
     armKeepalive();
-    if (!startCatchUp())
+    if (!startCatchUp()) {
         announcePresence();
+        return;
+    }
+    // An archive that never answers keeps the user unavailable no longer than this.
+    m_catchUpTimer = after(callbackContext(), keepaliveTimeout, [this, session = m_session] {
+        m_catchUpTimer = 0;
+        if (session != m_session || m_archiveQuery.isEmpty())
+            return;
+        KT_LOG(QStringLiteral("messaging: the server's archive did not answer"));
+        endCatchUp();
+    });
 }
 
 void XmppChatManager::announcePresence()
@@ -402,6 +413,8 @@ void XmppChatManager::askArchive(const QString& afterId, qint64 startMs)
 
 void XmppChatManager::endCatchUp()
 {
+    cancelAfter(m_catchUpTimer);
+    m_catchUpTimer = 0;
     m_archiveQuery.clear();
     announcePresence();
 }
@@ -430,6 +443,8 @@ void XmppChatManager::endSession()
     m_batchCommands.clear();
     m_resumePing.clear();
     m_archiveQuery.clear();
+    cancelAfter(m_catchUpTimer);
+    m_catchUpTimer = 0;
     m_keepalivePing.clear();
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);

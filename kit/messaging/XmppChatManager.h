@@ -193,14 +193,15 @@ private:
     QHash<QString, QStringList> m_confirmedBy;  // ping id → messages it confirms
     QList<Outgoing> m_queued;                   // waiting for the session, in order
     quint64 m_sendOrder = 0;
-    QString m_resumePing;                   // a session taken up is ready with its answer
-    QString m_batchPing;                    // the offline batch ends with its answer
-    bool m_batchOpen = false;               // received messages join the batch
-    quint64 m_session = 0;                  // counts sessions begun and ended
-    QList<MessagePtr> m_batch;              // the part of the batch not told yet
-    bool m_batchTold = false;               // a part of the batch was told
-    QList<MessagePtr> m_batchCommands;      // the same for its commands
-    QString m_archiveQuery;                 // the catch-up under way: its results carry it
+    QString m_resumePing;               // a session taken up is ready with its answer
+    QString m_batchPing;                // the offline batch ends with its answer
+    bool m_batchOpen = false;           // received messages join the batch
+    quint64 m_session = 0;              // counts sessions begun and ended
+    QList<MessagePtr> m_batch;          // the part of the batch not told yet
+    bool m_batchTold = false;           // a part of the batch was told
+    QList<MessagePtr> m_batchCommands;  // the same for its commands
+    QString m_archiveQuery;             // the catch-up under way: its results carry it
+    Scheduler::Id m_catchUpTimer = 0;
     QString m_lastArchived;                 // the archive's id of the newest message stored
     QHash<QString, qint64> m_receivedUpTo;  // by peer: the newest received message's time
     // By peer: the newest message the user saw, and whether its marker went out. A marker
