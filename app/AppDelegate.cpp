@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTNavigationController.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTUtility.h"

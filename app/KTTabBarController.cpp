@@ -1,6 +1,7 @@
 #include "KTTabBarController.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTCoreResources.h"
 #include "Common/KTDisplayAlert.h"

@@ -23,6 +23,7 @@
 #include "kit/web/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,9 @@ int main(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTHotspot"));
     QApplication::setOrganizationName(QStringLiteral("KTHotspot"));
+    // The app speaks Chinese whatever locale the desktop session has (often none, "C"):
+    // Qt's own texts, such as the file dialog's type names and dates, follow it too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     kit::Font::useSystemFamilyByDefault();
     KTInstallBuiltInSettings();
     KTInstallStringsTable();

@@ -1,11 +1,13 @@
-// The peer floods the conversation the user has open: 5,000 texts from one peer, from the
+// The peer floods the conversation the user has open: 20,000 texts from one peer, from the
 // hostile server stand-in on a thread of its own, as fast as the client reads them, through
 // the real libstrophe transport and store, into the real conversation screen open on that
 // peer over the real chat list, in a phone-sized window. Beside it the same flood with the
 // chat list in front. Measured, best of five fresh runs each, the two taking turns so that
 // both meet the same load from the machine's other work: how long until every message
-// is shown (the conversation's rows; the list's unread count), and the GUI thread's longest
-// gap of a 1 ms timer meanwhile, in its own processor time (in real time beside it). Then
+// is shown (the conversation's rows; the list's unread count), the GUI thread's processor
+// time meanwhile, and its longest gap of a 1 ms timer, in its own processor time (in real
+// time beside it). A flood lasts about a second, so that the last frame's wait and the
+// machine's hiccups weigh little in one run's figure. Then
 // what one more message costs the GUI thread with 1,000 and with 10,000 messages already in
 // the open conversation (the cost must not grow with its length).
 #include "BenchMain.h"
@@ -36,7 +38,7 @@ namespace {
 
 const QString kOwn = QStringLiteral("alice");
 const QString kPeer = QStringLiteral("kt_100000");
-constexpr int kFlood = 5000;
+constexpr int kFlood = 20000;
 constexpr qint64 kGiveUpMs = 600'000;
 
 QByteArray stanza(int i, const QByteArray& to)
@@ -174,9 +176,13 @@ public:
         m_server.run([&](kt::test::HostileXmppServer& s) {
             s.flood(count, [to, first](int i) { return stanza(first + i, to); });
         });
-        // A screen that never shows them all is reported, not waited for.
+        // Waits for the events rather than polling for them: polling would count as the GUI
+        // thread's time and take a core from the threads doing the work. The ticker lets a
+        // screen that never shows them all be reported, not waited for.
+        const auto ticker = kit::Timer::scheduled(0.05, true, [] {});
         while (!allShown() && timer.elapsed() < kGiveUpMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ticker->invalidate();
         gaveUp = gaveUp || !allShown();
         lastGuiCpu = double(threadCpuNs() - cpu) / 1e9;
         return double(timer.nsecsElapsed()) / 1e9;
@@ -213,6 +219,7 @@ struct Flooded {
     double seconds = 1e9;
     double gapMs = 1e9;
     double gapCpuMs = 1e9;
+    double guiCpu = 1e9;
     double rows = 0;
     bool gaveUp = false;
 };
@@ -223,6 +230,7 @@ void floodOnce(int count, bool open, Flooded& best)
     ChatViewController* screen = open ? app.openConversation() : nullptr;
     auto gap = std::make_unique<TimerGap>();
     best.seconds = std::min(best.seconds, app.flood(count));
+    best.guiCpu = std::min(best.guiCpu, app.lastGuiCpu);
     best.gapMs = std::min(best.gapMs, gap->longestMs);
     best.gapCpuMs = std::min(best.gapCpuMs, gap->longestCpuMs);
     best.gaveUp = best.gaveUp || app.gaveUp;
@@ -253,6 +261,7 @@ void BM_FloodWithTheChatListInFront(benchmark::State& state)
         if (run.gaveUp)
             state.SkipWithError("not all shown");
         state.counters["shown_s"] = run.seconds;
+        state.counters["gui_cpu_s"] = run.guiCpu;
         state.counters["timer_gap_max_ms"] = run.gapCpuMs;
         state.counters["timer_gap_max_wall_ms"] = run.gapMs;
     }
@@ -270,6 +279,7 @@ void BM_FloodIntoTheOpenConversation(benchmark::State& state)
         if (run.gaveUp || g_listFlood.seconds >= 1e9)
             state.SkipWithError("not all shown");
         state.counters["shown_s"] = run.seconds;
+        state.counters["gui_cpu_s"] = run.guiCpu;
         state.counters["rows"] = run.rows;
         state.counters["open_conversation_timer_gap_max_ms"] = run.gapCpuMs;
         state.counters["open_conversation_timer_gap_max_ms_budget"] = 33;
@@ -277,6 +287,8 @@ void BM_FloodIntoTheOpenConversation(benchmark::State& state)
         if (g_listFlood.seconds > 0 && g_listFlood.seconds < 1e9) {
             state.counters["open_conversation_ratio"] = run.seconds / g_listFlood.seconds;
             state.counters["open_conversation_ratio_budget"] = 1.5;
+            // The GUI thread's share of it, which the machine's other work moves less.
+            state.counters["open_conversation_gui_cpu_ratio"] = run.guiCpu / g_listFlood.guiCpu;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "KTAccessNetInfo.h"
 
+#include "KTApp.h"
 #include "KTServerValues.h"
 #include "KTUtility.h"
 #include "kit/core/CredentialStore.h"
@@ -95,6 +96,11 @@ KTAccessNetInfo& KTAccessNetInfo::shareKTAccessNetInfo()
     if (!shared)
         shared.reset(new KTAccessNetInfo);
     return *shared;
+}
+
+KTAccessNetInfo& KTApp::session()
+{
+    return KTAccessNetInfo::shareKTAccessNetInfo();
 }
 
 void KTAccessNetInfo::resetShared()

@@ -103,12 +103,3 @@ private:
     QString m_sessionid;
     bool m_isInUserLogin = false;
 };
-
-// The session under a short name, for the sources that read it often
-// (`using KTApp::session;`).
-namespace KTApp {
-inline KTAccessNetInfo& session()
-{
-    return KTAccessNetInfo::shareKTAccessNetInfo();
-}
-}  // namespace KTApp

@@ -65,7 +65,7 @@ kit::View* KTDatePickView::datePickerBG()
 kit::DatePicker* KTDatePickView::datePicker()
 {
     if (!m_datePicker) {
-        const double w = kit::Screen::mainScreen().bounds().width();
+        const double w = KTStyle::W();
         m_datePicker = new kit::DatePicker(QRectF(0, 40, w, kit::DatePicker::kHeight));
         m_datePicker->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         m_datePicker->setBackgroundColor(Qt::white);
@@ -79,7 +79,7 @@ kit::DatePicker* KTDatePickView::datePicker()
 kit::Button* KTDatePickView::complete()
 {
     if (!m_complete) {
-        const double w = kit::Screen::mainScreen().bounds().width();
+        const double w = KTStyle::W();
         m_complete = new kit::Button(QRectF(w - 60, 0, 60, 40));
         m_complete->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
         m_complete->titleLabel()->setFont(KTStyle::boldBodyFont());

@@ -1,6 +1,7 @@
 #include "KTHotMessageInterface.h"
 
 #include "KTAccessNetInfo.h"
+#include "KTApp.h"
 #include "KTSettingKeys.h"
 #include "SZKestrum.h"
 #include "kit/core/Files.h"

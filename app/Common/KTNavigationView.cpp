@@ -4,13 +4,11 @@
 #include "Common/KTStyle.h"
 #include "kit/ui/ImageView.h"
 
-#include "kit/ui/Screen.h"
-
 namespace {
 
 QRectF barFrame()
 {
-    return QRectF(0, 0, kit::Screen::mainScreen().bounds().width(), kKTNavigationHeight);
+    return QRectF(0, 0, KTStyle::W(), kKTNavigationHeight);
 }
 
 }  // namespace

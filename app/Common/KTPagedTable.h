@@ -53,6 +53,7 @@ protected:
     void showTransferFailed() const;
     // The toast's text ("网络不太顺畅哦~").
     void setTransferFailedText(const QString& text) { m_transferFailed = text; }
+    const QString& transferFailedText() const { return m_transferFailed; }
     // The table's load-more footer shows (or not); nothing without a table or footer.
     void setFooterHidden(bool hidden) const;
     // The footer says there is nothing more.

@@ -1,6 +1,7 @@
 #include "KTUserAccountInterface.h"
 
 #include "KTAccessNetInfo.h"
+#include "KTApp.h"
 #include "KTSettingKeys.h"
 #include "KTUtility.h"
 #include "kit/core/Files.h"
@@ -53,6 +54,11 @@ QString floatText(float value)
 }
 
 }  // namespace
+
+KTUserAccountInterface& KTApp::account()
+{
+    return KTUserAccountInterface::shareKTAppInterface();
+}
 
 KTUserAccountInterface::KTUserAccountInterface()
     : KTServerClient(KTSettingKeys::kKTAppPassportQuorin, kit::HttpClient::Encoding::Json)

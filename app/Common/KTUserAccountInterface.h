@@ -85,12 +85,3 @@ private:
     void getWithUuid(const char* path, const QString& uuid, KTSuccess success, KTFailure failure,
                      QObject* context, bool once = false);
 };
-
-// The account server under a short name, for the sources that call it often
-// (`using KTApp::account;`).
-namespace KTApp {
-inline KTUserAccountInterface& account()
-{
-    return KTUserAccountInterface::shareKTAppInterface();
-}
-}  // namespace KTApp

@@ -1,6 +1,7 @@
 #include "KTUtility.h"
 
 #include "KTSettingKeys.h"
+#include "KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
@@ -8,7 +9,6 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/core/Value.h"
 #include "kit/device/DeviceInfo.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/TextMetrics.h"
 
 #include <QHash>
@@ -43,12 +43,12 @@ QString KTUtility::getLanguage()
 
 QString KTUtility::getDeviceWidth()
 {
-    return kit::Strings::format("%.0f", kit::Screen::mainScreen().bounds().width());
+    return kit::Strings::format("%.0f", KTStyle::W());
 }
 
 QString KTUtility::getDeviceHeight()
 {
-    return kit::Strings::format("%.0f", kit::Screen::mainScreen().bounds().height());
+    return kit::Strings::format("%.0f", KTStyle::H());
 }
 
 QString KTUtility::modelName(const QString& machine)

@@ -29,11 +29,6 @@ constexpr int kChatTabIndex = 2;
 
 }  // namespace
 
-kit::ChatManager* KTApp::chatManager()
-{
-    return kit::Messaging::sharedInstance().chatManager();
-}
-
 KTViewController::KTViewController(QObject* parent) : kit::ViewController(parent) {}
 
 KTViewController::~KTViewController()

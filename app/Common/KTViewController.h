@@ -8,17 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace kit {
-class ChatManager;
-}  // namespace kit
-
 class KTViewController;
-
-// The shared messaging client's chat manager under a short name, for the sources that
-// use it often (`using KTApp::chatManager;`).
-namespace KTApp {
-kit::ChatManager* chatManager();
-}  // namespace KTApp
 
 // A container screen that shows screens as switchable children (the chat tab).
 class KTContainerDelegate {

@@ -10,7 +10,6 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/SegmentedControl.h"
 
 void KTBoardTopBar::install(kit::NavigationItem* item)
@@ -44,7 +43,7 @@ kit::Label* KTBoardTopBar::newCommentDot()
 kit::SegmentedControl* KTBoardTopBar::segments()
 {
     if (!m_segments) {
-        const double w = kit::Screen::mainScreen().bounds().width();
+        const double w = KTStyle::W();
         m_segments = KTListTables::titleSegments({QStringLiteral("最新"), QStringLiteral("最热")},
                                                  QRectF(w / 3, 0, w / 3, 30), QStringLiteral("segmented"));
         m_segments->addTarget(this, &KTBoardTopBar::segmentTapped, kit::ControlEventValueChanged);

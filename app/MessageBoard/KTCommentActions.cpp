@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTApp.h"
 #include "Common/KTDisplayAlert.h"
 #include "Common/KTHotMessageInterface.h"
 #include "Common/KTListTables.h"

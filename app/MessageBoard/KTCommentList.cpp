@@ -4,6 +4,7 @@
 #include "MessageBoard/KTCommentTableCell.h"
 #include "kit/core/Log.h"
 #include "kit/core/Value.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/TableView.h"
 
@@ -29,10 +30,12 @@ KTCommentList::KTCommentList(QObject* parent) : KTPagedTableOf(parent)
             self->endFooter();
             self->setFooterHidden(true);
         });
+        showFailedNotice(answer.message());
     });
     m_paging.setOnFailed([this](const kit::HttpError&) {
         setFooterHidden(true);
         showTransferFailed();
+        showFailedNotice(transferFailedText());
     });
     connect(&m_paging, &KTPagedListCore::rowsChanged, this, &KTCommentList::pageShown);
 }
@@ -87,6 +90,15 @@ void KTCommentList::pageShown()
     } else if (table()) {
         table()->setTableFooterView(m_noFooter);
     }
+}
+
+void KTCommentList::showFailedNotice(const QString& text)
+{
+    // Once the post shows, a failed reload keeps it and says so in the toast only.
+    if (m_hasPost || !m_failedNotice || !table() || text.trimmed().isEmpty())
+        return;
+    m_failedNotice->setText(text.trimmed() + QStringLiteral("\n下拉可重新加载"));
+    table()->setTableFooterView(m_failedNotice);
 }
 
 void KTCommentList::showEmptyFooterWhenEmpty()

@@ -28,6 +28,10 @@ public:
     void setTable(kit::TableView* table);
     // The table footer shown when the post has no comments.
     void setEmptyFooter(QWidget* footer) { m_emptyFooter = footer; }
+    // The label the table shows while no page has brought the post and the last request
+    // failed or was refused: what went wrong stays on the page once the toast or the notice
+    // box has gone, until a page brings the post.
+    void setFailedNotice(kit::Label* label) { m_failedNotice = label; }
     // Runs whenever a first page brought the post (the table may show it from then on).
     void setOnPost(std::function<void()> fn) { m_onPost = std::move(fn); }
 
@@ -48,6 +52,7 @@ private:
     void send(const KTPagedListCore::Request& request, const KTPagedListCore::Answer& answer) override;
     void readFirstPage(const QJsonValue& payload);
     void pageShown();
+    void showFailedNotice(const QString& text);
 
     QString m_postID;
     KTCommentSubjectItemPtr m_post;
@@ -55,5 +60,6 @@ private:
     QJsonArray m_likers;
     QPointer<QWidget> m_emptyFooter;
     QPointer<QWidget> m_noFooter;
+    QPointer<kit::Label> m_failedNotice;
     std::function<void()> m_onPost;
 };

@@ -3,7 +3,6 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "kit/ui/Color.h"
-#include "kit/ui/Screen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -54,7 +53,7 @@ bool KTCommentTextView::showsPlaceHolder() const
 
 qint64 KTCommentTextView::numberOfLinesOfText() const
 {
-    const double s = kit::Screen::mainScreen().bounds().width() / 320.0;
+    const double s = KTStyle::s();
     const double h = KTUtility::textHeightString(text(), boxFont(), frame().width(), false, 75 * s);
     // One line's height by the same measure, so that n lines count as n.
     const double line = KTUtility::textHeightString(QStringLiteral("X"), boxFont(), frame().width(), true, 0);

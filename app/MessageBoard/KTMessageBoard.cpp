@@ -1,6 +1,7 @@
 #include "MessageBoard/KTMessageBoard.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTListTables.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTRootTabs.h"

@@ -6,13 +6,12 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 KTReportCell::KTReportCell(Style style, const QString& reuseIdentifier, QWidget* parent)
     : kit::TableViewCell(style, reuseIdentifier, parent)
 {
     KTBoardResources::load();
-    const double w = kit::Screen::mainScreen().bounds().width();
+    const double w = KTStyle::W();
     setBackgroundColor(kit::Color::whiteColor());
     setSelectionStyle(SelectionStyleBlue);
 

@@ -72,8 +72,8 @@ KTUserComment::KTUserComment(QObject* parent)
 KTUserComment::~KTUserComment()
 {
     m_replyBar->contentGone();
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{m_commentLikeView, m_emptyCommentInfo, m_commentTable, m_viewBg})
+    for (QWidget* view : std::initializer_list<QWidget*>{m_commentLikeView, m_emptyCommentInfo,
+                                                         m_loadFailedInfo, m_commentTable, m_viewBg})
         if (view && !view->parentWidget())
             delete view;
 }
@@ -165,6 +165,7 @@ kit::TableView* KTUserComment::commentTable()
         m_commentTable = table;
         m_list->setView(viewBg());
         m_list->setEmptyFooter(emptyCommentInfo());
+        m_list->setFailedNotice(loadFailedInfo());
         // The post's page answers as its own list: no rows until a first page brings the post.
         m_list->setTable(table);
     }
@@ -192,6 +193,21 @@ kit::Label* KTUserComment::emptyCommentInfo()
         m_emptyCommentInfo->setObjectName(QStringLiteral("emptyCommentInfo"));
     }
     return m_emptyCommentInfo;
+}
+
+kit::Label* KTUserComment::loadFailedInfo()
+{
+    if (!m_loadFailedInfo) {
+        // The upper half of the empty table, under the pull-to-refresh header.
+        m_loadFailedInfo = new kit::Label(QRectF(0, 0, 0, (H() - 64 - kKTUserCommentReplyViewHeight) / 2));
+        m_loadFailedInfo->setFont(KTStyle::secondaryFont());
+        m_loadFailedInfo->setBackgroundColor(kit::Color::clear());
+        m_loadFailedInfo->setTextAlignment(kit::TextAlignment::Center);
+        m_loadFailedInfo->setNumberOfLines(0);
+        m_loadFailedInfo->setTextColor(kit::Color::gray());
+        m_loadFailedInfo->setObjectName(QStringLiteral("loadFailedInfo"));
+    }
+    return m_loadFailedInfo;
 }
 
 kit::View* KTUserComment::replyView()

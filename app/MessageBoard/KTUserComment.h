@@ -74,6 +74,8 @@ public:
     kit::TableView* commentTable();
     KTCommentLikeView* commentLikeView();
     kit::Label* emptyCommentInfo();
+    // Shown in place of the post while its first load failed: never a page without a word.
+    kit::Label* loadFailedInfo();
     kit::View* replyView();
     kit::View* replyTopLine();
     KTCommentTextView* replayText();
@@ -139,4 +141,5 @@ private:
     QPointer<kit::TableView> m_commentTable;
     QPointer<KTCommentLikeView> m_commentLikeView;
     QPointer<kit::Label> m_emptyCommentInfo;
+    QPointer<kit::Label> m_loadFailedInfo;
 };

@@ -111,7 +111,7 @@ void KTPostAuthorRow::layout(const KTMessageTableItem& item, double nickNameWidt
     if (!m_sexAndAge->isHidden())
         showBadge(item);
 
-    const double right = board ? W() - 2 * (7 * s) - kBand : W() - 10 * s;
+    const double right = board ? KTStyle::W() - 2 * (7 * s) - kBand : KTStyle::W() - 10 * s;
     m_attention->setFrame(QRectF(right - kAttentionWidth, inset + (head - kAttentionHeight) / 2,
                                  kAttentionWidth, kAttentionHeight));
     showFollow(item.attentionStatus());

@@ -4,8 +4,8 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/UIView+SZKestrum.h"
-#include "Post/KTTopicTemplate.h"
 #include "Post/KTPostActions.h"
+#include "Post/KTTopicTemplate.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -66,8 +66,8 @@ KTPostCard::Metrics KTPostCard::measure(Shape shape, const KTMessageTableItem& i
             item.nickName(), KTStyle::bodyFont(),
             width - 40 * s - 2 * (7 * s) - kSexAndAgeWidth - kAttentionWidth);
     else if (shape == Shape::Topic)
-        out.nickNameWidth =
-            KTUtility::singleLineWidthWithString(item.nickName(), KTStyle::bodyFont(), W() - 80 * s - 95);
+        out.nickNameWidth = KTUtility::singleLineWidthWithString(item.nickName(), KTStyle::bodyFont(),
+                                                                 KTStyle::W() - 80 * s - 95);
     out.webViewHeight = KTTopicTemplate::displayHeight(item.showTemplateURL());
     out.webLinkHeight = item.url().size() > 10 ? kWebLinkHeight : 0;
     out.photoTotalHeight = KTPostPhotoGrid::blockHeight(item, width, gridSide(shape));
@@ -180,7 +180,7 @@ void KTPostCard::setPost(const KTMessageTableItemPtr& post, const Metrics& v)
         return;
     const KTMessageTableItem& item = *post;
     const double s = S();
-    const double w = W();
+    const double w = KTStyle::W();
     const double width = contentWidth(m_shape);
     const double side = gridSide(m_shape);
     const bool appPush = v.appPush;

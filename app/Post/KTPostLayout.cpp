@@ -6,25 +6,19 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 namespace KTPostLayout {
 
-double W()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
 double S()
 {
-    return W() / 320.0;
+    return KTStyle::s();
 }
 
 double contentWidth(KTPostShape shape)
 {
     if (shape == KTPostShape::Board)
-        return W() - 2 * (7 * S()) - 2 * kBand;
-    return W() - 20 * S();
+        return KTStyle::W() - 2 * (7 * S()) - 2 * kBand;
+    return KTStyle::W() - 20 * S();
 }
 
 double gridSide(KTPostShape shape)

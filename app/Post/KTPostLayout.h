@@ -10,7 +10,7 @@ enum class KTPostShape { Board, Topic, Release };
 
 // The measures the post card and its parts (KTPostAuthorRow, KTPostPhotoGrid, KTPostBar)
 // lay out by, and the small builders they share. Lengths are in points; those that grow
-// with the screen are multiples of S(), the screen's width W() over 320.
+// with the screen are multiples of S(), the screen's width over 320 (KTStyle::s()).
 namespace KTPostLayout {
 
 constexpr double kSexAndAgeWidth = 35;
@@ -24,7 +24,6 @@ constexpr double kBand = 8;
 // Retry an address that failed before, and send the shared cookies.
 constexpr int kImageOptions = kit::ImageLoaderRetryFailed | kit::ImageLoaderHandleCookies;
 
-double W();
 double S();
 // The width of the text and the photos, and a grid photo's side.
 double contentWidth(KTPostShape shape);

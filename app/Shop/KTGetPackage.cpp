@@ -3,6 +3,7 @@
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTApp.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"

@@ -4,7 +4,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 KTGetPackageCell::KTGetPackageCell(Style style, const QString& reuseIdentifier)
     : kit::TableViewCell(style, reuseIdentifier)
@@ -14,8 +13,8 @@ KTGetPackageCell::KTGetPackageCell(Style style, const QString& reuseIdentifier)
 
 void KTGetPackageCell::initSubviews()
 {
-    const double s = kit::Screen::s();
-    const double W = kit::Screen::mainScreen().bounds().width();
+    const double s = KTStyle::s();
+    const double W = KTStyle::W();
     const double h = frame().height() > 0 ? frame().height() : 44;
     auto label = [this, h](double x, double width, const QString& text, kit::TextAlignment alignment,
                            const QColor& color) {

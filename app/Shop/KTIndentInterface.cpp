@@ -1,6 +1,7 @@
 #include "Shop/KTIndentInterface.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTSettingKeys.h"
 #include "Common/KTUtility.h"
 #include "kit/device/DeviceInfo.h"

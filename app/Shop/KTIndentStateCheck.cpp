@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTApp.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTUserAccountInterface.h"

@@ -1,6 +1,7 @@
 #include "Shop/KTInternetPass.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTScreenFeedback.h"
 #include "Shop/KTGetPackageInterface.h"
 #include "kit/core/Value.h"

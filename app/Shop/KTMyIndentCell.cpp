@@ -66,6 +66,9 @@ void KTMyIndentCell::initCellViewWithState(Kind kind)
     else
         addSubview(m_orangeView);
     m_indentNamer = label(QRectF(10, 0, w - w / 5 - 7, 35 * s), this, KTStyle::orderTitleFont());
+    // A long package name shows whole, in a smaller size, rather than cut.
+    m_indentNamer->setAdjustsFontSizeToFitWidth(true);
+    m_indentNamer->setMinimumScaleFactor(0.5);
     m_indentStateLabel = label(QRectF(4 * w / 5, 0, w / 5, 35 * s), this, KTStyle::orderStateFont());
     m_indentStateLabel->setTextColor(KTStyle::green());
     m_indentStateLabel->setNumberOfLines(kind == Kind::Plain ? 2 : 1);

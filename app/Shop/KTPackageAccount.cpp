@@ -1,6 +1,7 @@
 #include "Shop/KTPackageAccount.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTScreenFeedback.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTViewController.h"

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTApp.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTOwnedViews.h"
 #include "Common/KTScreenFeedback.h"

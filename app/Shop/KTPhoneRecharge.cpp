@@ -1,6 +1,7 @@
 #include "Shop/KTPhoneRecharge.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"

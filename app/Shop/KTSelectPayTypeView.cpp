@@ -40,7 +40,7 @@ kit::Button* KTSelectPayTypeView::payButton(const QRectF& frame, const QString& 
 
 void KTSelectPayTypeView::initSubViews()
 {
-    const double W = kit::Screen::mainScreen().bounds().width();
+    const double W = KTStyle::W();
     const double k = W / 320;
     const double cardWidth = W - 40;
     m_BGView = new kit::View(QRectF(0, 0, cardWidth, 210 * k));

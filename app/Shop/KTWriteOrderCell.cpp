@@ -2,7 +2,6 @@
 
 #include "Common/KTStyle.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 KTWriteOrderCell::KTWriteOrderCell(Style style, const QString& reuseIdentifier, const QJsonArray&)
     : kit::TableViewCell(style, reuseIdentifier)
@@ -12,8 +11,8 @@ KTWriteOrderCell::KTWriteOrderCell(Style style, const QString& reuseIdentifier, 
 
 void KTWriteOrderCell::initSubViews()
 {
-    const double s = kit::Screen::s();
-    const double W = kit::Screen::mainScreen().bounds().width();
+    const double s = KTStyle::s();
+    const double W = KTStyle::W();
     m_titleLable = new kit::Label(QRectF(10 * s, 0, W - 10 * s, 40 * s), this);
     m_titleLable->setText(QStringLiteral("适用地址"));
     m_lineView = new kit::View(QRectF(10 * s, m_titleLable->frame().bottom(), W - 10 * s, 1), this);

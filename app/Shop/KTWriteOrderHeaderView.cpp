@@ -75,6 +75,9 @@ void KTWriteOrderHeaderView::initSectionZeroView(const QString& orderName, const
     addSubview(zeroView());
     m_orderNameLabel = new kit::Label(QRectF(10 * s, 0, W() - 10 * s, 40 * s), zeroView());
     m_orderNameLabel->setText(orderName);
+    // A long package name shows whole, in a smaller size, rather than cut.
+    m_orderNameLabel->setAdjustsFontSizeToFitWidth(true);
+    m_orderNameLabel->setMinimumScaleFactor(0.5);
     m_orderDescriptionLabel = new kit::Label(
         QRectF(10 * s, m_orderNameLabel->frame().bottom() - 10 * s, W() - 10 * s, 40 * s), zeroView());
     m_orderDescriptionLabel->setFont(KTStyle::orderDescriptionFont());

@@ -24,6 +24,8 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 using KTStyle::H;
@@ -64,7 +66,8 @@ QList<QList<KTSettingViewController::Row>> KTSettingViewController::userArray()
 
 QString KTSettingViewController::cacheSizeText(double mebibytes)
 {
-    return mebibytes > 0 ? kit::Strings::format("%.1fM", mebibytes) : QString();
+    // An empty cache, just cleared or never filled, says so ("0.0M") rather than nothing.
+    return kit::Strings::format("%.1fM", std::max(0.0, mebibytes));
 }
 
 double KTSettingViewController::measuredCacheSize()

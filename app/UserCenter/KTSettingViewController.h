@@ -26,7 +26,7 @@ public:
     ~KTSettingViewController() override;
 
     static QList<QList<Row>> userArray();
-    // The cache row's size text: "%.1fM", nothing at 0.
+    // The cache row's size text: "%.1fM", "0.0M" for an empty cache.
     static QString cacheSizeText(double mebibytes);
 
     kit::View* backgroundView();

@@ -1,6 +1,7 @@
 #include "UserCenter/KTUserCenter.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTBoardResources.h"
 #include "Common/KTNavigator.h"

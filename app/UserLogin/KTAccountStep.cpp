@@ -210,10 +210,10 @@ void KTAccountStep::showNetworkFailure()
 
 double KTAccountStep::columnWidth()
 {
-    return kit::Screen::mainScreen().bounds().width() * 280 / 320;
+    return KTStyle::W() * 280 / 320;
 }
 
 double KTAccountStep::columnLeft()
 {
-    return (kit::Screen::mainScreen().bounds().width() - columnWidth()) / 2;
+    return (KTStyle::W() - columnWidth()) / 2;
 }

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAnimationView.h"
+#include "Common/KTApp.h"
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTCommonResources.h"
 #include "Common/KTDisplayAlert.h"
@@ -202,7 +203,7 @@ kit::TextField* KTEditMyInfo::nickName()
 
 static kit::View* separator(double y)
 {
-    auto* line = new kit::View(QRectF(0, y, kit::Screen::mainScreen().bounds().width(), 1));
+    auto* line = new kit::View(QRectF(0, y, KTStyle::W(), 1));
     line->setBackgroundColor(kit::Color::groupTableViewBackground());
     return line;
 }

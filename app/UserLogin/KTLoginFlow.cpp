@@ -1,6 +1,7 @@
 #include "UserLogin/KTLoginFlow.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTAppInterface.h"
 #include "Common/KTReply.h"
 #include "Common/KTScreenNames.h"

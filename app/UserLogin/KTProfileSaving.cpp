@@ -1,6 +1,7 @@
 #include "UserLogin/KTProfileSaving.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTAvatarPicker.h"
 #include "Common/KTReply.h"
 #include "Common/KTUserAccountInterface.h"

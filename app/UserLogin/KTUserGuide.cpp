@@ -149,7 +149,7 @@ void KTUserGuide::onClickExperience()
 void KTUserGuide::scrollViewDidScroll(kit::ScrollView* scrollView)
 {
     // Truncated: the indicator moves on only once the next page has fully arrived.
-    const double width = kit::Screen::mainScreen().bounds().width();
+    const double width = KTStyle::W();
     pageControl()->setCurrentPage(int(std::trunc(scrollView->contentOffset().x() / width)));
 }
 

@@ -7,6 +7,7 @@
 #include "UserLogin/KTEditMyInfo.h"
 #include "UserLogin/KTUserForgetImputPassword.h"
 #include "UserLogin/KTUserRegisterImputPassword.h"
+#include "kit/core/CredentialStore.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Value.h"
 #include "kit/ui/Button.h"
@@ -152,11 +153,17 @@ void KTUserImputPassword::onClickCompleteButton()
 void KTUserImputPassword::succeeded()
 {
     if (flow() == Register) {
+        // The new account's token went to the credential store with the reply. A desktop
+        // keyring never set up asks for a new keyring's password at that first write, in a
+        // dialog that takes the keyboard: the profile form, where the user types at once,
+        // opens only once the store has answered, never under that dialog.
         showNotice(QStringLiteral("注册成功"), 0, [this] {
-            auto* form = new KTEditMyInfo;
-            form->setIsNewUserRegister(true);
-            if (auto* navigation = navigationController())
-                navigation->pushViewController(form, true);
+            kit::CredentialStore::current().whenWritten(this, [this] {
+                auto* form = new KTEditMyInfo;
+                form->setIsNewUserRegister(true);
+                if (auto* navigation = navigationController())
+                    navigation->pushViewController(form, true);
+            });
         });
         return;
     }

@@ -35,16 +35,6 @@ namespace {
 constexpr int kPasswordMaximum = 16;
 constexpr int kPasswordMinimum = 6;
 
-double screenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
-double screenHeight()
-{
-    return kit::Screen::mainScreen().bounds().height();
-}
-
 QColor lightGrey()
 {
     return KTStyle::lineGrey();
@@ -135,8 +125,8 @@ void KTUserLogin::viewWillDisappear(bool animated)
 kit::ScrollView* KTUserLogin::backgroundView()
 {
     if (!m_backgroundView) {
-        m_backgroundView = new kit::ScrollView(QRectF(0, 0, screenWidth(), screenHeight()));
-        m_backgroundView->setContentSize(QSizeF(screenWidth(), screenHeight()));
+        m_backgroundView = new kit::ScrollView(QRectF(0, 0, KTStyle::W(), KTStyle::H()));
+        m_backgroundView->setContentSize(QSizeF(KTStyle::W(), KTStyle::H()));
         m_backgroundView->setBackgroundColor(kit::Color::clear());
         m_backgroundView->setUserInteractionEnabled(true);
     }
@@ -147,7 +137,7 @@ kit::Label* KTUserLogin::loginLabel()
 {
     if (!m_loginLabel) {
         const double k = kit::Screen::s();
-        m_loginLabel = new kit::Label(QRectF(0, screenHeight() / 10 + 40 * k, screenWidth(), 40 * k));
+        m_loginLabel = new kit::Label(QRectF(0, KTStyle::H() / 10 + 40 * k, KTStyle::W(), 40 * k));
         m_loginLabel->setText(QStringLiteral("用户登录"));
         m_loginLabel->setTextAlignment(kit::TextAlignment::Center);
         m_loginLabel->setFont(KTStyle::headlineFont());
@@ -160,8 +150,8 @@ kit::View* KTUserLogin::phoneAndPasswordBG()
 {
     if (!m_phoneAndPasswordBG) {
         const double k = kit::Screen::s();
-        const double top = loginLabel()->frame().bottom() + screenHeight() / 20;
-        m_phoneAndPasswordBG = new kit::View(QRectF((screenWidth() - 280 * k) / 2, top, 280 * k, 90 * k + 1));
+        const double top = loginLabel()->frame().bottom() + KTStyle::H() / 20;
+        m_phoneAndPasswordBG = new kit::View(QRectF((KTStyle::W() - 280 * k) / 2, top, 280 * k, 90 * k + 1));
         m_phoneAndPasswordBG->setBackgroundColor(kit::Color::clear());
         m_phoneAndPasswordBG->setCornerRadius(4 * k);
         m_phoneAndPasswordBG->setMasksToBounds(true);
@@ -248,9 +238,8 @@ kit::Button* KTUserLogin::loginButton()
     if (!m_loginButton) {
         const QRectF box = phoneAndPasswordBG()->frame();
         // 40 points high on every screen.
-        m_loginButton =
-            KTAccount::mainButton(QRectF(box.left(), box.bottom() + screenHeight() / 30, box.width(), 40),
-                                  QStringLiteral("登录"), 4);
+        m_loginButton = KTAccount::mainButton(
+            QRectF(box.left(), box.bottom() + KTStyle::H() / 30, box.width(), 40), QStringLiteral("登录"), 4);
         m_loginButton->addTarget(this, &KTUserLogin::onClickLogin, kit::ControlEventTouchUpInside);
     }
     return m_loginButton;
@@ -357,10 +346,21 @@ void KTUserLogin::textFieldDidBeginEditing(kit::TextField* field)
 {
     // Room for the 216-point keyboard under the edited field.
     const double top = field == m_phoneTextField ? 0 : 45 * kit::Screen::s() + 1;
-    const double offset = KTStyle::kKeyboardHeight - screenHeight() + loginButton()->frame().bottom() + top;
+    const double offset = KTStyle::kKeyboardHeight - KTStyle::H() + loginButton()->frame().bottom() + top;
     kit::ScrollView* background = backgroundView();
     kit::animate(0.3,
                  [background, offset] { background->setContentOffset(QPointF(0, offset > 0 ? offset : 0)); });
+}
+
+bool KTUserLogin::textFieldShouldReturn(kit::TextField* field)
+{
+    // Return goes on as a form does: from the number to the password, and from the
+    // password to the log-in, when the button allows one.
+    if (field == m_phoneTextField)
+        passwordTextField()->becomeFirstResponder();
+    else if (field == m_passwordTextField && loginButton()->isEnabled())
+        onClickLogin();
+    return false;
 }
 
 void KTUserLogin::keyboardHide()

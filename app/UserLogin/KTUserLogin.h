@@ -48,6 +48,7 @@ public:
     bool shouldChangeCharactersInRange(kit::TextField* field, kit::TextRange range,
                                        const QString& replacement) override;
     void textFieldDidBeginEditing(kit::TextField* field) override;
+    bool textFieldShouldReturn(kit::TextField* field) override;
     void textFieldDidChange();
     void keyboardHide();
 

@@ -17,18 +17,12 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/RefreshHeader.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SegmentedControl.h"
 
 namespace {
 
 const QString kUserTopicCell = QStringLiteral("userTopic");
-
-double screenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
 
 }  // namespace
 
@@ -90,7 +84,7 @@ kit::View* KTUserTopic::myAttentionView()
 kit::SegmentedControl* KTUserTopic::segmented()
 {
     if (!m_segmented) {
-        const double w = screenWidth();
+        const double w = KTStyle::W();
         m_segmented = KTListTables::titleSegments({QStringLiteral("所有话题"), QStringLiteral("我关注的")},
                                                   QRectF(w / 4, 0, w / 2, 30), QStringLiteral("segmented"));
         m_segmented->addTarget(this, &KTUserTopic::onSwitchSegmented, kit::ControlEventValueChanged);
@@ -131,7 +125,7 @@ kit::TableView* KTUserTopic::myAttentionTable()
 
 kit::View* KTUserTopic::makeHeader(KTTopicList& list)
 {
-    const double w = screenWidth();
+    const double w = KTStyle::W();
     const double h = 30 * w / 320;
     auto* background = new kit::View(QRectF(0, 0, w, h));
     background->setBackgroundColor(kit::Color::groupTableViewBackground());
@@ -213,7 +207,7 @@ KTTopicList* KTUserTopic::listOfTable(const QObject* table) const
 
 void KTUserTopic::onSwitchSegmented(kit::SegmentedControl* control)
 {
-    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * screenWidth(), 0), false);
+    contentView()->setContentOffset(QPointF(control->selectedSegmentIndex() * KTStyle::W(), 0), false);
     settingCurrentScrollsToTop();
 }
 
@@ -227,7 +221,7 @@ void KTUserTopic::scrollViewDidEndDecelerating(kit::ScrollView* scrollView)
 {
     if (scrollView != m_contentView)
         return;
-    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / screenWidth()));
+    segmented()->setSelectedSegmentIndex(int(contentView()->contentOffset().x() / KTStyle::W()));
     settingCurrentScrollsToTop();
 }
 

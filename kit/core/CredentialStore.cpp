@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace kit {
 
@@ -58,12 +59,34 @@ void CredentialStore::load(const QStringList& keys, QObject* context, LoadDone d
 CredentialStore::Done CredentialStore::counted(QObject* context, Done done,
                                                const std::shared_ptr<bool>& inCall)
 {
-    ++*m_pendingWrites;
+    ++m_writes->pending;
     auto answer = guarded<bool>(context, std::move(done), inCall);
-    return [pending = m_pendingWrites, answer](bool ok) {
-        --*pending;
+    return [writes = m_writes, answer](bool ok) {
+        --writes->pending;
         answer(ok);
+        if (writes->pending > 0)
+            return;
+        auto waiting = std::exchange(writes->whenDone, {});
+        for (auto& fn : waiting)
+            fn();
     };
+}
+
+void CredentialStore::whenWritten(QObject* context, std::function<void()> done)
+{
+    QPointer<QObject> guard(context);
+    const bool bound = context != nullptr;
+    // Never inside the call, nor inside the write's answer that ends the wait.
+    auto later = [guard, bound, done = std::move(done)] {
+        onNextTurn(nullptr, [guard, bound, done] {
+            if (done && (!bound || guard))
+                done();
+        });
+    };
+    if (m_writes->pending <= 0)
+        later();
+    else
+        m_writes->whenDone.push_back(std::move(later));
 }
 
 void CredentialStore::store(const QString& key, const QString& value, QObject* context, Done done)
@@ -83,7 +106,7 @@ void CredentialStore::remove(const QString& key, QObject* context, Done done)
 
 bool CredentialStore::waitForPendingWrites(int timeoutMs)
 {
-    if (*m_pendingWrites <= 0)
+    if (m_writes->pending <= 0)
         return true;
     // Real time, not the kit clock: the keychain answers over D-Bus whatever the clock says.
     QEventLoop loop;
@@ -91,14 +114,14 @@ bool CredentialStore::waitForPendingWrites(int timeoutMs)
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pending = m_pendingWrites] {
-        if (*pending <= 0)
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, writes = m_writes] {
+        if (writes->pending <= 0)
             loop.quit();
     });
     bound.start(timeoutMs);
     poll.start(5);
     loop.exec();
-    return *m_pendingWrites <= 0;
+    return m_writes->pending <= 0;
 }
 
 CredentialStore& CredentialStore::current()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The kit's store for secrets (the platform's keychain). It knows no key names:
 // callers name their own. Every answer arrives later on the GUI thread, never
@@ -29,7 +30,11 @@ public:
     void remove(const QString& key, QObject* context = nullptr, Done done = {});
 
     // Stores and removes asked for and not yet carried out.
-    int pendingWrites() const { return *m_pendingWrites; }
+    int pendingWrites() const { return m_writes->pending; }
+    // Runs `done` once no store or remove is pending (on a later turn when none is), unless
+    // `context` is gone by then. A keychain may first ask the user (a new keyring's
+    // password), so a screen that takes typing waits for this before it opens.
+    void whenWritten(QObject* context, std::function<void()> done);
     // Lets the event loop run until every pending write is carried out or `timeoutMs` has
     // passed (the app calls it as it quits, so that a log-out just before is kept); true
     // when none is left.
@@ -53,7 +58,11 @@ private:
     Done counted(QObject* context, Done done, const std::shared_ptr<bool>& inCall);
 
     // Shared with the writes' completions, which may outlive the store.
-    std::shared_ptr<int> m_pendingWrites = std::make_shared<int>(0);
+    struct Writes {
+        int pending = 0;
+        std::vector<std::function<void()>> whenDone;
+    };
+    std::shared_ptr<Writes> m_writes = std::make_shared<Writes>();
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include "kit/core/CredentialStoreMemory.h"
 
+#include <utility>
+
 namespace kit {
 
 void CredentialStoreMemory::loadValues(const QStringList& keys, LoadDone done)
@@ -14,18 +16,34 @@ void CredentialStoreMemory::loadValues(const QStringList& keys, LoadDone done)
     done(found);
 }
 
+void CredentialStoreMemory::setHolding(bool holding)
+{
+    m_holding = holding;
+    if (holding)
+        return;
+    auto held = std::exchange(m_held, {});
+    for (auto& answer : held)
+        answer();
+}
+
 void CredentialStoreMemory::storeValue(const QString& key, const QString& value, Done done)
 {
     if (!m_failing)
         m_values.insert(key, value);
-    done(!m_failing);
+    if (m_holding)
+        m_held.push_back([done, ok = !m_failing] { done(ok); });
+    else
+        done(!m_failing);
 }
 
 void CredentialStoreMemory::removeValue(const QString& key, Done done)
 {
     if (!m_failing)
         m_values.remove(key);
-    done(!m_failing);
+    if (m_holding)
+        m_held.push_back([done, ok = !m_failing] { done(ok); });
+    else
+        done(!m_failing);
 }
 
 }  // namespace kit

@@ -2,6 +2,9 @@
 
 #include "kit/core/CredentialStore.h"
 
+#include <functional>
+#include <vector>
+
 namespace kit {
 
 // In-memory credential store for tests. Like every store it answers on a later
@@ -11,6 +14,9 @@ public:
     Values values() const { return m_values; }
     // While failing, every call answers failure (and loads find nothing).
     void setFailing(bool failing) { m_failing = failing; }
+    // While holding, stores and removes are not answered (a keychain asking the user for
+    // a new keyring's password); releasing answers them in order.
+    void setHolding(bool holding);
 
 protected:
     void loadValues(const QStringList& keys, LoadDone done) override;
@@ -20,6 +26,8 @@ protected:
 private:
     Values m_values;
     bool m_failing = false;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_held;
 };
 
 }  // namespace kit

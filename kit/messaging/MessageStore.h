@@ -95,6 +95,10 @@ public:
         for (const MessagePtr& message : messages)
             updateMessage(message);
     }
+    // The read-acknowledged flag of several stored messages, already set on them, written
+    // in one change: nothing else of theirs is written again (an acknowledgement per message
+    // of a burst must not cost a rewrite of each). The default writes them whole.
+    virtual void writeReadAcked(const QList<MessagePtr>& messages) { updateMessages(messages); }
     // Removing a message removes the library's own attachment files of it (those under
     // the attachment folder), never a file of the user's elsewhere.
     virtual bool removeMessage(const QString& chatter, const QString& messageId) = 0;

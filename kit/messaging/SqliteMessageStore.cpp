@@ -1055,6 +1055,30 @@ void SqliteMessageStore::updateMessages(const QList<MessagePtr>& messages)
     afterChange();
 }
 
+void SqliteMessageStore::writeReadAcked(const QList<MessagePtr>& messages)
+{
+    QMutexLocker lock(&m_lock);
+    QList<MessagePtr> found;
+    // The flag counts for no unread total: nothing is counted again.
+    const bool done = transaction([&](SqliteConnection& db) {
+        for (const MessagePtr& message : messages) {
+            if (!message)
+                continue;
+            if (!exec(db, "UPDATE messages SET read_acked = ? WHERE id = ?",
+                      {message->isReadAcked(), message->messageId()}))
+                return false;
+            if (db.changes() > 0)
+                found << message;
+        }
+        return true;
+    });
+    if (!done || found.isEmpty())
+        return;
+    for (const MessagePtr& message : std::as_const(found))
+        remember(message);
+    afterChange();
+}
+
 bool SqliteMessageStore::removeMessage(const QString& chatter, const QString& messageId)
 {
     QMutexLocker lock(&m_lock);

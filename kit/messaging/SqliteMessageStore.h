@@ -85,6 +85,7 @@ public:
     QList<Received> insertReceivedMessages(const QList<MessagePtr>& messages) override;
     bool updateMessage(const MessagePtr& message) override;
     void updateMessages(const QList<MessagePtr>& messages) override;
+    void writeReadAcked(const QList<MessagePtr>& messages) override;
     bool removeMessage(const QString& chatter, const QString& messageId) override;
     void removeAllMessages(const QString& chatter) override;
     MessagePtr message(const QString& messageId) const override;

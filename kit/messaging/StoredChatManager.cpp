@@ -404,7 +404,7 @@ void StoredChatManager::sendReadAckForMessages(const QList<MessagePtr>& messages
     }
     if (acked.isEmpty())
         return;
-    store()->updateMessages(acked);
+    store()->writeReadAcked(acked);
     for (const MessagePtr& message : std::as_const(newest))
         sendDisplayedMarker(message);
 }
@@ -454,7 +454,7 @@ void StoredChatManager::applyReadAck(const QString& messageId, const QString& fr
         ids << message->messageId();
     }
     if (!covered.isEmpty())
-        store()->updateMessages(covered);
+        store()->writeReadAcked(covered);
     // Oldest first, the acknowledged one last.
     if (ids.isEmpty())
         ids << messageId;

@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -69,12 +70,22 @@ bool hasBegun(const Track& t, double now)
     return local >= t.relStart;
 }
 
+// Whether anything is moving, on the application object where a test driver that is not
+// linked with the kit can read it, as an automation tool waits for the screen to settle
+// before a tap.
+void showMoving(bool moving)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty("kitAnimating", moving);
+}
+
 void stopTickerIfIdle()
 {
     AnimationState& s = animationState();
     if (s.tracks.empty() && s.ticker) {
         s.ticker->invalidate();
         s.ticker.reset();
+        showMoving(false);
     }
 }
 
@@ -98,8 +109,10 @@ void tick()
 void ensureTicker()
 {
     AnimationState& s = animationState();
-    if (!s.ticker || !s.ticker->isValid())
+    if (!s.ticker || !s.ticker->isValid()) {
         s.ticker = Timer::scheduled(Animation::kFrameInterval, true, tick);
+        showMoving(true);
+    }
 }
 
 void finish(const std::shared_ptr<Group>& group)

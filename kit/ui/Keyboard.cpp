@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -52,7 +54,9 @@ protected:
     {
         View::drawRect(painter, rect);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (const KeyboardKey& key : keyboardKeys(bounds().size()))
+        const TextInput* input = Keyboard::shared().firstResponder();
+        const QString returnTitle = input ? input->returnKeyTitle() : QStringLiteral("换行");
+        for (const KeyboardKey& key : keyboardKeys(bounds().size(), returnTitle))
             drawKey(painter, key);
     }
 
@@ -73,7 +77,7 @@ private:
 
 }  // namespace
 
-QList<KeyboardKey> keyboardKeys(const QSizeF& size)
+QList<KeyboardKey> keyboardKeys(const QSizeF& size, const QString& returnTitle)
 {
     static const QString kRows[] = {QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
                                     QStringLiteral("zxcvbnm")};
@@ -103,10 +107,9 @@ QList<KeyboardKey> keyboardKeys(const QSizeF& size)
     // The bottom row: numbers, space, return.
     const double sideKey = 2.5 * keyWidth + 1.5 * kGap;
     out.append({QStringLiteral("123"), QRectF(kGap, row(3), sideKey, keyHeight), true});
-    out.append({QStringLiteral("space"),
+    out.append({QStringLiteral("空格"),
                 QRectF(2 * kGap + sideKey, row(3), size.width() - 4 * kGap - 2 * sideKey, keyHeight), false});
-    out.append(
-        {QStringLiteral("return"), QRectF(size.width() - kGap - sideKey, row(3), sideKey, keyHeight), true});
+    out.append({returnTitle, QRectF(size.width() - kGap - sideKey, row(3), sideKey, keyHeight), true});
     return out;
 }
 
@@ -173,6 +176,44 @@ bool TextInput::resignFirstResponder()
     Keyboard::shared().inputDidResignFirstResponder(this);
     didEndEditing();
     return true;
+}
+
+QString TextInput::returnKeyTitle() const
+{
+    return QStringLiteral("换行");
+}
+
+void TextInput::moveToNextInput(bool forward)
+{
+    QWidget* self = inputWidget();
+    QWidget* window = self->window();
+    // The window's inputs a user can reach, in reading order: top to bottom, then left to
+    // right.
+    QList<QPair<QPoint, TextInput*>> inputs;
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        auto* input = dynamic_cast<TextInput*>(widget);
+        if (!input || input->inputWidget() != widget)
+            continue;
+        if (input != this && (!widget->isVisible() || !widget->isEnabled()))
+            continue;
+        inputs.append({widget->mapTo(window, QPoint(0, 0)), input});
+    }
+    std::stable_sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        if (inputs.at(i).second == this)
+            at = i;
+    if (at < 0)
+        return;
+    // Round the form, as desktop forms go; one that refuses to begin editing is passed over.
+    for (qsizetype step = 1; step < inputs.size(); ++step) {
+        const qsizetype next = (at + (forward ? step : -step) + inputs.size()) % inputs.size();
+        if (inputs.at(next).second->becomeFirstResponder())
+            return;
+    }
 }
 
 void TextInput::editorShown()
@@ -331,6 +372,8 @@ void Keyboard::showPanel(QWidget* window, bool show)
     placeWidget(m_panel, frameInWindow(window));
     m_panel->raise();
     m_panel->show();
+    // The return key reads as the new input has it.
+    m_panel->update();
 }
 
 void Keyboard::showAccessory(bool show)

@@ -49,6 +49,13 @@ public:
     QString markedText() const { return m_markedText; }
     // The keyboard's current input mode (one for every input: the one keyboard's).
     TextInputMode textInputMode() const { return {primaryInputLanguage()}; }
+    // What the keyboard's return key reads for this input, as a Chinese phone names it.
+    virtual QString returnKeyTitle() const;
+
+    // Tab and Shift+Tab, as on any desktop form: the next (or previous) text input of the
+    // window, in reading order, takes the keyboard; with none to take it this one keeps it,
+    // so that nothing typed after is lost.
+    void moveToNextInput(bool forward);
 
 protected:
     virtual QWidget* editorWidget() const = 0;
@@ -82,8 +89,18 @@ public:
     bool deletingBackward() const { return m_deletingBackward; }
     // Sees each key first; returning true swallows it.
     std::function<bool(QKeyEvent*)> keyFilter;
+    // Tab moves to the next text input rather than along Qt's focus chain (which holds no
+    // input, since editing starts from a tap, and would leave the typing nowhere).
+    bool tabMovesToNextInput = false;
 
 protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!tabMovesToNextInput)
+            return Base::focusNextPrevChild(next);
+        m_owner->moveToNextInput(next);
+        return true;
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (keyFilter && keyFilter(event)) {

@@ -14,7 +14,8 @@ struct KeyboardKey {
 };
 
 // The phone keyboard's face on a panel of this size: three rows of letters, shift and
-// delete beside the last, and the number, space and return keys below.
-QList<KeyboardKey> keyboardKeys(const QSizeF& size);
+// delete beside the last, and the number, space ("空格") and return keys below; the
+// return key reads `returnTitle`.
+QList<KeyboardKey> keyboardKeys(const QSizeF& size, const QString& returnTitle = QStringLiteral("换行"));
 
 }  // namespace kit

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
@@ -19,6 +22,21 @@ namespace kit {
 namespace {
 constexpr double kRowHeight = 60;
 constexpr double kInset = 15;
+
+// The file dialog's dates in the application's language: Qt's file model writes them in
+// the process's system locale, which a desktop session started without one leaves at "C".
+class AppLocaleFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kDateColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+};
 
 // A row of the album list: the album's name, where it is, and a chevron; grey while held.
 class AlbumRow : public Control {
@@ -119,6 +137,7 @@ QFileDialog* PhotoLibraryPage::openFileDialog(QWidget* parent, bool several,
                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setProxyModel(new AppLocaleFileDates(dialog));
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
                      [chosen = std::move(chosen)](const QStringList& files) {
                          if (chosen)

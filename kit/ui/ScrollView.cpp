@@ -14,8 +14,7 @@ namespace kit {
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
-constexpr double kFlickVelocity = 250.0;  // points per second that count as a flick
-constexpr double kWheelNotch = 40.0;      // points per wheel notch
+constexpr double kWheelNotch = 40.0;  // points per wheel notch
 constexpr double kPagingDuration = 0.25;
 
 double easeOut(double t)
@@ -242,10 +241,9 @@ void ScrollView::mousePressEvent(QMouseEvent* event)
     m_tracking = true;
     m_dragging = false;
     m_handedTo = nullptr;
-    m_pressPos = m_lastPos = event->position();
+    m_pressPos = event->position();
     m_pressOffset = m_offset;
-    m_lastTime = Clock::now();
-    m_velocity = {};
+    m_velocity.start(m_pressPos, event);
     // A touch that stops a moving list only stops it; it does not highlight a row.
     if (!wasDecelerating)
         pressChanged(event->position() + m_offset, true);
@@ -259,13 +257,13 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    trackMove(event->position());
+    trackMove(event->position(), event);
 }
 
-void ScrollView::trackMove(const QPointF& pos)
+void ScrollView::trackMove(const QPointF& pos, const QInputEvent* event)
 {
     if (m_handedTo) {
-        m_handedTo->trackMove(mapTo(m_handedTo, pos));
+        m_handedTo->trackMove(mapTo(m_handedTo, pos), event);
         return;
     }
     const QPointF delta = pos - m_pressPos;
@@ -279,7 +277,7 @@ void ScrollView::trackMove(const QPointF& pos)
             std::abs(delta.x()) >= std::abs(delta.y()) ? Qt::Horizontal : Qt::Vertical;
         if (!canScroll(axis)) {
             if (ScrollView* outer = enclosingScrollView(axis, false)) {
-                handOver(outer, m_pressPos, pos);
+                handOver(outer, m_pressPos, pos, event);
                 return;
             }
         }
@@ -301,7 +299,7 @@ void ScrollView::trackMove(const QPointF& pos)
         if (movedPastDragSlop(beyond)) {
             if (m_dragging)
                 applyOffset(rubberBanded(wanted));
-            handOver(pager, pos + beyond, pos);
+            handOver(pager, pos + beyond, pos, event);
             return;
         }
     }
@@ -311,12 +309,7 @@ void ScrollView::trackMove(const QPointF& pos)
         if (auto* d = delegate())
             d->scrollViewWillBeginDragging(this);
     }
-    const double now = Clock::now();
-    const double dt = now - m_lastTime;
-    if (dt > 0)
-        m_velocity = -(pos - m_lastPos) / dt;
-    m_lastPos = pos;
-    m_lastTime = now;
+    m_velocity.add(pos, event);
     applyOffset(rubberBanded(wanted));
 }
 
@@ -327,21 +320,19 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    trackRelease(event->position());
+    trackRelease(event->position(), event);
 }
 
-void ScrollView::trackRelease(const QPointF& pos)
+void ScrollView::trackRelease(const QPointF& pos, const QInputEvent* event)
 {
     m_tracking = false;
     if (QPointer<ScrollView> outer = std::exchange(m_handedTo, nullptr)) {
-        outer->trackRelease(mapTo(outer, pos));
+        outer->trackRelease(mapTo(outer, pos), event);
         return;
     }
     if (m_dragging) {
-        // A finger held still before lifting throws nothing.
-        if (Clock::now() - m_lastTime > 0.1)
-            m_velocity = {};
-        finishDrag();
+        // The content moves against the finger.
+        finishDrag(-m_velocity.velocity(event));
     } else {
         pressChanged(m_pressPos + m_offset, false);
         tapped(pos + m_offset);
@@ -364,11 +355,11 @@ ScrollView* ScrollView::enclosingScrollView(Qt::Orientation axis, bool paging) c
 
 // The touch goes on in `outer` as a drag begun at `from` (in this view), as nested scroll
 // views share a finger on a phone; this view keeps only passing the touch on.
-void ScrollView::handOver(ScrollView* outer, const QPointF& from, const QPointF& pos)
+void ScrollView::handOver(ScrollView* outer, const QPointF& from, const QPointF& pos,
+                          const QInputEvent* event)
 {
     if (m_dragging) {
-        m_velocity = {};
-        finishDrag();
+        finishDrag({});
     } else {
         pressChanged(m_pressPos + m_offset, false);
     }
@@ -378,15 +369,15 @@ void ScrollView::handOver(ScrollView* outer, const QPointF& from, const QPointF&
     const QPointF at = mapTo(outer, pos);
     outer->m_tracking = true;
     outer->m_dragging = true;
-    outer->m_pressPos = outer->m_lastPos = at - (pos - from);
+    outer->m_pressPos = at - (pos - from);
     outer->m_pressOffset = outer->m_offset;
-    // Timed from this view's last look at the finger, so that a flick the window reports in
+    // The finger's way so far counts for its speed, so that a flick the window reports in
     // a single move still throws.
-    outer->m_lastTime = m_lastTime;
-    outer->m_velocity = {};
+    outer->m_velocity = m_velocity;
+    outer->m_velocity.translate(mapTo(outer, QPointF()));
     if (auto* d = outer->delegate())
         d->scrollViewWillBeginDragging(outer);
-    outer->trackMove(at);
+    outer->trackMove(at, event);
 }
 
 void ScrollView::cancelTracking()
@@ -397,13 +388,13 @@ void ScrollView::cancelTracking()
     if (QPointer<ScrollView> outer = std::exchange(m_handedTo, nullptr)) {
         outer->cancelTracking();
     } else if (m_dragging) {
-        finishDrag();
+        finishDrag({});
     } else {
         pressChanged(m_pressPos + m_offset, false);
     }
 }
 
-void ScrollView::finishDrag()
+void ScrollView::finishDrag(const QPointF& velocity)
 {
     m_dragging = false;
     emit draggingEnded();  // a refresh header may change the insets here
@@ -413,23 +404,23 @@ void ScrollView::finishDrag()
             if (size <= 0)
                 return 0.0;
             const double p = offset / size;
-            if (std::abs(velocity) > kFlickVelocity)
+            if (std::abs(velocity) > VelocityTracker::kFlickSpeed)
                 return velocity > 0 ? std::ceil(p) : std::floor(p);
             return std::round(p);
         };
         if (canScrollHorizontally())
-            target.setX(page(m_offset.x(), width(), m_velocity.x()) * width());
+            target.setX(page(m_offset.x(), width(), velocity.x()) * width());
         if (canScrollVertically())
-            target.setY(page(m_offset.y(), height(), m_velocity.y()) * height());
+            target.setY(page(m_offset.y(), height(), velocity.y()) * height());
         target = clamped(target);
-    } else if (target == m_offset &&
-               (std::abs(m_velocity.x()) > kFlickVelocity || std::abs(m_velocity.y()) > kFlickVelocity)) {
-        QPointF v = m_velocity;
+    } else if (target == m_offset && (std::abs(velocity.x()) > VelocityTracker::kFlickSpeed ||
+                                      std::abs(velocity.y()) > VelocityTracker::kFlickSpeed)) {
+        QPointF v = velocity;
         if (!canScrollHorizontally())
             v.setX(0);
         if (!canScrollVertically())
             v.setY(0);
-        target = clamped(m_offset + v * 0.35);
+        target = clamped(m_offset + v * VelocityTracker::kCoastSeconds);
     }
     restAfterUserScroll(target);
 }

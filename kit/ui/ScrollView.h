@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/VelocityTracker.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WeakDelegate.h"
 
@@ -148,13 +149,14 @@ private:
     void updateContainer();
     void stopAnimation();
     void animateTo(const QPointF& offset, double zoom, double duration, std::function<void()> done);
-    void trackMove(const QPointF& pos);
-    void trackRelease(const QPointF& pos);
+    void trackMove(const QPointF& pos, const QInputEvent* event);
+    void trackRelease(const QPointF& pos, const QInputEvent* event);
     bool canScroll(Qt::Orientation axis) const;
     // The nearest scroll view around this one that scrolls along `axis` (and pages, if asked).
     ScrollView* enclosingScrollView(Qt::Orientation axis, bool paging) const;
-    void handOver(ScrollView* outer, const QPointF& from, const QPointF& pos);
-    void finishDrag();
+    void handOver(ScrollView* outer, const QPointF& from, const QPointF& pos, const QInputEvent* event);
+    // `velocity`: of the content offset, in points per second, as the finger let go.
+    void finishDrag(const QPointF& velocity);
     void restAfterUserScroll(const QPointF& target);
     QPointF clamped(const QPointF& offset) const;
     QPointF clampedFor(const QPointF& offset, const QSizeF& contentSize) const;
@@ -185,9 +187,7 @@ private:
     bool m_decelerating = false;
     QPointF m_pressPos;
     QPointF m_pressOffset;
-    QPointF m_lastPos;
-    double m_lastTime = 0;
-    QPointF m_velocity;
+    VelocityTracker m_velocity;
     // The scroll view around this one that took the touch under way, until it ends.
     QPointer<ScrollView> m_handedTo;
 

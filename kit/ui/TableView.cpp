@@ -197,6 +197,22 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
         newFirstRow[size_t(s)] = rows;
         rows += count;
     }
+    // Rows added after the last one, as a growing list adds them (a conversation's new
+    // messages): the rows above stay where they are, so only the new ones are measured and
+    // placed, however long the list is.
+    const int last = sectionCount - 1;
+    bool atEnd = sectionCount > 0 && width() == m_laidOutWidth;
+    for (int s = 0; s < last && atEnd; ++s)
+        atEnd = inserted[s].isEmpty();
+    if (atEnd) {
+        const Section& sec = m_sections[size_t(last)];
+        // Sorted, distinct and below the new count: starting at the old count, they are
+        // exactly the rows after it.
+        atEnd = !inserted[last].isEmpty() && inserted[last].first() == sec.rowCount &&
+                sec.footerHeight == 0 && !sec.footerView;
+    }
+    if (atEnd)
+        return appendRowsAtEnd(int(inserted[last].size()));
     // Where an old row stands now: past every row that came in at or before its new place.
     // The new places are in order, so the first one past it ends the count: rows added at
     // the end cost the rows above nothing.
@@ -228,6 +244,30 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
         m_selected = moved(*m_selected);
     m_pressed.reset();
     computeLayout(&known);
+}
+
+void TableView::appendRowsAtEnd(int added)
+{
+    TableViewDelegate* dg = delegate();
+    const int section = int(m_sections.size()) - 1;
+    Section& sec = m_sections[size_t(section)];
+    double y = sec.rowsEnd;
+    for (int r = sec.rowCount; r < sec.rowCount + added; ++r) {
+        m_rowTops.push_back(y);
+        const double rh =
+            dg ? dg->heightForRowAtIndexPath(this, {section, r}) : TableViewDelegate::kAutomaticDimension;
+        y += std::max(0.0, rh < 0 ? m_rowHeight : rh);
+        m_rowBottoms.push_back(y);
+    }
+    sec.rowCount += added;
+    const double grown = y - sec.rowsEnd;
+    sec.rowsEnd = y;
+    m_sectionsEnd += grown;
+    m_contentHeight += grown;
+    m_pressed.reset();
+    placeSupplementaryViews();
+    setContentSize(QSizeF(width(), m_contentHeight));
+    layoutVisibleRows();
 }
 
 double TableView::defaultSectionHeight(const QString& title, double configured) const

@@ -205,6 +205,9 @@ private:
     void ensureLoaded();
     // `known`: heights by global row already measured (negative: ask the delegate).
     void computeLayout(const std::vector<double>* known = nullptr);
+    // `added` rows put after the last row of the last section, which has no footer: only
+    // they are measured and placed.
+    void appendRowsAtEnd(int added);
     void layoutVisibleRows();
     void placeSupplementaryViews();
     QWidget* sectionView(int section, bool header, double height);

@@ -71,6 +71,7 @@ void TextField::init()
     m_editor->keyFilter = [this](QKeyEvent* e) {
         return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && returnPressed();
     };
+    m_editor->tabMovesToNextInput = true;
     Keyboard::markAsTextInput(this);
     Keyboard::markAsTextInput(m_editor);
     connect(m_editor, &QLineEdit::textEdited, this, [this] { editorTextEdited(); });
@@ -397,6 +398,25 @@ void TextField::editorTextEdited()
     updateSideViews();
     sendActionsForControlEvents(ControlEventEditingChanged);
     NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);
+}
+
+QString TextField::returnKeyTitle() const
+{
+    switch (m_returnKeyType) {
+        case ReturnKeyGo:
+            return QStringLiteral("前往");
+        case ReturnKeyNext:
+            return QStringLiteral("下一项");
+        case ReturnKeySearch:
+            return QStringLiteral("搜索");
+        case ReturnKeySend:
+            return QStringLiteral("发送");
+        case ReturnKeyDone:
+            return QStringLiteral("完成");
+        case ReturnKeyDefault:
+            break;
+    }
+    return TextInput::returnKeyTitle();
 }
 
 bool TextField::returnPressed()

@@ -126,6 +126,7 @@ public:
     void setInputAccessoryView(QWidget* view);
 
     bool isEditing() const { return isFirstResponder(); }
+    QString returnKeyTitle() const override;
 
     // The inner Qt editor, for tests and key routing.
     QLineEdit* editor() const;

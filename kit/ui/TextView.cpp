@@ -75,6 +75,15 @@ void TextView::init()
     m_editor->show();
 }
 
+QString TextView::returnKeyTitle() const
+{
+    if (m_returnKeyType == ReturnKeySend)
+        return QStringLiteral("发送");
+    if (m_returnKeyType == ReturnKeyDone)
+        return QStringLiteral("完成");
+    return TextInput::returnKeyTitle();
+}
+
 QPlainTextEdit* TextView::editor() const
 {
     return m_editor;

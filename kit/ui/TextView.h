@@ -59,6 +59,7 @@ public:
     void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
     bool enablesReturnKeyAutomatically() const { return m_returnAuto; }
     void setEnablesReturnKeyAutomatically(bool on) { m_returnAuto = on; }
+    QString returnKeyTitle() const override;
     // Recorded only: the desktop does not autocorrect.
     bool autocorrectionEnabled() const { return m_autocorrection; }
     void setAutocorrectionEnabled(bool on) { m_autocorrection = on; }

@@ -1,8 +1,12 @@
 #include "kit/ui/UrlOpener.h"
 
 #include "kit/core/Log.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/Window.h"
 
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace kit {
 
@@ -10,6 +14,7 @@ namespace {
 
 struct UrlOpenerState {
     bool telephone = false;
+    int desktopOpeners = 0;
     std::function<bool(const QUrl&)> handler;
     QList<QUrl> opened;
 };
@@ -18,6 +23,51 @@ UrlOpenerState& urlOpenerState()
 {
     static UrlOpenerState s;
     return s;
+}
+
+// Nothing on this desktop opens the link: one line in the log (the scheme only: an address
+// may carry a token) and a notice on the screen, where the user looks for the page.
+void couldNotOpen(const QUrl& url, const QString& why)
+{
+    KT_WARN(QStringLiteral("nothing opened a %1 link: %2").arg(url.scheme(), why));
+    if (Window* window = Application::sharedApplication().overlayHost())
+        Toast::show(window, QStringLiteral("没有可以打开此链接的应用"));
+}
+
+// The desktop's opener, xdg-open, in the background. Its own output (on a desktop with no
+// browser it tries a dozen and says so) stays out of the terminal; how it ends tells
+// whether anything opened the link. It is never ended with the app: the browser it starts
+// may run under it.
+bool openOnDesktop(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        couldNotOpen(url, QStringLiteral("no xdg-open"));
+        return false;
+    }
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const auto ended = [process, url](const QString& failure) {
+        --urlOpenerState().desktopOpeners;
+        process->deleteLater();
+        if (!failure.isEmpty())
+            couldNotOpen(url, failure);
+    };
+    QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus how) {
+        ended(how == QProcess::NormalExit && code == 0 ? QString()
+                                                       : QStringLiteral("xdg-open ended with %1").arg(code));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(QStringLiteral("xdg-open did not start"));
+    });
+    ++urlOpenerState().desktopOpeners;
+    process->start();
+    return true;
 }
 
 }  // namespace
@@ -44,7 +94,7 @@ bool UrlOpener::openURL(const QUrl& url)
     s.opened.append(url);
     if (s.handler)
         return s.handler(url);
-    return QDesktopServices::openUrl(url);
+    return openOnDesktop(url);
 }
 
 void UrlOpener::setTelephoneAllowed(bool allowed)
@@ -60,6 +110,11 @@ bool UrlOpener::isTelephoneAllowed()
 void UrlOpener::setHandler(std::function<bool(const QUrl&)> handler)
 {
     urlOpenerState().handler = std::move(handler);
+}
+
+int UrlOpener::desktopOpenersRunning()
+{
+    return urlOpenerState().desktopOpeners;
 }
 
 QList<QUrl> UrlOpener::opened()

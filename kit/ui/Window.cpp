@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -95,7 +97,37 @@ void Window::makeKeyAndVisible()
     makeKeyWindow();
     if (!m_placed && isWindow() && !isVisible())
         placeOnDesktop();
+    keepPhoneSize();
     show();
+}
+
+void Window::keepPhoneSize()
+{
+    if (!isWindow())
+        return;
+    m_phoneSized = true;
+    // Equal least and greatest sizes: window managers then offer neither resizing nor
+    // maximising.
+    setFixedSize(QSize(int(std::lround(frame().width())), int(std::lround(frame().height()))));
+}
+
+void Window::setFrame(const QRectF& frame)
+{
+    // A new phone size from code is the size the window keeps.
+    if (m_phoneSized && isWindow())
+        setFixedSize(QSize(int(std::lround(frame.width())), int(std::lround(frame.height()))));
+    View::setFrame(frame);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    View::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_phoneSized)
+        return;
+    constexpr Qt::WindowStates kStretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & kStretched)
+        // Not from inside the change Qt is telling of.
+        onNextTurn(this, [this, kStretched] { setWindowState(windowState() & ~kStretched); });
 }
 
 void Window::placeOnDesktop()

@@ -29,21 +29,28 @@ public:
     // the n-th place from the top left of the screen's free area, each beside the one
     // before (0 when unset); "kitInstanceTitle", shown beside the application's name
     // (nothing when unset).
+    // On a desktop the window keeps the phone's size: it cannot be resized, and a
+    // maximised or full-screen state is undone, so that no part of a screen, laid out for
+    // the phone's width, stretches alone.
     void makeKeyAndVisible();
     void makeKeyWindow();
     bool isKeyWindow() const;
 
     QObject* nextResponder() const override;
+    void setFrame(const QRectF& frame) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void layoutSubviews() override;
 
 private:
     void placeOnDesktop();
+    void keepPhoneSize();
 
     QPointer<ViewController> m_root;
     bool m_placed = false;
+    bool m_phoneSized = false;
 };
 
 }  // namespace kit

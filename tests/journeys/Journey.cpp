@@ -36,6 +36,7 @@ QRect rectFrom(const QJsonValue& value)
 Scene sceneFrom(const QJsonObject& reply)
 {
     Scene scene;
+    scene.animating = reply.value("animating").toBool();
     for (const QJsonValue& window : reply.value("windows").toArray()) {
         if (!window[QStringLiteral("front")].toBool())
             continue;
@@ -201,10 +202,36 @@ bool Standin::start(const QString& folder, bool prosody)
     QStringList arguments{QStringLiteral("--config-out"), m_config, QStringLiteral("--free-ports")};
     if (prosody)
         arguments << QStringLiteral("--prosody");
+    return launch(arguments);
+}
+
+void Standin::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(kt::test::kWaitMs))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool Standin::startAgain()
+{
+    stop();
+    // The settings it wrote name the ports; a new file tells when it listens again.
+    const QString before = m_folder + QStringLiteral("/app.before.ini");
+    QFile::remove(before);
+    if (!QFile::rename(m_config, before))
+        return false;
+    return launch({QStringLiteral("--config-out"), m_config, QStringLiteral("--ports-from"), before});
+}
+
+bool Standin::launch(const QStringList& arguments)
+{
     // From the source folder, as ./run starts it: the demo track and places are there.
     m_process.setWorkingDirectory(sourceFolder());
-    m_process.setStandardOutputFile(folder + QStringLiteral("/standin.log"));
-    m_process.setStandardErrorFile(folder + QStringLiteral("/standin.log"), QIODevice::Append);
+    m_process.setStandardOutputFile(m_folder + QStringLiteral("/standin.log"), QIODevice::Append);
+    m_process.setStandardErrorFile(m_folder + QStringLiteral("/standin.log"), QIODevice::Append);
     m_process.start(QStringLiteral(KT_JOURNEY_STANDIN), arguments);
     if (!m_process.waitForStarted(kt::test::kWaitMs))
         return false;
@@ -222,12 +249,7 @@ bool Standin::start(const QString& folder, bool prosody)
 
 Standin::~Standin()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(kt::test::kWaitMs))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
+    stop();
 }
 
 QString Standin::log() const
@@ -466,13 +488,14 @@ bool App::waitGone(const QString& text, Where where)
 bool App::tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& locate, const QString& what,
                        Where where)
 {
-    // Where it stands in two looks in a row: not while a screen slides in.
+    // Where it stands in two looks in a row with nothing moving: not while a screen slides
+    // in (a slide starved of time on a busy machine can stand still for two looks).
     std::optional<QRect> last;
     QRect target;
     const bool found = waitFor(
         [&](const Scene& s) {
             const std::optional<QRect> now = locate(s);
-            const bool still = now && last && *now == *last;
+            const bool still = now && last && *now == *last && !s.animating;
             last = now;
             if (still)
                 target = *now;

@@ -44,6 +44,7 @@ struct Widget {
 struct Scene {
     QString windowClass;
     QList<Widget> widgets;
+    bool animating = false;  // a view is moving (a screen sliding, a list coming to rest)
 
     // The texts a user sees and can tap, top to bottom.
     QList<Text> texts() const;
@@ -71,11 +72,18 @@ class Standin {
 public:
     // With Prosody, also a private messaging server with the demo accounts.
     bool start(const QString& folder, bool prosody);
+    // Ends it, as a user stops the servers under a running program; startAgain() brings it
+    // back, with its data as at a first start, on the ports the program was given (not with
+    // a messaging server).
+    void stop();
+    bool startAgain();
     ~Standin();
     QString configPath() const { return m_config; }
     QString log() const;
 
 private:
+    bool launch(const QStringList& arguments);
+
     QProcess m_process;
     QString m_config;
     QString m_folder;

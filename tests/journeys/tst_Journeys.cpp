@@ -28,6 +28,24 @@ private slots:
         STEP(app.waitFor(QStringLiteral("今天的热点网速很快")));
         QVERIFY(!app.scene().shows(QStringLiteral("用户登录")));
     }
+
+    // As on any desktop form: the number, Tab, the password (nothing typed is lost on the
+    // way), and Return logs in.
+    void logInWithTabAndReturn()
+    {
+        Journey journey;
+        QVERIFY(journey.isReady());
+        App& app = journey.app();
+        STEP(app.start());
+        STEP(passGuide(app));
+        STEP(app.waitForAll({QStringLiteral("请输入手机号"), QStringLiteral("请输入密码")}));
+        STEP(app.typeInto(app.scene().find(QStringLiteral("请输入手机号"))->rect.center(), kDemoPhone));
+        STEP(app.key(QStringLiteral("Tab")));
+        STEP(app.type(QStringLiteral("journey-pass")));
+        STEP(app.key(QStringLiteral("Return")));
+        STEP(app.waitForAll({QStringLiteral("登录成功")}));
+        STEP(app.waitFor(QStringLiteral("我的")));
+    }
 };
 KT_TEST(FirstStartJourney)
 
@@ -209,9 +227,7 @@ private slots:
             return s.shows(QStringLiteral("共4个话题")) && s.shows(QStringLiteral("随手拍"));
         };
         STEP(app.tapUntil(
-            [&] {
-                return app.tap(QStringLiteral("所有话题")) && app.tap(QStringLiteral("我关注的"));
-            },
+            [&] { return app.tap(QStringLiteral("所有话题")) && app.tap(QStringLiteral("我关注的")); },
             followed, QStringLiteral("the followed topic under \"我关注的\"")));
     }
 };
@@ -275,6 +291,16 @@ private slots:
             },
             QStringLiteral("a second notice")));
         STEP(app.waitGone(QStringLiteral("缓存已经清空完毕！")));
+        // The row tells the size after clearing (beside its title, over which it is drawn).
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                for (const Widget& w : s.widgets)
+                    for (const Text& t : w.texts)
+                        if (t.text == QStringLiteral("0.0M"))
+                            return true;
+                return false;
+            },
+            QStringLiteral("the size after clearing")));
         STEP(app.tap(QStringLiteral("退出登录")));
         STEP(app.waitForAll({QStringLiteral("用户登录"), QStringLiteral("请输入密码")}));
         STEP(app.quit());

@@ -4,6 +4,11 @@
 #include "JourneySteps.h"
 #include "support/TestRegistry.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
 using namespace kt::journeys;
 
 namespace {
@@ -89,17 +94,31 @@ private slots:
         Journey journey;
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
+        // A photo in the pictures folder, where the dialog opens: its type and its date
+        // are Qt's own texts too.
+        const QString pictures = app.home() + QStringLiteral("/home/Pictures");
+        QVERIFY(QDir().mkpath(pictures));
+        QVERIFY(QFile::copy(journey.photos(1).first(), pictures + QStringLiteral("/photo.jpg")));
         STEP(openTab(app, QStringLiteral("热聊")) && app.tapBarButton(true));
         STEP(app.tapNamed(QStringLiteral("imageButton1")));
         STEP(app.tap(QStringLiteral("从相册选择")) && app.tap(QStringLiteral("选择照片")));
         STEP(app.waitFor(
             [](const Scene& s) {
-                return s.windowClass == QLatin1String("QFileDialog") && s.shows(QStringLiteral("取消"));
+                return s.windowClass == QLatin1String("QFileDialog") && s.shows(QStringLiteral("取消")) &&
+                       s.shows(QStringLiteral("photo.jpg"));
             },
-            QStringLiteral("the file dialog in Chinese")));
+            QStringLiteral("the file dialog in Chinese, with the photo")));
         const Scene dialog = app.scene();
-        for (const char* english : {"Look in:", "File name:", "Cancel", "Open"})
+        for (const char* english : {"Look in:", "File name:", "Cancel", "Open", "image", "Date Modified"})
             QVERIFY2(!dialog.shows(QLatin1String(english)), qPrintable(dialog.dump()));
+        // The columns are narrow and cut their texts in the middle: the type's end and the
+        // date's start show.
+        QVERIFY2(dialog.shows(QStringLiteral("图像")), qPrintable(dialog.dump()));
+        const QString year = QDate::currentDate().toString(QStringLiteral("yyyy/"));
+        const QStringList lines = dialog.lines();
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(), [&year](const QString& t) { return t.startsWith(year); }),
+            qPrintable(dialog.dump()));
         STEP(app.key(QStringLiteral("Escape")));
     }
 };

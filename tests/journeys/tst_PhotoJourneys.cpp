@@ -80,7 +80,7 @@ private slots:
         STEP(app.waitFor(
             [&](const Scene& s) {
                 const QList<QRect> now = pagePhotos(s);
-                const bool still = now.size() >= 2 && now == row;
+                const bool still = now.size() >= 2 && now == row && !s.animating;
                 row = now;
                 if (!still)
                     return false;

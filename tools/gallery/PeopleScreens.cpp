@@ -8,6 +8,7 @@
 #include "Common/KTNavigationController.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
+#include "PrivateChat/CoreData/KTPeopleCache.h"
 #include "PrivateChat/SubClass/ContactsViewController.h"
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 #include "PrivateChat/SubClass/KTFansListController.h"
@@ -76,7 +77,7 @@ QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& ma
     session.setUuid(QStringLiteral("2015120100000000000001"));
     session.setUsername(QStringLiteral("13800138000"));
     kit::UserDefaults::standard().set(KTUtility::getAppVersion(), QStringLiteral("kRecordOldAppVersion"));
-    KTUtility::removeObjectForKey(KTNearbyViewController::cacheKey());
+    KTUtility::removeObjectForKey(KTPeopleCache::nearbyKey());
     kit::LocationManager::setSourceFactory([](QObject* parent) {
         auto* source = new kit::PushedPositionSource(parent);
         position() = source;
@@ -123,7 +124,7 @@ QImage peopleScreen(kit::VirtualClock& clock, const Setup& setup, const Make& ma
     kit::LocationManager::setAuthorizationProvider({});
     kit::Messaging::sharedInstance().reset();
     KTShared<KTUserAccountInterface>::reset();
-    KTUtility::removeObjectForKey(KTNearbyViewController::cacheKey());
+    KTUtility::removeObjectForKey(KTPeopleCache::nearbyKey());
     KTAccessNetInfo::resetShared();
     return image;
 }

@@ -6,6 +6,7 @@
 // form's routes, whose answers it takes over, so a relation set on a page shows wherever
 // the stand-in is asked.
 #include "StandinFixtures.h"
+#include "StandinOwnPosts.h"
 #include "StandinPeople.h"
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/PeopleFixtures.h"
@@ -14,8 +15,10 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -88,6 +91,69 @@ void installBlockList(kt::test::StandinServer& server, std::shared_ptr<kt::test:
     });
 }
 
+// The following list as the follows stand: the sample people and fans the user follows,
+// then whoever else the user follows (from a post, a page or a list), by id; an unfollow
+// takes the person off. Those records show the person as the directory has them.
+void installFollowList(kt::test::StandinServer& server, std::shared_ptr<kt::test::fixtures::ProfileData> data)
+{
+    server.on("/app/wifi/user/getfollowlist", [data](const kt::test::RecordedRequest&) {
+        const auto following = [&data](const QString& uuid) {
+            const QString status =
+                kt::test::fixtures::userDomainReply(uuid, *data, 0).value("follow_status").toString();
+            return status == u"1" || status == u"3";
+        };
+        QJsonObject reply = kt::test::fixtures::followListReply();
+        QJsonArray people;
+        QSet<QString> listed;
+        for (const QJsonValue& person : reply.value("userlist").toArray()) {
+            const QString uuid = person["uuid"].toString();
+            listed.insert(uuid);
+            if (following(uuid))
+                people.append(person);
+        }
+        // The fans followed back, as their own list has them.
+        for (const QJsonValue& person : kt::test::fixtures::fansListReply().value("userlist").toArray()) {
+            const QString uuid = person["uuid"].toString();
+            listed.insert(uuid);
+            if (following(uuid))
+                people.append(person);
+        }
+        QStringList since;
+        for (auto it = data->follow.cbegin(); it != data->follow.cend(); ++it)
+            if (!listed.contains(it.key()) && following(it.key()))
+                since << it.key();
+        since.sort();
+        for (const QString& uuid : since) {
+            const standin::people::Person p = standin::people::personOf(uuid);
+            people.append(QJsonObject{
+                {"uuid", uuid},
+                {"imcloudid", kt::test::fixtures::messagingIdOf(uuid)},
+                {"nickname", p.nickname},
+                {"sign", p.sign},
+                {"avatar", p.avatar},
+                {"sex", p.sex.toInt()},
+                {"age", QDate::currentDate().year() - p.birthday.year()},
+                {"constellation", ""},
+                {"follow_status",
+                 kt::test::fixtures::userDomainReply(uuid, *data, 0)["follow_status"].toString().toInt()}});
+        }
+        reply.insert("userlist", people);
+        return kt::test::Reply::json(reply);
+    });
+}
+
+// A person's posts as their page summarises them: how many, and the first few photos.
+QJsonObject postsSummary(const QJsonArray& posts)
+{
+    QJsonArray photos;
+    for (const QJsonValue& post : posts)
+        for (const QJsonValue& photo : post["attachment"].toArray())
+            if (photos.size() < 6)
+                photos.append(photo["filepath"].toString().replace(QStringLiteral("http://127.0.0.1/"),
+                                                                   standin::mediaBase()));
+    return {{"total", QString::number(posts.size())}, {"imglist", photos}};
+}
+
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
 QPointer<kt::test::StandinServer> uploadsServer;
 
@@ -114,6 +180,7 @@ const standin::FixtureRegistrar profileAccount(
                 data->follow.insert(person["uuid"].toString(), kit::describe(person["follow_status"]));
         kt::test::fixtures::installProfileFixtures(server, data);
         installBlockList(server, data);
+        installFollowList(server, data);
         // One relation per person on every screen, as the pages keep it.
         standin::people::setRelations(
             {[data](const QString& id) {
@@ -146,6 +213,9 @@ const standin::FixtureRegistrar profileAccount(
             reply.insert("imcloudid", kt::test::fixtures::messagingIdOf(uuid));
             if (reply.value("chat_status").toString() == QLatin1String("-1"))
                 reply.insert("chat_status", "0");
+            // The page's "个人动态" counts and shows what the person's posts page lists.
+            if (uuid != QLatin1String(kt::test::fixtures::kDemoUuid))
+                reply.insert("postinfo", postsSummary(standin::own::othersPostsOf(uuid)));
             return kt::test::Reply::json(reply);
         });
     },

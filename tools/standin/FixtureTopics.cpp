@@ -120,6 +120,12 @@ void installTopics(kt::test::StandinServer& server)
         data->postsOf.insert(id, posts);
         data->joinsOf.insert(id, joins);
     }
+    // A post the user publishes in a topic heads the topic's posts from then on.
+    standin::own::whenPublished([data](const QJsonObject& post) {
+        for (const QJsonValue& topic : data->topicsByOrder.value(QStringLiteral("1")))
+            if (topic["name"].toString() == kit::textOrEmpty(post.value("comefrom")))
+                data->postsOf[kit::describe(topic["topic_id"])].prepend(post);
+    });
     fixtures::installTopicFixtures(server, data);
 }
 

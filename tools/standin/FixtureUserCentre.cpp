@@ -4,7 +4,6 @@
 // change-password page and the partner's financing page.
 #include "StandinFixtures.h"
 #include "StandinOwnPosts.h"
-#include "StandinPeople.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
@@ -23,27 +22,6 @@ using kt::test::Reply;
 using kt::test::StandinRole;
 using kt::test::StandinServer;
 namespace fixtures = kt::test::fixtures;
-
-// The fixture gives every other user the same sample posts: each user's here have ids of
-// their own (the user's number, then the sample's), so a post opens, and keeps its likes,
-// as that user's.
-void ownIds(QJsonObject& answer)
-{
-    QJsonObject objlist = answer.value("objlist").toObject();
-    QJsonArray posts = objlist.value("lists").toArray();
-    for (qsizetype i = 0; i < posts.size(); ++i) {
-        QJsonObject post = posts.at(i).toObject();
-        const QString user = kit::describe(post.value("userid"));
-        if (user == u"me" || user == QLatin1String(fixtures::kDemoUuid))
-            continue;
-        post.insert("id", QStringLiteral("6%1%2")
-                              .arg(standin::people::digest(user) % 100000, 5, 10, QLatin1Char('0'))
-                              .arg(kit::describe(post.value("id")).right(2)));
-        posts.replace(i, post);
-    }
-    objlist.insert("lists", posts);
-    answer.insert("objlist", objlist);
-}
 
 // A user's posts as the posts page's fixture answers them, pictures from this stand-in.
 StandinServer::Handler ownPosts()
@@ -64,9 +42,8 @@ StandinServer::Handler ownPosts()
             asked.people.insert(user, fixtures::personalInfo(user, QString(), QStringLiteral("0")));
             asked.postsOf.insert(user, mine);
         }
-        QJsonObject answer =
+        const QJsonObject answer =
             fixtures::privatePostListReply(asked, user, viewer, kit::intValue(r.queryValue("pageidx")));
-        ownIds(answer);
         QByteArray text = kit::toJson(answer);
         if (!media.isEmpty())
             text.replace("http://127.0.0.1/", media);

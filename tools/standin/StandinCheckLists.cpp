@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 
 namespace standin::checks {
 
@@ -128,12 +130,129 @@ void checkPosts(Checker& c)
     }
 }
 
+QStringList followedNames(Checker& c)
+{
+    QStringList names;
+    for (const QJsonValue& person :
+         c.json(StandinRole::Account, kUser + "getfollowlist")["userlist"].toArray())
+        names << person["nickname"].toString();
+    return names;
+}
+
+// A person followed from the board shows in the following list, and an unfollow takes them
+// off it.
+void checkFollowingList(Checker& c)
+{
+    const QString author = QStringLiteral("20151001");  // 小鱼, the first sample post's
+    if (followedNames(c).contains(u"小鱼"))
+        c.fault(QStringLiteral("小鱼 is in the following list before a follow"));
+    c.ask(StandinRole::Account, kUser + "follow", {{"uuid", author}});
+    if (!followedNames(c).contains(u"小鱼"))
+        c.fault(QStringLiteral("小鱼, followed, is not in the following list: %1")
+                    .arg(followedNames(c).join(u' ')));
+    c.ask(StandinRole::Account, kUser + "cancelfollow", {{"uuid", author}});
+    if (followedNames(c).contains(u"小鱼"))
+        c.fault(QStringLiteral("小鱼 stays in the following list after an unfollow"));
+}
+
+// A post published in a topic chosen from all topics names that topic on the board and on
+// its page, as the topics list knows it, and heads the topic's posts.
+void checkPublishedInTopic(Checker& c)
+{
+    const auto field = [](const char* name, const QString& value) {
+        kt::test::MultipartPart part;
+        part.name = QString::fromLatin1(name);
+        part.body = value.toUtf8();
+        return part;
+    };
+    const QString text = QStringLiteral("周末去郊外骑车");
+    c.ask(StandinRole::Community, kCommunity + "submitPost", {}, "POST", {},
+          {field("userid", demo()), field("extend", ""), field("topic_id", "33"), field("content", text)});
+    const QJsonObject listed = postsOf(c, "getPostList", {{"order", "1"}, {"pageidx", "1"}}).at(0).toObject();
+    const QJsonObject page =
+        c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
+               {{"postid", kit::describe(listed["id"])}, {"pageidx", "1"}})["objlist"]["subject"]
+            .toObject();
+    const QJsonObject inTopic =
+        postsOf(c, "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}}).at(0).toObject();
+    for (const QJsonObject& post : {listed, page, inTopic})
+        if (post["content"].toString() != text || post["comefrom"].toString() != u"周末去哪儿" ||
+            kit::describe(post["topic_id"]) != u"301")
+            c.fault(QStringLiteral("a post published in 周末去哪儿 shows \"%1\" from \"%2\" (%3)")
+                        .arg(post["content"].toString(), post["comefrom"].toString(),
+                             kit::describe(post["topic_id"])));
+}
+
+// Each person's posts page lists posts of their own: their board post first, then posts no
+// other person's page lists.
+void checkPeoplesPages(Checker& c)
+{
+    QHash<QString, QString> pageOf;  // post id → whose page lists it
+    QList<QStringList> texts;
+    QSet<QString> people;
+    for (const QJsonValue& board : postsOf(c, "getPostList", {{"order", "1"}, {"pageidx", "1"}})) {
+        const QString person = kit::describe(board["userid"]);
+        if (person == demo() || people.contains(person))
+            continue;
+        people.insert(person);
+        const QJsonArray posts =
+            postsOf(c, "getPrivatePostList", {{"userid", person}, {"currentid", demo()}, {"pageidx", "1"}});
+        QStringList shown;
+        for (const QJsonValue& post : posts) {
+            const QString id = kit::describe(post["id"]);
+            if (kit::describe(post["userid"]) != person ||
+                (pageOf.contains(id) && pageOf.value(id) != person))
+                c.fault(QStringLiteral("post %1 on %2's page is another person's").arg(id, person));
+            pageOf.insert(id, person);
+            shown << post["content"].toString();
+        }
+        if (!shown.contains(board["content"].toString()))
+            c.fault(QStringLiteral("%1's page does not list their board post").arg(person));
+        const QString counted = kit::describe(
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", person}})["postinfo"]["total"]);
+        if (counted != QString::number(posts.size()))
+            c.fault(QStringLiteral("%1's profile counts %2 posts, their page lists %3")
+                        .arg(person, counted)
+                        .arg(posts.size()));
+        if (texts.contains(shown))
+            c.fault(QStringLiteral("%1's page lists the same posts as another's").arg(person));
+        texts << shown;
+    }
+}
+
+// The links the posts show open pages of the stand-in, not its "not found".
+void checkLinksServed(Checker& c)
+{
+    QJsonArray posts = postsOf(c, "getPostList", {{"order", "1"}, {"pageidx", "1"}});
+    posts.append(c.json(StandinRole::Community, kCommunity + "getPostList",
+                        {{"order", "1"}, {"pageidx", "1"}})["objlist"]["superdata"]);
+    for (const QJsonValue& post : postsOf(c, "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}}))
+        posts.append(post);
+    int links = 0;
+    for (const QJsonValue& post : posts) {
+        const QString link = post["url"].toString();
+        if (link.isEmpty())
+            continue;
+        ++links;
+        const kt::test::Reply page = c.ask(StandinRole::Community, QUrl(link).path());
+        if (page.status != 200 || !page.contentType.startsWith("text/html"))
+            c.fault(QStringLiteral("the link %1 of post %2 opens %3")
+                        .arg(link, kit::describe(post["id"]), QString::fromUtf8(page.body.left(60))));
+    }
+    if (links < 3)
+        c.fault(QStringLiteral("the posts show %1 links").arg(links));
+}
+
 }  // namespace
 
 void checkListsKept(Checker& c)
 {
     checkBlocks(c);
+    checkFollowingList(c);
+    checkPublishedInTopic(c);
     checkPosts(c);
+    checkPeoplesPages(c);
+    checkLinksServed(c);
 }
 
 }  // namespace standin::checks

@@ -1,6 +1,14 @@
 #include "StandinOwnPosts.h"
 
+#include "StandinPeople.h"
+#include "StandinPosts.h"
+
 #include "kit/core/Value.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace standin::own {
 
@@ -27,24 +35,50 @@ const QStringList& ownTexts()
     return texts;
 }
 
-// Anyone else's posts, in the same kinds: what a stranger on the hotspots writes.
-const QStringList& othersTexts()
+// What strangers on the hotspots write, four texts for each of the fixture's kinds in turn
+// (a text, nine photos, a form, one, two and four photos, a link, then texts).
+const QList<QStringList>& othersTexts()
 {
-    static const QStringList texts{
-        QStringLiteral("楼下新开的书店有热点，看书上网两不误。"),
-        QStringLiteral("这周末爬山，一路拍了九张，山顶的云海最好看。"),
-        QStringLiteral("纠结中，帮我投一票：周末去郊外还是在家？"),
-        QStringLiteral("公园里的银杏黄了，随手拍一张。"),
-        QStringLiteral("自己做的红烧肉和青菜，卖相一般味道不错。"),
-        QStringLiteral("整理了手机里的老照片，挑了四张留念。"),
-        QStringLiteral("看到一篇讲蹭网安全的文章，转给大家看看。"),
-        QStringLiteral("今天加班，连着公司楼下的热点等车。"),
-        QStringLiteral("高铁上信号不好，到站连上热点才发出这条。"),
-        QStringLiteral("周五晚上，约了老同学吃火锅。"),
-        QStringLiteral("新买的耳机到了，音质比想象的好。"),
-        QStringLiteral("有没有一起周末打球的？"),
+    static const QList<QStringList> texts{
+        {QStringLiteral("楼下新开的书店有热点，看书上网两不误。"),
+         QStringLiteral("今天加班，连着公司楼下的热点等车。"), QStringLiteral("周五晚上，约了老同学吃火锅。"),
+         QStringLiteral("雨下了一整天，在家把攒着的剧都追完了。")},
+        {QStringLiteral("这周末爬山，一路拍了九张，山顶的云海最好看。"),
+         QStringLiteral("去动物园拍了一整天，九张里最喜欢熊猫那张。"),
+         QStringLiteral("回老家拍了院子和菜地，一口气发九张。"),
+         QStringLiteral("海边三天，九张照片装不下那片蓝。")},
+        {QStringLiteral("纠结中，帮我投一票：你最喜欢哪个季节出门？"),
+         QStringLiteral("投个票吧：一年里你最盼着哪个季节？"),
+         QStringLiteral("大家来选一选：哪个季节最适合旅行？"),
+         QStringLiteral("做个小调查：你最喜欢的季节是哪个？")},
+        {QStringLiteral("公园里的银杏黄了，随手拍一张。"), QStringLiteral("窗外的晚霞，今天特别红。"),
+         QStringLiteral("楼下的小猫在晒太阳，拍了一张。"), QStringLiteral("下班路上看到的彩虹。")},
+        {QStringLiteral("自己做的红烧肉和青菜，卖相一般味道不错。"),
+         QStringLiteral("新买的两盆绿植，摆在阳台上正好。"), QStringLiteral("今天的早餐和午餐，吃得很健康。"),
+         QStringLiteral("两张车票，下周出发去看海。")},
+        {QStringLiteral("整理了手机里的老照片，挑了四张留念。"),
+         QStringLiteral("周末逛了四家咖啡馆，每家拍一张。"), QStringLiteral("孩子画的四幅画，贴在墙上了。"),
+         QStringLiteral("四季的同一棵树，攒了一年才拍齐。")},
+        {QStringLiteral("看到一篇讲蹭网安全的文章，转给大家看看。"),
+         QStringLiteral("这篇讲连热点的小技巧挺实用，分享一下。"),
+         QStringLiteral("分享一篇文章，出门在外上网少踩坑。"),
+         QStringLiteral("这篇文章说清楚了公共热点怎么用才安全。")},
+        {QStringLiteral("高铁上信号不好，到站连上热点才发出这条。"),
+         QStringLiteral("新买的耳机到了，音质比想象的好。"),
+         QStringLiteral("今天在图书馆待了一天，热点很稳。"),
+         QStringLiteral("第一次在机场连热点，比想象的快。")},
+        {QStringLiteral("有没有一起周末打球的？"), QStringLiteral("求推荐附近好吃的面馆。"),
+         QStringLiteral("明天降温，大家注意加衣服。"), QStringLiteral("谁知道附近哪里能修手机？")},
     };
     return texts;
+}
+
+// The form's answers that the vote texts ask for.
+const QStringList& othersChoices()
+{
+    static const QStringList choices{QStringLiteral("秋天"), QStringLiteral("春天"), QStringLiteral("夏天"),
+                                     QStringLiteral("冬天")};
+    return choices;
 }
 
 // Where each of the fixture's kinds sits among its first posts.
@@ -69,11 +103,84 @@ QJsonArray postsWithTexts(const QJsonArray& fixture, const QStringList& texts)
     return posts;
 }
 
+// The fixture's posts of every kind, whose kinds anyone else's posts take.
+QJsonArray& othersKinds()
+{
+    static QJsonArray kinds;
+    return kinds;
+}
+
+// How many texts of their own each person's page adds to the posts the lists showed by them.
+constexpr int kOthersOwnTexts = 3;
+
+// Where a person comes among those whose pages were asked for, in the order asked: each
+// takes the next texts in turn, so the first dozen pages opened share none.
+int personIndex(const QString& userId)
+{
+    static QHash<QString, int> index;
+    const auto found = index.constFind(userId);
+    if (found != index.constEnd())
+        return *found;
+    const int next = int(index.size());
+    index.insert(userId, next);
+    return next;
+}
+
+// Anyone else's posts page: the posts the lists showed by them (the board's, a topic's),
+// and a few more of the fixture's kinds with texts, ids and times of their own.
+QJsonArray othersPosts(const QJsonArray& fixture, const QString& userId)
+{
+    const QList<QStringList>& texts = othersTexts();
+    const int kinds = int(texts.size());
+    const int pool = kinds * int(texts.first().size());
+    const int person = personIndex(userId);
+    // Some hours earlier or later than the next person's, the same every run.
+    const qint64 shift = qint64(people::digest(userId) % 72) * 3600;
+    QList<QJsonObject> posts;
+    QSet<QString> own;
+    for (int i = 0; i < kOthersOwnTexts; ++i) {
+        const int entry = (person * kOthersOwnTexts + i) % pool;
+        const int kind = entry % kinds;
+        const int text = entry / kinds;
+        const int at = kind < kKindsKept ? kind : kind + 3;
+        if (at >= fixture.size())
+            continue;
+        QJsonObject post = fixture.at(at).toObject();
+        const QString id = QStringLiteral("6%1%2")
+                               .arg(people::digest(userId) % 100000, 5, 10, QLatin1Char('0'))
+                               .arg(i + 1, 2, 10, QLatin1Char('0'));
+        own.insert(id);
+        post.insert("id", id);
+        post.insert("userid", userId);
+        post.insert("content", texts.at(kind).at(text));
+        post.insert("addtime", QString::number(kit::integerValue(post.value("addtime")) - shift));
+        if (kind == 2)
+            post.insert("extend", QStringLiteral("{\"choice\":\"%1\"}").arg(othersChoices().at(text)));
+        posts.append(post);
+    }
+    for (const QJsonValue& listed : posts::postsBy(userId))
+        if (!own.contains(kit::describe(listed["id"])))
+            posts.append(listed.toObject());
+    std::stable_sort(posts.begin(), posts.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return kit::integerValue(a.value("addtime")) > kit::integerValue(b.value("addtime"));
+    });
+    QJsonArray list;
+    for (const QJsonObject& post : posts)
+        list.append(post);
+    return list;
+}
+
 // The published posts, newest first.
 QJsonArray& publishedList()
 {
     static QJsonArray list;
     return list;
+}
+
+std::vector<std::function<void(const QJsonObject&)>>& publishedListeners()
+{
+    static std::vector<std::function<void(const QJsonObject&)>> listeners;
+    return listeners;
 }
 
 }  // namespace
@@ -82,8 +189,9 @@ void useOwnPosts(kt::test::fixtures::PostsData& data)
 {
     const QJsonArray posts = postsWithTexts(data.postsOf.value(QStringLiteral("me")), ownTexts());
     data.postsOf.insert(QStringLiteral("me"), posts);
-    // Anyone else's posts page: their own texts, not the board's posts under their name.
-    data.otherPosts = postsWithTexts(data.otherPosts, othersTexts());
+    // Anyone else's posts page: their own posts, not the board's samples under their name.
+    othersKinds() = data.otherPosts;
+    data.postsOfOther = othersPostsOf;
     // Each new comment names the post it answers as that post reads.
     for (qsizetype i = 0; i < data.comments.size(); ++i) {
         QJsonObject comment = data.comments.at(i).toObject();
@@ -98,9 +206,21 @@ void useOwnPosts(kt::test::fixtures::PostsData& data)
     }
 }
 
+QJsonArray othersPostsOf(const QString& userId)
+{
+    return othersPosts(othersKinds(), userId);
+}
+
 void published(const QJsonObject& post)
 {
     publishedList().prepend(post);
+    for (const auto& listener : publishedListeners())
+        listener(post);
+}
+
+void whenPublished(std::function<void(const QJsonObject& post)> listener)
+{
+    publishedListeners().push_back(std::move(listener));
 }
 
 QJsonArray publishedPosts()

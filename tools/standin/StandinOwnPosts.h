@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <functional>
 
 // The demo user's own posts: texts of their own (not the board's sample posts under their
 // name), the new comments on them naming what they answer, and what the user publishes
@@ -13,11 +14,16 @@
 namespace standin::own {
 
 // The demo user's posts page ("me" of the posts fixture) and its new comments, and anyone
-// else's posts page with texts of their own.
+// else's posts page: the posts the lists showed by them, and more with ids and texts of
+// their own.
 void useOwnPosts(kt::test::fixtures::PostsData& data);
+// Anyone else's posts, as their posts page lists them (after useOwnPosts()).
+QJsonArray othersPostsOf(const QString& userId);
 // A post the demo user published: first on their posts page from now on.
 void published(const QJsonObject& post);
 QJsonArray publishedPosts();
+// Told of every post the demo user publishes from now on.
+void whenPublished(std::function<void(const QJsonObject& post)> listener);
 
 // The topic "周末去哪儿"'s sample posts with texts of their own, a form's answer as the
 // form asks for it and a link to a page of the stand-in.

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace standin::posts {
 
@@ -266,6 +267,23 @@ QJsonObject postOf(const QString& id)
     for (auto it = listed.begin(); it != listed.end(); ++it)
         post.insert(it.key(), it.value());
     return post;
+}
+
+QJsonArray postsBy(const QString& userId)
+{
+    QList<QJsonObject> found;
+    for (auto it = table().posts.cbegin(); it != table().posts.cend(); ++it)
+        if (kit::describe(it->record.value("userid")) == userId)
+            found.append(postOf(it.key()));
+    std::sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        const qint64 first = kit::integerValue(a.value("addtime"));
+        const qint64 second = kit::integerValue(b.value("addtime"));
+        return first != second ? first > second : kit::describe(a.value("id")) > kit::describe(b.value("id"));
+    });
+    QJsonArray posts;
+    for (const QJsonObject& post : found)
+        posts.append(post);
+    return posts;
 }
 
 void setCommentCount(std::function<qint64(const QString& id)> count)

@@ -3,6 +3,7 @@
 #include "support/StandinServer.h"
 #include "support/StandinSet.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -23,6 +24,9 @@ void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& se
 // The post with `id` as the lists showed it, with every key a post has; empty when no
 // answer has shown it.
 QJsonObject postOf(const QString& id);
+
+// The posts of `userId` that the lists have shown, newest first, as postOf() gives them.
+QJsonArray postsBy(const QString& userId);
 
 // How many comments the post's page lists: every answer tells that count for the post.
 void setCommentCount(std::function<qint64(const QString& id)> count);

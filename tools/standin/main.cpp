@@ -16,10 +16,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QUrl>
 #include <QtEndian>
 #include <cmath>
 #include <csignal>
@@ -72,6 +75,24 @@ QByteArray sampleVoice()
     return wav;
 }
 
+// The port of each server's address in a settings file this program wrote.
+QHash<QByteArray, quint16> earlierPorts(const QString& path)
+{
+    QHash<QByteArray, quint16> ports;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return ports;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QUrl url(QString::fromUtf8(line.mid(equals + 1).trimmed()));
+        if (url.port() > 0)
+            ports.insert(line.left(equals).trimmed(), quint16(url.port()));
+    }
+    return ports;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +119,11 @@ int main(int argc, char** argv)
     QCommandLineOption freePorts("free-ports",
                                  "Listen on free ports instead of the fixed ones (beside a running ./run).");
     parser.addOption(freePorts);
+    QCommandLineOption portsFrom("ports-from",
+                                 "Listen on the ports an earlier settings file <file> names: started again "
+                                 "for an app that still runs.",
+                                 "file");
+    parser.addOption(portsFrom);
     parser.process(app);
     quitOnSignal(app);
 
@@ -125,9 +151,12 @@ int main(int argc, char** argv)
         kept = std::make_unique<kt::test::TestCertificates>(
             QFileInfo(parser.value(configOut)).dir().filePath(QStringLiteral("certificates")));
     const kt::test::TestCertificates& certificates = kept ? *kept : kt::test::TestCertificates::shared();
+    const QHash<QByteArray, quint16> earlier = earlierPorts(parser.value(portsFrom));
     for (const auto& info : kt::test::standinServerInfos()) {
         kt::test::StandinServer* server = byRole.at(info.role);
-        const quint16 port = parser.isSet(freePorts) ? 0 : info.fixedPort;
+        const quint16 port = parser.isSet(portsFrom)   ? earlier.value(info.settingKey)
+                             : parser.isSet(freePorts) ? 0
+                                                       : info.fixedPort;
         const bool listening = info.tls ? server->listenTls(certificates, port) : server->listen(port);
         if (!listening) {
             std::fprintf(stderr, "standin: %s cannot listen on 127.0.0.1:%u%s%s\n", info.name, unsigned(port),

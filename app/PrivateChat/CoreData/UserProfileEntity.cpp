@@ -1,5 +1,6 @@
 #include "UserProfileEntity.h"
 
+#include "kit/core/Value.h"
 #include "kit/objectstore/StoreFile.h"
 
 std::shared_ptr<UserProfileEntity> UserProfileEntity::initWithProfileObject(const kit::StoreObjectPtr& object)
@@ -13,5 +14,15 @@ std::shared_ptr<UserProfileEntity> UserProfileEntity::initWithProfileObject(cons
         entity->imageUrl = avatar->url().toString(QUrl::FullyEncoded);
     entity->uuid = object->objectForKey(QStringLiteral("uuid")).toString();
     entity->followStatus = object->objectForKey(QStringLiteral("followstatus")).toString();
+    return entity;
+}
+
+std::shared_ptr<UserProfileEntity> UserProfileEntity::initWithPerson(const QJsonObject& person)
+{
+    auto entity = std::make_shared<UserProfileEntity>();
+    entity->username = kit::textField(person.value(QLatin1String("imcloudid")));
+    entity->nickname = kit::textField(person.value(QLatin1String("nickname")));
+    entity->imageUrl = kit::textField(person.value(QLatin1String("avatar")));
+    entity->uuid = kit::textField(person.value(QLatin1String("uuid")));
     return entity;
 }

@@ -1,11 +1,8 @@
 #include "UserProfileManager.h"
 
-#include "Common/KTUtility.h"
-#include "PrivateChat/BaseClass/KTBaseModel.h"
+#include "KTPeopleCache.h"
 #include "PrivateChat/Common/CateGory/UIImage+UIImageExt.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
-#include "PrivateChat/SubClass/KTContactsList.h"
-#include "PrivateChat/SubClass/KTNearbyViewController.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/objectstore/ObjectStore.h"
 #include "kit/objectstore/StoreFile.h"
@@ -65,13 +62,14 @@ void UserProfileManager::initData()
 {
     m_usersDict.clear();
     // What the lists showed last, so peers are named before their lists are opened again.
-    for (const QString& key : {KTContactsList::cacheKey(), KTNearbyViewController::cacheKey()})
-        savePeopleInMemory(KTUtility::getUserDefaults(key).toObject());
+    for (const QString& key : KTPeopleCache::keys())
+        savePeopleInMemory(KTPeopleCache::cached(key).toObject());
     const quint64 generation = ++m_generation;
     kit::StoreQuery::queryWithClassName(kProfileClass)
         .fromPinWithName(KTChatLoginName::currentUsername())
         .findObjectsInBackgroundWithBlock(
-            [this, generation](const QList<kit::StoreObjectPtr>& objects, const std::optional<kit::StoreError>&) {
+            [this, generation](const QList<kit::StoreObjectPtr>& objects,
+                               const std::optional<kit::StoreError>&) {
                 if (generation != m_generation)
                     return;
                 for (const auto& object : objects)
@@ -104,19 +102,24 @@ QString UserProfileManager::getAvatarWithUsername(const QString& username) const
 
 void UserProfileManager::savePeopleInMemory(const QJsonObject& reply)
 {
-    for (const QString& list : {QStringLiteral("systemlist"), QStringLiteral("userlist")}) {
-        for (const QJsonValue& value : reply.value(list).toArray()) {
-            const QJsonObject person = value.toObject();
-            auto entity = std::make_shared<UserProfileEntity>();
-            entity->username = KTBaseModel::text(person.value(QLatin1String("imcloudid")));
-            if (entity->username.isEmpty())
-                continue;
-            entity->nickname = KTBaseModel::text(person.value(QLatin1String("nickname")));
-            entity->imageUrl = KTBaseModel::text(person.value(QLatin1String("avatar")));
-            entity->uuid = KTBaseModel::text(person.value(QLatin1String("uuid")));
-            m_usersDict.insert(entity->username, entity);
-        }
-    }
+    bool changed = false;
+    for (const QString& list : {QStringLiteral("systemlist"), QStringLiteral("userlist")})
+        for (const QJsonValue& value : reply.value(list).toArray())
+            changed |= remember(UserProfileEntity::initWithPerson(value.toObject()));
+    if (changed)
+        emit profilesChanged();
+}
+
+bool UserProfileManager::remember(const UserProfileEntityPtr& entity)
+{
+    if (entity->username.isEmpty())
+        return false;
+    const UserProfileEntityPtr was = m_usersDict.value(entity->username);
+    m_usersDict.insert(entity->username, entity);
+    // No entry reads as one with neither.
+    const QString wasName = was ? was->nickname : QString();
+    const QString wasImage = was ? was->imageUrl : QString();
+    return wasName != entity->nickname || wasImage != entity->imageUrl;
 }
 
 void UserProfileManager::saveProfileObjectInDisk(const kit::StoreObjectPtr& object)
@@ -131,9 +134,8 @@ void UserProfileManager::saveProfileObjectInMemory(const kit::StoreObjectPtr& ob
 {
     if (!object)
         return;
-    const UserProfileEntityPtr entity = UserProfileEntity::initWithProfileObject(object);
-    if (!entity->username.isEmpty())
-        m_usersDict.insert(entity->username, entity);
+    if (remember(UserProfileEntity::initWithProfileObject(object)))
+        emit profilesChanged();
 }
 
 void UserProfileManager::queryProfileObjectWithCompletion(ObjectCompletion completion)
@@ -196,10 +198,12 @@ void UserProfileManager::saveOwnObject(std::function<void(const kit::StoreObject
         });
 }
 
-void UserProfileManager::uploadUserHeadImageProfileInBackground(const kit::Image& image, Completion completion)
+void UserProfileManager::uploadUserHeadImageProfileInBackground(const kit::Image& image,
+                                                                Completion completion)
 {
     const kit::Image avatar = UIImageExt::imageByScalingAndCroppingForSize(image, QSizeF(120, 120));
-    const kit::StoreFile file = kit::StoreFile::fileWithName(QStringLiteral("image.png"), avatar.jpegData(0.5));
+    const kit::StoreFile file =
+        kit::StoreFile::fileWithName(QStringLiteral("image.png"), avatar.jpegData(0.5));
     saveOwnObject([file](const kit::StoreObjectPtr& object) { object->setObject(file.value(), "avatar"); },
                   std::move(completion));
 }
@@ -214,7 +218,8 @@ void UserProfileManager::updateUserProfileInBackground(const QJsonObject& param,
         std::move(completion));
 }
 
-void UserProfileManager::loadMissingProfiles(const QStringList& names, bool saveToLoacal, Completion completion)
+void UserProfileManager::loadMissingProfiles(const QStringList& names, bool saveToLoacal,
+                                             Completion completion)
 {
     if (names.isEmpty()) {
         if (completion)

@@ -85,9 +85,17 @@ public:
     // The own object's list: anyone reads, only the store's signed-in user writes.
     kit::ACL defaultACL() const;
 
+signals:
+    // Someone's cached name or picture changed (a people list or a profile named them):
+    // what shows peers by these may show them again.
+    void profilesChanged();
+
 private:
     UserProfileManager() = default;
     void loadMissingProfiles(const QStringList& names, bool saveToLoacal, Completion completion);
+    // Caches the profile under its user name (not one without a name); whether the name or
+    // picture it gives changed.
+    bool remember(const UserProfileEntityPtr& entity);
     // Sets what `change` sets on the own object (found by id, or queried) and saves it.
     void saveOwnObject(std::function<void(const kit::StoreObjectPtr&)> change, Completion completion);
 

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/ChatListViewController.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTListTables.h"
 #include "Common/KTPushScreen.h"
@@ -8,6 +9,7 @@
 #include "Common/UIViewController+HUD.h"
 #include "PrivateChat/Common/Custom/EMSearchOwner.h"
 #include "PrivateChat/Common/KTChatLoginName.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/KTChatMemento.h"
 #include "PrivateChat/SubClass/KTChatListCell.h"
 #include "PrivateChat/SubClass/KTChatListRows.h"
@@ -31,6 +33,13 @@ const QString kSearchResultCell = QStringLiteral("ChatListCell");
 
 using KTApp::chatManager;
 
+// The peer's side of what the conversation sends, as the row shows him.
+QJsonObject messageExtOf(const KTChatListModel& row)
+{
+    return KTChatMessgeExt().messageWithMessageExtNickname(row.nickName(), row.imagePath(),
+                                                           row.followStatus(), 0, row.buddyUUID(), 0);
+}
+
 }  // namespace
 
 ChatListViewController::ChatListViewController(QObject* parent)
@@ -38,6 +47,8 @@ ChatListViewController::ChatListViewController(QObject* parent)
       m_search(std::make_unique<EMSearchOwner>([this] { return EMSearchOwner::variants(m_dataSource); },
                                                EMSearchOwner::showNameOf<KTChatListModel>()))
 {
+    connect(&UserProfileManager::sharedInstance(), &UserProfileManager::profilesChanged, this,
+            &ChatListViewController::peopleRenamed);
 }
 
 ChatListViewController::~ChatListViewController()
@@ -306,15 +317,35 @@ void ChatListViewController::didSelectRowAtIndexPath(kit::TableView* table, cons
 void ChatListViewController::openChat(const KTChatListModelPtr& model)
 {
     auto* screen = new ChatViewController(model->imcloudid(), kit::MessageType(model->conversationType()));
-    KTChatMessgeExt ext;
-    screen->setMessageExt(ext.messageWithMessageExtNickname(model->nickName(), model->imagePath(),
-                                                            model->followStatus(), 0, model->buddyUUID(), 0));
+    screen->setMessageExt(messageExtOf(*model));
     m_nickName = model->nickName();
     m_avatarImage = model->imagePath();
     screen->setDelelgate(this);
     screen->setChatterUUID(model->buddyUUID());
     screen->setTitle(model->nickName());
+    m_openChat = screen;
     push(screen);
+}
+
+void ChatListViewController::peopleRenamed()
+{
+    if (!isViewLoaded())
+        return;
+    refreshDataSource();
+    // A conversation titled otherwise (a group's subject) keeps its title.
+    if (!m_openChat || m_openChat->title() != m_nickName)
+        return;
+    for (const KTChatListModelPtr& row : std::as_const(m_dataSource)) {
+        if (row->imcloudid() != m_openChat->chatter())
+            continue;
+        if (row->nickName() == m_nickName && row->imagePath() == m_avatarImage)
+            return;
+        m_nickName = row->nickName();
+        m_avatarImage = row->imagePath();
+        m_openChat->setTitle(m_nickName);
+        m_openChat->setMessageExt(messageExtOf(*row));
+        return;
+    }
 }
 
 void ChatListViewController::push(kit::ViewController* screen)

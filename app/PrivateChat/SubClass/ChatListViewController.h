@@ -18,7 +18,9 @@ class EMSearchOwner;
 // The chat tab's "消息" page: one row per conversation the messaging library keeps, newest
 // first, rebuilt on every refresh from the latest messages and the drafts; the unread
 // total goes on the chat tab's badge. A row opens its conversation (the official account's
-// row its messages); a swipe deletes the conversation with its messages.
+// row its messages); a swipe deletes the conversation with its messages. A peer named by
+// the people lists is renamed as soon as they name him, in his row and in the conversation
+// opened from it.
 class ChatListViewController : public KTViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate,
@@ -78,6 +80,9 @@ private:
     void openChat(const KTChatListModelPtr& model);
     void push(kit::ViewController* screen);
     void showNoData();
+    // The rows again after the people lists named someone, and the open conversation's
+    // title and peer where its row's name changed.
+    void peopleRenamed();
     kit::TableViewCell* searchResultCell(kit::TableView* table, const kit::IndexPath& indexPath);
 
     QList<KTChatListModelPtr> m_dataSource;
@@ -88,6 +93,8 @@ private:
     QPointer<kit::View> m_networkStateView;
     QString m_nickName;
     QString m_avatarImage;
+    // The conversation opened last from this list, while it is open.
+    QPointer<ChatViewController> m_openChat;
     std::unique_ptr<EMSearchOwner> m_search;
     QPointer<EMSearchBar> m_searchBar;
     QPointer<EMSearchDisplayController> m_searchController;

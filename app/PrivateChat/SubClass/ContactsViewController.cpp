@@ -1,6 +1,7 @@
 #include "PrivateChat/SubClass/ContactsViewController.h"
 
 #include "Common/KTAlertView.h"
+#include "Common/KTApp.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTPushScreen.h"
 #include "Common/KTReply.h"
@@ -325,7 +326,7 @@ QWidget* ContactsViewController::viewForHeaderInSection(kit::TableView*, int sec
 {
     if (!hasHeader(section))
         return nullptr;
-    auto* header = new kit::View(QRectF(0, 0, kit::Screen::mainScreen().bounds().width(), 20));
+    auto* header = new kit::View(QRectF(0, 0, KTStyle::W(), 20));
     header->setBackgroundColor(KTStyle::rowLineGrey());
     auto* label = new kit::Label(QRectF(10, 0, 100, 22), header);
     label->setBackgroundColor(kit::Color::clear());

@@ -11,7 +11,6 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ KTChatListCell::KTChatListCell(Style style, const QString& reuseIdentifier, QWid
 void KTChatListCell::layoutSubviews()
 {
     KTBaseTableViewCell::layoutSubviews();
-    const double w = KTScreenWidth();
+    const double w = KTStyle::W();
     const QRectF avatar(10, 15, 50, 50);
     cavarImageView->setFrame(avatar);
     unreadCountLabel->setFrame(QRectF(avatar.x() + 3 + 50 - 20, avatar.y() - 3, 20, 20));

@@ -1,8 +1,8 @@
 #include "PrivateChat/SubClass/KTChatListRows.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTChatMessgeExt.h"
-#include "Common/KTViewController.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatView/ConvertToCommonEmoticonsHelper.h"
 #include "kit/core/Localization.h"
@@ -106,12 +106,19 @@ QString displayNameOf(const Seen& m)
     return name;
 }
 
-// A peer on another client sends no ext: what a people list said of them, else their
-// messaging user name.
+// Whether a row's name is none: a peer on another client sends no ext, and one's own
+// messages to him carry the name his row showed, his messaging user name.
+bool namesNobody(const QString& name, const QString& chatter)
+{
+    return name.isEmpty() || name == chatter;
+}
+
+// What a people list said of such a peer, else his messaging user name.
 QString displayNameOf(const Seen& m, const QString& chatter)
 {
     const QString name = displayNameOf(m);
-    return name.isEmpty() ? UserProfileManager::sharedInstance().getNickNameWithUsername(chatter) : name;
+    return namesNobody(name, chatter) ? UserProfileManager::sharedInstance().getNickNameWithUsername(chatter)
+                                      : name;
 }
 
 using KTApp::chatManager;
@@ -156,8 +163,8 @@ bool bring(RowCache::Entry& entry, const QString& chatter, const Shown& shown, c
     const Seen m{ext, latest->from() == ownId};
     QString name = displayNameOf(m);
     QString avatar = avatarOf(m);
-    const bool byPeople = name.isEmpty() || avatar.isEmpty();
-    if (name.isEmpty())
+    const bool byPeople = namesNobody(name, chatter) || avatar.isEmpty();
+    if (namesNobody(name, chatter))
         name = UserProfileManager::sharedInstance().getNickNameWithUsername(chatter);
     if (avatar.isEmpty())
         avatar = UserProfileManager::sharedInstance().getAvatarWithUsername(chatter);

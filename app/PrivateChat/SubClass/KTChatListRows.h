@@ -29,7 +29,8 @@ int followStatusWithMessage(const kit::MessagePtr& message);
 // or the bracketed label of a photo, video, location or voice message.
 QString subTitleMessageByMessage(const kit::MessagePtr& message);
 // The name a row shows: the nickname, or for an empty one the user id from its fifteenth
-// character on; where that gives none, a people list's nickname, else the messaging user name.
+// character on; where that gives none (or only the messaging user name), a people list's
+// nickname, else the messaging user name.
 QString displayName(const kit::MessagePtr& message);
 
 // Removes, with their messages, the conversations without a message and the chat rooms.

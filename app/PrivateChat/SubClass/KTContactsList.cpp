@@ -1,8 +1,7 @@
 #include "PrivateChat/SubClass/KTContactsList.h"
 
-#include "Common/KTAccessNetInfo.h"
-#include "Common/KTUtility.h"
 #include "PrivateChat/Common/ChineseToPinyin.h"
+#include "PrivateChat/CoreData/KTPeopleCache.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTContactsDataParser.h"
 #include "PrivateChat/SubClass/KTConstactsSystemModel.h"
@@ -13,8 +12,6 @@
 #include <numeric>
 
 namespace {
-
-const QString kKTContactsDataDic = QStringLiteral("kKTContactsDataDic");
 
 template <class T>
 QList<std::shared_ptr<T>> as(const QList<KTBaseModelPtr>& records)
@@ -33,14 +30,9 @@ QChar firstLetter(const QString& pinyin)
 
 }  // namespace
 
-QString KTContactsList::cacheKey()
-{
-    return kKTContactsDataDic + KTAccessNetInfo::shareKTAccessNetInfo().username();
-}
-
 bool KTContactsList::loadCache()
 {
-    const QJsonValue cached = KTUtility::getUserDefaults(cacheKey());
+    const QJsonValue cached = KTPeopleCache::cached(KTPeopleCache::contactsKey());
     if (!cached.isObject())
         return false;
     show(cached.toObject());
@@ -49,9 +41,8 @@ bool KTContactsList::loadCache()
 
 void KTContactsList::takeReply(const QJsonObject& reply)
 {
-    KTUtility::removeObjectForKey(cacheKey());
     show(reply);
-    KTUtility::setUserDefaults(reply, cacheKey());
+    KTPeopleCache::keep(KTPeopleCache::contactsKey(), reply);
 }
 
 void KTContactsList::show(const QJsonObject& reply)

@@ -13,7 +13,8 @@ class KTConstactsSystemModel;
 // What the following list shows, apart from any widget: the system accounts, every
 // followed person in reply order, and the people in the letter groups of their names'
 // pinyin ("A" to "Z", "#", and one group more that stays empty). Table section 0 holds
-// the system accounts and section g + 1 group g. The last good reply is cached per user.
+// the system accounts and section g + 1 group g. The last good reply is cached per user
+// (KTPeopleCache::contactsKey()).
 class KTContactsList {
 public:
     using Person = std::shared_ptr<KTContactsModel>;
@@ -24,8 +25,6 @@ public:
     QList<Group> dataSource;
     QStringList sectionTitles;
 
-    // "kKTContactsDataDic" followed by the signed-in user's name.
-    static QString cacheKey();
     // Shows the cached reply; false (nothing changed) when none is stored.
     bool loadCache();
     // Shows a good reply and makes it the cache, as it came.

@@ -40,7 +40,7 @@ void KTContactsSystemCell::setDataForCell(const KTBaseModelPtr& data)
 void KTContactsSystemCell::layoutSubviews()
 {
     KTBaseTableViewCell::layoutSubviews();
-    const double w = KTScreenWidth();
+    const double w = KTStyle::W();
     m_cavarImageView->setFrame(QRectF(10, 15, 55, 55));
     m_titleLabel->setFrame(QRectF(70, 15, w - 173, 30));
     m_signLabel->setFrame(QRectF(70, 45, w - 80, 20));

@@ -45,7 +45,7 @@ void KTDefriendLiseCell::setDataForCell(const KTBaseModelPtr& data)
 void KTDefriendLiseCell::layoutSubviews()
 {
     KTBaseTableViewCell::layoutSubviews();
-    const double w = KTScreenWidth();
+    const double w = KTStyle::W();
     m_cavtarImageView->setFrame(QRectF(10, 15, 55, 55));
     m_nickNameLabel->setFrame(QRectF(70, 25, w - 73, 20));
     m_defriendTimeLabel->setFrame(QRectF(70, 45, w - 73, 20));

@@ -1,5 +1,6 @@
 #include "PrivateChat/SubClass/KTDefriendListController.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTPeopleResources.h"
 #include "Common/KTReply.h"
 #include "Common/KTStyle.h"

@@ -6,7 +6,6 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Screen.h"
 
 #include <QUrl>
 
@@ -14,11 +13,6 @@ void KTShowAvatar(kit::ImageView* view, const QString& imagePath, const QString&
 {
     KTPeopleResources::load();
     kit::WebCache::setImageWithURL(view, QUrl(imagePath), kit::Image::named(placeholder));
-}
-
-double KTScreenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
 }
 
 KTFollowBadge KTFollowBadge::build(kit::View* parent, double cornerRadius)
@@ -87,7 +81,7 @@ KTFollowRowViews::KTFollowRowViews(kit::View* contentView)
 
 void KTFollowRowViews::layout(double contentHeight)
 {
-    const double w = KTScreenWidth();
+    const double w = KTStyle::W();
     cavarImageView->setFrame(QRectF(10, 15, 50, 50));
     titleLabel->setFrame(QRectF(65, 15, w - 140, 30));
     signLabel->setFrame(QRectF(65, 45, w - 80, 20));

@@ -46,5 +46,3 @@ public:
 
 // An avatar from a URL used as it is, with a placeholder until (and unless) it comes.
 void KTShowAvatar(kit::ImageView* view, const QString& imagePath, const QString& placeholder);
-// The main screen's width, which the people rows lay out by.
-double KTScreenWidth();

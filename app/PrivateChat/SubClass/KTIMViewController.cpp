@@ -1,9 +1,11 @@
 #include "PrivateChat/SubClass/KTIMViewController.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTApp.h"
 #include "Common/KTListTables.h"
 #include "Common/KTPageToVLog.h"
 #include "Common/KTPushScreen.h"
+#include "Common/KTStyle.h"
 #include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
 #include "Common/UIViewController+HUD.h"
@@ -23,7 +25,6 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/SegmentedControl.h"
 
 namespace {
@@ -118,7 +119,7 @@ void KTIMViewController::setNavigationBar()
 kit::SegmentedControl* KTIMViewController::segmentedControl()
 {
     if (!m_segmentedControl) {
-        const double third = kit::Screen::mainScreen().bounds().width() / 3;
+        const double third = KTStyle::W() / 3;
         auto* control =
             KTListTables::titleSegments({QStringLiteral("消息"), QStringLiteral("关注")},
                                         QRectF(third, 0, third, 30), QStringLiteral("segmentedControl"));

@@ -100,7 +100,7 @@ void KTNearbyCell::setDataForCell(const KTBaseModelPtr& data)
 void KTNearbyCell::layoutSubviews()
 {
     KTBaseTableViewCell::layoutSubviews();
-    const double w = KTScreenWidth();
+    const double w = KTStyle::W();
     m_cavtarImageView->setFrame(QRectF(10, 15, 55, 55));
     m_nickNameLabel->setFrame(QRectF(70, 15, w - 173, 20));
     m_sexLabel->setFrame(QRectF(70, 35, 40, 20));

@@ -7,6 +7,7 @@
 #include "Common/KTStyle.h"
 #include "Common/KTUserAccountInterface.h"
 #include "Common/KTUtility.h"
+#include "PrivateChat/CoreData/KTPeopleCache.h"
 #include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/ParserData/KTNearbyDataParser.h"
 #include "PrivateChat/SubClass/KTNearbyModel.h"
@@ -31,13 +32,6 @@ namespace {
 constexpr double KTNearbyTitleViewWidth = 200;
 constexpr double KTNearbyTitleViewHeight = 30;
 constexpr int kKTAlertViewLocation = 1000;
-
-// A good reply becomes the cache even when its screen has gone in the meantime.
-void storeNearbyCache(const QJsonValue& reply)
-{
-    KTUtility::removeObjectForKey(KTNearbyViewController::cacheKey());
-    KTUtility::setUserDefaults(reply, KTNearbyViewController::cacheKey());
-}
 
 }  // namespace
 
@@ -147,7 +141,7 @@ void KTNearbyViewController::showRecords(const QJsonObject& reply)
 
 void KTNearbyViewController::reloadDataSource()
 {
-    const QJsonValue cached = KTUtility::getUserDefaults(cacheKey());
+    const QJsonValue cached = KTPeopleCache::cached(KTPeopleCache::nearbyKey());
     if (cached.isObject()) {
         settle();
         if (m_tableView->loadMoreFooter())
@@ -196,8 +190,9 @@ void KTNearbyViewController::userLongitude(float longitude, float latitude, int 
         [self](const QJsonValue& reply) {
             KT_LOG_PRIVATE(QStringLiteral("nearby: %1").arg(kit::describe(reply)));
             const KTReply answer = KTReply::result(reply);
+            // A good reply becomes the cache even when its screen has gone in the meantime.
             if (answer.isSuccess())
-                storeNearbyCache(reply);
+                KTPeopleCache::keep(KTPeopleCache::nearbyKey(), reply);
             if (self)
                 self->answered(answer);
         },

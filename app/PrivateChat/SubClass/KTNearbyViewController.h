@@ -24,9 +24,6 @@ public:
     explicit KTNearbyViewController(QObject* parent = nullptr) : KTBaseIMViewController(parent) {}
     ~KTNearbyViewController() override;
 
-    // "kKTNearbyListDataDic": the last good reply, as it came, for every filter.
-    static QString cacheKey() { return QStringLiteral("kKTNearbyListDataDic"); }
-
     void loadView() override;
     void viewDidDisappear(bool animated) override;
 

@@ -98,8 +98,7 @@ kit::TableView* KTOfficialMessage::messageList()
         table->setSeparatorStyle(kit::TableView::SeparatorNone);
         table->setDataSource(this);
         table->setDelegate(this);
-        table->setTableFooterView(
-            new kit::View(QRectF(0, 0, kit::Screen::mainScreen().bounds().width(), 30)));
+        table->setTableFooterView(new kit::View(QRectF(0, 0, KTStyle::W(), 30)));
         table->setRefreshHeader(KTListTables::animatedHeader(this, [this] { loadOfficialMessageData(); }));
         m_messageList = table;
     }

@@ -16,15 +16,10 @@ namespace {
 
 using KTPostLayout::kImageOptions;
 
-double screenWidth()
-{
-    return kit::Screen::mainScreen().bounds().width();
-}
-
 // The card's inner width.
 double innerWidth()
 {
-    return screenWidth() - 2 * KTOfficialMessageCell::kLeftAndRightSpace -
+    return KTStyle::W() - 2 * KTOfficialMessageCell::kLeftAndRightSpace -
            2 * KTOfficialMessageCell::kCellBGLeftAndRightSpace;
 }
 
@@ -126,7 +121,7 @@ void KTOfficialMessageCell::setMessageModel(const KTOfficialMessageModelPtr& mes
     m_messageModel = message;
     if (!message)
         return;
-    const double w = screenWidth();
+    const double w = KTStyle::W();
     const double iw = innerWidth();
     const Card card = cardFor(*message);
 

@@ -7,6 +7,7 @@
 #include "kit/ui/ViewController.h"  // Window.h needs it whole
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
 
 #include <QPointer>
 #include <QTest>
@@ -91,8 +92,19 @@ private slots:
         QVERIFY(picker.complete()->titleLabel()->font().bold());
     }
 
+    // "完成" hands back the day on the wheels and closes: the day it opened on, or the one a
+    // drag on the year wheel brought (over the dimmed screen, whose tap would close it).
+    void doneHandsBackTheDateAndCloses_data()
+    {
+        QTest::addColumn<int>("rowsDragged");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("as it opened") << 0 << "date 1990-03-05";
+        QTest::newRow("two years back by a drag") << 2 << "date 1988-03-05";
+    }
     void doneHandsBackTheDateAndCloses()
     {
+        QFETCH(int, rowsDragged);
+        QFETCH(QString, handed);
         kit::VirtualClock clock(kNow);
         kit::Window window;
         window.makeKeyAndVisible();
@@ -102,8 +114,22 @@ private slots:
         QCOMPARE(picker->parentWidget(), &window);
         clock.advance(0.3);
         QCOMPARE(picker->presentationAlpha(), 1.0);
+        if (rowsDragged) {
+            kit::DatePicker* wheel = picker->datePicker();
+            const QPointF year(wheel->width() / 6, wheel->height() / 2);
+            const double step = rowsDragged * kit::DatePicker::kRowHeight / 8;
+            kt::test::sendMouse(wheel, QEvent::MouseButtonPress, year);
+            for (int i = 1; i <= 8; ++i) {
+                clock.advance(0.1);
+                kt::test::sendMouse(wheel, QEvent::MouseMove, year + QPointF(0, step * i));
+            }
+            clock.advance(0.2);
+            kt::test::sendMouse(wheel, QEvent::MouseButtonRelease, year + QPointF(0, step * 8));
+            clock.advance(1);
+            QVERIFY(form.calls.isEmpty());
+        }
         QTest::mouseClick(picker->complete(), Qt::LeftButton);
-        QCOMPARE(form.calls, QStringList{"date 1990-03-05"});
+        QCOMPARE(form.calls, QStringList{handed});
         clock.advance(0.3);
         QVERIFY(!picker || !picker->parentWidget());
         QCOMPARE(form.calls.size(), 1);

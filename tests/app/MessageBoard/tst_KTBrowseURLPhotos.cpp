@@ -14,6 +14,7 @@
 #include "support/AppFixture.h"
 #include "support/StandinServer.h"
 #include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -31,13 +32,6 @@ QJsonObject attachment(const QJsonValue& width, const QJsonValue& height, const 
     if (!height.isUndefined())
         photo.insert("height", height);
     return photo;
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPointF& pos)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
 }
 
 }  // namespace
@@ -203,8 +197,8 @@ private slots:
         auto shown = show(viewer);
         KTBrowseImage* page = viewer->pages().first();
         for (int tap = 0; tap < 2; ++tap) {
-            sendMouse(page->imageView(), QEvent::MouseButtonPress, QPointF(100, 300));
-            sendMouse(page->imageView(), QEvent::MouseButtonRelease, QPointF(100, 300));
+            kt::test::sendMouse(page->imageView(), QEvent::MouseButtonPress, QPointF(100, 300));
+            kt::test::sendMouse(page->imageView(), QEvent::MouseButtonRelease, QPointF(100, 300));
         }
         m_clock->advance(1);
         QCOMPARE(page->zoomScale(), 2.0);
@@ -237,8 +231,8 @@ private slots:
         QCOMPARE(shown->nav->topViewController(), viewer);
         QVERIFY(shown->nav->isNavigationBarHidden());
         KTBrowseImage* page = viewer->pages().first();
-        sendMouse(page->imageView(), QEvent::MouseButtonPress, QPointF(50, 50));
-        sendMouse(page->imageView(), QEvent::MouseButtonRelease, QPointF(50, 50));
+        kt::test::sendMouse(page->imageView(), QEvent::MouseButtonPress, QPointF(50, 50));
+        kt::test::sendMouse(page->imageView(), QEvent::MouseButtonRelease, QPointF(50, 50));
         QCOMPARE(shown->nav->topViewController(), viewer);  // a second tap may still come
         m_clock->advance(1);
         QCOMPARE(shown->nav->topViewController(), shown->root);
@@ -287,6 +281,34 @@ private slots:
         QVERIFY(!viewer->isShowPop());
         QVERIFY(shown->window.findChildren<KTAlertView*>().isEmpty());
         QCOMPARE(shown->nav->topViewController(), viewer);
+    }
+
+    // A flick of 80 points on a photo (five moves 10 ms apart, handled together as a busy
+    // program handles them) shows the next photo and dot, on the board's and a person's
+    // photos alike; a finger that rested before lifting does not.
+    void aShortFlickShowsTheNextPhoto()
+    {
+        auto* viewer = new KTBrowseURLPhotos;
+        viewer->setPhotoImageUrls(
+            QJsonArray{attachment(1500, 1000), attachment(600, 1400), attachment(300, 200)});
+        auto shown = show(viewer);
+        kit::ScrollView* strip = viewer->scrollImage();
+        const auto flick = [&](int page, double dx, ulong liftMs) {
+            QWidget* photo = viewer->pages().at(page)->imageView();
+            kt::test::stampedSwipe(
+                photo, [&](QPointF p) { return QPointF(photo->mapFrom(strip, p.toPoint())); },
+                QPointF(200, 300), QPointF(200 + dx, 300), 5, 10, liftMs);
+            m_clock->advance(1);
+        };
+        flick(0, -80, 0);
+        QCOMPARE(strip->contentOffset().x(), 375.0);
+        QCOMPARE(viewer->pageControl()->currentPage(), 1);
+        flick(1, -80, 150);
+        QCOMPARE(viewer->pageControl()->currentPage(), 1);
+        flick(1, 80, 0);
+        QCOMPARE(strip->contentOffset().x(), 0.0);
+        QCOMPARE(viewer->pageControl()->currentPage(), 0);
+        QCOMPARE(shown->nav->topViewController(), viewer);  // a flick is no tap
     }
 };
 

@@ -15,6 +15,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Toast.h"
 #include "support/TestRegistry.h"
 #include "support/fixtures/BoardPosts.h"
 
@@ -221,6 +222,51 @@ private slots:
         page->loadCommentInfo();
         env->waitForPages(before + 1);
         QTRY_COMPARE(table()->numberOfSections(), 2);
+    }
+
+    // While the first page is asked for, the loading view shows at the top; when it fails or
+    // is refused, what went wrong stays on the page after the toast or the notice box has
+    // gone, until a pull-down brings the post.
+    void firstLoadSaysWhatWentWrongUntilThePostComes_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("dropped") << Reply::drop() << "网络不太顺畅哦~";
+        QTest::newRow("refused") << Reply::json(QJsonObject{{"status", 403}, {"mags", "帖子已删除"}})
+                                 << "帖子已删除";
+    }
+    void firstLoadSaysWhatWentWrongUntilThePostComes()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, said);
+        env->communityServer.on(CommentEnvironment::pages(), Reply::hold(reply));
+        KTUserComment* page = env->showPage("2001", {}, {}, false);
+        env->communityServer.waitForRequest(CommentEnvironment::pages());
+        env->clock.advance(1);
+        kit::RefreshHeader* header = table()->refreshHeader();
+        QVERIFY(header->isRefreshing());
+        QVERIFY(header->isVisible());
+        QCOMPARE(header->frame().top(), 0.0);
+
+        // A dropped connection may be tried once more: every try is let go.
+        env->communityServer.on(CommentEnvironment::pages(), reply);
+        env->communityServer.release();
+        QTRY_VERIFY(!page->list().isLoading());
+        env->settle();
+        env->clock.advance(kit::Toast::kDuration + 1);
+        env->settle();
+        QVERIFY(env->pageToasts().isEmpty() && env->notices().isEmpty());
+        QCOMPARE(table()->numberOfSections(), 0);
+        QCOMPARE(table()->tableFooterView(), page->loadFailedInfo());
+        QVERIFY(page->loadFailedInfo()->isVisible());
+        QVERIFY(page->loadFailedInfo()->text().startsWith(said));
+
+        fx::installCommentFixtures(env->communityServer, env->comments);
+        const int before = env->communityServer.requests(CommentEnvironment::pages()).size();
+        page->loadCommentInfo();
+        env->waitForPages(before + 1);
+        QTRY_COMPARE(table()->numberOfSections(), 2);
+        QVERIFY(!page->loadFailedInfo()->isVisible());
     }
 
     void newerReloadSupersedesAnAnswerOnItsWay()

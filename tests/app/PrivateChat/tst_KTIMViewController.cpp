@@ -2,9 +2,13 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTNavigationController.h"
+#include "Common/KTUtility.h"
 #include "Common/KTVlogSingleton.h"
+#include "PrivateChat/CoreData/UserProfileManager.h"
 #include "PrivateChat/SubClass/ChatListViewController.h"
+#include "PrivateChat/SubClass/ChatView/ChatViewController.h"
 #include "PrivateChat/SubClass/ContactsViewController.h"
+#include "PrivateChat/SubClass/KTChatListCell.h"
 #include "PrivateChat/SubClass/KTIMViewController.h"
 #include "PrivateChat/SubClass/KTNearbyViewController.h"
 #include "kit/core/UserDefaults.h"
@@ -12,15 +16,19 @@
 #include "kit/messaging/Messaging.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/SegmentedControl.h"
 #include "support/TestRegistry.h"
+#include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/ChatListFixtures.h"
+#include "support/fixtures/PeopleFixtures.h"
 
 #include <QTest>
 
 using kt::test::PeopleEnvironment;
 using kt::test::RecordedRequest;
+using kt::test::Reply;
 using namespace kt::test::fixtures;
 
 namespace {
@@ -113,6 +121,46 @@ private slots:
         QCOMPARE(home->contacts(), contacts);
         QCOMPARE(pageViews().size(), 4);
         QCOMPARE(home->childViewControllers().size(), 2);
+    }
+
+    // A peer on another client sends no name: his row and his conversation go by his
+    // messaging user name until a people list names him, and take the name as soon as the
+    // following list's answer comes, though the user has answered him meanwhile.
+    void peerRenamedWhenTheFollowingListNamesHim()
+    {
+        const QString zhang = messagingIdOf("20151201000000000010");  // "张三" in the list
+        auto& profiles = UserProfileManager::sharedInstance();
+        profiles.clearProfileStore();
+        inProcessChat().insertMessageToDB(
+            peerMessage(zhang, kChatListMe, kit::MessageBody::text("你好"), std::nullopt, 2000), false);
+        env->account.on(env->path("getfollowlist"), Reply::hold(Reply::json(followListReply())));
+        open();
+        env->settle();
+        ChatListViewController* list = home->chatList();
+        QCOMPARE(list->dataSource().value(0)->nickName(), zhang);
+        select(1);  // the following list asks, and its answer waits
+        env->account.waitForRequest(env->path("getfollowlist"));
+        select(0);
+        list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+        env->settle();
+        auto* chat = qobject_cast<ChatViewController*>(env->nav->topViewController());
+        QVERIFY(chat);
+        QCOMPARE(chat->title(), zhang);
+        chat->outbox()->sendTextMessage(QStringLiteral("在吗"));
+        env->settle();
+
+        env->account.release();
+        env->waitFor("getfollowlist");
+        QCOMPARE(chat->title(), QStringLiteral("张三"));
+        QCOMPARE(chat->messageExt().value("chat_to_nickname").toString(), QStringLiteral("张三"));
+        QCOMPARE(list->dataSource().value(0)->nickName(), QStringLiteral("张三"));
+        env->nav->popViewControllerAnimated(false);
+        env->settle();
+        auto* cell = qobject_cast<KTChatListCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(cell->titleLabel->text(), QStringLiteral("张三"));
+        profiles.clearProfileStore();
+        KTUtility::removeObjectForKey(QStringLiteral("kKTContactsDataDic") + PeopleEnvironment::kUsername);
     }
 
     void orderNumber_data()

@@ -129,6 +129,24 @@ private slots:
         QCOMPARE(cell(0)->payBtn()->tag(), 4502);
     }
 
+    // The stand-in's long package name shows whole in its order, in both kinds of row.
+    void aLongPackageNameShowsWhole()
+    {
+        QJsonArray orders = fixtures::shopOrderList().value("orderList").toArray();
+        QJsonObject unpaid = orders.at(2).toObject();
+        const QString name = unpaid.value("ord_name").toString();
+        QCOMPARE(name, QStringLiteral("30天无限畅享上网套餐（含夜间加速服务）"));
+        unpaid.insert("ord_status", 0);
+        orders.append(unpaid);
+        open(list(orders));
+        for (int section : {2, 4}) {
+            KTMyIndentCell* c = cell(section);
+            QVERIFY(c);
+            QCOMPARE(c->indentNamer()->text(), name);
+            QVERIFY2(!c->indentNamer()->isTruncated(), qPrintable(QString::number(section)));
+        }
+    }
+
     void accountLineColours_data()
     {
         QTest::addColumn<QString>("target");

@@ -34,11 +34,12 @@ class TestKTPayForOrder : public QObject {
     const QString expiry = CommerceEnvironment::account("app/wifi/getonlineexpires");
 
     // The form as the package screen opens it: details asked first, then pushed.
-    void open(const QString& account = CommerceEnvironment::kOwnNumber, const QString& agency = "agency-61")
+    void open(const QString& account = CommerceEnvironment::kOwnNumber, const QString& agency = "agency-61",
+              const QString& package = "102")
     {
         env->showInNavigation(new kit::ViewController);
         form = new KTPayForOrder;
-        form->getOrderDetailWithChannelID("61", "102", account);
+        form->getOrderDetailWithChannelID("61", package, account);
         form->setChan_userid(agency);
         form->setChannelName("南门");
         env->push(form);
@@ -79,6 +80,15 @@ private slots:
         QFETCH(QString, minutes);
         QFETCH(QString, text);
         QCOMPARE(KTPayForOrder::transformTimeBySecond(minutes), text);
+    }
+
+    // The stand-in's longest package name shows whole on the form.
+    void aLongPackageNameShowsWhole()
+    {
+        open(CommerceEnvironment::kOwnNumber, "agency-61", "103");
+        kit::Label* name = form->headerView()->orderNameLabel();
+        QCOMPARE(name->text(), QStringLiteral("30天无限畅享上网套餐（含夜间加速服务）"));
+        QVERIFY(!name->isTruncated());
     }
 
     void detailsFillTheForm()

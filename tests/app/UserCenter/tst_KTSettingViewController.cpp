@@ -78,7 +78,7 @@ private slots:
     {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << qint64(0) << "";
+        QTest::newRow("empty") << qint64(0) << "0.0M";
         QTest::newRow("0.04 MiB") << qint64(0.04 * 1048576) << "0.0M";
         QTest::newRow("12.34 MiB") << qint64(12.34 * 1048576) << "12.3M";
         QTest::newRow("one MiB") << qint64(1048576) << "1.0M";
@@ -112,7 +112,8 @@ private slots:
         env->advance(1.1);
         QCOMPARE(cache().getSize(), qint64(0));
         QCOMPARE(screen->cacheSize(), 0.0);
-        QCOMPARE(cell(2, 0)->detailTextLabel()->text(), QString());
+        // The size after clearing shows, as any other size.
+        QCOMPARE(cell(2, 0)->detailTextLabel()->text(), QString("0.0M"));
         QCOMPARE(kit::UserDefaults::standard().string("kRecordShowPackage"), QString("1"));
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(),
                  QString(CommerceEnvironment::kToken));

@@ -435,6 +435,33 @@ private slots:
         }
     }
 
+    // A desktop keyring never set up asks for a new keyring's password at the token's first
+    // write, in a dialog that takes the keyboard: the profile form, where the user types the
+    // nickname at once, opens only once the store has answered.
+    void registrationOpensTheFormOnceTheTokenIsWritten()
+    {
+        account().on("/app/wifi/reg",
+                     Reply::json(result(
+                         0, {{"access_token", "new-token-123456"}, {"uuid", "u-9"}, {"username", kNumber}})));
+        env->app.credentials().setHolding(true);
+        auto* step = KTUserImputPassword::create(KTAccountStep::Register, kNumber);
+        env->show(step);
+        type(step->passwordText(), QStringLiteral("pa ss-Word9"));
+        tap(step->completeButton());
+        QVERIFY(env->waitForAnswer());
+        QCOMPARE(notices(step->contentScrollView()), QStringList{"注册成功"});
+        QVERIFY(env->app.credentials().pendingWrites() > 0);
+        env->advance(1.5);
+        env->advance(30);
+        QCOMPARE(top(step), step);
+        env->app.credentials().setHolding(false);
+        QVERIFY(env->app.credentials().values().values().contains(QStringLiteral("new-token-123456")));
+        env->settle();
+        auto* form = qobject_cast<KTEditMyInfo*>(top(step));
+        QVERIFY(form);
+        QVERIFY(form->isNewUserRegister());
+    }
+
     // Reset: 1.5 s after "密码修改成功" the number goes to whoever listens and the stack
     // returns to its root.
     void resetHandsTheNumberBack()

@@ -28,6 +28,7 @@
 #include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/AppCoreFixtures.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -221,6 +222,40 @@ private slots:
         type(password, QStringLiteral("x"));
         erase(phone, 10);
         QVERIFY(!login->loginButton()->isEnabled());
+    }
+
+    // On a desktop keyboard: Tab after the number goes on to the password and what is
+    // typed next lands there; Return goes from the number to the password, and from the
+    // password to the log-in once the button allows one.
+    void tabAndReturnGoThroughTheForm()
+    {
+        KTUserLogin* login = startUpLogin();
+        kit::TextField* phone = login->phoneTextField();
+        kit::TextField* password = login->passwordTextField();
+        QApplication::setActiveWindow(env->window.get());
+        type(phone, kNumber);
+        QTest::keyClick(phone->editor(), Qt::Key_Tab);
+        QVERIFY(password->isFirstResponder());
+        QTRY_COMPARE(QApplication::focusWidget(), password->editor());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Pass"));
+        QCOMPARE(password->text(), QStringLiteral("Pass"));
+        QCOMPARE(phone->text(), kNumber);
+
+        QTest::keyClick(password->editor(), Qt::Key_Return);
+        QVERIFY(password->isFirstResponder());
+        QVERIFY(account().requests().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(phone->isFirstResponder());
+        QTest::keyClick(phone->editor(), Qt::Key_Return);
+        QVERIFY(password->isFirstResponder());
+        password->editor()->end(false);
+        QTest::keyClicks(password->editor(), QStringLiteral("-word 7"));
+        QCOMPARE(password->text(), kPassword);
+        QTest::keyClick(password->editor(), Qt::Key_Enter);
+        const RecordedRequest request = account().waitForRequest("/app/wifi/login");
+        QCOMPARE(request.json().toObject().value("password").toString(), kPassword);
+        QVERIFY(env->waitForAnswer());
+        QCOMPARE(notices(login->backgroundView()), QStringList{"登录成功"});
     }
 
     void aNumberNotStartingWithOneIsRefusedLocally()

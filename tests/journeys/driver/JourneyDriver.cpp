@@ -308,7 +308,7 @@ QJsonObject scene()
                                    {"title", window->windowTitle()},
                                    {"widgets", widgets}});
     }
-    return {{"windows", windows}};
+    return {{"windows", windows}, {"animating", qApp->property("kitAnimating").toBool()}};
 }
 
 QPoint pointOf(const QJsonObject& request)

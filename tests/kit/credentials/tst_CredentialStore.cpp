@@ -421,6 +421,35 @@ private slots:
         QCOMPARE(store.values(), Values({{"k", "value-2"}}));
     }
 
+    // What waits for the writes runs once every store and remove asked for is answered
+    // (at once when none is pending), and not at all when its context is gone.
+    void whenWrittenWaitsForThePendingWrites()
+    {
+        kit::CredentialStoreMemory store;
+        bool idle = false;
+        store.whenWritten(nullptr, [&] { idle = true; });
+        QVERIFY(!idle);  // never inside the call
+        QTRY_VERIFY(idle);
+
+        store.setHolding(true);
+        store.store("k", "value-1");
+        store.remove("j");
+        bool written = false;
+        auto* screen = new QObject;
+        bool screenTold = false;
+        store.whenWritten(nullptr, [&] { written = true; });
+        store.whenWritten(screen, [&] { screenTold = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(!written);
+        QCOMPARE(store.pendingWrites(), 2);
+        delete screen;
+        store.setHolding(false);
+        QTRY_VERIFY(written);
+        QCOMPARE(store.pendingWrites(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!screenTold);
+    }
+
     void failingStoreReportsFailure()
     {
         kit::CredentialStoreMemory store;

@@ -610,6 +610,35 @@ private slots:
         QCOMPARE(store->message(m->messageId()), back);
     }
 
+    // Acknowledging what a burst showed writes the flags alone, and they are there after a
+    // reopening; a message not stored is passed over.
+    void readAckedFlagsAreWrittenAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        QList<kit::MessagePtr> shown;
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            for (int i = 0; i < 3; ++i) {
+                const auto m = kit::Message::create("bob", {kit::MessageBody::text(QString::number(i))});
+                m->setFrom("bob");
+                m->setTimestamp(1'700'000'000'000 + i);
+                QVERIFY(store->insertMessage(m));
+                m->setIsReadAcked(true);
+                shown << m;
+            }
+            shown << kit::Message::create("bob", {kit::MessageBody::text("never stored")});
+            store->writeReadAcked(shown);
+            QVERIFY(!store->message(shown.last()->messageId()));
+        }
+        const auto store = kit::SqliteMessageStore::open(path);
+        const auto page = store->messagesBefore("bob", 0, 10);
+        QCOMPARE(page.size(), 3);
+        for (const auto& m : page)
+            QVERIFY2(m->isReadAcked(), qPrintable(m->messageId()));
+        QCOMPARE(page[2]->firstBody()->text(), QString("2"));
+    }
+
     // A process that ends before the server confirms a send leaves it delivering: the next
     // one finds it so, oldest first across conversations (its chat manager takes it up),
     // and every other state stays.

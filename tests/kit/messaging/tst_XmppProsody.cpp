@@ -598,6 +598,66 @@ private slots:
         QCOMPARE(carol->rec.offline.first()->messageId(), kept->messageId());
     }
 
+    // The server restarts while a text waits to go out, and the two clients come back one
+    // after the other, in either order: round after round, the text reaches the peer once,
+    // and the sender shows it delivered.
+    void aTextWaitingOverARestartReachesThePeerOnce_data()
+    {
+        QTest::addColumn<bool>("senderFirst");
+        QTest::addColumn<bool>("together");
+        QTest::newRow("the sender comes back first") << true << false;
+        QTest::newRow("the peer comes back first") << false << false;
+        QTest::newRow("both at once") << true << true;
+    }
+    void aTextWaitingOverARestartReachesThePeerOnce()
+    {
+        QFETCH(bool, senderFirst);
+        QFETCH(bool, together);
+        constexpr int rounds = 3;
+        auto alice = newClient("alice");
+        auto bob = newClient("bob");
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        const auto bobGot = [&](const QString& text) {
+            int copies = 0;
+            for (const auto& m : bob->rec.offline + bob->rec.received)
+                copies += m->firstBody()->text() == text ? 1 : 0;
+            return copies;
+        };
+        Client* first = senderFirst ? alice.get() : bob.get();
+        Client* second = senderFirst ? bob.get() : alice.get();
+        for (int round = 1; round <= rounds; ++round) {
+            const QString text = QString("waiting over restart %1").arg(round);
+            QVERIFY(server->stop());
+            QVERIFY(waitFor(
+                [&] { return alice->chat->isReconnectPending() && bob->chat->isReconnectPending(); }));
+            auto waiting = alice->send(bob->user, text);
+            QVERIFY(server->start());
+            // The kit clock stands still: each comes back only when told to.
+            const auto comeBack = [](Client* c) {
+                return waitFor([c] {
+                    if (c->chat->isReconnectPending())
+                        c->chat->retryNow();
+                    return c->chat->isConnected();
+                });
+            };
+            if (together) {
+                alice->chat->retryNow();
+                bob->chat->retryNow();
+            }
+            QVERIFY(comeBack(first));
+            QVERIFY(comeBack(second));
+            QVERIFY2(waitFor([&] { return bobGot(text) > 0; }, 20), qPrintable(text));
+            QVERIFY(alice->delivered(waiting));
+            // A later text shows that nothing more of it is on its way.
+            const QString later = QString("after restart %1").arg(round);
+            QVERIFY(alice->delivered(alice->send(bob->user, later)));
+            QVERIFY(waitFor([&] { return bobGot(later) == 1; }));
+            QCOMPARE(bobGot(text), 1);
+        }
+    }
+
     // A server that stalls (SIGSTOP) while a text goes out: the client notices the silent
     // link, and once the server goes on the text is shown sent and reaches a plain client
     // once, whether the server takes up the session or, restarted, cannot.

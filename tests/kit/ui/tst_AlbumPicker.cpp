@@ -1,21 +1,25 @@
+#include "PickerTestUtil.h"
 #include "kit/core/Clock.h"
 #include "kit/device/DeviceInfo.h"
 #include "kit/ui/AlbumPicker.h"
-#include "kit/ui/ImagePicker.h"
-#include "kit/ui/Control.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/ImagePicker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/PhotoLibraryPage.h"
 #include "kit/ui/Window.h"
-#include "PickerTestUtil.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -119,16 +123,54 @@ private slots:
         QVERIFY(picker.view()->findChild<QWidget*>("choosePhotos")->isVisibleTo(picker.view()));
     }
 
+    // The dialog's dates follow the application's locale, not the process's system
+    // locale (a session started without one leaves it at "C", in English).
+    void theDialogsDatesFollowTheAppsLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const QString pictures = QDir::home().absoluteFilePath("Pictures");
+        const QString photo = QDir(pictures).filePath("dated.png");
+        // The later tests choose where the pictures are: nothing is left behind.
+        const auto restore = qScopeGuard([&photo] {
+            QFile::remove(photo);
+            QDir::home().rmdir("Pictures");
+            QLocale::setDefault(QLocale::system());
+        });
+        QVERIFY(QDir().mkpath(pictures));
+        QVERIFY(QImage(6, 4, QImage::Format_RGB32).save(photo));
+        QWidget parent;
+        QFileDialog* dialog = kit::PhotoLibraryPage::openFileDialog(&parent, false, {});
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        QVERIFY(view);
+        QAbstractItemModel* model = view->model();
+        const QModelIndex folder = view->rootIndex();
+        QTRY_VERIFY(model->rowCount(folder) > 0);
+        QModelIndex name;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->index(row, 0, folder).data().toString() == "dated.png")
+                name = model->index(row, 0, folder);
+        QVERIFY(name.isValid());
+        const QString date = name.siblingAtColumn(3).data().toString();
+        QCOMPARE(date, QLocale().toString(QFileInfo(photo).lastModified(), QLocale::ShortFormat));
+        QVERIFY2(QRegularExpression("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}$").match(date).hasMatch(),
+                 qPrintable(date));
+        dialog->close();
+    }
+
     // Both pickers show the photo library as a white page under the app's bar, and its
     // album opens the file dialog in the user's pictures folder (else the home folder).
     void albumOpensInThePicturesFolder_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("userDirs");
-        QTest::newRow("Pictures") << "Pictures" << "";
-        QTest::newRow("none: home") << "" << "";
-        QTest::newRow("the user's own") << "Bilder" << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-        QTest::newRow("the user's own, missing: home") << "" << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+        QTest::newRow("Pictures") << "Pictures"
+                                  << "";
+        QTest::newRow("none: home") << ""
+                                    << "";
+        QTest::newRow("the user's own") << "Bilder"
+                                        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        QTest::newRow("the user's own, missing: home") << ""
+                                                       << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
     }
     void albumOpensInThePicturesFolder()
     {
@@ -177,8 +219,9 @@ private slots:
         dialog->selectFile(photo);
         static_cast<QDialog*>(dialog)->accept();  // "open", as its button does
         QCOMPARE(picked.picked.size(), 1);
-        QCOMPARE(picked.picked.first().value(kit::UIImagePickerControllerOriginalImage).value<QImage>().size(),
-                 QSize(6, 4));
+        QCOMPARE(
+            picked.picked.first().value(kit::UIImagePickerControllerOriginalImage).value<QImage>().size(),
+            QSize(6, 4));
 
         QFile::remove(photo);
         if (!folder.isEmpty())

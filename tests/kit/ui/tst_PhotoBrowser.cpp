@@ -96,6 +96,46 @@ private slots:
         QVERIFY(browser.title().isEmpty());
     }
 
+    // A short flick turns the page by its speed, also when the program handles its moves
+    // together (busy) and only the window system's stamps tell their spacing; a finger
+    // that rested before lifting, or moved slowly, leaves the page where it was.
+    void aShortFlickTurnsThePage_data()
+    {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<int>("liftMs");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("70 px in five moves 10 ms apart") << 70.0 << 10 << 0 << "2 / 3";
+        QTest::newRow("100 px in five moves 10 ms apart") << 100.0 << 10 << 0 << "2 / 3";
+        QTest::newRow("lifted at once, 10 ms on") << 80.0 << 10 << 10 << "2 / 3";
+        QTest::newRow("held 150 ms before lifting") << 80.0 << 10 << 150 << "1 / 3";
+        QTest::newRow("slow") << 80.0 << 200 << 0 << "1 / 3";
+        QTest::newRow("back from the first") << -80.0 << 10 << 0 << "1 / 3";
+    }
+    void aShortFlickTurnsThePage()
+    {
+        QFETCH(double, distance);
+        QFETCH(int, gapMs);
+        QFETCH(int, liftMs);
+        QFETCH(QString, title);
+        kit::VirtualClock clock;
+        Photos photos;
+        photos.list = {kit::BrowserPhoto::photoWithImage(filled(Qt::red)),
+                       kit::BrowserPhoto::photoWithImage(filled(Qt::green)),
+                       kit::BrowserPhoto::photoWithImage(filled(Qt::blue))};
+        kit::PhotoBrowser browser(&photos);
+        browser.loadViewIfNeeded();
+        QWidget* photo = browser.pageImageView(0);
+        kt::test::stampedSwipe(
+            photo,
+            [&](QPointF p) { return QPointF(photo->mapFrom(browser.pagingScrollView(), p.toPoint())); },
+            QPointF(200, 300), QPointF(200 - distance, 300), 5, ulong(gapMs), ulong(liftMs));
+        clock.advance(1);
+        QCOMPARE(browser.title(), title);
+        const double width = browser.pagingScrollView()->width();
+        QCOMPARE(browser.pagingScrollView()->contentOffset().x(), (title == "2 / 3" ? 1 : 0) * width);
+    }
+
     // In a navigation screen, as the chat shows a picture: a photo about the screen's shape
     // fills it, any other shows whole, and hiding the bars with a tap moves neither.
     void fillsOnlyWithAPhotoOfTheScreensShape_data()

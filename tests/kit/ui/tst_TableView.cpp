@@ -224,6 +224,47 @@ private slots:
         QCOMPARE(table.numberOfRowsInSection(1), 4);
     }
 
+    // Rows that come after the last one, as a conversation's new messages do, are placed
+    // as a reload would place them, the table's footer below them, and the rows in view
+    // keep their cells; those that come into view get theirs.
+    void rowsAddedAtTheEndAreLaidOutAsAReloadWould()
+    {
+        kit::TableView table(QRectF(0, 0, 320, 200));
+        Rows rows;
+        rows.heights = {varied(5), varied(20)};
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.setTableFooterView(new kit::View(QRectF(0, 0, 320, 30)));
+        table.show();
+        table.setContentOffset(QPointF(0, table.contentSize().height() - 200));
+        const QList<kit::TableViewCell*> before = table.visibleCells();
+        const int asked = rows.heightQuestions;
+
+        rows.heights[1] << 44 << 90 << 44;
+        table.insertRowsAtIndexPaths({{1, 20}, {1, 21}, {1, 22}});
+        QCOMPARE(rows.heightQuestions - asked, 3);
+        for (kit::TableViewCell* cell : before)
+            QVERIFY(table.visibleCells().contains(cell));
+        table.setContentOffset(QPointF(0, table.contentSize().height() - 200));
+        QVERIFY(table.cellForRowAtIndexPath({1, 22}));
+        QList<QRectF> appended;
+        for (int section = 0; section < 2; ++section)
+            for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+                appended << table.rectForRowAtIndexPath({section, row});
+        const double height = table.contentSize().height();
+        const QRectF footer = QRectF(table.tableFooterView()->geometry());
+
+        table.reloadData();
+        QList<QRectF> reloaded;
+        for (int section = 0; section < 2; ++section)
+            for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+                reloaded << table.rectForRowAtIndexPath({section, row});
+        QCOMPARE(appended, reloaded);
+        QCOMPARE(height, table.contentSize().height());
+        QCOMPARE(footer, QRectF(table.tableFooterView()->geometry()));
+        QCOMPARE(footer.top(), table.rectForRowAtIndexPath({1, 22}).bottom());
+    }
+
     void tapsSelectAndDeselectThroughTheDelegate()
     {
         kit::TableView table(QRectF(0, 0, 320, 480));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -33,6 +34,8 @@ struct Veto : QObject, kit::TextFieldDelegate, kit::TextViewDelegate {
     {
         return record(v->text(), r, s);
     }
+    bool beginning = true;
+    bool textFieldShouldBeginEditing(kit::TextField*) override { return beginning; }
     bool textFieldShouldReturn(kit::TextField*) override
     {
         ++returns;
@@ -467,8 +470,7 @@ private slots:
         QString labels;
         for (const kit::KeyboardKey& key : keys)
             labels += key.label + ' ';
-        QCOMPARE(labels,
-                 QString("q w e r t y u i o p a s d f g h j k l ⇧ z x c v b n m ⌫ 123 space return "));
+        QCOMPARE(labels, QString("q w e r t y u i o p a s d f g h j k l ⇧ z x c v b n m ⌫ 123 空格 换行 "));
         const QRectF area(QPointF(0, 0), panel->size());
         for (int i = 0; i < keys.size(); ++i) {
             QVERIFY2(area.contains(keys.at(i).frame), qPrintable(keys.at(i).label));
@@ -483,6 +485,86 @@ private slots:
             QVERIFY2(shot.pixelColor((key.frame.topLeft() + QPointF(6, 6)).toPoint()) != grey,
                      qPrintable(key.label));
         field->resignFirstResponder();
+    }
+
+    // The return key reads as a Chinese phone names it for the input being typed in.
+    void theReturnKeyReadsAsTheInputsType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("default") << int(kit::TextField::ReturnKeyDefault) << QStringLiteral("换行");
+        QTest::newRow("go") << int(kit::TextField::ReturnKeyGo) << QStringLiteral("前往");
+        QTest::newRow("next") << int(kit::TextField::ReturnKeyNext) << QStringLiteral("下一项");
+        QTest::newRow("search") << int(kit::TextField::ReturnKeySearch) << QStringLiteral("搜索");
+        QTest::newRow("send") << int(kit::TextField::ReturnKeySend) << QStringLiteral("发送");
+        QTest::newRow("done") << int(kit::TextField::ReturnKeyDone) << QStringLiteral("完成");
+    }
+    void theReturnKeyReadsAsTheInputsType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        kit::View window(QRectF(0, 0, 320, 568));
+        auto* field = new kit::TextField(QRectF(10, 10, 200, 30), &window);
+        auto* comment = new kit::TextView(QRectF(10, 50, 200, 100), &window);
+        comment->setReturnKeyType(kit::TextView::ReturnKeySend);
+        field->setReturnKeyType(kit::TextField::ReturnKeyType(type));
+        QVERIFY(field->becomeFirstResponder());
+        QCOMPARE(kit::Keyboard::shared().firstResponder()->returnKeyTitle(), title);
+        auto* panel = window.findChild<QWidget*>("kitSimulatedKeyboard");
+        QVERIFY(panel);
+        QCOMPARE(kit::keyboardKeys(panel->size(), title).last().label, title);
+        QVERIFY(comment->becomeFirstResponder());
+        QCOMPARE(kit::Keyboard::shared().firstResponder()->returnKeyTitle(), QStringLiteral("发送"));
+        comment->resignFirstResponder();
+    }
+
+    // Tab after one field goes on to the next, as on any desktop form, and what is typed
+    // next lands there; Shift+Tab goes back; hidden, disabled and refusing inputs are
+    // passed over, and with no other input the field keeps the keyboard.
+    void tabMovesToTheNextInputAndLosesNothing()
+    {
+        kit::View window(QRectF(0, 0, 320, 568));
+        // Made out of reading order: Tab follows the screen, not the making.
+        auto* password = new kit::TextField(QRectF(10, 60, 200, 30), &window);
+        auto* phone = new kit::TextField(QRectF(10, 20, 200, 30), &window);
+        auto* hidden = new kit::TextField(QRectF(10, 40, 200, 10), &window);
+        hidden->hide();
+        auto* off = new kit::TextField(QRectF(10, 45, 200, 10), &window);
+        off->setEnabled(false);
+        auto* button = new QPushButton(&window);
+        button->setGeometry(10, 100, 100, 30);
+        auto* refusing = new kit::TextField(QRectF(10, 140, 200, 30), &window);
+        Veto veto;
+        veto.beginning = false;
+        refusing->setDelegate(&veto);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::mouseClick(phone->editor(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(phone->isFirstResponder());
+        QTest::keyClicks(QApplication::focusWidget(), "138");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(password->isFirstResponder());
+        QVERIFY(password->editor()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "secret");
+        QCOMPARE(password->text(), QStringLiteral("secret"));
+        QCOMPARE(phone->text(), QStringLiteral("138"));
+        QVERIFY(kit::Keyboard::shared().isVisible());
+
+        // Past the last input the form begins again; back again with Shift+Tab.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(phone->isFirstResponder());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(password->isFirstResponder());
+
+        // The only input there is keeps the keyboard and the typing.
+        phone->hide();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(password->isFirstResponder());
+        QTest::keyClicks(QApplication::focusWidget(), "!");
+        QCOMPARE(password->text(), QStringLiteral("secret!"));
+        QVERIFY(password->resignFirstResponder());
     }
 
     void aTapOutsideTheInputsEndsEditing()

@@ -1,4 +1,6 @@
 #include "kit/core/Settings.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/TestRegistry.h"
 
@@ -43,6 +45,30 @@ private slots:
         far.makeKeyAndVisible();
         QVERIFY(area.contains(far.frameGeometry()));
         QVERIFY(far.frameGeometry().left() > area.center().x());
+    }
+
+    // The app is a phone screen: resized, maximised or put full screen, the window keeps
+    // the phone's size, so that no part of a screen stretches alone.
+    void theWindowKeepsThePhonesSize()
+    {
+        const QSize phone = kit::Screen::mainScreen().bounds().size().toSize();
+        kit::Window window;
+        auto* root = new kit::ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.minimumSize(), phone);
+        QCOMPARE(window.maximumSize(), phone);
+
+        window.resize(1280, 1005);
+        QCOMPARE(window.size(), phone);
+        window.showMaximized();
+        QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QTRY_COMPARE(window.size(), phone);
+        window.showFullScreen();
+        QTRY_VERIFY(!(window.windowState() & Qt::WindowFullScreen));
+        QTRY_COMPARE(window.size(), phone);
+        QCOMPARE(root->view()->frame().size(), QSizeF(phone));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Common/KTChatMessgeExt.h"
 #include "PrivateChat/Common/NSDate+Category.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"
 #include "PrivateChat/SubClass/ChatView/MessageView/MessageModelManager.h"
 #include "kit/core/Log.h"
 
@@ -130,6 +131,9 @@ MessageModelPtr ChatMessageFormatter::modelFor(const kit::MessagePtr& message, c
         if (!notice.isEmpty())
             model->content = notice;
     }
+    // Measured here, on the queue: the GUI thread only reads the size when it lays the row out.
+    if (model->type == qint64(kit::MessageBodyType::Text))
+        model->textSize = EMChatTextBubbleView::textSize(model->content);
     return model;
 }
 

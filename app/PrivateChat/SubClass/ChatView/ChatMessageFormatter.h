@@ -31,9 +31,10 @@ struct ChatIdentity {
 
 // The work the conversation screen runs on its formatting queue, with no widget in it: a
 // page read from the local store and the rows it becomes (models with their nicknames and
-// avatars, relation-notice texts, time rows). The time-row reference lives here and is
-// used only by the queue's jobs; the screen applies their results on the GUI thread, in
-// the order it queued them.
+// avatars, relation-notice texts, texts measured as their bubbles wrap them, time rows), so
+// that the GUI thread lays a row out without measuring it. The time-row reference lives
+// here and is used only by the queue's jobs; the screen applies their results on the GUI
+// thread, in the order it queued them.
 class ChatMessageFormatter {
 public:
     // What one job made, for the screen to apply.
@@ -60,7 +61,7 @@ public:
     void clear();
 
     ChatRows formatMessages(const QList<kit::MessagePtr>& messages, const ChatIdentity& identity);
-    // A fresh model for a message, named as formatting names it.
+    // A fresh model for a message, named and measured as formatting does it.
     static MessageModelPtr modelFor(const kit::MessagePtr& message, const ChatIdentity& identity);
 
     // The reference: the newest time row's date in milliseconds; 0 (1 January 1970) when

@@ -2,6 +2,7 @@
 
 #include "Common/KTAccessNetInfo.h"
 #include "Common/KTAlertView.h"
+#include "Common/KTApp.h"
 #include "Common/KTChatMessgeExt.h"
 #include "Common/KTNavigator.h"
 #include "Common/KTReply.h"

@@ -1,7 +1,7 @@
 #include "KTChatOutbox.h"
 
 #include "ChatSendHelper.h"
-#include "Common/KTViewController.h"
+#include "Common/KTApp.h"
 #include "KTChatRows.h"
 #include "KTChatScreenHost.h"
 #include "MessageView/MessageModel.h"

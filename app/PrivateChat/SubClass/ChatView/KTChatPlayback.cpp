@@ -1,5 +1,6 @@
 #include "KTChatPlayback.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
 #include "KTChatMessageList.h"

@@ -1,5 +1,6 @@
 #include "KTChatReceipts.h"
 
+#include "Common/KTApp.h"
 #include "Common/KTUtility.h"
 #include "Common/KTViewController.h"
 #include "Common/UIViewController+HUD.h"
@@ -69,9 +70,13 @@ void KTChatReceipts::start()
 
 bool KTChatReceipts::shouldAckMessage(const kit::MessagePtr& message, bool read) const
 {
+    return shouldAckMessage(message, read, KTChatLoginName::currentUsername());
+}
+
+bool KTChatReceipts::shouldAckMessage(const kit::MessagePtr& message, bool read, const QString& own) const
+{
     if (!message)
         return false;
-    const QString own = KTChatLoginName::currentUsername();
     if (message->messageType() != kit::MessageType::Chat || message->isReadAcked() ||
         message->from() == own || inBackground() || !m_host->isChatInFront())
         return false;
@@ -90,8 +95,10 @@ bool KTChatReceipts::shouldMarkMessageAsRead() const
 void KTChatReceipts::ackMessages(const QList<kit::MessagePtr>& messages, bool read)
 {
     QList<kit::MessagePtr> acked;
+    // The user's name is read once for a burst, not once for each of its messages.
+    const QString own = KTChatLoginName::currentUsername();
     for (const kit::MessagePtr& message : messages)
-        if (shouldAckMessage(message, read))
+        if (shouldAckMessage(message, read, own))
             acked.append(message);
     if (!acked.isEmpty())
         sendHasReadResponseForMessages(acked);

@@ -65,6 +65,8 @@ public:
                                  kit::ChatroomBeKickedReason reason) override;
 
 private:
+    // The same, `own` being the user's messaging name.
+    bool shouldAckMessage(const kit::MessagePtr& message, bool read, const QString& own) const;
     // Hands what came since the last time to the list, now or when the frame is over.
     void scheduleHandOver();
     void handOver();

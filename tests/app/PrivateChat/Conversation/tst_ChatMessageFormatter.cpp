@@ -1,6 +1,9 @@
 #include "Common/KTChatMessgeExt.h"
 #include "ConversationEnvironment.h"
 #include "PrivateChat/SubClass/ChatView/ChatMessageFormatter.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/ChatCellBubble/EMChatTextBubbleView.h"
+#include "PrivateChat/SubClass/ChatView/MessageView/ChatCell/EMChatViewCell.h"
+#include "kit/core/SerialQueue.h"
 #include "kit/messaging/Messaging.h"
 #include "support/TestRegistry.h"
 
@@ -165,6 +168,49 @@ private slots:
         const ChatRows rows = formatter.formatMessages({message}, session(true));
         QCOMPARE(rows[1].model->content, content);
         QCOMPARE(rows[1].model->isSender, own);
+    }
+
+    // Texts are measured where they are formatted, on the list's queue, so that the GUI
+    // thread lays a row out without measuring it: the measure is the bubble's own, and the
+    // row and the bubble come out as they do from the text itself.
+    void textsComeMeasuredFromTheQueue()
+    {
+        const QStringList texts{"好", "message 12", QString(60, QChar(0x4F60)), "一行\n两行\r\n三行",
+                                "看 🙂 www.example.com/a"};
+        QList<kit::MessagePtr> messages;
+        for (int i = 0; i < texts.size(); ++i)
+            messages << peerText(Env::kNow - 100 + i, texts[i]);
+        const QJsonObject follow{
+            {CHAT_TO_NICKNAME, "小明"}, {CHAT_FROM_NICKNAME, "阿花"}, {CHAT_FOLLOW_TYPE, 1}};
+        messages << ownText(Env::kNow, "", follow);
+        ChatMessageFormatter formatter;
+        ChatRows rows;
+        kit::SerialQueue queue;
+        queue.run([&] { return formatter.formatMessages(messages, session(true)); }, this,
+                  [&rows](const ChatRows& formatted) { rows = formatted; });
+        queue.flush();
+        QStringList shown;
+        QList<double> heights;
+        for (const ChatRow& row : std::as_const(rows)) {
+            if (row.isTime())
+                continue;
+            const MessageModelPtr& model = row.model;
+            shown << model->content;
+            QVERIFY2(model->textSize, qPrintable(model->content));
+            QCOMPARE(*model->textSize, EMChatTextBubbleView::textSize(model->content));
+            auto unmeasured = std::make_shared<MessageModel>(*model);
+            unmeasured->textSize.reset();
+            heights << EMChatViewCell::tableView(nullptr, {}, model);
+            QCOMPARE(heights.last(), EMChatViewCell::tableView(nullptr, {}, unmeasured));
+            EMChatTextBubbleView measured;
+            EMChatTextBubbleView itself;
+            measured.setModel(model);
+            itself.setModel(unmeasured);
+            QCOMPARE(measured.sizeThatFits({}), itself.sizeThatFits({}));
+        }
+        QCOMPARE(shown, texts + QStringList{"你关注了小明"});
+        QVERIFY(heights[2] > heights[0]);  // the long text wraps
+        QVERIFY(heights[3] > heights[0]);  // and so do the line breaks
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 // The view model of one chat message as the conversation screen shows it. The cells, the
 // bubbles and the read manager reach the library's message only through `message` and
@@ -26,6 +27,9 @@ public:
     QString nickName;
     QString username;
     QString content;
+    // A text's size as its bubble wraps it, measured where the model is made for the list
+    // (on its queue, off the GUI thread); unset: the bubble measures the content itself.
+    std::optional<QSizeF> textSize;
     QSizeF size;
     QSizeF thumbnailSize;
     QUrl imageRemoteURL;

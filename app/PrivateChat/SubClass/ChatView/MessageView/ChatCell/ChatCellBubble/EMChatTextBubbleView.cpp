@@ -34,6 +34,13 @@ QSizeF EMChatTextBubbleView::textSize(const QString& text)
     return kit::TextLayout(text, textLabelFont(), options).size();
 }
 
+QSizeF EMChatTextBubbleView::textSize(const MessageModel* model)
+{
+    if (!model)
+        return textSize(QString());
+    return model->textSize ? *model->textSize : textSize(model->content);
+}
+
 void EMChatTextBubbleView::setModel(const MessageModelPtr& model)
 {
     EMChatBaseBubbleView::setModel(model);
@@ -56,13 +63,13 @@ void EMChatTextBubbleView::highlightLinksWithIndex(qint64 index)
 
 QSizeF EMChatTextBubbleView::sizeThatFits(const QSizeF&) const
 {
-    const QSizeF text = textSize(model() ? model()->content : QString());
+    const QSizeF text = textSize(model().get());
     return {text.width() + 30, std::max(text.height() + 20, 40.0)};
 }
 
 double EMChatTextBubbleView::heightForBubbleWithObject(const MessageModelPtr& model)
 {
-    return textSize(model ? model->content : QString()).height() + 20;
+    return textSize(model.get()).height() + 20;
 }
 
 void EMChatTextBubbleView::layoutSubviews()

@@ -23,6 +23,11 @@ public:
     kit::Label* textLabel() const { return m_textLabel; }
     const QList<kit::LinkMatch>& urlMatches() const { return m_urlMatches; }
 
+    // The text's size wrapped at the widest a bubble gets; safe off the GUI thread.
+    static QSizeF textSize(const QString& text);
+    // The model's text size: its own measure when it has one.
+    static QSizeF textSize(const MessageModel* model);
+
     void setModel(const MessageModelPtr& model) override;
     QSizeF sizeThatFits(const QSizeF& size) const override;
     static double heightForBubbleWithObject(const MessageModelPtr& model);
@@ -39,9 +44,6 @@ signals:
     void linkTapped(const QUrl& url, const MessageModelPtr& model);
 
 private:
-    // The text's size wrapped at the widest a bubble gets.
-    static QSizeF textSize(const QString& text);
-
     kit::Label* m_textLabel;
     QList<kit::LinkMatch> m_urlMatches;
 };
