@@ -51,6 +51,7 @@ void InProcessChatManager::asyncLogin(const QString& username, const QString& pa
             failure = error(ChatError::AuthenticationFailure, "username or password is wrong");
         if (!failure && !loggedIn) {
             openStoreOfUser(username);
+            failLeftSending();
             setUser(username, true);
             if (isAutoFetchBuddyList())
                 KT_LOG(QStringLiteral("messaging: contact list fetched"));
@@ -322,6 +323,7 @@ void InProcessChatManager::autoLogin(const QString& username, const OptionalErro
 {
     if (!failure) {
         openStoreOfUser(username);
+        failLeftSending();
         setUser(username, true);
     }
     const QJsonObject info = failure ? QJsonObject() : infoFor(username);

@@ -2,8 +2,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 namespace kit {
+
+QList<MessagePtr> MessageStore::messagesDelivering() const
+{
+    QList<MessagePtr> delivering;
+    for (const ConversationRecord& c : conversations())
+        for (const MessagePtr& m : messagesBefore(c.chatter, 0, std::numeric_limits<int>::max()))
+            if (m->deliveryState() == MessageDeliveryState::Delivering)
+                delivering << m;
+    std::stable_sort(delivering.begin(), delivering.end(), [](const MessagePtr& a, const MessagePtr& b) {
+        return a->timestamp() < b->timestamp();
+    });
+    return delivering;
+}
 
 void MessageStore::removeOwnFiles(const Message& message) const
 {

@@ -107,6 +107,9 @@ public:
     virtual MessagePtr latestMessage(const QString& chatter) const = 0;
     // Up to `count` messages older than `beforeMs` (all when beforeMs <= 0), oldest first.
     virtual QList<MessagePtr> messagesBefore(const QString& chatter, qint64 beforeMs, int count) const = 0;
+    // The messages still "sending" (a process may have ended before the server confirmed
+    // them), oldest first. The default reads every conversation whole.
+    virtual QList<MessagePtr> messagesDelivering() const;
     virtual int unreadCount(const QString& chatter) const = 0;
     virtual bool markRead(const QString& chatter, const QString& messageId, bool read) = 0;
     virtual void markAllRead(const QString& chatter, bool read) = 0;

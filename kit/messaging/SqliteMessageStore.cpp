@@ -454,14 +454,12 @@ SqliteMessageStore::Opening SqliteMessageStore::check(QString* why) const
     exec(*db,
          "CREATE INDEX IF NOT EXISTS conversations_in_order"
          " ON conversations(seq, chatter, kind, unread, latest_row)");
-    // A send still delivering belonged to the process that had the file before:
-    // its answer will never come, so it opens failed and the user can resend it
-    // (same id). The small index finds such rows without reading every message.
+    // A send still delivering may belong to a process that had the file before: the
+    // chat manager takes it up (messagesDelivering()). The small index finds such rows
+    // without reading every message.
     exec(*db,
          "CREATE INDEX IF NOT EXISTS messages_delivering ON messages(delivery)"
          " WHERE delivery = 1");
-    static_assert(int(MessageDeliveryState::Delivering) == 1 && int(MessageDeliveryState::Failed) == 3);
-    exec(*db, "UPDATE messages SET delivery = 3 WHERE delivery = 1");
     const auto connectionToIt = [this] {
         FileId opened = m_file.opened();
         return openConnection(m_path, false, &opened);
@@ -1116,6 +1114,12 @@ void SqliteMessageStore::removeAllMessages(const QString& chatter)
 MessagePtr SqliteMessageStore::message(const QString& messageId) const
 {
     return readMessages("WHERE id = ?", {messageId}).value(0);
+}
+
+QList<MessagePtr> SqliteMessageStore::messagesDelivering() const
+{
+    static_assert(int(MessageDeliveryState::Delivering) == 1);
+    return readMessages("WHERE delivery = 1 ORDER BY time_ms, seq", {});
 }
 
 MessagePtr SqliteMessageStore::latestMessage(const QString& chatter) const

@@ -91,6 +91,7 @@ public:
     MessagePtr message(const QString& messageId) const override;
     MessagePtr latestMessage(const QString& chatter) const override;
     QList<MessagePtr> messagesBefore(const QString& chatter, qint64 beforeMs, int count) const override;
+    QList<MessagePtr> messagesDelivering() const override;
     int unreadCount(const QString& chatter) const override;
     bool markRead(const QString& chatter, const QString& messageId, bool read) override;
     void markAllRead(const QString& chatter, bool read) override;

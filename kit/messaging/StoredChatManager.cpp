@@ -266,6 +266,14 @@ MessagePtr StoredChatManager::asyncResendMessage(const MessagePtr& message,
     return message;
 }
 
+void StoredChatManager::failLeftSending()
+{
+    for (const MessagePtr& m : store()->messagesDelivering()) {
+        m->setDeliveryState(MessageDeliveryState::Failed);
+        store()->updateMessage(m);
+    }
+}
+
 void StoredChatManager::beginOutgoing(Message& message) const
 {
     message.setFrom(currentUser());

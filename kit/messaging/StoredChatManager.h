@@ -87,6 +87,9 @@ protected:
     void later(QObject* context, std::function<void()> fn);
     QString currentUser() const;
     void setUser(const std::optional<QString>& user, bool connected);
+    // Sends the store holds "sending" from a process that ended before they were answered
+    // are failed (a service that cannot take them up), so the user can resend them.
+    void failLeftSending();
 
     // Stores a received message; false when it was dropped (over a limit, its id stored
     // already, whoever sent that one, or the store failed to write it; each logged).

@@ -16,6 +16,16 @@
 
 namespace kit {
 
+namespace {
+
+// A text that could not go out within XmppChatManager::maxWaitForLink.
+ChatError unsentInTime()
+{
+    return {ChatError::ServerNotReachable, QStringLiteral("the messaging server was out of reach")};
+}
+
+}  // namespace
+
 XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
                                  const QString& dataFolder, std::shared_ptr<MessageStore> store)
     : m_settings(settings), m_transport(std::move(transport)), m_dataFolder(dataFolder)
@@ -49,6 +59,7 @@ XmppChatManager::~XmppChatManager()
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
     cancelAfter(m_keepaliveDeadline);
+    cancelAfter(m_catchUpTimer);
     m_transport->disconnect();
     m_transport->close();
 }
@@ -139,6 +150,9 @@ void XmppChatManager::forgetSession()
     // The password stays registered with the log's redaction: the app may hold it too.
     m_password.clear();
     m_attemptPassword.clear();
+    m_lastArchived.clear();
+    m_receivedUpTo.clear();
+    m_markers.clear();
 }
 
 // The stream is up: the session begins, and counts as up once the server has answered
@@ -150,6 +164,7 @@ void XmppChatManager::onConnected()
         m_password = m_attemptPassword;
         openStoreOfUser(m_attemptUser);
         m_readContext.ownUser = m_attemptUser;
+        takeUpLeftSending();
     } else if (m_phase == Phase::Reconnecting) {
         // A new session: what went out on the lost link unconfirmed may or may not have
         // reached the server, and goes out again with its id (a peer keeps one message of
@@ -191,6 +206,8 @@ void XmppChatManager::onSessionReady()
         setUser(m_attemptUser, true);
         m_phase = Phase::Online;
         keepAutoLoginRecord();
+        sendQueued();
+        sendMarkers();
         pump();
         return;
     }
@@ -202,6 +219,7 @@ void XmppChatManager::onSessionReady()
     notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
     sendQueued();
+    sendMarkers();
 }
 
 void XmppChatManager::onClosed(XmppCloseReason reason)
@@ -311,8 +329,9 @@ void XmppChatManager::reconnectNow()
     m_transport->reopen(account(currentUser(), m_password));
 }
 
-// A new session: initial presence, then a ping whose answer comes after every message
-// the server kept for us.
+// A new session: what the archive kept since the newest message stored, then initial
+// presence, then a ping whose answer comes after every message the server kept for us.
+// All of it is one offline batch, in that order.
 void XmppChatManager::beginSession()
 {
     ++m_session;
@@ -322,9 +341,92 @@ void XmppChatManager::beginSession()
     m_batch.clear();
     m_batchTold = false;
     m_batchCommands.clear();
+    armKeepalive();
+    if (!startCatchUp()) {
+        announcePresence();
+        return;
+    }
+    // An archive that never answers keeps the user unavailable no longer than this.
+    m_catchUpTimer = after(callbackContext(), keepaliveTimeout, [this, session = m_session] {
+        m_catchUpTimer = 0;
+        if (session != m_session || m_archiveQuery.isEmpty())
+            return;
+        KT_LOG(QStringLiteral("messaging: the server's archive did not answer"));
+        endCatchUp();
+    });
+}
+
+void XmppChatManager::announcePresence()
+{
     m_transport->send(XmppStanza::presence());
     m_batchPing = sendPing();
-    armKeepalive();
+}
+
+// Before the initial presence the server sends us nothing but answers (messages wait for
+// the user to be available), so what the archive gives comes before anything newer.
+bool XmppChatManager::startCatchUp()
+{
+    qint64 startMs = 0;
+    if (m_lastArchived.isEmpty()) {
+        qint64 newest = 0;
+        for (const ConversationSummary& c : store()->conversationSummaries())
+            if (c.latestMessage)
+                newest = std::max(newest, c.latestMessage->timestamp());
+        // Nothing stored: nothing this device could have lost.
+        if (newest <= 0)
+            return false;
+        startMs = newest - qint64(archiveMargin * 1000);
+    }
+    m_archiveQuery = XmppStanza::requestId(QLatin1Char('q'));
+    askArchive(m_lastArchived, startMs);
+    return true;
+}
+
+void XmppChatManager::askArchive(const QString& afterId, qint64 startMs)
+{
+    const QString id = XmppStanza::requestId(QLatin1Char('a'));
+    sendIq(id, m_settings.domain,
+           XmppStanza::archiveQuery(id, m_archiveQuery, afterId, startMs, archivePageSize),
+           [this, session = m_session, afterId](const XmlElement& answer, bool failed) {
+               if (session != m_session || !m_streamUp || m_archiveQuery.isEmpty())
+                   return;
+               if (failed && !afterId.isEmpty() && !m_lastArchived.isEmpty()) {
+                   // The archive no longer knows that message (it keeps them so long): by
+                   // time instead.
+                   m_lastArchived.clear();
+                   if (!startCatchUp())
+                       endCatchUp();
+                   return;
+               }
+               if (failed) {
+                   KT_LOG(QStringLiteral("messaging: the server's archive could not be read"));
+                   endCatchUp();
+                   return;
+               }
+               const XmppStanza::ArchivePage page = XmppStanza::archivePage(answer);
+               if (page.complete)
+                   endCatchUp();
+               else
+                   askArchive(page.last, 0);
+           });
+}
+
+void XmppChatManager::endCatchUp()
+{
+    cancelAfter(m_catchUpTimer);
+    m_catchUpTimer = 0;
+    m_archiveQuery.clear();
+    announcePresence();
+}
+
+qint64 XmppChatManager::receivedUpTo(const QString& peer)
+{
+    auto it = m_receivedUpTo.find(peer);
+    if (it == m_receivedUpTo.end()) {
+        const MessagePtr latest = store()->latestMessage(peer);
+        it = m_receivedUpTo.insert(peer, latest ? latest->timestamp() : 0);
+    }
+    return *it;
 }
 
 void XmppChatManager::endSession()
@@ -340,6 +442,9 @@ void XmppChatManager::endSession()
     m_batchTold = false;
     m_batchCommands.clear();
     m_resumePing.clear();
+    m_archiveQuery.clear();
+    cancelAfter(m_catchUpTimer);
+    m_catchUpTimer = 0;
     m_keepalivePing.clear();
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
@@ -412,7 +517,10 @@ void XmppChatManager::onStanza(const QString& xml)
             }
             break;
         case XmppStanza::Incoming::ChatMessage:
-            onChatMessage(in.message);
+            onChatMessage(in.message, in.archiveId);
+            break;
+        case XmppStanza::Incoming::Archived:
+            onArchived(in);
             break;
         case XmppStanza::Incoming::Displayed:
             applyReadAck(in.id, in.from);
@@ -440,7 +548,23 @@ void XmppChatManager::onStanza(const QString& xml)
     }
 }
 
-void XmppChatManager::onChatMessage(const MessagePtr& message)
+// A message the archive kept: it comes after every message stored when it was asked for,
+// in the archive's order, whatever the time the server wrote (in whole seconds).
+void XmppChatManager::onArchived(const XmppStanza::Incoming& in)
+{
+    if (m_archiveQuery.isEmpty() || in.queryId != m_archiveQuery) {
+        KT_LOG(QStringLiteral("messaging: dropped an archived message not asked for"));
+        return;
+    }
+    // A command was for its moment (a call that rang then).
+    if (in.message->firstBody()->messageBodyType() == MessageBodyType::Command)
+        return;
+    const QString peer = in.message->conversationChatter();
+    in.message->setTimestamp(std::max(in.message->timestamp(), receivedUpTo(peer) + 1));
+    onChatMessage(in.message, in.archiveId);
+}
+
+void XmppChatManager::onChatMessage(const MessagePtr& message, const QString& archiveId)
 {
     const bool command = message->firstBody()->messageBodyType() == MessageBodyType::Command;
     if (command) {
@@ -454,7 +578,9 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
         return;
     }
     // Written off the GUI thread together with what comes meanwhile; told once stored.
-    keepIncomingLater(message, [this, message, session = m_session] {
+    keepIncomingLater(message, [this, message, archiveId, user = m_readContext.ownUser, session = m_session] {
+        if (!archiveId.isEmpty() && user == currentUser())
+            m_lastArchived = archiveId;
         fetchAtOnce(message);
         if (m_batchOpen && session == m_session) {
             // A full part is told once more comes: the batch's last part is never empty.
@@ -465,6 +591,8 @@ void XmppChatManager::onChatMessage(const MessagePtr& message)
             announceKeptTogether(message);
         }
     });
+    const QString peer = message->conversationChatter();
+    m_receivedUpTo[peer] = std::max(receivedUpTo(peer), message->timestamp());
     holdReadingWhileUnstored();
 }
 
@@ -660,8 +788,7 @@ void XmppChatManager::failUnsent(const QString& messageId)
         return;
     const MessagePtr message = it->message;
     m_queued.erase(it);
-    finishSend(message, nullptr,
-               error(ChatError::ServerNotReachable, "the messaging server was out of reach"));
+    finishSend(message, nullptr, unsentInTime());
 }
 
 void XmppChatManager::sendIq(const QString& id, const QString& to, const QString& xml,
@@ -700,11 +827,53 @@ void XmppChatManager::sendDisplayedMarker(const MessagePtr& message)
     // May be called from the chat screen's queue: the stanza goes out from the GUI thread.
     QMetaObject::invokeMethod(
         callbackContext(),
-        [this, sender, id] {
-            if (m_streamUp && sender != currentUser())
-                m_transport->send(XmppStanza::displayed(id, XmppAddress::bareJid(sender, m_settings.domain)));
-        },
+        [this, sender, id, time = message->timestamp()] { markDisplayed(sender, id, time); },
         Qt::QueuedConnection);
+}
+
+void XmppChatManager::markDisplayed(const QString& peer, const QString& id, qint64 time)
+{
+    if (!isLoggedIn() || peer == currentUser())
+        return;
+    Marker& marker = m_markers[peer];
+    if (!marker.id.isEmpty() && time <= marker.time)
+        return;
+    marker = {id, time, false};
+    if (m_phase == Phase::Online)
+        sendMarkers();
+}
+
+void XmppChatManager::sendMarkers()
+{
+    for (auto it = m_markers.begin(); it != m_markers.end(); ++it) {
+        if (it->sent)
+            continue;
+        m_transport->send(XmppStanza::displayed(it->id, XmppAddress::bareJid(it.key(), m_settings.domain)));
+        it->sent = true;
+    }
+}
+
+// A process that ended before the server confirmed its sends left them "sending" in the
+// store: each goes out once more (same id) when the session is up, in the order typed, and
+// fails only when it has not gone out maxWaitForLink after it was typed.
+void XmppChatManager::takeUpLeftSending()
+{
+    QSet<QString> known;
+    for (const Outgoing& o : std::as_const(m_queued))
+        known.insert(o.message->messageId());
+    for (const MessagePtr& message : store()->messagesDelivering()) {
+        const QString id = message->messageId();
+        if (message->from() != m_attemptUser || known.contains(id) || m_awaiting.contains(id) ||
+            m_uploading.contains(id))
+            continue;
+        const double left = maxWaitForLink - double(nowMs() - message->timestamp()) / 1000;
+        if (left <= 0) {
+            finishSend(message, nullptr, unsentInTime());
+            continue;
+        }
+        after(callbackContext(), left, [this, id] { failUnsent(id); });
+        queue({message, nullptr, ++m_sendOrder});
+    }
 }
 
 void XmppChatManager::downloadAttachment(const QString& remote, Downloaded done)

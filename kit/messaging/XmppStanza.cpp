@@ -2,6 +2,8 @@
 
 #include "kit/messaging/MessageLimits.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -9,9 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cmath>
-#include <netinet/in.h>
 
 namespace kit {
 
@@ -24,6 +24,10 @@ constexpr int maxIdLength = 128;
 const QString jabberClient = QStringLiteral("jabber:client");
 const QString stanzasNs = QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas");
 const QString delayNs = QStringLiteral("urn:xmpp:delay");
+const QString forwardNs = QStringLiteral("urn:xmpp:forward:0");
+const QString rsmNs = QStringLiteral("http://jabber.org/protocol/rsm");
+const QString dataFormsNs = QStringLiteral("jabber:x:data");
+const QString stanzaIdNs = QStringLiteral("urn:xmpp:sid:0");
 
 QString ns(const char* text)
 {
@@ -586,6 +590,52 @@ QString presence()
     return element(QStringLiteral("presence"), jabberClient).toXml();
 }
 
+QString archiveQuery(const QString& id, const QString& queryId, const QString& afterId, qint64 startMs,
+                     int pageSize)
+{
+    const auto field = [](const QString& var, const QString& value, bool hidden) {
+        XmlElement f = element(QStringLiteral("field"), dataFormsNs, {{QStringLiteral("var"), var}});
+        if (hidden)
+            f.attributes.append({QStringLiteral("type"), QStringLiteral("hidden")});
+        f.children.append(element(QStringLiteral("value"), dataFormsNs, {}, value));
+        return f;
+    };
+    XmlElement form =
+        element(QStringLiteral("x"), dataFormsNs, {{QStringLiteral("type"), QStringLiteral("submit")}});
+    form.children.append(field(QStringLiteral("FORM_TYPE"), ns(archiveNamespace), true));
+    if (afterId.isEmpty())
+        form.children.append(field(QStringLiteral("start"),
+                                   QDateTime::fromMSecsSinceEpoch(startMs).toUTC().toString(Qt::ISODate),
+                                   false));
+    XmlElement set = element(QStringLiteral("set"), rsmNs);
+    set.children.append(element(QStringLiteral("max"), rsmNs, {}, QString::number(pageSize)));
+    if (!afterId.isEmpty())
+        set.children.append(element(QStringLiteral("after"), rsmNs, {}, afterId));
+    XmlElement query =
+        element(QStringLiteral("query"), ns(archiveNamespace), {{QStringLiteral("queryid"), queryId}});
+    query.children << form << set;
+    XmlElement iq = element(QStringLiteral("iq"), jabberClient,
+                            {{QStringLiteral("type"), QStringLiteral("set")}, {QStringLiteral("id"), id}});
+    iq.children.append(query);
+    return iq.toXml();
+}
+
+ArchivePage archivePage(const XmlElement& answer)
+{
+    ArchivePage page;
+    const XmlElement* fin = answer.child(QStringLiteral("fin"), ns(archiveNamespace));
+    if (!fin)
+        return page;
+    page.complete = fin->attribute(QStringLiteral("complete")) == QLatin1String("true");
+    if (const XmlElement* set = fin->child(QStringLiteral("set"), rsmNs))
+        if (const XmlElement* last = set->child(QStringLiteral("last"), rsmNs))
+            page.last = last->text;
+    // A page that names no last result leaves nothing to go on from.
+    if (page.last.isEmpty())
+        page.complete = true;
+    return page;
+}
+
 QString requestId(QChar prefix)
 {
     QRandomGenerator* random = QRandomGenerator::system();
@@ -615,6 +665,8 @@ bool fromPeerOrServer(const QString& from, const QString& peer, const ReadContex
            jid->domain.compare(context.domain, Qt::CaseInsensitive) == 0;
 }
 
+Incoming readArchived(const XmlElement& result, const QString& from, const ReadContext& context);
+
 Incoming read(const XmlElement& stanza, const ReadContext& context)
 {
     const QString type = stanza.attribute(QStringLiteral("type"));
@@ -636,6 +688,8 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
     }
     if (stanza.name != QLatin1String("message"))
         return dropped(QStringLiteral("not a message"));
+    if (const XmlElement* result = stanza.child(QStringLiteral("result"), ns(archiveNamespace)))
+        return readArchived(*result, fromText, context);
     if (type == QLatin1String("error")) {
         Incoming in;
         in.kind = Incoming::MessageError;
@@ -729,6 +783,40 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
     in.message = message;
     in.id = id;
     in.from = *sender;
+    // Only our server's own stamp counts (it removes any other claiming to be its).
+    const QString ownJid = XmppAddress::bareJid(context.ownUser, context.domain);
+    for (const XmlElement& c : stanza.children)
+        if (c.name == QLatin1String("stanza-id") && c.ns == stanzaIdNs &&
+            XmppAddress::same(c.attribute(QStringLiteral("by")), ownJid))
+            in.archiveId = c.attribute(QStringLiteral("id"));
+    return in;
+}
+
+// A result of our own archive's query: only the server answers it. The message inside
+// counts as one the peer sent, at the time the archive kept it.
+Incoming readArchived(const XmlElement& result, const QString& from, const ReadContext& context)
+{
+    if (!fromServer(from, context))
+        return dropped(QStringLiteral("archive result from another address"));
+    const XmlElement* forwarded = result.child(QStringLiteral("forwarded"), forwardNs);
+    const XmlElement* inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
+    const XmlElement* delay = forwarded ? forwarded->child(QStringLiteral("delay"), delayNs) : nullptr;
+    const QString archiveId = result.attribute(QStringLiteral("id"));
+    if (!inner || archiveId.isEmpty())
+        return dropped(QStringLiteral("archive result without a message"));
+    ReadContext plain = context;
+    plain.offlineBatch = false;
+    Incoming in = read(*inner, plain);
+    if (in.kind != Incoming::ChatMessage)
+        return dropped(QStringLiteral("archived: ") +
+                       (in.reason.isEmpty() ? QStringLiteral("not a chat message") : in.reason));
+    const QDateTime t =
+        delay ? QDateTime::fromString(delay->attribute(QStringLiteral("stamp")), Qt::ISODateWithMs)
+              : QDateTime();
+    in.message->setTimestamp(t.isValid() ? std::min(t.toMSecsSinceEpoch(), context.nowMs) : 0);
+    in.kind = Incoming::Archived;
+    in.archiveId = archiveId;
+    in.queryId = result.attribute(QStringLiteral("queryid"));
     return in;
 }
 

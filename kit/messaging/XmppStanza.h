@@ -62,6 +62,7 @@ namespace XmppStanza {
 inline constexpr const char* payloadNamespace = "urn:kthotspot:chat:1";
 inline constexpr const char* markersNamespace = "urn:xmpp:chat-markers:0";
 inline constexpr const char* pingNamespace = "urn:xmpp:ping";
+inline constexpr const char* archiveNamespace = "urn:xmpp:mam:2";
 
 // The message stanza for `message`, addressed to `toJid`.
 QString message(const Message& message, const QString& toJid);
@@ -70,6 +71,18 @@ QString displayed(const QString& messageId, const QString& toJid);
 QString ping(const QString& id, const QString& domain);
 QString pong(const QString& id, const QString& toJid);
 QString presence();
+// A request for one page of the user's own archive (XEP-0313): the messages after the one
+// the archive names `afterId` or, without it, those since `startMs`; its results carry
+// `queryId`.
+QString archiveQuery(const QString& id, const QString& queryId, const QString& afterId, qint64 startMs,
+                     int pageSize);
+// What the answer to archiveQuery() says of the page: whether it was the last, and the
+// archive's id of its last result (where the next page starts).
+struct ArchivePage {
+    bool complete = true;
+    QString last;
+};
+ArchivePage archivePage(const XmlElement& answer);
 // A request id no one else can guess (an answer is matched to its request by it).
 QString requestId(QChar prefix);
 
@@ -106,6 +119,7 @@ struct Incoming {
         IqResult,      // answer to our request `id`, from `from` (the stanza's text)
         IqError,       // error answer to our request `id`, from `from`
         Ping,          // the server's ping `id`, to be answered to `from`
+        Archived,      // `message`, from `from`, a result of the archive query `queryId`
     };
     Kind kind = Dropped;
     QString reason;
@@ -113,6 +127,10 @@ struct Incoming {
     QString id;
     QString from;
     int errorCode = 0;
+    // The server's archive id of a chat message: from the archive, or the stanza id our
+    // server stamped on a message it archived as it passed.
+    QString archiveId;
+    QString queryId;
 };
 
 Incoming read(const XmlElement& stanza, const ReadContext& context);

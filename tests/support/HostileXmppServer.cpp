@@ -294,6 +294,10 @@ void HostileXmppServer::handle(Client& client, const kit::XmlElement& stanza)
                           attribute(m_boundJid) + "</jid></bind></iq>");
     } else if (stanza.child(QStringLiteral("session"), QLatin1String(sessionNamespace))) {
         write(client, "<iq type='result' id='" + id + "'/>");
+    } else if (stanza.hasChildInNamespace(QString::fromLatin1(kit::XmppStanza::archiveNamespace))) {
+        // An archive with nothing more in it.
+        write(client, "<iq type='result' id='" + id + "'><fin xmlns='" + kit::XmppStanza::archiveNamespace +
+                          "' complete='true'/></iq>");
     } else if (m_answerPings && stanza.attribute(QStringLiteral("type")) == QLatin1String("get") &&
                stanza.hasChildInNamespace(QString::fromLatin1(kit::XmppStanza::pingNamespace))) {
         const QString to = stanza.attribute(QStringLiteral("to"));

@@ -54,6 +54,15 @@ void ProsodyServer::preferClientPort(quint16 port)
     preferredClientPort() = port;
 }
 
+std::unique_ptr<ProsodyServer> ProsodyServer::startOwn(int smacksQueue, QString* error)
+{
+    auto made = std::unique_ptr<ProsodyServer>(new ProsodyServer);
+    made->m_smacksQueue = smacksQueue;
+    if (!made->start(error))
+        return nullptr;
+    return made;
+}
+
 ProsodyServer::ProsodyServer()
 {
     m_config = m_dir.path() + QStringLiteral("/prosody.cfg.lua");
@@ -92,10 +101,18 @@ https_ports = {}
 https_interfaces = {}
 c2s_require_encryption = false
 authentication = "internal_hashed"
-modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "posix" }
+modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "mam", "posix" }
 -- A session whose link was lost stays to be taken up as long as the client keeps a text
 -- waiting for it.
 smacks_hibernation_time = 600
+-- What the server keeps unacknowledged for a session to take up: past it the session
+-- cannot be resumed. The default (500) is under a second of a burst at 1,000 texts a
+-- second; this holds a reconnection's worth at that rate.
+smacks_max_queue_size = %6
+-- Every text is archived, so that a client whose session could not be taken up fetches
+-- what the lost one held.
+default_archive_policy = true
+archive_expires_after = "1w"
 modules_disabled = { "s2s" }
 http_default_host = "%4"
 VirtualHost "%5"
@@ -106,7 +123,8 @@ Component "%4" "http_file_share"
             .arg(d)
             .arg(m_c2sPort)
             .arg(m_httpPort)
-            .arg(QString::fromLatin1(uploadDomain), QString::fromLatin1(domain));
+            .arg(QString::fromLatin1(uploadDomain), QString::fromLatin1(domain))
+            .arg(m_smacksQueue);
     QDir().mkpath(d + QStringLiteral("/data"));
     QDir().mkpath(d + QStringLiteral("/certs"));
     QFile f(m_config);

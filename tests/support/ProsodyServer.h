@@ -22,6 +22,11 @@ public:
     // one from run to run, so a second instance reconnects after a restart); a free one
     // when it is taken.
     static void preferClientPort(quint16 port);
+    // A server of the caller's own, whose stream management keeps at most `smacksQueue`
+    // stanzas unacknowledged for a session to take up; nullptr (with the reason) when it
+    // cannot start.
+    static std::unique_ptr<ProsodyServer> startOwn(int smacksQueue, QString* error = nullptr);
+    static constexpr int defaultSmacksQueue = 10000;
 
     ~ProsodyServer();
 
@@ -62,6 +67,7 @@ private:
     quint16 m_httpPort = 0;
     std::unique_ptr<QProcess> m_process;
     int m_users = 0;
+    int m_smacksQueue = defaultSmacksQueue;
     QString m_launchFailure;
 };
 

@@ -58,23 +58,28 @@ public:
     void deliver(const QString& xml) { emit stanzaReceived(xml); }
 
     // The ids of the pings sent and not answered yet, in order.
-    QStringList openPings() const
-    {
-        static const QRegularExpression id(QStringLiteral("<iq [^>]*id=\"([^\"]+)\"[^>]*><ping "));
-        QStringList out;
-        for (const QString& s : sent) {
-            const auto m = id.match(s);
-            if (m.hasMatch() && !answered.contains(m.captured(1)))
-                out << m.captured(1);
-        }
-        return out;
-    }
+    QStringList openPings() const { return openRequests(QStringLiteral("<ping ")); }
     // Answers every open ping (or the first `count`), as the server does after handling
-    // what came before it.
+    // what came before it; an archive query before them finds nothing more.
     void answerPings(int count = -1)
     {
+        answerArchiveQueries();
         for (const QString& id : openPings().mid(0, count))
             answerPing(id);
+    }
+    // The ids of the archive queries sent and not answered yet, in order.
+    QStringList openArchiveQueries() const
+    {
+        return openRequests(QStringLiteral("<query xmlns=\"urn:xmpp:mam:2\""));
+    }
+    void answerArchiveQueries()
+    {
+        for (const QString& id : openArchiveQueries()) {
+            answered.insert(id);
+            deliver(QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" id=\"%1\"><fin "
+                                   "xmlns=\"urn:xmpp:mam:2\" complete=\"true\"/></iq>")
+                        .arg(id));
+        }
     }
     void answerPing(const QString& id)
     {
@@ -93,5 +98,18 @@ public:
     }
 
 private:
+    // The ids of the requests sent whose first child starts so, not answered yet, in order.
+    QStringList openRequests(const QString& child) const
+    {
+        const QRegularExpression id(QStringLiteral("<iq [^>]*id=\"([^\"]+)\"[^>]*>") +
+                                    QRegularExpression::escape(child));
+        QStringList out;
+        for (const QString& s : sent) {
+            const auto m = id.match(s);
+            if (m.hasMatch() && !answered.contains(m.captured(1)))
+                out << m.captured(1);
+        }
+        return out;
+    }
     QSet<QString> answered;
 };

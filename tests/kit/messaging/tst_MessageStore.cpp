@@ -640,8 +640,9 @@ private slots:
     }
 
     // A process that ends before the server confirms a send leaves it delivering: the next
-    // one finds it failed (so it can be resent); every other state stays.
-    void sendsLeftDeliveringOpenFailed()
+    // one finds it so, oldest first across conversations (its chat manager takes it up),
+    // and every other state stays.
+    void sendsLeftDeliveringAreFoundOnOpen()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("messages.sqlite");
@@ -651,20 +652,31 @@ private slots:
             sent << message("bob", QString::number(int(state)), 1000 + sent.size(), true, "alice");
             sent.last()->setDeliveryState(state);
         }
+        const MessagePtr earlier = message("carol", "to carol", 900, true, "alice");
+        earlier->setDeliveryState(kit::MessageDeliveryState::Delivering);
+        sent << earlier;
+        const auto memory = std::make_shared<kit::MemoryMessageStore>();
         {
             const auto store = kit::SqliteMessageStore::open(path);
-            for (const MessagePtr& m : sent)
+            for (const MessagePtr& m : sent) {
                 QVERIFY(store->insertMessage(m));
-            QCOMPARE(store->message(sent[1]->messageId())->deliveryState(),
-                     kit::MessageDeliveryState::Delivering);
+                QVERIFY(memory->insertMessage(m));
+            }
         }
         const auto store = kit::SqliteMessageStore::open(path);
         QList<kit::MessageDeliveryState> states;
         for (const MessagePtr& m : store->messagesBefore("bob", 0, 10))
             states << m->deliveryState();
         QCOMPARE(states, QList<kit::MessageDeliveryState>(
-                             {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Failed,
+                             {kit::MessageDeliveryState::Pending, kit::MessageDeliveryState::Delivering,
                               kit::MessageDeliveryState::Delivered, kit::MessageDeliveryState::Failed}));
+        for (const kit::MessageStore* s :
+             {static_cast<kit::MessageStore*>(store.get()), static_cast<kit::MessageStore*>(memory.get())}) {
+            QStringList ids;
+            for (const MessagePtr& m : s->messagesDelivering())
+                ids << m->messageId();
+            QCOMPARE(ids, QStringList({earlier->messageId(), sent[1]->messageId()}));
+        }
     }
 
     void previousSchemaVersionIsMigrated()

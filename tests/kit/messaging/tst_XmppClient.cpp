@@ -1050,6 +1050,67 @@ private slots:
         QCOMPARE(rec->take(), QStringList({"disconnected", "willReconnect", "reconnected ok", "connected"}));
     }
 
+    // A read marker covers every earlier message of its sender: it never goes back, and
+    // it waits while the session is not ready (a new one may still fetch what the lost
+    // one held), then goes out once.
+    void readMarkersWaitForTheSessionAndNeverGoBack()
+    {
+        logInAlice();
+        for (const char* id : {"m1", "m2", "m3"})
+            transport->deliver(textFromBob(id));
+        settle();
+        const auto marked = [&] {
+            static const QRegularExpression displayed("<displayed [^>]*id=\"([^\"]+)\"");
+            QStringList ids;
+            for (const QString& m : transport->sentMessages())
+                if (const auto match = displayed.match(m); match.hasMatch())
+                    ids << match.captured(1);
+            return ids;
+        };
+        chat->sendReadAckForMessage(chat->store()->message("m2"));
+        settle();
+        chat->sendReadAckForMessage(chat->store()->message("m1"));
+        settle();
+        QCOMPARE(marked(), QStringList({"m2"}));
+
+        transport->end(XmppCloseReason::Lost);
+        settle();
+        chat->sendReadAckForMessage(chat->store()->message("m3"));
+        clock->advance(1);
+        transport->accept();
+        settle();
+        QCOMPARE(marked(), QStringList({"m2"}));
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        QCOMPARE(marked(), QStringList({"m2", "m3"}));
+    }
+
+    // A new session asks the archive for what came after the newest message stored before
+    // it tells the user available; an archive that never answers holds that back only so
+    // long.
+    void anArchiveThatNeverAnswersHoldsThePresenceOnlySoLong()
+    {
+        auto store = std::make_shared<kit::MemoryMessageStore>();
+        auto kept = kit::Message::text("bob", "stored before");
+        kept->setFrom("bob");
+        kept->setTimestamp(qint64(clock->now() * 1000) - 1000);
+        QVERIFY(store->insertMessage(kept));
+        makeChat(store);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        settle();
+        const auto presenceSent = [&] { return !transport->sent.filter("<presence").isEmpty(); };
+        QCOMPARE(transport->openArchiveQueries().size(), 1);
+        QVERIFY(!presenceSent());
+        clock->advance(kit::XmppChatManager::keepaliveTimeout);
+        settle();
+        QVERIFY(presenceSent());
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+    }
+
     void reconnectionScheduleAndWhereItStops()
     {
         logInAlice();

@@ -5,6 +5,7 @@
 #include "kit/messaging/SqliteMessageStore.h"
 #include "kit/messaging/StropheTransport.h"
 #include "kit/messaging/XmppChatManager.h"
+#include "support/LinkProxy.h"
 #include "support/ProsodyServer.h"
 #include "support/TestRegistry.h"
 
@@ -12,7 +13,9 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,8 +108,10 @@ struct RawClient {
     kit::StropheTransport link;
     QStringList received;
     bool up = false;
+    QString user;  // the messaging user name of its account
 
     RawClient(ProsodyServer& server, const QString& localPart, const QString& password)
+        : user(kit::XmppAddress::username(localPart).value_or(QString()))
     {
         QObject::connect(&link, &kit::XmppTransport::connected, [this] { up = true; });
         QObject::connect(&link, &kit::XmppTransport::stanzaReceived,
@@ -139,11 +144,12 @@ struct Client {
 
     Client(ProsodyServer& server, const QString& dataFolder, const QString& name, const QString& pw,
            std::shared_ptr<kit::MessageStore> store = nullptr,
-           std::unique_ptr<kit::XmppTransport> link = nullptr)
+           std::unique_ptr<kit::XmppTransport> link = nullptr, quint16 port = 0)
         : user(name), password(pw)
     {
         chat = std::make_unique<kit::XmppChatManager>(
-            kit::XmppSettings{server.host(), server.port(), ProsodyServer::domain, "kthotspot", {}},
+            kit::XmppSettings{
+                server.host(), port ? port : server.port(), ProsodyServer::domain, "kthotspot", {}},
             link ? std::move(link) : std::make_unique<kit::StropheTransport>(), dataFolder, std::move(store));
         chat->addDelegate(&rec);
     }
@@ -173,6 +179,35 @@ struct Client {
     }
 };
 
+// The client's link as it is, noting each read marker as it goes out.
+class MarkerTap : public kit::XmppTransport {
+public:
+    std::function<void(const QString& id)> markerSent;
+
+    MarkerTap()
+    {
+        connect(&inner, &XmppTransport::connected, this, &XmppTransport::connected);
+        connect(&inner, &XmppTransport::resumed, this, &XmppTransport::resumed);
+        connect(&inner, &XmppTransport::closed, this, &XmppTransport::closed);
+        connect(&inner, &XmppTransport::stanzaReceived, this, &XmppTransport::stanzaReceived);
+    }
+    void open(const kit::XmppAccount& account) override { inner.open(account); }
+    void reopen(const kit::XmppAccount& account) override { inner.reopen(account); }
+    void send(const QString& stanza) override
+    {
+        static const QRegularExpression displayed("<displayed[^>]* id=\"([^\"]+)\"");
+        if (const auto match = displayed.match(stanza); match.hasMatch() && markerSent)
+            markerSent(match.captured(1));
+        inner.send(stanza);
+    }
+    void close() override { inner.close(); }
+    void drop() override { inner.drop(); }
+    void holdReading(bool held) override { inner.holdReading(held); }
+
+private:
+    kit::StropheTransport inner;
+};
+
 }  // namespace
 
 class TestXmppProsody : public QObject {
@@ -195,10 +230,10 @@ class TestXmppProsody : public QObject {
     }
     std::unique_ptr<Client> client(const QString& user, const QString& password,
                                    std::shared_ptr<kit::MessageStore> store = nullptr,
-                                   std::unique_ptr<kit::XmppTransport> link = nullptr)
+                                   std::unique_ptr<kit::XmppTransport> link = nullptr, quint16 port = 0)
     {
         return std::make_unique<Client>(*server, dir->path() + "/c" + QString::number(++folders), user,
-                                        password, std::move(store), std::move(link));
+                                        password, std::move(store), std::move(link), port);
     }
     // A raw session of a fresh account.
     std::unique_ptr<RawClient> rawClient(const QString& prefix)
@@ -286,9 +321,11 @@ private slots:
         QCOMPARE(reopened->message(sent->messageId())->deliveryState(), kit::MessageDeliveryState::Delivered);
     }
 
-    // The app ends after the server took a message and before its answer came: the next
-    // start shows it failed, and its resend (same id) reaches the peer, who shows it once.
-    void aSendCutOffBeforeItsAnswerIsResentAndShownOnce()
+    // The app ends (killed) with texts still "sending": one the server took before its
+    // answer came, two typed while the server was away. The next start shows none failed
+    // and sends each once more, in order, with its id, once the session is up: the peer
+    // has each once. One typed longer ago than a text may wait for the link fails.
+    void textsLeftSendingByAnEndedProcessGoOutOnce()
     {
         const QString storePath = dir->path() + "/alice-restarts.sqlite";
         auto alice = newClient("alice", kit::SqliteMessageStore::open(storePath));
@@ -296,26 +333,146 @@ private slots:
         QVERIFY(alice && bob);
         QCOMPARE(code(alice->login()), QString("ok"));
         QCOMPARE(code(bob->login()), QString("ok"));
-        auto sent = alice->send(bob->user, "once only");
-        QVERIFY(waitFor([&] { return bob->rec.has("message once only"); }));
-        // What the kill leaves in the file: the message still delivering.
-        QVERIFY(waitFor([&] { return sent->deliveryState() != kit::MessageDeliveryState::Delivering; }));
-        sent->setDeliveryState(kit::MessageDeliveryState::Delivering);
-        QVERIFY(alice->chat->store()->updateMessage(sent));
+        auto taken = alice->send(bob->user, "taken before the end");
+        QVERIFY(waitFor([&] { return bob->rec.has("message taken before the end"); }));
+        // What the end leaves in the file: the message still delivering.
+        QVERIFY(waitFor([&] { return taken->deliveryState() != kit::MessageDeliveryState::Delivering; }));
+        taken->setDeliveryState(kit::MessageDeliveryState::Delivering);
+        QVERIFY(alice->chat->store()->updateMessage(taken));
+        const auto typedAway = [&](const QString& text, double secondsAgo) {
+            auto m = kit::Message::text(bob->user, text);
+            m->setFrom(alice->user);
+            m->setIsRead(true);
+            m->setDeliveryState(kit::MessageDeliveryState::Delivering);
+            m->setTimestamp(qint64((clock->now() - secondsAgo) * 1000));
+            return alice->chat->store()->insertMessage(m) ? m : nullptr;
+        };
+        const double bound = kit::XmppChatManager::maxWaitForLink;
+        const auto tooOld = typedAway("typed too long ago", bound + 60);
+        const auto first = typedAway("typed while away", bound - 60);
+        const auto second = typedAway("and another", bound - 61);
+        QVERIFY(tooOld && first && second);
         const QString user = alice->user;
         const QString password = alice->password;
         alice.reset();
 
         alice = client(user, password, kit::SqliteMessageStore::open(storePath));
-        const auto stored = alice->chat->store()->message(sent->messageId());
-        QCOMPARE(stored->deliveryState(), kit::MessageDeliveryState::Failed);
+        const auto stateOf = [&](const kit::MessagePtr& m) {
+            return alice->chat->store()->message(m->messageId())->deliveryState();
+        };
+        QCOMPARE(stateOf(taken), kit::MessageDeliveryState::Delivering);
         QCOMPARE(code(alice->login()), QString("ok"));
-        alice->chat->asyncResendMessage(stored, nullptr);
-        QVERIFY(alice->delivered(stored));
-        QVERIFY(alice->delivered(alice->send(bob->user, "after it")));
-        QVERIFY(waitFor([&] { return bob->rec.has("message after it"); }));
-        QCOMPARE(bob->rec.lines.count("message once only"), 1);
-        QCOMPARE(bob->chat->store()->messagesBefore(alice->user, 0, 10).size(), 2);
+        QVERIFY(waitFor([&] { return bob->rec.has("message and another"); }));
+        QVERIFY(waitFor([&] {
+            return stateOf(taken) == kit::MessageDeliveryState::Delivered &&
+                   stateOf(second) == kit::MessageDeliveryState::Delivered;
+        }));
+        QCOMPARE(stateOf(first), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(stateOf(tooOld), kit::MessageDeliveryState::Failed);
+        QVERIFY(alice->delivered(alice->send(bob->user, "after them")));
+        QVERIFY(waitFor([&] { return bob->rec.has("message after them"); }));
+        QStringList texts;
+        for (const auto& m : bob->chat->store()->messagesBefore(alice->user, 0, 10))
+            texts << m->firstBody()->text();
+        QCOMPARE(texts,
+                 QStringList({"taken before the end", "typed while away", "and another", "after them"}));
+        QCOMPARE(bob->rec.lines.count("message taken before the end"), 1);
+        QVERIFY(!bob->rec.has("message typed too long ago"));
+    }
+
+    // Another client floods the open conversation while the link is reset, and the server
+    // keeps too little for the session to be taken up: what it held comes from its archive.
+    // Every text is stored once, in order, and the read markers only move forward, never
+    // past a text not received yet.
+    void aBurstThroughAFailedResumptionLosesNothing()
+    {
+        QString error;
+        const auto own = ProsodyServer::startOwn(10, &error);
+        QVERIFY2(own, qPrintable(error));
+        ProsodyServer* const shared = server;
+        server = own.get();
+        const auto restore = qScopeGuard([&] { server = shared; });
+        kt::test::LinkProxy proxy(server->host(), server->port());
+        auto tap = std::make_unique<MarkerTap>();
+        MarkerTap* markers = tap.get();
+        const QString user = server->freshUser("bob");
+        QVERIFY(server->registerUser(kit::XmppAddress::localPart(user), "pw-" + user));
+        auto bob = client(user, "pw-" + user, kit::SqliteMessageStore::open(dir->path() + "/bob.sqlite"),
+                          std::move(tap), proxy.port());
+        auto pacer = rawClient("pacer");
+        QVERIFY(bob && pacer);
+        QCOMPARE(code(bob->login()), QString("ok"));
+
+        constexpr int texts = 2000;
+        const auto indexOf = [](const QString& id) {
+            return id.startsWith("pace-") ? id.mid(5).toInt() : -1;
+        };
+        QSet<int> told;
+        int toldInOrder = 0;  // every text up to this one was told
+        QList<kit::MessagePtr> toMark;
+        QStringList faults;
+        int lastMarked = 0;
+        const auto tell = [&](const QList<kit::MessagePtr>& list) {
+            for (const auto& m : list) {
+                if (told.contains(indexOf(m->messageId())))
+                    faults << "told twice: " + m->messageId();
+                told.insert(indexOf(m->messageId()));
+            }
+            while (told.contains(toldInOrder + 1))
+                ++toldInOrder;
+            toMark << list;
+        };
+        struct Teller : kit::ChatManagerDelegate {
+            std::function<void(const QList<kit::MessagePtr>&)> tell;
+            void didReceiveMessage(const kit::MessagePtr& m) override { tell({m}); }
+            void didReceiveOfflineMessages(const QList<kit::MessagePtr>& list) override { tell(list); }
+        } teller;
+        teller.tell = tell;
+        bob->chat->addDelegate(&teller);
+        markers->markerSent = [&](const QString& id) {
+            const int n = indexOf(id);
+            if (n <= lastMarked)
+                faults << QString("marker went back: %1 after %2").arg(n).arg(lastMarked);
+            if (n > toldInOrder)
+                faults
+                    << QString("marker %1 covers texts not received (all up to %2)").arg(n).arg(toldInOrder);
+            lastMarked = std::max(lastMarked, n);
+        };
+        // The screen shows what was told, a batch at a time.
+        const auto showTold = [&] {
+            if (!toMark.isEmpty())
+                bob->chat->sendReadAckForMessages(std::exchange(toMark, {}));
+        };
+
+        const QString to = kit::XmppAddress::bareJid(bob->user, ProsodyServer::domain);
+        for (int i = 1; i <= texts; ++i)
+            pacer->link.send(
+                QString("<message type=\"chat\" to=\"%1\" id=\"pace-%2\"><body>pace %2</body></message>")
+                    .arg(to)
+                    .arg(i));
+        QVERIFY(waitFor([&] {
+            showTold();
+            return told.size() >= texts / 5;
+        }));
+        proxy.reset();
+        QVERIFY2(reconnectUntil({bob.get()},
+                                [&] {
+                                    showTold();
+                                    return told.size() >= texts && bob->chat->isConnected();
+                                }),
+                 qPrintable(QString("told %1 of %2").arg(told.size()).arg(texts)));
+        QVERIFY(waitFor([&] {
+            showTold();
+            return lastMarked == texts;
+        }));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join("\n")));
+        QStringList stored;
+        QStringList expected;
+        for (const auto& m : bob->chat->store()->messagesBefore(pacer->user, 0, texts + 10))
+            stored << m->messageId();
+        for (int i = 1; i <= texts; ++i)
+            expected << QString("pace-%1").arg(i);
+        QCOMPARE(stored, expected);
     }
 
     void attachmentsReachThePeerByteForByte()

@@ -173,6 +173,62 @@ private slots:
         QVERIFY(!in.message->ext());
     }
 
+    // Results of the user's own archive count only from the server; the archive's ids
+    // count only as our server stamped them.
+    void archiveResultsAndStampsCountOnlyFromTheServer_data()
+    {
+        QTest::addColumn<QString>("stanza");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("archiveId");
+        const QString inner =
+            "<message xmlns='jabber:client' type='chat' id='m1' from='alice@localhost/phone' "
+            "to='bob@localhost'><body>hi</body></message>";
+        const auto result = [&](const QString& from, const QString& message) {
+            return "<message xmlns='jabber:client' " + from +
+                   " to='bob@localhost/kthotspot'><result xmlns='urn:xmpp:mam:2' queryid='q1' id='A7'>"
+                   "<forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' "
+                   "stamp='2023-11-14T22:13:10Z'/>" +
+                   message + "</forwarded></result></message>";
+        };
+        const int archived = kit::XmppStanza::Incoming::Archived;
+        const int dropped = kit::XmppStanza::Incoming::Dropped;
+        const int chat = kit::XmppStanza::Incoming::ChatMessage;
+        QTest::newRow("from the own archive") << result("from='bob@localhost'", inner) << archived << "A7";
+        QTest::newRow("no from") << result("", inner) << archived << "A7";
+        QTest::newRow("from a peer") << result("from='alice@localhost/phone'", inner) << dropped << "";
+        QTest::newRow("one's own message")
+            << result("from='bob@localhost'",
+                      QString(inner).replace("alice@localhost/phone", "bob@localhost/kthotspot"))
+            << dropped << "";
+        QTest::newRow("live, stamped by our server")
+            << QString(inner).replace("<body>",
+                                      "<stanza-id xmlns='urn:xmpp:sid:0' by='bob@localhost' id='S1'/><body>")
+            << chat << "S1";
+        QTest::newRow("live, stamped by another")
+            << QString(inner).replace(
+                   "<body>", "<stanza-id xmlns='urn:xmpp:sid:0' by='alice@localhost' id='S1'/><body>")
+            << chat << "";
+    }
+    void archiveResultsAndStampsCountOnlyFromTheServer()
+    {
+        QFETCH(QString, stanza);
+        QFETCH(int, kind);
+        QFETCH(QString, archiveId);
+        const auto element = kit::XmlElement::parse(stanza);
+        QVERIFY(element);
+        kit::XmppStanza::ReadContext context{"bob", "localhost", "127.0.0.1"};
+        context.nowMs = 1'800'000'000'000;
+        const auto in = kit::XmppStanza::read(*element, context);
+        QCOMPARE(int(in.kind), kind);
+        QCOMPARE(in.archiveId, archiveId);
+        if (in.kind == kit::XmppStanza::Incoming::Archived) {
+            QCOMPARE(in.queryId, QString("q1"));
+            QCOMPARE(in.message->messageId(), QString("m1"));
+            QCOMPARE(in.message->from(), QString("alice"));
+            QCOMPARE(in.message->timestamp(), qint64(1'700'000'000'000) - 10'000);
+        }
+    }
+
     void charactersXmlCannotCarryAreReplaced()
     {
         const QString bad = QString("a") + QChar(0x01) + QChar(0xFFFE) + QChar(0xD800) + "b";
@@ -228,21 +284,36 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("https on the host") << "https://files.example/a/i.jpg" << "files.example" << true;
-        QTest::newRow("host case") << "https://FILES.example/a" << "files.example" << true;
-        QTest::newRow("other host") << "https://evil.example/a" << "files.example" << false;
-        QTest::newRow("user info") << "https://u:p@files.example/a" << "files.example" << false;
-        QTest::newRow("plain http, named host") << "http://files.example/a" << "files.example" << false;
-        QTest::newRow("plain http, localhost name") << "http://localhost/a" << "localhost" << false;
-        QTest::newRow("plain http, 127.0.0.1") << "http://127.0.0.1:5280/a" << "127.0.0.1" << true;
-        QTest::newRow("plain http, 127.9.8.7") << "http://127.9.8.7/a" << "127.9.8.7" << true;
-        QTest::newRow("plain http, ::1") << "http://[::1]:5280/a" << "::1" << true;
-        QTest::newRow("plain http, mapped") << "http://[::ffff:127.0.0.1]/a" << "::ffff:127.0.0.1" << true;
-        QTest::newRow("plain http, mapped other") << "http://[::ffff:10.0.0.1]/a" << "::ffff:10.0.0.1" << false;
-        QTest::newRow("plain http, 10.0.0.1") << "http://10.0.0.1/a" << "10.0.0.1" << false;
-        QTest::newRow("plain http, 128.0.0.1") << "http://128.0.0.1/a" << "128.0.0.1" << false;
-        QTest::newRow("other scheme") << "ftp://127.0.0.1/a" << "127.0.0.1" << false;
-        QTest::newRow("no host given") << "https://files.example/a" << "" << false;
+        QTest::newRow("https on the host") << "https://files.example/a/i.jpg"
+                                           << "files.example" << true;
+        QTest::newRow("host case") << "https://FILES.example/a"
+                                   << "files.example" << true;
+        QTest::newRow("other host") << "https://evil.example/a"
+                                    << "files.example" << false;
+        QTest::newRow("user info") << "https://u:p@files.example/a"
+                                   << "files.example" << false;
+        QTest::newRow("plain http, named host") << "http://files.example/a"
+                                                << "files.example" << false;
+        QTest::newRow("plain http, localhost name") << "http://localhost/a"
+                                                    << "localhost" << false;
+        QTest::newRow("plain http, 127.0.0.1") << "http://127.0.0.1:5280/a"
+                                               << "127.0.0.1" << true;
+        QTest::newRow("plain http, 127.9.8.7") << "http://127.9.8.7/a"
+                                               << "127.9.8.7" << true;
+        QTest::newRow("plain http, ::1") << "http://[::1]:5280/a"
+                                         << "::1" << true;
+        QTest::newRow("plain http, mapped") << "http://[::ffff:127.0.0.1]/a"
+                                            << "::ffff:127.0.0.1" << true;
+        QTest::newRow("plain http, mapped other") << "http://[::ffff:10.0.0.1]/a"
+                                                  << "::ffff:10.0.0.1" << false;
+        QTest::newRow("plain http, 10.0.0.1") << "http://10.0.0.1/a"
+                                              << "10.0.0.1" << false;
+        QTest::newRow("plain http, 128.0.0.1") << "http://128.0.0.1/a"
+                                               << "128.0.0.1" << false;
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/a"
+                                      << "127.0.0.1" << false;
+        QTest::newRow("no host given") << "https://files.example/a"
+                                       << "" << false;
     }
 
     void attachmentAddressesFollowTheServersHost()
