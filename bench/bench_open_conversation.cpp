@@ -301,12 +301,15 @@ BENCHMARK(BM_FloodIntoTheOpenConversation)
 // What one more message costs once the conversation holds `already` messages: the GUI
 // thread's processor time while 2,000 more come until they are shown, per message (and the
 // real time beside it), in the open conversation and, beside it with no budget, with the
-// chat list in front (what the rest of the app adds as the conversation grows).
+// chat list in front (what the rest of the app adds as the conversation grows). The least
+// of three such floods in a row: one alone lasts a tenth of a second, and the machine's
+// other work moved its figure by half.
 std::map<std::pair<bool, int>, double> g_perMessageUs;
 
 void perMessage(benchmark::State& state, bool open)
 {
     constexpr int kMeasured = 2000;
+    constexpr int kFloods = 3;
     const int already = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -315,11 +318,20 @@ void perMessage(benchmark::State& state, bool open)
             app.openConversation();
         app.flood(already);
         state.ResumeTiming();
-        state.counters["per_message_us"] = app.flood(kMeasured) * 1e6 / kMeasured;
+        double seconds = 0;
+        double cpu = 0;
+        for (int i = 0; i < kFloods && !app.gaveUp; ++i) {
+            const double took = app.flood(kMeasured);
+            if (i == 0 || app.lastGuiCpu < cpu) {
+                cpu = app.lastGuiCpu;
+                seconds = took;
+            }
+        }
+        state.counters["per_message_us"] = seconds * 1e6 / kMeasured;
         if (app.gaveUp)
             state.SkipWithError("not all shown");
         // The GUI thread's own processor time: what a growing conversation must not raise.
-        const double us = app.lastGuiCpu * 1e6 / kMeasured;
+        const double us = cpu * 1e6 / kMeasured;
         g_perMessageUs[{open, already}] = us;
         state.counters["per_message_gui_cpu_us"] = us;
         if (already == 10000 && g_perMessageUs.count({open, 1000})) {
