@@ -1025,6 +1025,33 @@ bool SqliteMessageStore::updateMessage(const MessagePtr& message)
 
 void SqliteMessageStore::updateMessages(const QList<MessagePtr>& messages)
 {
+    writeEach(
+        messages,
+        [](SqliteConnection& db, const Message& message) {
+            return exec(
+                db, "UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ? WHERE id = ?",
+                {encodeBodies(message), message.isRead(), message.isReadAcked(), int(message.deliveryState()),
+                 message.messageId()});
+        },
+        true);
+}
+
+void SqliteMessageStore::writeReadAcked(const QList<MessagePtr>& messages)
+{
+    // The flag counts for no unread total: nothing is counted again.
+    writeEach(
+        messages,
+        [](SqliteConnection& db, const Message& message) {
+            return exec(db, "UPDATE messages SET read_acked = ? WHERE id = ?",
+                        {message.isReadAcked(), message.messageId()});
+        },
+        false);
+}
+
+void SqliteMessageStore::writeEach(const QList<MessagePtr>& messages,
+                                   const std::function<bool(SqliteConnection&, const Message&)>& write,
+                                   bool recount)
+{
     QMutexLocker lock(&m_lock);
     QList<MessagePtr> found;
     const bool done = transaction([&](SqliteConnection& db) {
@@ -1032,44 +1059,17 @@ void SqliteMessageStore::updateMessages(const QList<MessagePtr>& messages)
         for (const MessagePtr& message : messages) {
             if (!message)
                 continue;
-            if (!exec(
-                    db,
-                    "UPDATE messages SET bodies = ?, is_read = ?, read_acked = ?, delivery = ? WHERE id = ?",
-                    {encodeBodies(*message), message->isRead(), message->isReadAcked(),
-                     int(message->deliveryState()), message->messageId()}))
+            if (!write(db, *message))
                 return false;
             if (db.changes() > 0) {
                 found << message;
                 chatters.insert(message->conversationChatter());
             }
         }
-        for (const QString& chatter : std::as_const(chatters))
-            if (!recountUnread(db, chatter))
-                return false;
-        return true;
-    });
-    if (!done || found.isEmpty())
-        return;
-    for (const MessagePtr& message : std::as_const(found))
-        remember(message);
-    afterChange();
-}
-
-void SqliteMessageStore::writeReadAcked(const QList<MessagePtr>& messages)
-{
-    QMutexLocker lock(&m_lock);
-    QList<MessagePtr> found;
-    // The flag counts for no unread total: nothing is counted again.
-    const bool done = transaction([&](SqliteConnection& db) {
-        for (const MessagePtr& message : messages) {
-            if (!message)
-                continue;
-            if (!exec(db, "UPDATE messages SET read_acked = ? WHERE id = ?",
-                      {message->isReadAcked(), message->messageId()}))
-                return false;
-            if (db.changes() > 0)
-                found << message;
-        }
+        if (recount)
+            for (const QString& chatter : std::as_const(chatters))
+                if (!recountUnread(db, chatter))
+                    return false;
         return true;
     });
     if (!done || found.isEmpty())

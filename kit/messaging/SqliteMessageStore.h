@@ -175,6 +175,10 @@ private:
                                      const QVariantList& values) const;
     // The live message of `id`, if someone holds it. Needs m_liveLock.
     MessagePtr liveMessage(const QString& id) const;
+    // Writes each stored message of `messages` with `write` in one change (the unread totals of
+    // their conversations counted again with `recount`), then keeps those found live.
+    void writeEach(const QList<MessagePtr>& messages,
+                   const std::function<bool(SqliteConnection&, const Message&)>& write, bool recount);
     // Keeps `message` as the live one of its id; it goes with this store from now on.
     void remember(const MessagePtr& message) const;
     // Lets go of the entries of messages no one holds any more. Needs m_liveLock.

@@ -75,11 +75,17 @@ QString logTail(const QString& path, int lines)
 
 QList<Text> Scene::texts() const
 {
+    return reachableTexts([](int) { return true; });
+}
+
+QList<Text> Scene::reachableTexts(const std::function<bool(int widget)>& of) const
+{
     QList<Text> all;
-    for (const Widget& widget : widgets)
-        for (const Text& text : widget.texts)
-            if (text.reachable)
-                all.append(text);
+    for (int i = 0; i < widgets.size(); ++i)
+        if (of(i))
+            for (const Text& text : widgets[i].texts)
+                if (text.reachable)
+                    all.append(text);
     std::stable_sort(all.begin(), all.end(), [](const Text& a, const Text& b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
     });
@@ -109,16 +115,8 @@ std::optional<Text> Scene::find(const QString& text) const
 std::optional<Text> Scene::findToTap(const QString& text, Match match) const
 {
     const QList<int> bars = ofClass(QStringLiteral("kit::TabBar"));
-    QList<Text> content;
-    for (int i = 0; i < widgets.size(); ++i) {
-        if (std::any_of(bars.begin(), bars.end(), [&](int bar) { return isInside(i, bar); }))
-            continue;
-        for (const Text& t : widgets[i].texts)
-            if (t.reachable)
-                content.append(t);
-    }
-    std::stable_sort(content.begin(), content.end(), [](const Text& a, const Text& b) {
-        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    const QList<Text> content = reachableTexts([&](int i) {
+        return std::none_of(bars.begin(), bars.end(), [&](int bar) { return isInside(i, bar); });
     });
     for (const Text& t : content)
         if (t.text.trimmed() == text)
@@ -132,12 +130,13 @@ std::optional<Text> Scene::findToTap(const QString& text, Match match) const
 
 std::optional<Text> Scene::findTab(const QString& title) const
 {
-    for (int bar : ofClass(QStringLiteral("kit::TabBar")))
-        for (int i = 0; i < widgets.size(); ++i)
-            if (isInside(i, bar))
-                for (const Text& t : widgets[i].texts)
-                    if (t.reachable && t.text.trimmed() == title)
-                        return t;
+    const QList<int> bars = ofClass(QStringLiteral("kit::TabBar"));
+    const QList<Text> items = reachableTexts([&](int i) {
+        return std::any_of(bars.begin(), bars.end(), [&](int bar) { return isInside(i, bar); });
+    });
+    for (const Text& t : items)
+        if (t.text.trimmed() == title)
+            return t;
     return std::nullopt;
 }
 
@@ -505,34 +504,30 @@ bool App::tapWhenStill(const std::function<std::optional<QRect>(const Scene&)>& 
     return found && tapAt(target.center(), where);
 }
 
+namespace {
+// Where a found text stands, for a tap once it stands still.
+std::optional<QRect> rectOf(const std::optional<Text>& text)
+{
+    return text ? std::optional<QRect>(text->rect) : std::nullopt;
+}
+}  // namespace
+
 bool App::tap(const QString& text, Where where)
 {
-    return tapWhenStill(
-        [&text](const Scene& s) {
-            const auto t = s.findToTap(text);
-            return t ? std::optional<QRect>(t->rect) : std::nullopt;
-        },
-        QStringLiteral("\"%1\" to tap").arg(text), where);
+    return tapWhenStill([&text](const Scene& s) { return rectOf(s.findToTap(text)); },
+                        QStringLiteral("\"%1\" to tap").arg(text), where);
 }
 
 bool App::tapContaining(const QString& text, Where where)
 {
-    return tapWhenStill(
-        [&text](const Scene& s) {
-            const auto t = s.findToTap(text, Scene::Match::Part);
-            return t ? std::optional<QRect>(t->rect) : std::nullopt;
-        },
-        QStringLiteral("a text with \"%1\" to tap").arg(text), where);
+    return tapWhenStill([&text](const Scene& s) { return rectOf(s.findToTap(text, Scene::Match::Part)); },
+                        QStringLiteral("a text with \"%1\" to tap").arg(text), where);
 }
 
 bool App::tapTab(const QString& title, Where where)
 {
-    return tapWhenStill(
-        [&title](const Scene& s) {
-            const auto t = s.findTab(title);
-            return t ? std::optional<QRect>(t->rect) : std::nullopt;
-        },
-        QStringLiteral("the tab \"%1\" to tap").arg(title), where);
+    return tapWhenStill([&title](const Scene& s) { return rectOf(s.findTab(title)); },
+                        QStringLiteral("the tab \"%1\" to tap").arg(title), where);
 }
 
 bool App::tapAt(QPoint point, Where where)

@@ -65,6 +65,10 @@ struct Scene {
     QList<int> ofClass(const QString& className) const;
     bool isInside(int widget, int ancestor) const;
     QString dump() const;
+
+private:
+    // The reachable texts of the widgets `of` takes, top to bottom.
+    QList<Text> reachableTexts(const std::function<bool(int widget)>& of) const;
 };
 
 // The stand-in program: the app's servers on loopback with the demo data.
