@@ -51,6 +51,31 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
             sendIq(id, to, xml, std::move(answered));
         },
         uploadJid, m_readContext.attachmentHost);
+    XmppSessionStart::Host host;
+    host.context = callbackContext();
+    host.ask = [this](const QString& id, const QString& xml, std::function<void(const XmlElement&, bool)> answered) {
+        sendIq(id, m_settings.domain, xml, std::move(answered));
+    };
+    host.whenKept = [this](std::function<void()> fn) { whenIncomingKept(std::move(fn)); };
+    host.tellPart = [this](const QList<MessagePtr>& part, bool first, bool last) {
+        announceOfflinePart(part, first, last);
+    };
+    host.tellCommands = [this](const QList<MessagePtr>& commands) {
+        notifyDelegates([commands](ChatManagerDelegate* d) { d->didFinishedReceiveOfflineCmdMessages(commands); });
+    };
+    host.caughtUp = [this] { updateMarkers(); };
+    host.newestFrom = [this](const QString& peer, qint64 before) {
+        // The peer's newest among the conversation's latest few (the user's own between).
+        const QList<MessagePtr> recent = this->store()->messagesBefore(peer, before, 50);
+        for (auto m = recent.crbegin(); m != recent.crend(); ++m)
+            if ((*m)->from() == peer)
+                return (*m)->timestamp();
+        return qint64(0);
+    };
+    m_start = std::make_unique<XmppSessionStart>(std::move(host));
+    m_markers = std::make_unique<XmppReadMarkers>([this](const QString& peer, const QString& id) {
+        m_transport->send(XmppStanza::displayed(id, XmppAddress::bareJid(peer, m_settings.domain)));
+    });
 }
 
 XmppChatManager::~XmppChatManager()
@@ -59,7 +84,7 @@ XmppChatManager::~XmppChatManager()
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
     cancelAfter(m_keepaliveDeadline);
-    cancelAfter(m_catchUpTimer);
+    m_start.reset();
     m_transport->disconnect();
     m_transport->close();
 }
@@ -150,20 +175,20 @@ void XmppChatManager::forgetSession()
     // The password stays registered with the log's redaction: the app may hold it too.
     m_password.clear();
     m_attemptPassword.clear();
-    m_lastArchived.clear();
-    m_receivedUpTo.clear();
-    m_markers.clear();
+    m_start->closeUser();
+    m_markers->forget();
 }
 
 // The stream is up: the session begins, and counts as up once the server has answered
-// the ping sent after the initial presence (the user is then available to peers, and what
-// the server kept has come).
+// the ping sent after the initial presence (the user is then available to peers, and the
+// offline messages have come).
 void XmppChatManager::onConnected()
 {
     if (m_phase == Phase::Connecting) {
         m_password = m_attemptPassword;
         openStoreOfUser(m_attemptUser);
         m_readContext.ownUser = m_attemptUser;
+        m_start->openUser(archivePositionFile(m_attemptUser));
         takeUpLeftSending();
     } else if (m_phase == Phase::Reconnecting) {
         // A new session: what went out on the lost link unconfirmed may or may not have
@@ -180,7 +205,8 @@ void XmppChatManager::onConnected()
 // The server took up the lost session: what it had not handled of the lost link went out
 // again, and what it sent us meanwhile comes now. The session is ready once the server has
 // answered a ping: the messages still unconfirmed then lost their way (libstrophe does not
-// keep what it wrote after the link broke) and go out again.
+// keep what it wrote after the link broke) and go out again. A catch-up the lost link cut
+// short goes on.
 void XmppChatManager::onResumed()
 {
     if (m_phase != Phase::Reconnecting) {
@@ -193,6 +219,7 @@ void XmppChatManager::onResumed()
     holdReadingWhileUnstored();
     m_resumePing = sendPing();
     armKeepalive();
+    m_start->resume();
 }
 
 void XmppChatManager::onSessionReady()
@@ -207,7 +234,7 @@ void XmppChatManager::onSessionReady()
         m_phase = Phase::Online;
         keepAutoLoginRecord();
         sendQueued();
-        sendMarkers();
+        updateMarkers();
         pump();
         return;
     }
@@ -219,7 +246,7 @@ void XmppChatManager::onSessionReady()
     notifyDelegates([](ChatManagerDelegate* d) { d->didAutoReconnectFinished(std::nullopt); });
     notifyDelegates([](ChatManagerDelegate* d) { d->didConnectionStateChanged(ConnectionState::Connected); });
     sendQueued();
-    sendMarkers();
+    updateMarkers();
 }
 
 void XmppChatManager::onClosed(XmppCloseReason reason)
@@ -329,122 +356,31 @@ void XmppChatManager::reconnectNow()
     m_transport->reopen(account(currentUser(), m_password));
 }
 
-// A new session: what the archive kept since the newest message stored, then initial
-// presence, then a ping whose answer comes after every message the server kept for us.
-// All of it is one offline batch, in that order.
+// A new session: the initial presence at once, then a ping whose answer comes after every
+// offline message the server kept; beside them the catch-up with the archive
+// (XmppSessionStart).
 void XmppChatManager::beginSession()
 {
     ++m_session;
     m_readingHeld = false;
     holdReadingWhileUnstored();
-    m_batchOpen = true;
-    m_batch.clear();
-    m_batchTold = false;
-    m_batchCommands.clear();
     armKeepalive();
-    if (!startCatchUp()) {
-        announcePresence();
-        return;
-    }
-    // An archive that never answers keeps the user unavailable no longer than this.
-    m_catchUpTimer = after(callbackContext(), keepaliveTimeout, [this, session = m_session] {
-        m_catchUpTimer = 0;
-        if (session != m_session || m_archiveQuery.isEmpty())
-            return;
-        KT_LOG(QStringLiteral("messaging: the server's archive did not answer"));
-        endCatchUp();
-    });
-}
-
-void XmppChatManager::announcePresence()
-{
     m_transport->send(XmppStanza::presence());
     m_batchPing = sendPing();
-}
-
-// Before the initial presence the server sends us nothing but answers (messages wait for
-// the user to be available), so what the archive gives comes before anything newer.
-bool XmppChatManager::startCatchUp()
-{
-    qint64 startMs = 0;
-    if (m_lastArchived.isEmpty()) {
-        qint64 newest = 0;
-        for (const ConversationSummary& c : store()->conversationSummaries())
-            if (c.latestMessage)
-                newest = std::max(newest, c.latestMessage->timestamp());
-        // Nothing stored: nothing this device could have lost.
-        if (newest <= 0)
-            return false;
-        startMs = newest - qint64(archiveMargin * 1000);
-    }
-    m_archiveQuery = XmppStanza::requestId(QLatin1Char('q'));
-    askArchive(m_lastArchived, startMs);
-    return true;
-}
-
-void XmppChatManager::askArchive(const QString& afterId, qint64 startMs)
-{
-    const QString id = XmppStanza::requestId(QLatin1Char('a'));
-    sendIq(id, m_settings.domain,
-           XmppStanza::archiveQuery(id, m_archiveQuery, afterId, startMs, archivePageSize),
-           [this, session = m_session, afterId](const XmlElement& answer, bool failed) {
-               if (session != m_session || !m_streamUp || m_archiveQuery.isEmpty())
-                   return;
-               if (failed && !afterId.isEmpty() && !m_lastArchived.isEmpty()) {
-                   // The archive no longer knows that message (it keeps them so long): by
-                   // time instead.
-                   m_lastArchived.clear();
-                   if (!startCatchUp())
-                       endCatchUp();
-                   return;
-               }
-               if (failed) {
-                   KT_LOG(QStringLiteral("messaging: the server's archive could not be read"));
-                   endCatchUp();
-                   return;
-               }
-               const XmppStanza::ArchivePage page = XmppStanza::archivePage(answer);
-               if (page.complete)
-                   endCatchUp();
-               else
-                   askArchive(page.last, 0);
-           });
-}
-
-void XmppChatManager::endCatchUp()
-{
-    cancelAfter(m_catchUpTimer);
-    m_catchUpTimer = 0;
-    m_archiveQuery.clear();
-    announcePresence();
-}
-
-qint64 XmppChatManager::receivedUpTo(const QString& peer)
-{
-    auto it = m_receivedUpTo.find(peer);
-    if (it == m_receivedUpTo.end()) {
-        const MessagePtr latest = store()->latestMessage(peer);
-        it = m_receivedUpTo.insert(peer, latest ? latest->timestamp() : 0);
-    }
-    return *it;
+    m_start->begin();
 }
 
 void XmppChatManager::endSession()
 {
+    m_start->end();
+    m_markers->setMayTell(false);
     // Requests the session will never answer fail now (an upload waiting for its slot).
     const auto unanswered = std::exchange(m_iqCallbacks, {});
     for (const PendingIq& pending : unanswered)
         pending.answered(XmlElement(), true);
     ++m_session;
-    m_batchOpen = false;
     m_batchPing.clear();
-    m_batch.clear();
-    m_batchTold = false;
-    m_batchCommands.clear();
     m_resumePing.clear();
-    m_archiveQuery.clear();
-    cancelAfter(m_catchUpTimer);
-    m_catchUpTimer = 0;
     m_keepalivePing.clear();
     cancelAfter(m_steadyTimer);
     cancelAfter(m_keepaliveTimer);
@@ -517,7 +453,7 @@ void XmppChatManager::onStanza(const QString& xml)
             }
             break;
         case XmppStanza::Incoming::ChatMessage:
-            onChatMessage(in.message, in.archiveId);
+            onChatMessage(in.message, in.archiveId, false);
             break;
         case XmppStanza::Incoming::Archived:
             onArchived(in);
@@ -548,64 +484,36 @@ void XmppChatManager::onStanza(const QString& xml)
     }
 }
 
-// A message the archive kept: it comes after every message stored when it was asked for,
-// in the archive's order, whatever the time the server wrote (in whole seconds).
 void XmppChatManager::onArchived(const XmppStanza::Incoming& in)
 {
-    if (m_archiveQuery.isEmpty() || in.queryId != m_archiveQuery) {
-        KT_LOG(QStringLiteral("messaging: dropped an archived message not asked for"));
-        return;
-    }
-    // A command was for its moment (a call that rang then).
-    if (in.message->firstBody()->messageBodyType() == MessageBodyType::Command)
-        return;
-    const QString peer = in.message->conversationChatter();
-    in.message->setTimestamp(std::max(in.message->timestamp(), receivedUpTo(peer) + 1));
-    onChatMessage(in.message, in.archiveId);
+    if (m_start->takeArchived(in))
+        onChatMessage(in.message, in.archiveId, true);
 }
 
-void XmppChatManager::onChatMessage(const MessagePtr& message, const QString& archiveId)
+void XmppChatManager::onChatMessage(const MessagePtr& message, const QString& archiveId, bool archived)
 {
-    const bool command = message->firstBody()->messageBodyType() == MessageBodyType::Command;
-    if (command) {
-        if (!m_batchPing.isEmpty()) {
-            if (m_batchCommands.size() == offlinePart)
-                tellOfflineCommands();
-            m_batchCommands << message;
-        } else {
+    if (message->firstBody()->messageBodyType() == MessageBodyType::Command) {
+        if (!m_start->batchCommand(message))
             notifyDelegates([message](ChatManagerDelegate* d) { d->didReceiveCmdMessage(message); });
-        }
         return;
+    }
+    if (!archived) {
+        // Only offline messages carry the server's time.
+        if (message->timestamp() && m_start->leaveToArchive(message, archiveId))
+            return;
+        if (message->timestamp())
+            m_start->placeOffline(message);
+        else
+            message->setTimestamp(nowMs());
+        m_start->received(message);
     }
     // Written off the GUI thread together with what comes meanwhile; told once stored.
-    keepIncomingLater(message, [this, message, archiveId, user = m_readContext.ownUser, session = m_session] {
-        if (!archiveId.isEmpty() && user == currentUser())
-            m_lastArchived = archiveId;
+    keepIncomingLater(message, [this, message, archiveId, archived, session = m_session] {
         fetchAtOnce(message);
-        if (m_batchOpen && session == m_session) {
-            // A full part is told once more comes: the batch's last part is never empty.
-            if (m_batch.size() == offlinePart)
-                tellOfflinePart(false);
-            m_batch << message;
-        } else {
+        if (session != m_session || !m_start->stored(message, archiveId, archived))
             announceKeptTogether(message);
-        }
     });
-    const QString peer = message->conversationChatter();
-    m_receivedUpTo[peer] = std::max(receivedUpTo(peer), message->timestamp());
     holdReadingWhileUnstored();
-}
-
-void XmppChatManager::tellOfflinePart(bool last)
-{
-    announceOfflinePart(std::exchange(m_batch, {}), !std::exchange(m_batchTold, true), last);
-}
-
-void XmppChatManager::tellOfflineCommands()
-{
-    notifyDelegates([commands = std::exchange(m_batchCommands, {})](ChatManagerDelegate* d) {
-        d->didFinishedReceiveOfflineCmdMessages(commands);
-    });
 }
 
 void XmppChatManager::holdReadingWhileUnstored()
@@ -627,15 +535,11 @@ void XmppChatManager::onIqResult(const QString& id, bool)
     }
     if (id == m_batchPing) {
         m_batchPing.clear();
-        // The batch is over once what came before the answer is stored.
+        // The offline messages are in once what came before the answer is stored.
         whenIncomingKept([this, session = m_session] {
             if (session != m_session)
                 return;
-            m_batchOpen = false;
-            if (m_batchTold || !m_batch.isEmpty())
-                tellOfflinePart(true);
-            if (!m_batchCommands.isEmpty())
-                tellOfflineCommands();
+            m_start->presenceSettled();
             onSessionReady();
         });
     }
@@ -835,22 +739,19 @@ void XmppChatManager::markDisplayed(const QString& peer, const QString& id, qint
 {
     if (!isLoggedIn() || peer == currentUser())
         return;
-    Marker& marker = m_markers[peer];
-    if (!marker.id.isEmpty() && time <= marker.time)
-        return;
-    marker = {id, time, false};
-    if (m_phase == Phase::Online)
-        sendMarkers();
+    m_markers->saw(peer, id, time);
 }
 
-void XmppChatManager::sendMarkers()
+// Markers go out while the session is ready and nothing the server kept is missing; they
+// wait for the turn after, when what the catch-up brought has been told.
+void XmppChatManager::updateMarkers()
 {
-    for (auto it = m_markers.begin(); it != m_markers.end(); ++it) {
-        if (it->sent)
-            continue;
-        m_transport->send(XmppStanza::displayed(it->id, XmppAddress::bareJid(it.key(), m_settings.domain)));
-        it->sent = true;
+    const auto may = [this] { return m_phase == Phase::Online && m_start->isCaughtUp(); };
+    if (!may()) {
+        m_markers->setMayTell(false);
+        return;
     }
+    later(nullptr, [this, may] { m_markers->setMayTell(may()); });
 }
 
 // A process that ended before the server confirmed its sends left them "sending" in the
@@ -916,11 +817,25 @@ void XmppChatManager::asyncLeaveChatroom(const QString& chatroomId, ChatroomComp
     asyncJoinChatroom(chatroomId, std::move(completion), context);
 }
 
+namespace {
+
+// A file of the user's in `folder`, named by a digest of the user name.
+QString userFile(const QString& folder, const QString& prefix, const QString& user)
+{
+    const QByteArray digest = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return folder + QLatin1Char('/') + prefix + QString::fromLatin1(digest) + QStringLiteral(".json");
+}
+
+}  // namespace
+
 QString XmppChatManager::pushOptionsFile() const
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(currentUser().toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return m_dataFolder + QStringLiteral("/push-") + QString::fromLatin1(digest) + QStringLiteral(".json");
+    return userFile(m_dataFolder, QStringLiteral("push-"), currentUser());
+}
+
+QString XmppChatManager::archivePositionFile(const QString& user) const
+{
+    return userFile(m_dataFolder, QStringLiteral("archive-"), user);
 }
 
 void XmppChatManager::updatePushOptions(const PushNotificationOptions& options, ErrorCompletion completion,

@@ -2,6 +2,8 @@
 
 #include "kit/core/Clock.h"
 #include "kit/messaging/StoredChatManager.h"
+#include "kit/messaging/XmppReadMarkers.h"
+#include "kit/messaging/XmppSessionStart.h"
 #include "kit/messaging/XmppStanza.h"
 #include "kit/messaging/XmppTransport.h"
 
@@ -46,19 +48,11 @@ public:
     // memory.
     static constexpr int maxReceivedUnstored = 1000;
     // The offline batch (messages, and commands apart) is told in parts of at most this
-    // many, as they are stored: neither memory nor one event grows with the batch.
-    static constexpr int offlinePart = 200;
+    // many, as they are stored (XmppSessionStart says what the batch holds).
+    static constexpr int offlinePart = XmppSessionStart::batchPart;
     // A message sent while the link is down stays "sending" and goes out once the session
     // is back; it fails when it has not gone out this long after it was sent.
     static constexpr double maxWaitForLink = 600;
-    // A session that could not be taken up may have lost what the server held for it: a
-    // new session first fetches from the server's archive what came after the newest
-    // message stored, in pages of this many (the server may give fewer), before it tells
-    // the user available. Without the archive's id of that message, from the message's
-    // time less this margin (the device's clock and the server's may differ).
-    static constexpr int archivePageSize = 100;
-    static constexpr double archiveMargin = 300;
-
     XmppChatManager(const XmppSettings& settings, std::unique_ptr<XmppTransport> transport,
                     const QString& dataFolder, std::shared_ptr<MessageStore> store = nullptr);
     ~XmppChatManager() override;
@@ -128,18 +122,11 @@ private:
     void onSessionReady();
     void onClosed(XmppCloseReason reason);
     void onStanza(const QString& xml);
-    void onChatMessage(const MessagePtr& message, const QString& archiveId = QString());
+    void onChatMessage(const MessagePtr& message, const QString& archiveId, bool archived);
     void onArchived(const XmppStanza::Incoming& in);
-    bool startCatchUp();
-    void askArchive(const QString& afterId, qint64 startMs);
-    void endCatchUp();
-    void announcePresence();
-    qint64 receivedUpTo(const QString& peer);
     void takeUpLeftSending();
     void markDisplayed(const QString& peer, const QString& id, qint64 time);
-    void sendMarkers();
-    void tellOfflinePart(bool last);
-    void tellOfflineCommands();
+    void updateMarkers();
     void incomingWritten() override { holdReadingWhileUnstored(); }
     void holdReadingWhileUnstored();
     void onIqResult(const QString& id, bool error);
@@ -173,6 +160,7 @@ private:
     QString autoLoginFile() const;
     void keepAutoLoginRecord();
     QString pushOptionsFile() const;
+    QString archivePositionFile(const QString& user) const;
 
     XmppSettings m_settings;
     std::unique_ptr<XmppTransport> m_transport;
@@ -194,25 +182,10 @@ private:
     QList<Outgoing> m_queued;                   // waiting for the session, in order
     quint64 m_sendOrder = 0;
     QString m_resumePing;               // a session taken up is ready with its answer
-    QString m_batchPing;                // the offline batch ends with its answer
-    bool m_batchOpen = false;           // received messages join the batch
+    QString m_batchPing;                // the offline messages have all come with its answer
     quint64 m_session = 0;              // counts sessions begun and ended
-    QList<MessagePtr> m_batch;          // the part of the batch not told yet
-    bool m_batchTold = false;           // a part of the batch was told
-    QList<MessagePtr> m_batchCommands;  // the same for its commands
-    QString m_archiveQuery;             // the catch-up under way: its results carry it
-    Scheduler::Id m_catchUpTimer = 0;
-    QString m_lastArchived;                 // the archive's id of the newest message stored
-    QHash<QString, qint64> m_receivedUpTo;  // by peer: the newest received message's time
-    // By peer: the newest message the user saw, and whether its marker went out. A marker
-    // covers every earlier message of the peer, so it never goes back, and it waits while
-    // the session is not ready (what a lost session held may still be missing).
-    struct Marker {
-        QString id;
-        qint64 time = 0;
-        bool sent = false;
-    };
-    QHash<QString, Marker> m_markers;
+    std::unique_ptr<XmppSessionStart> m_start;
+    std::unique_ptr<XmppReadMarkers> m_markers;
     QString m_keepalivePing;
     Scheduler::Id m_keepaliveTimer = 0;
     Scheduler::Id m_keepaliveDeadline = 0;

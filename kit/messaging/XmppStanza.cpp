@@ -603,13 +603,18 @@ QString archiveQuery(const QString& id, const QString& queryId, const QString& a
     XmlElement form =
         element(QStringLiteral("x"), dataFormsNs, {{QStringLiteral("type"), QStringLiteral("submit")}});
     form.children.append(field(QStringLiteral("FORM_TYPE"), ns(archiveNamespace), true));
-    if (afterId.isEmpty())
+    const bool newest = afterId.isEmpty() && startMs <= 0;
+    if (afterId.isEmpty() && !newest)
         form.children.append(field(QStringLiteral("start"),
                                    QDateTime::fromMSecsSinceEpoch(startMs).toUTC().toString(Qt::ISODate),
                                    false));
     XmlElement set = element(QStringLiteral("set"), rsmNs);
-    set.children.append(element(QStringLiteral("max"), rsmNs, {}, QString::number(pageSize)));
-    if (!afterId.isEmpty())
+    // Neither a message nor a time to go on from: the newest message alone, where the
+    // archive ends now.
+    set.children.append(element(QStringLiteral("max"), rsmNs, {}, QString::number(newest ? 1 : pageSize)));
+    if (newest)
+        set.children.append(element(QStringLiteral("before"), rsmNs));
+    else if (!afterId.isEmpty())
         set.children.append(element(QStringLiteral("after"), rsmNs, {}, afterId));
     XmlElement query =
         element(QStringLiteral("query"), ns(archiveNamespace), {{QStringLiteral("queryid"), queryId}});
@@ -666,8 +671,27 @@ bool fromPeerOrServer(const QString& from, const QString& peer, const ReadContex
 }
 
 Incoming readArchived(const XmlElement& result, const QString& from, const ReadContext& context);
+Incoming readMessage(const XmlElement& stanza, const ReadContext& context, const QString& fallbackId);
+
+// The stanza id our server stamped on a message it archived, `by` the user's own address.
+QString ownStanzaId(const XmlElement& stanza, const ReadContext& context)
+{
+    const QString ownJid = XmppAddress::bareJid(context.ownUser, context.domain);
+    QString id;
+    for (const XmlElement& c : stanza.children)
+        if (c.name == QLatin1String("stanza-id") && c.ns == stanzaIdNs &&
+            XmppAddress::same(c.attribute(QStringLiteral("by")), ownJid))
+            id = c.attribute(QStringLiteral("id"));
+    return id;
+}
 
 Incoming read(const XmlElement& stanza, const ReadContext& context)
+{
+    return readMessage(stanza, context, QString());
+}
+
+// `fallbackId` keys a message its sender gave no id (an archived one: its archive id).
+Incoming readMessage(const XmlElement& stanza, const ReadContext& context, const QString& fallbackId)
 {
     const QString type = stanza.attribute(QStringLiteral("type"));
     const QString id = stanza.attribute(QStringLiteral("id"));
@@ -727,7 +751,10 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
             return dropped(QStringLiteral("marker without an id"));
         return in;
     }
-    if (id.isEmpty() || id.size() > maxIdLength)
+    // Only our server's own stamp counts (it removes any other claiming to be its).
+    const QString archiveId = ownStanzaId(stanza, context);
+    const QString key = id.isEmpty() ? (fallbackId.isEmpty() ? archiveId : fallbackId) : id;
+    if (key.isEmpty() || key.size() > maxIdLength)
         return dropped(QStringLiteral("message without a usable id"));
 
     const XmlElement* bodyElement = stanza.child(QStringLiteral("body"));
@@ -767,7 +794,7 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
     // an empty text with its ext).
     if (body->messageBodyType() == MessageBodyType::Text && !ext && body->text().trimmed().isEmpty())
         return dropped(QStringLiteral("message without text"));
-    MessagePtr message = Message::withId(id, context.ownUser, {body});
+    MessagePtr message = Message::withId(key, context.ownUser, {body});
     message->setFrom(*sender);
     message->setConversationChatter(*sender);
     message->setMessageType(MessageType::Chat);
@@ -781,14 +808,9 @@ Incoming read(const XmlElement& stanza, const ReadContext& context)
     Incoming in;
     in.kind = Incoming::ChatMessage;
     in.message = message;
-    in.id = id;
+    in.id = key;
     in.from = *sender;
-    // Only our server's own stamp counts (it removes any other claiming to be its).
-    const QString ownJid = XmppAddress::bareJid(context.ownUser, context.domain);
-    for (const XmlElement& c : stanza.children)
-        if (c.name == QLatin1String("stanza-id") && c.ns == stanzaIdNs &&
-            XmppAddress::same(c.attribute(QStringLiteral("by")), ownJid))
-            in.archiveId = c.attribute(QStringLiteral("id"));
+    in.archiveId = archiveId;
     return in;
 }
 
@@ -806,7 +828,7 @@ Incoming readArchived(const XmlElement& result, const QString& from, const ReadC
         return dropped(QStringLiteral("archive result without a message"));
     ReadContext plain = context;
     plain.offlineBatch = false;
-    Incoming in = read(*inner, plain);
+    Incoming in = readMessage(*inner, plain, archiveId);
     if (in.kind != Incoming::ChatMessage)
         return dropped(QStringLiteral("archived: ") +
                        (in.reason.isEmpty() ? QStringLiteral("not a chat message") : in.reason));

@@ -71,9 +71,10 @@ QString displayed(const QString& messageId, const QString& toJid);
 QString ping(const QString& id, const QString& domain);
 QString pong(const QString& id, const QString& toJid);
 QString presence();
-// A request for one page of the user's own archive (XEP-0313): the messages after the one
-// the archive names `afterId` or, without it, those since `startMs`; its results carry
-// `queryId`.
+// A request for one page of the user's own archive (XEP-0313): at most `pageSize` messages
+// after the one the archive names `afterId` or, without it, since the server's time
+// `startMs`; with neither, the archive's newest message alone (where it ends). Its results
+// carry `queryId`.
 QString archiveQuery(const QString& id, const QString& queryId, const QString& afterId, qint64 startMs,
                      int pageSize);
 // What the answer to archiveQuery() says of the page: whether it was the last, and the
@@ -128,7 +129,8 @@ struct Incoming {
     QString from;
     int errorCode = 0;
     // The server's archive id of a chat message: from the archive, or the stanza id our
-    // server stamped on a message it archived as it passed.
+    // server stamped on a message it archived as it passed. A message its sender gave no
+    // id is kept under this one (each copy of it, live, offline or archived, carries it).
     QString archiveId;
     QString queryId;
 };

@@ -81,6 +81,48 @@ public:
                         .arg(id));
         }
     }
+    // What the archive query `id` asks: the results' query id, and the archive id it goes on
+    // after (empty: the archive's newest message).
+    struct ArchiveAsk {
+        QString queryId;
+        QString after;
+    };
+    ArchiveAsk archiveAsk(const QString& id) const
+    {
+        static const QRegularExpression queryId(QStringLiteral("queryid=\"([^\"]+)\""));
+        static const QRegularExpression after(QStringLiteral("<after>([^<]*)</after>"));
+        for (const QString& s : sent)
+            if (s.contains(QStringLiteral("id=\"%1\"").arg(id)))
+                return {queryId.match(s).captured(1), after.match(s).captured(1)};
+        return {};
+    }
+    // One archived message: its archive id, the server's time (ISO 8601) and the message.
+    struct Archived {
+        QString id;
+        QString stamp;
+        QString message;
+    };
+    // Answers the archive query `id` with these results and a page that says whether it
+    // was the archive's last.
+    void answerArchive(const QString& id, const QList<Archived>& results, bool complete)
+    {
+        const QString queryId = archiveAsk(id).queryId;
+        for (const Archived& r : results)
+            deliver(QStringLiteral("<message xmlns=\"jabber:client\" to=\"alice@localhost/kthotspot\">"
+                                   "<result xmlns=\"urn:xmpp:mam:2\" queryid=\"%1\" id=\"%2\">"
+                                   "<forwarded xmlns=\"urn:xmpp:forward:0\"><delay xmlns=\"urn:xmpp:delay\" "
+                                   "stamp=\"%3\"/>%4</forwarded></result></message>")
+                        .arg(queryId, r.id, r.stamp, r.message));
+        const QString set =
+            results.isEmpty() ? QString()
+                              : QStringLiteral("<set xmlns=\"http://jabber.org/protocol/rsm\"><first>%1</first>"
+                                               "<last>%2</last></set>")
+                                    .arg(results.first().id, results.last().id);
+        answered.insert(id);
+        deliver(QStringLiteral("<iq xmlns=\"jabber:client\" type=\"result\" id=\"%1\"><fin "
+                               "xmlns=\"urn:xmpp:mam:2\" complete=\"%2\">%3</fin></iq>")
+                    .arg(id, complete ? QStringLiteral("true") : QStringLiteral("false"), set));
+    }
     void answerPing(const QString& id)
     {
         answered.insert(id);

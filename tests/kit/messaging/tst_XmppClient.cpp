@@ -15,6 +15,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QScopeGuard>
@@ -1051,8 +1052,8 @@ private slots:
     }
 
     // A read marker covers every earlier message of its sender: it never goes back, and
-    // it waits while the session is not ready (a new one may still fetch what the lost
-    // one held), then goes out once.
+    // it waits while the session is not ready or has not caught up with the archive (a new
+    // one may still fetch what the lost one held), then goes out once.
     void readMarkersWaitForTheSessionAndNeverGoBack()
     {
         logInAlice();
@@ -1080,35 +1081,216 @@ private slots:
         transport->accept();
         settle();
         QCOMPARE(marked(), QStringList({"m2"}));
-        transport->answerPings();
+        // Ready, but still catching up: a text before m3 may yet come from the archive.
+        for (const QString& ping : transport->openPings())
+            transport->answerPing(ping);
         settle();
         QVERIFY(chat->isConnected());
+        QCOMPARE(marked(), QStringList({"m2"}));
+        transport->answerArchiveQueries();
+        settle();
         QCOMPARE(marked(), QStringList({"m2", "m3"}));
     }
 
-    // A new session asks the archive for what came after the newest message stored before
-    // it tells the user available; an archive that never answers holds that back only so
-    // long.
-    void anArchiveThatNeverAnswersHoldsThePresenceOnlySoLong()
+    // A new session tells the user available at once and asks the archive beside it: the
+    // presence goes out before the archive query (the server hands offline messages only to
+    // a session that has not queried its archive yet), and the session is ready when the
+    // presence's ping is answered, whatever the archive does. Offline messages and archive
+    // results are one batch, each kept once, which ends with the catch-up.
+    void aNewSessionIsAvailableAtOnceAndCatchesUpBeside()
     {
-        auto store = std::make_shared<kit::MemoryMessageStore>();
-        auto kept = kit::Message::text("bob", "stored before");
-        kept->setFrom("bob");
-        kept->setTimestamp(qint64(clock->now() * 1000) - 1000);
-        QVERIFY(store->insertMessage(kept));
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        const auto indexOf = [&](const QString& start) {
+            for (int i = 0; i < transport->sent.size(); ++i)
+                if (transport->sent[i].contains(start))
+                    return i;
+            return -1;
+        };
+        QVERIFY(indexOf("<presence") >= 0);
+        QVERIFY(indexOf("<presence") < indexOf("urn:xmpp:mam:2"));
+        const QString query = transport->openArchiveQueries().value(0);
+        // Nothing read before on this device: the archive's newest message sets the place.
+        QCOMPARE(transport->archiveAsk(query).after, QString());
+        QVERIFY(transport->sent.filter("<before/>").size() == 1);
+        const QString delay =
+            "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:19Z\"/>";
+        transport->deliver(textFromBob("o1").replace("<body>", delay + "<body>"));
+        for (const QString& ping : transport->openPings())
+            transport->answerPing(ping);
+        settle();
+        QVERIFY(chat->isConnected());
+        QCOMPARE(rec->take(), QStringList());  // the batch goes on with the catch-up
+        transport->answerArchive(query, {{"A1", "2023-11-14T22:13:19Z", textFromBob("o1")}}, false);
+        settle();
+        QCOMPARE(rec->take(), QStringList({"willOffline", "offline o1", "offlineDone", "unread"}));
+        QCOMPARE(transport->openArchiveQueries(), QStringList());
+
+        // The next start goes on after what was read, by the archive's id alone.
+        makeChat();
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        const QString next = transport->openArchiveQueries().value(0);
+        QCOMPARE(transport->archiveAsk(next).after, QString("A1"));
+        QVERIFY(!transport->sent.filter("urn:xmpp:mam:2").first().contains("start"));
+    }
+
+    // The archive position moves by pages read to the end and by live messages only once
+    // the catch-up is over; never by time: a deleted conversation stays deleted.
+    void theArchivePositionMovesOnlyOverWhatWasRead()
+    {
+        const auto store = std::make_shared<kit::MemoryMessageStore>();
         makeChat(store);
         chat->asyncLogin("alice", "pw-a", nullptr);
         transport->accept();
-        settle();
-        const auto presenceSent = [&] { return !transport->sent.filter("<presence").isEmpty(); };
-        QCOMPARE(transport->openArchiveQueries().size(), 1);
-        QVERIFY(!presenceSent());
-        clock->advance(kit::XmppChatManager::keepaliveTimeout);
-        settle();
-        QVERIFY(presenceSent());
+        transport->answerArchive(transport->openArchiveQueries().value(0), {}, false);
         transport->answerPings();
         settle();
+        const auto live = [](const QString& id, const QString& stanzaId) {
+            return textFromBob(id).replace(
+                "<body>", "<stanza-id xmlns=\"urn:xmpp:sid:0\" by=\"alice@localhost\" id=\"" + stanzaId +
+                              "\"/><body>");
+        };
+        transport->deliver(live("l1", "S1"));
+        settle();
+        clock->advance(kit::XmppSessionStart::positionWriteInterval);
+        QVERIFY(chat->removeConversationByChatter("bob", true, false));
+        const auto restart = [&] {
+            makeChat(store);
+            chat->asyncLogin("alice", "pw-a", nullptr);
+            transport->accept();
+            return transport->openArchiveQueries().value(0);
+        };
+        QString query = restart();
+        QCOMPARE(transport->archiveAsk(query).after, QString("S1"));
+        // A live message during the catch-up leaves the position where the pages put it.
+        transport->deliver(live("l2", "S2"));
+        transport->answerArchive(query, {{"A3", "2023-11-14T22:13:19Z", textFromBob("l2")}}, true);
+        transport->answerPings();
+        settle();
+        QCOMPARE(chat->store()->conversations().size(), 1);  // bob's, with l2 alone
+        QVERIFY(!chat->store()->message("l1"));
+        query = restart();
+        QCOMPARE(transport->archiveAsk(query).after, QString("A3"));
+    }
+
+    // Paging goes on until the archive says it is complete; a bound applies to one page
+    // unanswered, and the next session goes on from the last page read. An archive that no
+    // longer holds the position's message goes on from its newest.
+    void allThatWaitsArrivesPageByPage()
+    {
+        // The last archive query sent.
+        const auto ask = [&] { return transport->openArchiveQueries().value(transport->openArchiveQueries().size() - 1); };
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerArchive(ask(), {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
+        transport->answerPings();
+        settle();
+        const auto reconnect = [&] {
+            transport->end(XmppCloseReason::Lost);
+            clock->advance(kit::XmppChatManager::maxReconnectInterval);
+            transport->accept();
+            for (const QString& ping : transport->openPings())
+                transport->answerPing(ping);
+            settle();
+        };
+        reconnect();
+        QString query = ask();
+        QCOMPARE(transport->archiveAsk(query).after, QString("A0"));
+        transport->answerArchive(query, {{"A1", "2023-11-14T22:13:19Z", textFromBob("a1")}}, false);
+        settle();
+        query = ask();
+        QCOMPARE(transport->archiveAsk(query).after, QString("A1"));
+        transport->answerArchive(query, {{"A2", "2023-11-14T22:13:20Z", textFromBob("a2")}}, false);
+        settle();
+        QCOMPARE(transport->archiveAsk(ask()).after, QString("A2"));
+        clock->advance(kit::XmppSessionStart::pageTimeout - 1);
+        settle();
+        QCOMPARE(transport->archiveAsk(ask()).after, QString("A2"));  // still waiting
+        clock->advance(1);
+        settle();
+        QCOMPARE(transport->openArchiveQueries().size(), 1);  // given up for this session, which goes on
         QVERIFY(chat->isConnected());
+        QVERIFY(chat->store()->message("a1") && chat->store()->message("a2"));
+
+        reconnect();
+        query = ask();
+        QCOMPARE(transport->archiveAsk(query).after, QString("A2"));
+        transport->deliver(iqAnswer("error", query, "alice@localhost",
+                                    "<error type=\"cancel\"><item-not-found "
+                                    "xmlns=\"urn:ietf:params:xml:ns:xmpp-stanzas\"/></error>"));
+        settle();
+        query = ask();
+        QCOMPARE(transport->archiveAsk(query).after, QString());
+        QVERIFY(transport->sent.last().contains("<before/>"));
+    }
+
+    // What the archive gives is placed by the server's time among the stored messages,
+    // never after the peer's first message of this session (sent after it), and one
+    // sender's texts keep their order.
+    void archivedTextsTakeTheirPlace()
+    {
+        const qint64 now = qint64(clock->now() * 1000);
+        auto stored = kit::Message::text("bob", "stored");
+        stored->setFrom("bob");
+        stored->setTimestamp(now - 60'000);
+        const auto store = std::make_shared<kit::MemoryMessageStore>();
+        QVERIFY(store->insertMessage(stored));
+        makeChat(store);
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        const auto stamp = [](qint64 ms) {
+            return QDateTime::fromMSecsSinceEpoch(ms).toUTC().toString(Qt::ISODate);
+        };
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"A0", stamp(now - 90'000), textFromBob("a0", "a0")}}, false);
+        transport->answerPings();
+        settle();
+        transport->end(XmppCloseReason::Lost);
+        clock->advance(kit::XmppChatManager::maxReconnectInterval);
+        transport->accept();
+        transport->deliver(textFromBob("live", "live"));  // the first of this session
+        settle();
+        const qint64 liveAt = chat->store()->message("live")->timestamp();
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"A1", stamp(now - 30'000), textFromBob("lost1", "lost1")},
+                                  {"A2", stamp(now - 30'000), textFromBob("lost2", "lost2")},
+                                  {"A3", stamp(liveAt + 3'600'000), textFromBob("lost3", "lost3")}},
+                                 true);
+        transport->answerPings();
+        settle();
+        QStringList order;
+        for (const auto& m : chat->store()->messagesBefore("bob", 0, 10))
+            order << m->firstBody()->text();
+        QCOMPARE(order, QStringList({"stored", "lost1", "lost2", "lost3", "live"}));
+        QCOMPARE(chat->store()->message("lost1")->timestamp(), now - 30'000);
+    }
+
+    // A message its sender gave no id is kept once, under the id the user's server gave
+    // it, whether it comes live, offline or from the archive.
+    void aMessageWithoutAnIdIsKeptOnce()
+    {
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
+        transport->answerPings();
+        settle();
+        transport->end(XmppCloseReason::Lost);
+        clock->advance(kit::XmppChatManager::maxReconnectInterval);
+        transport->accept();
+        const QString bare = "<message xmlns=\"jabber:client\" type=\"chat\" from=\"bob@localhost/phone\" "
+                             "to=\"alice@localhost\">%1<body>no id</body></message>";
+        const QString stamped = bare.arg("<stanza-id xmlns=\"urn:xmpp:sid:0\" by=\"alice@localhost\" id=\"S9\"/>");
+        transport->deliver(QString(stamped).replace(
+            "<body>", "<delay xmlns=\"urn:xmpp:delay\" from=\"localhost\" stamp=\"2023-11-14T22:13:19Z\"/><body>"));
+        transport->deliver(stamped);
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"S9", "2023-11-14T22:13:19Z", bare.arg(QString())}}, true);
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->store()->message("S9"));
+        QCOMPARE(chat->store()->messagesBefore("bob", 0, 10).size(), 1);
     }
 
     void reconnectionScheduleAndWhereItStops()

@@ -179,12 +179,10 @@ struct Client {
     }
 };
 
-// The client's link as it is, noting each read marker as it goes out.
-class MarkerTap : public kit::XmppTransport {
+// The client's link as it is; a test's link below changes what it sends.
+class PassedLink : public kit::XmppTransport {
 public:
-    std::function<void(const QString& id)> markerSent;
-
-    MarkerTap()
+    PassedLink()
     {
         connect(&inner, &XmppTransport::connected, this, &XmppTransport::connected);
         connect(&inner, &XmppTransport::resumed, this, &XmppTransport::resumed);
@@ -193,19 +191,52 @@ public:
     }
     void open(const kit::XmppAccount& account) override { inner.open(account); }
     void reopen(const kit::XmppAccount& account) override { inner.reopen(account); }
-    void send(const QString& stanza) override
-    {
-        static const QRegularExpression displayed("<displayed[^>]* id=\"([^\"]+)\"");
-        if (const auto match = displayed.match(stanza); match.hasMatch() && markerSent)
-            markerSent(match.captured(1));
-        inner.send(stanza);
-    }
+    void send(const QString& stanza) override { inner.send(stanza); }
     void close() override { inner.close(); }
     void drop() override { inner.drop(); }
     void holdReading(bool held) override { inner.holdReading(held); }
 
 private:
     kit::StropheTransport inner;
+};
+
+// The client's link as it is, noting each read marker as it goes out.
+class MarkerTap : public PassedLink {
+public:
+    std::function<void(const QString& id)> markerSent;
+
+    void send(const QString& stanza) override
+    {
+        static const QRegularExpression displayed("<displayed[^>]* id=\"([^\"]+)\"");
+        if (const auto match = displayed.match(stanza); match.hasMatch() && markerSent)
+            markerSent(match.captured(1));
+        PassedLink::send(stanza);
+    }
+};
+
+// The client's link, which can hold back what the client sends from its next initial
+// presence on and send it all, in order, when let go: the server sees the session bound
+// and the user not yet available for as long as the test likes.
+class PresenceHold : public PassedLink {
+public:
+    bool holdAtPresence = false;
+    QStringList held;
+
+    void send(const QString& stanza) override
+    {
+        if (holdAtPresence && stanza.startsWith("<presence"))
+            holdAtPresence = false;
+        else if (held.isEmpty()) {
+            PassedLink::send(stanza);
+            return;
+        }
+        held << stanza;
+    }
+    void release()
+    {
+        for (const QString& stanza : std::exchange(held, {}))
+            PassedLink::send(stanza);
+    }
 };
 
 }  // namespace
@@ -656,6 +687,51 @@ private slots:
             QVERIFY(waitFor([&] { return bobGot(later) == 1; }));
             QCOMPARE(bobGot(text), 1);
         }
+    }
+
+    // The order that lost texts: the peer's new session is bound, the text comes while the
+    // peer is not yet available (the server keeps it offline and archives it), and the
+    // peer's presence comes after. Whatever the peer asks of its archive, the text arrives,
+    // once.
+    void aTextBeforeThePeersPresenceArrives()
+    {
+        auto hold = std::make_unique<PresenceHold>();
+        PresenceHold* bobLink = hold.get();
+        auto alice = newClient("alice");
+        auto bob = newClient("bob", nullptr, std::move(hold));
+        QVERIFY(alice && bob);
+        QCOMPARE(code(alice->login()), QString("ok"));
+        QCOMPARE(code(bob->login()), QString("ok"));
+        QVERIFY(alice->delivered(alice->send(bob->user, "before the restart")));
+        QVERIFY(waitFor([&] { return !bob->rec.received.isEmpty(); }));
+        QVERIFY(server->stop());
+        QVERIFY(waitFor([&] { return alice->chat->isReconnectPending() && bob->chat->isReconnectPending(); }));
+        QVERIFY(server->start());
+        bobLink->holdAtPresence = true;
+        QVERIFY(waitFor([&] {
+            if (bob->chat->isReconnectPending())
+                bob->chat->retryNow();
+            return !bobLink->held.isEmpty();
+        }));
+        QVERIFY(waitFor([&] {
+            if (alice->chat->isReconnectPending())
+                alice->chat->retryNow();
+            return alice->chat->isConnected();
+        }));
+        QVERIFY(alice->delivered(alice->send(bob->user, "while the peer is not there")));
+        bobLink->release();
+        QVERIFY(waitFor([&] { return bob->chat->isConnected(); }));
+        const auto copies = [&] {
+            int n = 0;
+            for (const auto& m : bob->rec.offline + bob->rec.received)
+                n += m->firstBody()->text() == "while the peer is not there" ? 1 : 0;
+            return n;
+        };
+        QVERIFY(waitFor([&] { return copies() > 0; }, 20));
+        QVERIFY(alice->delivered(alice->send(bob->user, "later")));
+        QVERIFY(waitFor([&] { return bob->chat->store()->message(bob->rec.received.last()->messageId()) &&
+                                     bob->rec.received.last()->firstBody()->text() == "later"; }));
+        QCOMPARE(copies(), 1);
     }
 
     // A server that stalls (SIGSTOP) while a text goes out: the client notices the silent

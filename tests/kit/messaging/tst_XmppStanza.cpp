@@ -180,6 +180,7 @@ private slots:
         QTest::addColumn<QString>("stanza");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("archiveId");
+        QTest::addColumn<QString>("messageId");
         const QString inner =
             "<message xmlns='jabber:client' type='chat' id='m1' from='alice@localhost/phone' "
             "to='bob@localhost'><body>hi</body></message>";
@@ -193,27 +194,34 @@ private slots:
         const int archived = kit::XmppStanza::Incoming::Archived;
         const int dropped = kit::XmppStanza::Incoming::Dropped;
         const int chat = kit::XmppStanza::Incoming::ChatMessage;
-        QTest::newRow("from the own archive") << result("from='bob@localhost'", inner) << archived << "A7";
-        QTest::newRow("no from") << result("", inner) << archived << "A7";
-        QTest::newRow("from a peer") << result("from='alice@localhost/phone'", inner) << dropped << "";
+        QTest::newRow("from the own archive") << result("from='bob@localhost'", inner) << archived << "A7" << "m1";
+        QTest::newRow("no from") << result("", inner) << archived << "A7" << "m1";
+        QTest::newRow("from a peer") << result("from='alice@localhost/phone'", inner) << dropped << "" << "";
         QTest::newRow("one's own message")
             << result("from='bob@localhost'",
                       QString(inner).replace("alice@localhost/phone", "bob@localhost/kthotspot"))
-            << dropped << "";
+            << dropped << "" << "";
+        const QString ownStamp = "<stanza-id xmlns='urn:xmpp:sid:0' by='bob@localhost' id='S1'/><body>";
+        const QString otherStamp = "<stanza-id xmlns='urn:xmpp:sid:0' by='alice@localhost' id='S1'/><body>";
         QTest::newRow("live, stamped by our server")
-            << QString(inner).replace("<body>",
-                                      "<stanza-id xmlns='urn:xmpp:sid:0' by='bob@localhost' id='S1'/><body>")
-            << chat << "S1";
+            << QString(inner).replace("<body>", ownStamp) << chat << "S1" << "m1";
         QTest::newRow("live, stamped by another")
-            << QString(inner).replace(
-                   "<body>", "<stanza-id xmlns='urn:xmpp:sid:0' by='alice@localhost' id='S1'/><body>")
-            << chat << "";
+            << QString(inner).replace("<body>", otherStamp) << chat << "" << "m1";
+        // A message its sender gave no id is kept under the id our server gave it.
+        const QString noId = QString(inner).remove(" id='m1'");
+        QTest::newRow("archived without an id") << result("", noId) << archived << "A7" << "A7";
+        QTest::newRow("live without an id, stamped by our server")
+            << QString(noId).replace("<body>", ownStamp) << chat << "S1" << "S1";
+        QTest::newRow("live without an id, stamped by another")
+            << QString(noId).replace("<body>", otherStamp) << dropped << "" << "";
+        QTest::newRow("live without an id or a stamp") << noId << dropped << "" << "";
     }
     void archiveResultsAndStampsCountOnlyFromTheServer()
     {
         QFETCH(QString, stanza);
         QFETCH(int, kind);
         QFETCH(QString, archiveId);
+        QFETCH(QString, messageId);
         const auto element = kit::XmlElement::parse(stanza);
         QVERIFY(element);
         kit::XmppStanza::ReadContext context{"bob", "localhost", "127.0.0.1"};
@@ -221,9 +229,10 @@ private slots:
         const auto in = kit::XmppStanza::read(*element, context);
         QCOMPARE(int(in.kind), kind);
         QCOMPARE(in.archiveId, archiveId);
+        if (in.kind != kit::XmppStanza::Incoming::Dropped)
+            QCOMPARE(in.message->messageId(), messageId);
         if (in.kind == kit::XmppStanza::Incoming::Archived) {
             QCOMPARE(in.queryId, QString("q1"));
-            QCOMPARE(in.message->messageId(), QString("m1"));
             QCOMPARE(in.message->from(), QString("alice"));
             QCOMPARE(in.message->timestamp(), qint64(1'700'000'000'000) - 10'000);
         }
