@@ -3,6 +3,7 @@
 #include "kit/core/Clock.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -39,10 +40,13 @@ struct KeyFrameWindow {
 
 struct AnimationState {
     std::vector<std::shared_ptr<Group>> recording;  // innermost block last
-    std::vector<KeyFrameWindow> windows;                    // key frames being added
+    std::vector<KeyFrameWindow> windows;            // key frames being added
     std::vector<std::shared_ptr<Track>> tracks;
     std::shared_ptr<Timer> ticker;
     int suppressed = 0;
+    // What moves on a timer of its own, and the link that ends its motion when it is destroyed.
+    QHash<const QObject*, QMetaObject::Connection> movers;
+    bool shownMoving = false;
 };
 
 AnimationState& animationState()
@@ -73,8 +77,13 @@ bool hasBegun(const Track& t, double now)
 // Whether anything is moving, on the application object where a test driver that is not
 // linked with the kit can read it, as an automation tool waits for the screen to settle
 // before a tap.
-void showMoving(bool moving)
+void showMoving()
 {
+    AnimationState& s = animationState();
+    const bool moving = Animation::isAnythingMoving();
+    if (moving == s.shownMoving)
+        return;
+    s.shownMoving = moving;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->setProperty("kitAnimating", moving);
 }
@@ -85,7 +94,7 @@ void stopTickerIfIdle()
     if (s.tracks.empty() && s.ticker) {
         s.ticker->invalidate();
         s.ticker.reset();
-        showMoving(false);
+        showMoving();
     }
 }
 
@@ -99,8 +108,8 @@ void tick()
             std::erase(animationState().tracks, t);
             continue;
         }
-        if (hasBegun(*t, now) &&
-            std::find(animationState().tracks.begin(), animationState().tracks.end(), t) != animationState().tracks.end())
+        if (hasBegun(*t, now) && std::find(animationState().tracks.begin(), animationState().tracks.end(),
+                                           t) != animationState().tracks.end())
             t->show(progressOf(*t, now));
     }
     stopTickerIfIdle();
@@ -111,7 +120,7 @@ void ensureTicker()
     AnimationState& s = animationState();
     if (!s.ticker || !s.ticker->isValid()) {
         s.ticker = Timer::scheduled(Animation::kFrameInterval, true, tick);
-        showMoving(true);
+        showMoving();
     }
 }
 
@@ -245,6 +254,32 @@ void Animation::performWithoutAnimation(const std::function<void()>& changes)
     if (changes)
         changes();
     --animationState().suppressed;
+}
+
+void Animation::beginMotion(QObject* mover)
+{
+    AnimationState& s = animationState();
+    if (!mover || s.movers.contains(mover))
+        return;
+    s.movers.insert(mover, QObject::connect(mover, &QObject::destroyed, [mover] { endMotion(mover); }));
+    showMoving();
+}
+
+void Animation::endMotion(const QObject* mover)
+{
+    AnimationState& s = animationState();
+    const auto found = s.movers.constFind(mover);
+    if (found == s.movers.cend())
+        return;
+    QObject::disconnect(found.value());
+    s.movers.erase(found);
+    showMoving();
+}
+
+bool Animation::isAnythingMoving()
+{
+    const AnimationState& s = animationState();
+    return (s.ticker && s.ticker->isValid()) || !s.movers.isEmpty();
 }
 
 double Animation::ease(int options, double t)

@@ -58,6 +58,18 @@ public:
     static void performWithoutAnimation(const std::function<void()>& changes);
     // Eased progress for linear time t in 0…1.
     static double ease(int options, double t);
+
+    // Whatever moves content on a timer of its own (a list coasting after a flick, a date
+    // wheel turning) holds the mark between beginMotion() and endMotion(), as the running
+    // animations do. Either call may be repeated: a mover counts once, and a mover
+    // destroyed while it moves lets go of the mark.
+    static void beginMotion(QObject* mover);
+    static void endMotion(const QObject* mover);
+    // Whether anything moves now: an animation or a mover. The application object's
+    // "kitAnimating" property says the same, for a test driver that is not linked with
+    // the kit (it taps once the screen has come to rest). Pictures changing in place (a
+    // spinner's spokes) do not count: they go on for as long as something loads.
+    static bool isAnythingMoving();
 };
 
 }  // namespace kit

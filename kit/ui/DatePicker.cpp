@@ -274,6 +274,7 @@ void DatePicker::stopWheels()
         auto ticker = std::move(m_ticker);
         ticker->invalidate();
     }
+    Animation::endMotion(this);
 }
 
 double DatePicker::rubberBanded(int column, double turned) const
@@ -310,6 +311,7 @@ void DatePicker::coast(int column, double row, double duration)
     if (!m_ticker)
         m_ticker = Timer::scheduled(
             Animation::kFrameInterval, true, [this] { tick(); }, this);
+    Animation::beginMotion(this);
 }
 
 void DatePicker::tick()
@@ -337,6 +339,7 @@ void DatePicker::tick()
     if (!moving && m_ticker) {
         auto ticker = std::move(m_ticker);
         ticker->invalidate();
+        Animation::endMotion(this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kit/ui/ScrollView.h"
 
 #include "kit/core/Clock.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/LoadMoreFooter.h"
 #include "kit/ui/RefreshHeader.h"
 
@@ -186,6 +187,7 @@ void ScrollView::stopAnimation()
         timer->invalidate();
     }
     m_decelerating = false;
+    Animation::endMotion(this);
 }
 
 void ScrollView::animateTo(const QPointF& offset, double zoom, double duration, std::function<void()> done)
@@ -216,11 +218,15 @@ void ScrollView::animateTo(const QPointF& offset, double zoom, double duration, 
                 ScrollView* self = this;
                 if (auto timer = std::move(self->m_animation))
                     timer->invalidate();
+                Animation::endMotion(self);
                 if (s->done)
                     s->done();
             }
         },
         this);
+    // Coasting, snapping to a page or scrolled by code, the content moves until the tick
+    // that ends it.
+    Animation::beginMotion(this);
 }
 
 // --- user input ----------------------------------------------------------------

@@ -573,64 +573,73 @@ QString frontBarTitle(const Scene& s)
     }
     return {};
 }
+
+// What tells the front screen from the one under it: its bar's title, or, on a screen
+// without one, every text it shows and where.
+QString frontScreen(const Scene& s)
+{
+    if (QString title = frontBarTitle(s); !title.isEmpty())
+        return u'#' + title;
+    QString texts;
+    for (const Text& t : s.texts())
+        texts += QStringLiteral("%1@%2,%3;").arg(t.text).arg(t.rect.x()).arg(t.rect.y());
+    return texts;
+}
+
+// The front screen's bar's button left or right of its title.
+std::optional<QRect> barButton(const Scene& s, bool right)
+{
+    // The front screen's bar: the last one painted that a tap reaches.
+    const QList<int> bars = s.named(QStringLiteral("navigationBar"));
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (!s.widgets[*bar].reachable)
+            continue;
+        const QRect area = s.widgets[*bar].rect;
+        std::optional<QRect> best;
+        for (int i = *bar + 1; i < s.widgets.size(); ++i) {
+            const Widget& w = s.widgets[i];
+            if (w.parent != *bar || !w.reachable || w.rect.width() > area.width() / 2)
+                continue;
+            const bool side =
+                right ? w.rect.center().x() > area.center().x() : w.rect.center().x() < area.center().x();
+            if (side && (!best || (right ? w.rect.left() > best->left() : w.rect.left() < best->left())))
+                best = w.rect;
+        }
+        if (best)
+            return best;
+    }
+    return std::nullopt;
+}
+
+QString barButtonName(bool right)
+{
+    return QStringLiteral("the bar's %1 button")
+        .arg(right ? QStringLiteral("right") : QStringLiteral("left"));
+}
 }  // namespace
 
 bool App::back(Where where)
 {
-    const QString leaving = frontBarTitle(scene());
-    if (!tapBarButton(false, where))
-        return false;
-    if (!leaving.isEmpty())
-        return waitFor([&leaving](const Scene& s) { return frontBarTitle(s) != leaving; },
-                       QStringLiteral("the screen \"%1\" to leave").arg(leaving), where);
-    // A screen without a title: done once what shows stays the same for longer than a
-    // screen takes to slide away.
-    constexpr qint64 kSettledMs = 600;
-    QString last;
-    QElapsedTimer same;
-    return waitFor(
-        [&](const Scene& s) {
-            QString now;
-            for (const Text& t : s.texts())
-                now += QStringLiteral("%1@%2,%3;").arg(t.text).arg(t.rect.x()).arg(t.rect.y());
-            if (now != last || !same.isValid()) {
-                last = now;
-                same.start();
-                return false;
-            }
-            return same.elapsed() >= kSettledMs;
+    // The screen as it stood when the button was tapped; the kit starts the slide before
+    // the tap returns, so the mark that something moves is up from the first look after.
+    QString leaving;
+    const bool tapped = tapWhenStill(
+        [&leaving](const Scene& s) {
+            leaving = frontScreen(s);
+            return barButton(s, false);
         },
-        QStringLiteral("the screens to stop sliding"), where);
+        barButtonName(false), where);
+    const QString what =
+        leaving.startsWith(u'#')
+            ? QStringLiteral("the screen \"%1\" to leave, and the one under it to rest").arg(leaving.mid(1))
+            : QStringLiteral("the screen to leave, and the one under it to rest");
+    return tapped && waitFor([&leaving](const Scene& s) { return !s.animating && frontScreen(s) != leaving; },
+                             what, where);
 }
 
 bool App::tapBarButton(bool right, Where where)
 {
-    return tapWhenStill(
-        [right](const Scene& s) -> std::optional<QRect> {
-            // The front screen's bar: the last one painted that a tap reaches.
-            const QList<int> bars = s.named(QStringLiteral("navigationBar"));
-            for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-                if (!s.widgets[*bar].reachable)
-                    continue;
-                const QRect area = s.widgets[*bar].rect;
-                std::optional<QRect> best;
-                for (int i = *bar + 1; i < s.widgets.size(); ++i) {
-                    const Widget& w = s.widgets[i];
-                    if (w.parent != *bar || !w.reachable || w.rect.width() > area.width() / 2)
-                        continue;
-                    const bool side = right ? w.rect.center().x() > area.center().x()
-                                            : w.rect.center().x() < area.center().x();
-                    if (side &&
-                        (!best || (right ? w.rect.left() > best->left() : w.rect.left() < best->left())))
-                        best = w.rect;
-                }
-                if (best)
-                    return best;
-            }
-            return std::nullopt;
-        },
-        QStringLiteral("the bar's %1 button").arg(right ? QStringLiteral("right") : QStringLiteral("left")),
-        where);
+    return tapWhenStill([right](const Scene& s) { return barButton(s, right); }, barButtonName(right), where);
 }
 
 bool App::press(QPoint point, Where where)

@@ -44,7 +44,9 @@ struct Widget {
 struct Scene {
     QString windowClass;
     QList<Widget> widgets;
-    bool animating = false;  // a view is moving (a screen sliding, a list coming to rest)
+    // Something moves: a screen sliding, a list coasting to rest, a date wheel turning, a
+    // view fading (the kit's one mark for all its motion).
+    bool animating = false;
 
     // The texts a user sees and can tap, top to bottom.
     QList<Text> texts() const;
@@ -138,8 +140,9 @@ public:
     bool tapNamed(const QString& name, int n = 0, Where where = Where::current());
     // The navigation bar's buttons, left and right of the title.
     bool tapBarButton(bool right, Where where = Where::current());
-    // The bar's back button; done once the screen under it has come to the front (its bar's
-    // title is another), so the next look finds nothing of the screen that left.
+    // The bar's back button; done once another screen is at the front (its bar's title is
+    // another, or, without a title, what it shows is) and nothing moves, so the next look
+    // finds nothing of the screen that left.
     bool back(Where where = Where::current());
     // A finger put down and lifted, for what is held.
     bool press(QPoint point, Where where = Where::current());

@@ -1,8 +1,12 @@
 #include "kit/core/Clock.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "support/TestRegistry.h"
+#include "tests/kit/ui/ScrollTestUtil.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 class TestAnimation : public QObject {
@@ -138,6 +142,63 @@ private slots:
         clock.advance(0.5);
         QVERIFY(completed);
         QCOMPARE(clock.pendingCount(), 0);  // the ticker stops when nothing is left to move
+    }
+
+    // The mark a test driver reads before it taps (on the application object) holds while
+    // anything moves, whoever moves it: an animation, a list coasting after a flick, a date
+    // wheel turning on its own timer; it clears once the last of them has come to rest,
+    // also when a mover is destroyed while it moves.
+    void theMovingMarkHoldsUntilEverythingRests()
+    {
+        kit::VirtualClock clock;
+        const auto marked = [] { return qApp->property("kitAnimating").toBool(); };
+        QVERIFY(!marked());
+
+        kit::View v(QRectF(0, 0, 10, 10));
+        kit::animate(0.2, [&] { v.setFrame(QRectF(100, 0, 10, 10)); });
+        QVERIFY(marked());
+        clock.advance(0.3);
+        QVERIFY(!marked());
+
+        kit::ScrollView list(QRectF(0, 0, 320, 480));
+        list.setContentSize(QSizeF(320, 5000));
+        kit::DatePicker picker(QRectF(0, 0, 320, 216));
+        picker.setDatePickerMode(kit::DatePicker::Date);
+        picker.setMinimumDate(QDateTime(QDate(1920, 1, 1), QTime(0, 0)));
+        picker.setMaximumDate(kit::Clock::currentDateTime());
+        picker.setDate(QDateTime(QDate(1990, 6, 15), QTime(0, 0)));
+        const auto same = [](QPointF p) { return p; };
+        // Flicked up, 200 points in 50 ms, and lifted: both go on after the finger.
+        kt::test::stampedSwipe(&list, same, QPointF(160, 400), QPointF(160, 200), 5, 10);
+        kt::test::stampedSwipe(&picker, same, QPointF(53, 160), QPointF(53, 100), 5, 10);
+        QVERIFY(list.isDecelerating());
+        QVERIFY(picker.isTurning(0));
+        int frames = 0;
+        bool wheelAlone = false;
+        while (list.isDecelerating() || picker.isTurning(0)) {
+            QVERIFY2(marked(), qPrintable(QStringLiteral("frame %1").arg(frames)));
+            wheelAlone = wheelAlone || !list.isDecelerating();
+            QVERIFY(++frames < 600);
+            clock.advance(1.0 / 60);
+        }
+        QVERIFY(wheelAlone);  // the wheel turned on after the list had come to rest
+        QVERIFY(!marked());
+        QVERIFY(list.contentOffset().y() > 200);
+
+        // A wheel and a list destroyed while they move let go of the mark.
+        auto* wheel = new kit::DatePicker(QRectF(0, 0, 320, 216));
+        wheel->setDatePickerMode(kit::DatePicker::Date);
+        kt::test::stampedSwipe(wheel, same, QPointF(53, 160), QPointF(53, 100), 5, 10);
+        auto* gone = new kit::ScrollView(QRectF(0, 0, 320, 480));
+        gone->setContentSize(QSizeF(320, 5000));
+        gone->setContentOffset(QPointF(0, 1000), true);
+        QVERIFY(wheel->isTurning(0));
+        delete wheel;
+        QVERIFY(marked());
+        delete gone;
+        QVERIFY(!marked());
+        clock.advance(5);
+        QVERIFY(!marked());
     }
 };
 
