@@ -470,6 +470,7 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("pickDays");  // from today; 99: leave the picker as it opened
+        QTest::addColumn<int>("clockBack");  // days the clock is set back before saving
         QTest::addColumn<QString>("sent");  // "": nothing sent
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("popped");
@@ -477,20 +478,22 @@ private slots:
         const QDate now = QDateTime::fromSecsSinceEpoch(qint64(ProfileEnvironment::kNow)).date();
         const QString today = now.toString("yyyy-MM-dd");
         const QString tomorrow = now.addDays(1).toString("yyyy-MM-dd");
-        QTest::newRow("unchanged") << "1990-05-17" << 99 << ""
+        QTest::newRow("unchanged") << "1990-05-17" << 99 << 0 << ""
                                    << "" << true;
-        QTest::newRow("empty: today") << "" << 99 << today << "" << false;
-        QTest::newRow("unreadable: today") << "1990-5" << 99 << today << "" << false;
-        QTest::newRow("tomorrow refused") << "1990-05-17" << 1 << ""
-                                          << "生日不能超过今天" << false;
-        QTest::newRow("today accepted") << "1990-05-17" << 0 << today << "" << false;
-        QTest::newRow("stored future refused") << tomorrow << 99 << ""
-                                               << "生日不能超过今天" << false;
+        QTest::newRow("empty: today") << "" << 99 << 0 << today << "" << false;
+        QTest::newRow("unreadable: today") << "1990-5" << 99 << 0 << today << "" << false;
+        // The wheels have no day after today to turn to.
+        QTest::newRow("tomorrow: today") << "1990-05-17" << 1 << 0 << today << "" << false;
+        QTest::newRow("stored future: opens on today") << tomorrow << 99 << 0 << today << "" << false;
+        QTest::newRow("today accepted") << "1990-05-17" << 0 << 0 << today << "" << false;
+        QTest::newRow("today refused once the clock is set back")
+            << "1990-05-17" << 0 << 1 << "" << "生日不能超过今天" << false;
     }
     void birthdayRules()
     {
         QFETCH(QString, stored);
         QFETCH(int, pickDays);
+        QFETCH(int, clockBack);
         QFETCH(QString, sent);
         QFETCH(QString, notice);
         QFETCH(bool, popped);
@@ -500,6 +503,8 @@ private slots:
         if (pickDays != 99)
             editor->datePicker()->setDate(
                 QDateTime(kit::Clock::currentDateTime().date().addDays(pickDays), QTime(0, 0)));
+        if (clockBack)
+            env->clock.setNow(env->clock.now() - clockBack * 86400.0);
         editor->saveBirthday();
         QCOMPARE(env->notices().join("|"), notice);
         if (!sent.isEmpty())
@@ -512,15 +517,22 @@ private slots:
         QCOMPARE(env->top() != editor, popped);
     }
 
-    void birthdayPickerOpensOnTheStoredDayAndStopsAt1920()
+    // The wheels run from 1920 to today: no later year, month or day to turn to.
+    void birthdayPickerOpensOnTheStoredDayAndStopsAt1920AndToday()
     {
         auto* editor = new KTBirthday;
         editor->setBirthday("1990-05-17");
         push(editor);
-        QCOMPARE(editor->datePicker()->date().date(), QDate(1990, 5, 17));
-        QCOMPARE(editor->datePicker()->datePickerMode(), kit::DatePicker::Date);
-        editor->datePicker()->setDate(QDateTime(QDate(1900, 3, 3), QTime(0, 0)));
-        QCOMPARE(editor->datePicker()->date().date(), QDate(1920, 1, 1));
+        kit::DatePicker* picker = editor->datePicker();
+        QCOMPARE(picker->date().date(), QDate(1990, 5, 17));
+        QCOMPARE(picker->datePickerMode(), kit::DatePicker::Date);
+        picker->setDate(QDateTime(QDate(1900, 3, 3), QTime(0, 0)));
+        QCOMPARE(picker->date().date(), QDate(1920, 1, 1));
+        const QDate today = kit::Clock::currentDateTime().date();
+        picker->setDate(QDateTime(today.addYears(100), QTime(0, 0)));
+        QCOMPARE(picker->date().date(), today);
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(picker->textForColumn(column, 1), QString());
     }
 
     void placeLists()
