@@ -69,11 +69,16 @@ kit::DatePicker* KTDatePickView::datePicker()
         m_datePicker = new kit::DatePicker(QRectF(0, 40, w, kit::DatePicker::kHeight));
         m_datePicker->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         m_datePicker->setBackgroundColor(Qt::white);
-        m_datePicker->setDatePickerMode(kit::DatePicker::Date);
-        m_datePicker->setMaximumDate(kit::Clock::currentDateTime());
-        m_datePicker->setMinimumDate(parseDate(QStringLiteral("1920-01-01")));
+        setBirthdayRange(m_datePicker);
     }
     return m_datePicker;
+}
+
+void KTDatePickView::setBirthdayRange(kit::DatePicker* picker)
+{
+    picker->setDatePickerMode(kit::DatePicker::Date);
+    picker->setMaximumDate(kit::Clock::currentDateTime());
+    picker->setMinimumDate(parseDate(QStringLiteral("1920-01-01")));
 }
 
 kit::Button* KTDatePickView::complete()

@@ -35,6 +35,10 @@ public:
     void onClickComplete();
     void onClickCancelButton();
 
+    // Makes `picker` a birthday's wheel: days only, from 1920-01-01 up to now (no day after
+    // today to turn to).
+    static void setBirthdayRange(kit::DatePicker* picker);
+
     kit::View* datePickerBG();
     kit::DatePicker* datePicker();
     kit::Button* complete();

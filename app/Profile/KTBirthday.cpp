@@ -1,6 +1,7 @@
 #include "Profile/KTBirthday.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTDatePickView.h"
 #include "Common/KTStyle.h"
 #include "kit/core/Clock.h"
 #include "kit/ui/DatePicker.h"
@@ -44,9 +45,9 @@ kit::DatePicker* KTBirthday::datePicker()
     if (!m_datePicker) {
         const double w = KTStyle::W();
         m_datePicker = new kit::DatePicker(QRectF(0, w / 10, w, w * 150 / 320));
-        m_datePicker->setDatePickerMode(kit::DatePicker::Date);
-        m_datePicker->setMinimumDate(QDateTime(QDate(1920, 1, 1), QTime(0, 0)));
-        // A birthday that does not read as a day leaves the picker on today.
+        KTDatePickView::setBirthdayRange(m_datePicker);
+        // A birthday that does not read as a day leaves the picker on today, and one after
+        // today opens on today, the latest day the wheels have.
         const QDate start = QDate::fromString(m_birthday, QString::fromLatin1(kDatePattern));
         if (!m_birthday.isEmpty() && start.isValid())
             m_datePicker->setDate(QDateTime(start, QTime(0, 0)));

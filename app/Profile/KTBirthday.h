@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <optional>
 
-// The birthday editor ("生日"): a date picker from 1 January 1920; a day after today is
-// refused, an unchanged date closes the editor without a request.
+// The birthday editor ("生日"): a date picker from 1 January 1920 up to today; a day after
+// the present moment is refused, an unchanged date closes the editor without a request.
 class KTBirthday : public KTFieldEditor {
     Q_OBJECT
 public:

@@ -8,13 +8,14 @@ class KTHometown : public KTPlaceEditor {
 public:
     explicit KTHometown(QObject* parent = nullptr) : KTPlaceEditor(parent) {}
 
-    // The record's display text; kept, never read: the lists open on 北京市 and 东城区.
+    // The record's display text: the lists open on it.
     QString hometown() const { return m_hometown; }
     void setHometown(const QString& value) { m_hometown = value; }
     void setHomeTownBlock(Completion block) { m_block = std::move(block); }
 
 protected:
     QString placeTitle() const override { return QStringLiteral("家乡"); }
+    QString savedPlace() const override { return m_hometown; }
     QString fieldKey() const override { return QStringLiteral("hometown"); }
     Completion completion() const override { return m_block; }
 

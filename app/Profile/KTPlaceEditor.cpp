@@ -6,6 +6,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kStartCityID = "3155";
@@ -35,13 +37,31 @@ void KTPlaceEditor::viewDidLoad()
 void KTPlaceEditor::initPlace()
 {
     setTitle(placeTitle());
-    m_cityID = QString::fromLatin1(kStartCityID);
-    m_provinceCellIndexOld = m_provinceCellIndexNew = m_cityCellIndex = 0;
-    m_cityOfProvinceArray = KTCityToID::provinceMapCity().value(KTCityToID::privinceArray().value(0));
+    startAt(savedPlace());
     view()->addSubview(backGroundView());
     setContentArea(backGroundView());
     backGroundView()->addSubview(provinceTable());
     backGroundView()->addSubview(cityTable());
+}
+
+void KTPlaceEditor::startAt(const QString& place)
+{
+    const QStringList& provinces = KTCityToID::privinceArray();
+    // The record shows a place as "province   city"; its city names the place.
+    const QString city = place.simplified().section(u' ', -1);
+    const QString id = KTCityToID::cityDict().value(city);
+    const int province = id.isEmpty() ? -1 : int(provinces.indexOf(KTCityToID::cityMapProvince().value(city)));
+    m_provinceCellIndexOld = m_provinceCellIndexNew = std::max(province, 0);
+    m_cityOfProvinceArray = KTCityToID::provinceMapCity().value(provinces.value(m_provinceCellIndexNew));
+    if (id.isEmpty()) {
+        // No place saved (or none the tables know): the first city of the first province.
+        m_cityID = QString::fromLatin1(kStartCityID);
+        m_cityCellIndex = 0;
+        return;
+    }
+    // A city the lists do not offer is still what is sent, with no row checked.
+    m_cityID = id;
+    m_cityCellIndex = int(m_cityOfProvinceArray.indexOf(city));
 }
 
 kit::View* KTPlaceEditor::backGroundView()
@@ -69,7 +89,8 @@ kit::TableView* KTPlaceEditor::provinceTable()
         m_provinceTable = makeList(QRectF(0, 0, w / 3, KTStyle::H() - 64));
         m_provinceTable->setShowsVerticalScrollIndicator(false);
         m_provinceTable->setTableFooterView(new kit::View(QRectF(0, 0, w / 3, 1)));
-        m_provinceTable->selectRowAtIndexPath({0, 0}, true, kit::TableView::ScrollPositionNone);
+        m_provinceTable->selectRowAtIndexPath({0, m_provinceCellIndexNew}, false,
+                                              kit::TableView::ScrollPositionMiddle);
     }
     return m_provinceTable;
 }
@@ -80,7 +101,8 @@ kit::TableView* KTPlaceEditor::cityTable()
         const double w = KTStyle::W();
         m_cityTable = makeList(QRectF(w / 3, 0, w / 3 * 2, KTStyle::H() - 64));
         m_cityTable->setTableFooterView(new kit::View(QRectF()));
-        m_cityTable->selectRowAtIndexPath({0, 0}, true, kit::TableView::ScrollPositionNone);
+        if (m_cityCellIndex >= 0)
+            m_cityTable->selectRowAtIndexPath({0, m_cityCellIndex}, false, kit::TableView::ScrollPositionMiddle);
     }
     return m_cityTable;
 }

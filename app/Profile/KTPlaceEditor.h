@@ -8,8 +8,8 @@
 #include <QStringList>
 
 // The home-town and location editors' one screen: provinces on the left, the chosen
-// province's cities on the right; "保存" sends the chosen city's id ("3155", 东城区 of
-// 北京市, until a city is tapped). The lists always open on 北京市 and 东城区.
+// province's cities on the right; "保存" sends the chosen city's id. The lists open on the
+// saved place, its city checked; without one, on 北京市 and 东城区 ("3155").
 class KTPlaceEditor : public KTFieldEditor, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -36,10 +36,14 @@ public:
 protected:
     // The title, "家乡" or "所在地".
     virtual QString placeTitle() const = 0;
+    // The place the opener gave, as the profile shows it ("广东省   深圳市"), or blank.
+    virtual QString savedPlace() const = 0;
 
 private:
     // The title, the start state and the lists.
     void initPlace();
+    // The start state: the saved place's province shown, its city chosen.
+    void startAt(const QString& place);
     kit::TableView* makeList(const QRectF& frame);
 
     QString m_cityID;

@@ -22,6 +22,9 @@ namespace {
 constexpr double kWheelSettleSeconds = 0.2;
 // A flick coasts for at most this long, however far it goes.
 constexpr double kWheelLongestCoast = 2.5;
+// A flick turns a wheel at most this many rows, so that a hard one over a century of years
+// lands near enough for the next gesture to aim at the row.
+constexpr double kWheelLongestFlick = 24;
 constexpr int kPickerNotchAngle = 120;  // angle delta of one notch of a mouse wheel
 
 // Eases out from the flick's speed: starts at three times the mean speed, ends at rest.
@@ -442,8 +445,11 @@ void DatePicker::mouseReleaseEvent(QMouseEvent* event)
     const double from = wheel.turned;
     const Unit unit = unitOf(column);
     const Range r = rangeOf(unit);
-    const double row = std::clamp(std::round(from + rowsPerSecond * VelocityTracker::kCoastSeconds),
-                                  double(r.lo - valueOf(unit)), double(r.hi - valueOf(unit)));
+    // However hard the flick, it goes no further than a user can aim over a long wheel.
+    const double thrown = std::clamp(rowsPerSecond * VelocityTracker::kCoastSeconds, -kWheelLongestFlick,
+                                     kWheelLongestFlick);
+    const double row = std::clamp(std::round(from + thrown), double(r.lo - valueOf(unit)),
+                                  double(r.hi - valueOf(unit)));
     // Timed so that the wheel leaves at the finger's speed and slows to rest on the row.
     const double seconds = std::clamp(3.0 * std::abs(row - from) / std::abs(rowsPerSecond),
                                       kWheelSettleSeconds, kWheelLongestCoast);
@@ -454,7 +460,15 @@ void DatePicker::tapped(const QPointF& at)
 {
     if (m_dragging || m_caught || m_touchColumn < 0)
         return;
-    step(columnAt(at.x()), at.y() < bounds().center().y() ? -1 : 1);
+    // The wheel turns to the row under the finger; where the wheel has no row (past its
+    // bounds) the tap does nothing.
+    const int column = columnAt(at.x());
+    const int rows = int(std::lround((at.y() - bounds().center().y()) / kRowHeight));
+    const Unit unit = unitOf(column);
+    const Range r = rangeOf(unit);
+    const int value = valueOf(unit) + rows;
+    if (value >= r.lo && value <= r.hi)
+        step(column, rows);
 }
 
 void DatePicker::wheelEvent(QWheelEvent* event)

@@ -16,7 +16,7 @@ class Timer;
 
 // A date picker: wheels of year, month and day (or hours and minutes). A wheel turns with
 // a drag and coasts after a flick, slowing to a stop on a row; the mouse wheel steps it a
-// row a notch, and a tap above or below the middle steps it one row. Rows outside the
+// row a notch, and a tap on a row turns it to that row. Rows outside the
 // minimum and maximum are not drawn, and no wheel comes to rest on one. A change made by
 // touch sends value-changed once, when the wheel comes to rest; setDate from code sends
 // nothing. The date always stays within the minimum and maximum.

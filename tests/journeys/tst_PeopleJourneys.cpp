@@ -32,6 +32,14 @@ bool openFromPeopleList(App& app, const QString& list, const QStringList& rows, 
            app.waitForAll(rows, where) && app.tap(name, where) && waitForPersonalPage(app, name, where);
 }
 
+// From a fresh start, "我的信息" and its "编辑": the profile editor of the demo user.
+bool openProfileEditor(App& app, App::Where where = App::Where::current())
+{
+    return startLoggedIn(app, kDemoPhone, where) && openMineRow(app, QStringLiteral("我的信息"), where) &&
+           waitForPersonalPage(app, QStringLiteral("热点用户"), where) && app.tapBarButton(true, where) &&
+           app.waitFor(QStringLiteral("编辑信息"), where);
+}
+
 bool showsFollowButton(const Scene& s)
 {
     return !s.named(QStringLiteral("followButton")).isEmpty();
@@ -81,7 +89,8 @@ KT_TEST(NearbyJourney)
 
 // "我的信息": the own personal page; its "编辑" opens the profile editor, where the
 // nickname is changed on its own screen and saved. The new name shows in the editor, on
-// the personal page and on "我的", and again after a restart.
+// the personal page and on "我的", and again after a restart. The place and birthday
+// editors open on what is saved.
 class ProfileJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -89,11 +98,7 @@ private slots:
     {
         Journey journey;
         App& app = journey.app();
-        STEP(journey.isReady() && startLoggedIn(app));
-        STEP(openMineRow(app, QStringLiteral("我的信息")));
-        STEP(waitForPersonalPage(app, QStringLiteral("热点用户")));
-        STEP(app.tapBarButton(true));
-        STEP(app.waitFor(QStringLiteral("编辑信息")));
+        STEP(journey.isReady() && openProfileEditor(app));
         STEP(app.tap(QStringLiteral("昵称")));
         STEP(app.waitFor(QStringLiteral("仅支持中文、英文和数字")));
         const auto field = app.scene().find(QStringLiteral("热点用户"));
@@ -116,6 +121,38 @@ private slots:
         STEP(app.start());
         STEP(openMineRow(app, QStringLiteral("我的信息")));
         STEP(waitForPersonalPage(app, QStringLiteral("秋风")));
+    }
+
+    // The birthday's wheel turns to the year tapped two rows above 1990; the home town
+    // opens on the saved 广东省 深圳市 (not on 北京市 and 东城区), and saved at once it stays.
+    void birthdayAndHometownOpenOnTheSavedOnes()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && openProfileEditor(app));
+        STEP(app.tap(QStringLiteral("生日")));
+        STEP(app.waitForAll({QStringLiteral("1990年"), QStringLiteral("5月"), QStringLiteral("17日")}));
+        STEP(app.tap(QStringLiteral("1988年")));
+        STEP(app.tap(QStringLiteral("保存")));
+        STEP(app.waitFor(QStringLiteral("修改成功")));
+        STEP(app.waitForAll({QStringLiteral("编辑信息"), QStringLiteral("1988-05-17")}));
+
+        // The place rows are below the fold: the list is pushed up once the editor has gone.
+        STEP(app.waitFor([](const Scene& s) { return !s.animating; }, QStringLiteral("the editor gone")));
+        STEP(app.tapUntil([&] { return app.drag(QPoint(160, 500), QPoint(160, 250)); },
+                          [](const Scene& s) { return s.shows(QStringLiteral("家乡")); },
+                          QStringLiteral("the list pushed up to 家乡")));
+        STEP(app.tap(QStringLiteral("家乡")));
+        // Whole names: the rows of the editor under it hold them in longer texts.
+        STEP(app.waitFor(
+            [](const Scene& s) {
+                return !s.animating && s.findToTap(QStringLiteral("广东省")) && s.findToTap(QStringLiteral("深圳市"));
+            },
+            QStringLiteral("the lists on 广东省 and 深圳市")));
+        QVERIFY2(!app.scene().findToTap(QStringLiteral("东城区")), qPrintable(app.scene().dump()));
+        STEP(app.tap(QStringLiteral("保存")));
+        STEP(app.waitFor(QStringLiteral("修改成功")));
+        STEP(app.waitForAll({QStringLiteral("编辑信息"), QStringLiteral("广东省   深圳市")}));
     }
 };
 KT_TEST(ProfileJourney)

@@ -451,6 +451,8 @@ private slots:
                                               {0, int(hometown->cityOfProvinceArray().indexOf("深圳市"))});
         } else if (auto* location = qobject_cast<KTLocation*>(top)) {
             QCOMPARE(location->location(), old);
+            location->didSelectRowAtIndexPath(location->provinceTable(), {0, 0});
+            location->didSelectRowAtIndexPath(location->cityTable(), {0, 0});
         }
         static_cast<KTFieldEditor*>(top)->save();
         env->waitForAnswer(1, "edituserinfo");

@@ -133,6 +133,27 @@ class TestKTFieldEditors : public QObject {
         return QString::fromUtf8(values[which]);
     }
     QJsonObject sentBody() { return env->requests("edituserinfo").value(0).json().toObject(); }
+    // The cities of the shown list that carry the check mark. Only rows in view have cells
+    // (深圳市 is row 20 of 广东省), so each row is scrolled to, and the list put back.
+    QStringList checkedCities(KTPlaceEditor* editor)
+    {
+        kit::TableView* cities = editor->cityTable();
+        env->settle();
+        const QPointF offset = cities->contentOffset();
+        QStringList marked;
+        for (int row = 0; row < cities->numberOfRowsInSection(0); ++row) {
+            cities->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPositionNone, false);
+            env->settle();
+            kit::TableViewCell* cell = cities->cellForRowAtIndexPath({0, row});
+            if (!cell)
+                return QStringList{QStringLiteral("no cell in row %1").arg(row)};
+            if (cell->accessoryType() == kit::TableViewCell::AccessoryCheckmark)
+                marked << cell->textLabel()->text();
+        }
+        cities->setContentOffset(offset, false);
+        env->settle();
+        return marked;
+    }
 
 private slots:
     void init()
@@ -470,6 +491,7 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("pickDays");  // from today; 99: leave the picker as it opened
+        QTest::addColumn<int>("clockBack");  // days the clock is set back before saving
         QTest::addColumn<QString>("sent");  // "": nothing sent
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("popped");
@@ -477,20 +499,22 @@ private slots:
         const QDate now = QDateTime::fromSecsSinceEpoch(qint64(ProfileEnvironment::kNow)).date();
         const QString today = now.toString("yyyy-MM-dd");
         const QString tomorrow = now.addDays(1).toString("yyyy-MM-dd");
-        QTest::newRow("unchanged") << "1990-05-17" << 99 << ""
+        QTest::newRow("unchanged") << "1990-05-17" << 99 << 0 << ""
                                    << "" << true;
-        QTest::newRow("empty: today") << "" << 99 << today << "" << false;
-        QTest::newRow("unreadable: today") << "1990-5" << 99 << today << "" << false;
-        QTest::newRow("tomorrow refused") << "1990-05-17" << 1 << ""
-                                          << "生日不能超过今天" << false;
-        QTest::newRow("today accepted") << "1990-05-17" << 0 << today << "" << false;
-        QTest::newRow("stored future refused") << tomorrow << 99 << ""
-                                               << "生日不能超过今天" << false;
+        QTest::newRow("empty: today") << "" << 99 << 0 << today << "" << false;
+        QTest::newRow("unreadable: today") << "1990-5" << 99 << 0 << today << "" << false;
+        // The wheels have no day after today to turn to.
+        QTest::newRow("tomorrow: today") << "1990-05-17" << 1 << 0 << today << "" << false;
+        QTest::newRow("stored future: opens on today") << tomorrow << 99 << 0 << today << "" << false;
+        QTest::newRow("today accepted") << "1990-05-17" << 0 << 0 << today << "" << false;
+        QTest::newRow("today refused once the clock is set back")
+            << "1990-05-17" << 0 << 1 << "" << "生日不能超过今天" << false;
     }
     void birthdayRules()
     {
         QFETCH(QString, stored);
         QFETCH(int, pickDays);
+        QFETCH(int, clockBack);
         QFETCH(QString, sent);
         QFETCH(QString, notice);
         QFETCH(bool, popped);
@@ -500,6 +524,8 @@ private slots:
         if (pickDays != 99)
             editor->datePicker()->setDate(
                 QDateTime(kit::Clock::currentDateTime().date().addDays(pickDays), QTime(0, 0)));
+        if (clockBack)
+            env->clock.setNow(env->clock.now() - clockBack * 86400.0);
         editor->saveBirthday();
         QCOMPARE(env->notices().join("|"), notice);
         if (!sent.isEmpty())
@@ -512,15 +538,74 @@ private slots:
         QCOMPARE(env->top() != editor, popped);
     }
 
-    void birthdayPickerOpensOnTheStoredDayAndStopsAt1920()
+    // The wheels run from 1920 to today: no later year, month or day to turn to.
+    void birthdayPickerOpensOnTheStoredDayAndStopsAt1920AndToday()
     {
         auto* editor = new KTBirthday;
         editor->setBirthday("1990-05-17");
         push(editor);
-        QCOMPARE(editor->datePicker()->date().date(), QDate(1990, 5, 17));
-        QCOMPARE(editor->datePicker()->datePickerMode(), kit::DatePicker::Date);
-        editor->datePicker()->setDate(QDateTime(QDate(1900, 3, 3), QTime(0, 0)));
-        QCOMPARE(editor->datePicker()->date().date(), QDate(1920, 1, 1));
+        kit::DatePicker* picker = editor->datePicker();
+        QCOMPARE(picker->date().date(), QDate(1990, 5, 17));
+        QCOMPARE(picker->datePickerMode(), kit::DatePicker::Date);
+        picker->setDate(QDateTime(QDate(1900, 3, 3), QTime(0, 0)));
+        QCOMPARE(picker->date().date(), QDate(1920, 1, 1));
+        const QDate today = kit::Clock::currentDateTime().date();
+        picker->setDate(QDateTime(today.addYears(100), QTime(0, 0)));
+        QCOMPARE(picker->date().date(), today);
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(picker->textForColumn(column, 1), QString());
+    }
+
+    // The editors open on the saved place: its province chosen and in view, its city checked
+    // and in view, and "保存" at once sends it again. A city no list offers is still what
+    // is sent; nothing saved, or a place the tables do not know, opens on 北京市 and 东城区.
+    void placeEditorsOpenOnTheSavedPlace_data()
+    {
+        QTest::addColumn<bool>("location");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("province");
+        QTest::addColumn<QString>("city");  // checked; "": none
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("home town far down both lists") << false << "广东省   深圳市"
+                                                       << "广东省" << "深圳市" << "340";
+        QTest::newRow("location") << true << "上海市   徐汇区" << "上海市" << "徐汇区" << "3101";
+        QTest::newRow("nothing saved") << false << " " << "北京市" << "东城区" << "3155";
+        QTest::newRow("unknown") << true << "火星   奥林匹斯" << "北京市" << "东城区" << "3155";
+        QTest::newRow("a city no list offers") << false << "海南省   三沙市" << "海南省" << "" << "2759";
+        QTest::newRow("a municipality as a whole") << true << "北京市   北京市" << "北京市" << "" << "131";
+    }
+    void placeEditorsOpenOnTheSavedPlace()
+    {
+        QFETCH(bool, location);
+        QFETCH(QString, saved);
+        QFETCH(QString, province);
+        QFETCH(QString, city);
+        QFETCH(QString, sent);
+        KTPlaceEditor* editor = nullptr;
+        if (location) {
+            auto* l = new KTLocation;
+            l->setLocation(saved);
+            editor = push(l);
+        } else {
+            auto* h = new KTHometown;
+            h->setHometown(saved);
+            editor = push(h);
+        }
+        kit::TableView* provinces = editor->provinceTable();
+        const int provinceRow = int(KTCityToID::privinceArray().indexOf(province));
+        QVERIFY(provinces->indexPathForSelectedRow() == kit::IndexPath({0, provinceRow}));
+        QVERIFY(provinces->cellForRowAtIndexPath({0, provinceRow}));
+        QCOMPARE(editor->cityOfProvinceArray(), KTCityToID::provinceMapCity().value(province));
+        if (!city.isEmpty()) {
+            const int cityRow = int(editor->cityOfProvinceArray().indexOf(city));
+            kit::TableViewCell* cell = editor->cityTable()->cellForRowAtIndexPath({0, cityRow});
+            QVERIFY(cell);
+            QCOMPARE(cell->accessoryType(), kit::TableViewCell::AccessoryCheckmark);
+        }
+        QCOMPARE(checkedCities(editor), city.isEmpty() ? QStringList() : QStringList{city});
+        editor->save();
+        env->waitForAnswer(1, "edituserinfo");
+        QCOMPARE(sentBody(), (QJsonObject{{location ? "location" : "hometown", sent}}));
     }
 
     void placeLists()
@@ -531,23 +616,7 @@ private slots:
         QCOMPARE(editor->title(), QString("家乡"));
         kit::TableView* provinces = editor->provinceTable();
         kit::TableView* cities = editor->cityTable();
-        // Only rows in view have cells: 深圳市 is row 20 of 广东省, so each row is scrolled to.
-        auto checked = [&] {
-            env->settle();
-            QStringList marked;
-            for (int row = 0; row < cities->numberOfRowsInSection(0); ++row) {
-                cities->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPositionNone, false);
-                env->settle();
-                kit::TableViewCell* cell = cities->cellForRowAtIndexPath({0, row});
-                if (!cell)
-                    return QStringList{QStringLiteral("no cell in row %1").arg(row)};
-                if (cell->accessoryType() == kit::TableViewCell::AccessoryCheckmark)
-                    marked << cell->textLabel()->text();
-            }
-            cities->setContentOffset(QPointF(0, 0), false);
-            return marked;
-        };
-        // Whatever is stored: 北京市 and 东城区.
+        auto checked = [&] { return checkedCities(editor); };
         QCOMPARE(provinces->numberOfRowsInSection(0), 34);
         // A province's name shows whole in its narrow list.
         env->settle();
@@ -555,8 +624,7 @@ private slots:
         QVERIFY(first);
         first->layoutIfNeeded();
         QVERIFY(!first->textLabel()->isTruncated());
-        QVERIFY(provinces->indexPathForSelectedRow() == kit::IndexPath({0, 0}));
-        QCOMPARE(checked(), QStringList{"东城区"});
+        QCOMPARE(checked(), QStringList{"徐汇区"});
         const int guangdong = int(KTCityToID::privinceArray().indexOf("广东省"));
         editor->didSelectRowAtIndexPath(provinces, {0, guangdong});
         QVERIFY(checked().isEmpty());

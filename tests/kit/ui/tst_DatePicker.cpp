@@ -136,8 +136,29 @@ private slots:
         QCOMPARE(QString::number(w.picker.date().date().year()) + "年", caught);
     }
 
+    // However hard the finger throws a wheel, it coasts no more than two dozen rows, so a
+    // century of years is crossed in steps a user can aim: two flicks at different speeds
+    // land on the same year, 24 past where the finger left the wheel.
+    void aHardFlickGoesTwoDozenRowsAtMost_data()
+    {
+        QTest::addColumn<double>("seconds");  // between the finger's moves
+        QTest::newRow("10,000 points a second") << 0.006;
+        QTest::newRow("20,000 points a second") << 0.003;
+    }
+    void aHardFlickGoesTwoDozenRowsAtMost()
+    {
+        QFETCH(double, seconds);
+        DateWheels w;
+        // Down 300 points (8.3 rows under the finger): earlier years come up.
+        w.drag(kYearX, 300, 5, seconds);
+        w.clock.advance(3);
+        QVERIFY(!w.picker.isTurning(0));
+        QCOMPARE(w.day(), 19941214);
+    }
+
     // A notch of the mouse wheel turns a row (up: earlier); notches in a row come to rest
-    // together, with one value-changed; a tap above or below the middle still steps a row.
+    // together, with one value-changed; a tap on a row turns the wheel to it, and one on the
+    // middle row or where the wheel has no row does nothing.
     void theMouseWheelAndTapsStepRows()
     {
         DateWheels w;
@@ -151,10 +172,16 @@ private slots:
         QCOMPARE(w.day(), 20261214);
         QCOMPARE(w.changes, (QList<int>{20260914, 20261214}));
 
-        kt::test::tap(&w.picker, QPointF(kDayX, 30));
+        const double row = kit::DatePicker::kRowHeight;
+        kt::test::tap(&w.picker, QPointF(kDayX, kMiddleY - 2 * row - 10));  // 12日
+        QCOMPARE(w.day(), 20261212);
+        kt::test::tap(&w.picker, QPointF(kDayX, kMiddleY - 10));  // the middle row's top
+        kt::test::tap(&w.picker, QPointF(kDayX, kMiddleY + row));  // 13日
         QCOMPARE(w.day(), 20261213);
-        kt::test::tap(&w.picker, QPointF(kDayX, 190));
-        QCOMPARE(w.changes, (QList<int>{20260914, 20261214, 20261213, 20261214}));
+        kt::test::tap(&w.picker, QPointF(kDayX, kMiddleY + 2 * row));  // past today: no row
+        kt::test::tap(&w.picker, QPointF(kMonthX, kMiddleY + row));    // no later month
+        kt::test::tap(&w.picker, QPointF(kYearX, kMiddleY - 2 * row));  // 2024年
+        QCOMPARE(w.changes, (QList<int>{20260914, 20261214, 20261212, 20261213, 20241213}));
     }
 
     // The wheels have no rows past the minimum and the maximum (today: no later day, month
