@@ -142,17 +142,20 @@ void BM_CatchUp(benchmark::State& state)
             return;
         }
 
-        // The texts wait on the server: stored once the server answers a ping sent after them.
+        // The texts wait on the server: stored once the server answers a ping sent after
+        // them. They go a thousand at a time, each thousand taken before the next: a client
+        // link holds only so much unsent.
         QElapsedTimer taking;
         taking.start();
-        for (int n = 1; n <= texts; ++n)
+        for (int n = 1; n <= texts; ++n) {
             sender.link.send(
                 QString("<message type=\"chat\" to=\"%1\" id=\"wait-%2\"><body>waiting %2</body></message>")
                     .arg(userJid)
                     .arg(n));
-        if (!sender.ping("all-sent", 60000 + texts * 50)) {
-            state.SkipWithError("the server did not take the texts in time");
-            return;
+            if ((n % 1000 == 0 || n == texts) && !sender.ping(QString("taken-%1").arg(n), 120000)) {
+                state.SkipWithError("the server did not take the texts in time");
+                return;
+            }
         }
         const double takenIn = taking.elapsed() / 1000.0;
         sender.received.clear();
