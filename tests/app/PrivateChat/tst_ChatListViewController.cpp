@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(screen->title(), QStringLiteral("张三"));
     }
 
-    // What rebuilds the rows: a new conversation shows only after one of these.
+    // What rebuilds the rows at once: a new conversation shows only after one of these (or
+    // at the list's next look, within a second).
     void refreshTriggers_data()
     {
         QTest::addColumn<QString>("trigger");
