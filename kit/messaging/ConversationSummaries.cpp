@@ -2,15 +2,10 @@
 
 #include <QMutexLocker>
 #include <algorithm>
-#include <atomic>
 
 namespace kit {
 
-namespace {
-std::atomic<quint64> lists{0};
-}  // namespace
-
-ConversationSummaries::ConversationSummaries() : m_id(++lists) {}
+ConversationSummaries::ConversationSummaries() : m_id(newConversationList()) {}
 
 std::optional<QList<ConversationSummary>> ConversationSummaries::list(quint64* changes)
 {

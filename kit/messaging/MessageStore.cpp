@@ -3,9 +3,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace kit {
+
+quint64 newConversationList()
+{
+    static std::atomic<quint64> lists{0};
+    return ++lists;
+}
+
+ConversationChanges MessageStore::conversationChangesSince(const ConversationListMark& mark) const
+{
+    // The count of changes, read before the list: a change written meanwhile makes the
+    // mark older than the list, which is read again next time.
+    const quint64 now = generation();
+    if (mark.list == m_list && mark.version == now)
+        return {false, {}, {}, mark};
+    return {true, conversationSummaries(), {}, {m_list, now}};
+}
 
 QList<MessagePtr> MessageStore::messagesDelivering() const
 {

@@ -35,6 +35,8 @@ struct ConversationListMark {
     quint64 list = 0;
     quint64 version = 0;
 };
+// A number that names no other conversation list (never 0, the mark of none read).
+quint64 newConversationList();
 
 // The conversation list, or what changed in it since a reader's mark.
 struct ConversationChanges {
@@ -55,12 +57,9 @@ public:
     // The same conversations with their latest messages and unread counts, in one read.
     virtual QList<ConversationSummary> conversationSummaries() const = 0;
     // What changed in that list since `mark` (a mark it gave before), so that a reader
-    // updates only those rows; the default gives the whole list every time.
-    virtual ConversationChanges conversationChangesSince(const ConversationListMark& mark) const
-    {
-        Q_UNUSED(mark);
-        return {true, conversationSummaries(), {}, {}};
-    }
+    // updates only those rows; the default gives the whole list after any change since
+    // the mark, and nothing while none came.
+    virtual ConversationChanges conversationChangesSince(const ConversationListMark& mark) const;
     virtual void ensureConversation(const ConversationRecord& record) = 0;
     // Without deleteMessages the messages stay and come back with the conversation.
     virtual bool removeConversation(const QString& chatter, bool deleteMessages) = 0;
@@ -141,6 +140,7 @@ protected:
 private:
     QString m_attachmentFolder;
     mutable std::atomic<quint64> m_generation{0};
+    const quint64 m_list = newConversationList();  // the default list's, in its marks
 };
 
 }  // namespace kit

@@ -33,9 +33,12 @@ class SqliteRows;
 // code uses, is moved aside next to itself ("<file>.unreadable-<time>") and a new store is
 // started. A file that cannot be opened at all (no access, no descriptor left) says
 // nothing of its content: it stays where it is, like one another process locks. A send
-// left delivering by the process that had the file before opens failed: nothing will
-// ever confirm it. No statement waits for a lock another process holds: it fails at once
-// (a received message is then written again later, see ReceivedWriter).
+// left delivering by the process that had the file before stays delivering: the chat
+// manager finds it (messagesDelivering()) and sends it again once its session is up,
+// failing it only when it has not gone out within the wait for a link after it was
+// typed (XmppChatManager::maxWaitForLink). No statement waits for a lock another process
+// holds: it fails at once (a received message is then written again later, see
+// ReceivedWriter).
 //
 // A file put in the store's place while it is open (a restore from a backup) is taken up
 // as a new start, once every connection to the file it replaced is closed: a connection
@@ -44,8 +47,8 @@ class SqliteRows;
 //
 // The conversation list is kept in memory from its first whole read on and brought up to
 // date by each change (ConversationSummaries); a change another process commits to the
-// file is found at the next read of the list or the next change (SqliteOtherWriters), and
-// the list is then read whole again.
+// file is found at the next read of the list or of what changed in it, or at the next
+// change (SqliteOtherWriters), and the list is then read whole again.
 //
 // Safe from any thread. Changes are made one at a time on the file's one write
 // connection; reads never wait for them: each reader borrows a read connection of its

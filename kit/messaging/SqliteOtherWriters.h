@@ -11,11 +11,16 @@ class SqliteConnection;
 
 // Tells a store when a connection other than its writer (another process, the sqlite3
 // shell) committed to its file: what the store keeps in memory of the file holds no
-// more. The file's data version tells it, as a connection sees it: it moves with every
-// commit of any other connection. The writer's own moves only with others' commits, but
-// is the writer's alone, and a reader's moves with the writer's commits too: so a
-// connection of its own watches, and the writer takes each of its commits as seen right
-// after it, its own version telling whether another's came in between.
+// more. It reads SQLite's data version, which a connection sees move with every commit of
+// any other connection and never with its own, on two connections:
+// - The watching connection (this class's own, which never writes) sees every commit
+//   move its version, the writer's too. Any thread can read it at any time: a look reads
+//   it. The writer's commits are told apart by taking each as seen right after it
+//   (afterOwnCommit), so a move since then is another connection's commit.
+// - The writer's connection sees only others' commits move its version, but can be read
+//   only on the writer's turn. Read at the start of a change and again after its commit,
+//   it tells whether another connection committed in between, where the watch could take
+//   that commit as the writer's own.
 class SqliteOtherWriters {
 public:
     // Watches with the connection from `open` (with none, every look says another
@@ -39,9 +44,11 @@ private:
     // Whether the watch's moved since it last looked. Needs m_lock.
     bool watchMoved();
 
-    std::optional<qint64> m_writerSaw;  // the writer's, within its transaction
-    QMutex m_lock;                      // the watching connection's
+    // The writer connection's version at the start of its change: moved by others only.
+    std::optional<qint64> m_writerSaw;
+    QMutex m_lock;  // the watching connection's
     std::unique_ptr<SqliteConnection> m_watch;
+    // The watch's version at the last look or the writer's last commit: moved by any commit.
     std::optional<qint64> m_watchSaw;
 };
 

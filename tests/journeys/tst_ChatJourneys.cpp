@@ -2,9 +2,16 @@
 // of message, kept for the next start.
 #include "Journey.h"
 #include "JourneySteps.h"
+#include "kit/messaging/SqliteMessageStore.h"
 #include "support/TestRegistry.h"
+#include "support/fixtures/AccountFixtures.h"
+#include "support/fixtures/ChatListFixtures.h"
+
+#include <QDateTime>
+#include <QDirIterator>
 
 using namespace kt::journeys;
+namespace fixtures = kt::test::fixtures;
 
 namespace {
 
@@ -59,6 +66,36 @@ private slots:
                        !s.ofClass(QStringLiteral("EMChatAudioBubbleView")).isEmpty();
             },
             QStringLiteral("the messages sent before the restart")));
+    }
+
+    // Another process writes a message into the user's store while the conversation list is
+    // on screen (here this test, as the sqlite3 shell or a restored copy would): the list
+    // shows it by itself, with no change of the program's own.
+    void anotherProcessesMessageShowsOnTheList()
+    {
+        Journey journey;
+        App& app = journey.app();
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(openTab(app, QStringLiteral("私聊")));
+        QString path;
+        QDirIterator files(app.dataFolder(), {QStringLiteral("messages.sqlite")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        if (files.hasNext())
+            path = files.next();
+        QVERIFY2(!path.isEmpty(), "the user's message store");
+        {
+            const auto store = kit::SqliteMessageStore::open(path);
+            QVERIFY(store);
+            const QString peerUuid = QStringLiteral("2015120100000000000777");
+            const QString me = fixtures::messagingIdOf(QString::fromLatin1(fixtures::kDemoUuid));
+            QVERIFY(store->insertMessage(fixtures::peerMessage(
+                fixtures::messagingIdOf(peerUuid), me,
+                kit::MessageBody::text(QStringLiteral("从另一个进程写来")),
+                fixtures::chatExt(QStringLiteral("李四"), QStringLiteral("热点用户"), 0, 0, peerUuid,
+                                  QString::fromLatin1(fixtures::kDemoUuid)),
+                QDateTime::currentMSecsSinceEpoch())));
+        }
+        STEP(app.waitForAll({QStringLiteral("李四"), QStringLiteral("从另一个进程写来")}));
     }
 };
 KT_TEST(ChatJourney)

@@ -27,6 +27,17 @@ quint16 freePort()
 // Generous: a loaded machine running the sanitizer build starts Prosody slowly.
 constexpr int startSeconds = 60;
 
+// A server's folder: in memory where the system has a memory file system. SQLite flushes
+// each commit to the disk, and a text costs the server three (the recipient's archive,
+// the sender's, the offline store): on a shared virtual disk 10 ms and more each, thirty
+// times the server's own work for a text. A test server's files outlive no test.
+QString folderTemplate()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/kt-prosody-XXXXXX");
+}
+
 quint16& preferredClientPort()
 {
     static quint16 port = 0;
@@ -63,7 +74,7 @@ std::unique_ptr<ProsodyServer> ProsodyServer::startOwn(int smacksQueue, QString*
     return made;
 }
 
-ProsodyServer::ProsodyServer()
+ProsodyServer::ProsodyServer() : m_dir(folderTemplate())
 {
     m_config = m_dir.path() + QStringLiteral("/prosody.cfg.lua");
 }
@@ -101,7 +112,15 @@ https_ports = {}
 https_interfaces = {}
 c2s_require_encryption = false
 authentication = "internal_hashed"
-modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "mam", "posix" }
+-- Every store (accounts, roster, offline messages, the archive) in one SQLite file, as a
+-- deployment keeps them: an archive page reads a page, and the archive keeps what its
+-- expiry keeps (the file storage reads a user's whole archive for each page and keeps
+-- only the newest 10,000 items). Prosody makes the tables on its first start.
+storage = "sql"
+sql = { driver = "SQLite3", database = "prosody.sqlite" }
+-- The admin console (prosodyctl shell) makes and removes users in the running server.
+modules_enabled = { "roster", "saslauth", "disco", "ping", "presence", "offline", "smacks", "mam", "posix",
+                    "admin_shell" }
 -- A session whose link was lost stays to be taken up as long as the client keeps a text
 -- waiting for it.
 smacks_hibernation_time = 600
@@ -189,6 +208,14 @@ ProsodyServer::Launch ProsodyServer::launchOnce()
         }
         QFile f(logPath());
         const QByteArray since = f.open(QIODevice::ReadOnly) && f.seek(logStart) ? f.readAll() : QByteArray();
+        // Without its driver every store falls back to none: no user could log in.
+        if (since.contains("Failed to load storage driver plugin sql")) {
+            m_launchFailure = QStringLiteral(
+                                  "prosody cannot load its SQL storage (lua-dbi-sqlite3, "
+                                  "scripts/packages.txt): ") +
+                              log();
+            return Launch::Failed;
+        }
         if (since.contains("Activated service 'c2s' on no ports") ||
             since.contains("Activated service 'http' on no ports"))
             return Launch::PortTaken;
@@ -244,19 +271,31 @@ bool ProsodyServer::runCtl(const QStringList& arguments)
     QProcess ctl;
     ctl.setProcessChannelMode(QProcess::MergedChannels);
     ctl.start(QStringLiteral("prosodyctl"), QStringList{QStringLiteral("--config"), m_config} + arguments);
+    ctl.closeWriteChannel();
     if (!ctl.waitForFinished(startSeconds * 1000))
         return false;
     return ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
 }
 
+// A running server makes and removes users itself, through its admin console: its database
+// then has one writer. SQLite as Prosody drives it never waits for a lock, so prosodyctl
+// writing the file beside the server would fail one of the two at once (a user not made, a
+// text not archived). A stopped server's file is prosodyctl's alone.
 bool ProsodyServer::registerUser(const QString& localPart, const QString& password)
 {
+    const QString jid = localPart + QLatin1Char('@') + QString::fromLatin1(domain);
+    if (isRunning())
+        return runCtl(
+            {QStringLiteral("shell"), QStringLiteral("user"), QStringLiteral("create"), jid, password});
     return runCtl({QStringLiteral("register"), localPart, QString::fromLatin1(domain), password});
 }
 
 bool ProsodyServer::deleteUser(const QString& localPart)
 {
-    return runCtl({QStringLiteral("deluser"), localPart + QLatin1Char('@') + QString::fromLatin1(domain)});
+    const QString jid = localPart + QLatin1Char('@') + QString::fromLatin1(domain);
+    if (isRunning())
+        return runCtl({QStringLiteral("shell"), QStringLiteral("user"), QStringLiteral("delete"), jid});
+    return runCtl({QStringLiteral("deluser"), jid});
 }
 
 QString ProsodyServer::logPath() const

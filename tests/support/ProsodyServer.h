@@ -7,9 +7,10 @@
 
 namespace kt::test {
 
-// A private Prosody for the chat tests: its own config, data, pid and log files in a
-// temporary folder, c2s and HTTP (file upload) on free 127.0.0.1 ports, no s2s. It never
-// touches the system's own Prosody service. One server per test executable (shared());
+// A private Prosody for the chat tests: its own config, database (SQLite: accounts, offline
+// messages, the archive), pid and log files in a temporary folder, c2s and HTTP (file
+// upload) on free 127.0.0.1 ports, no s2s. It never touches the system's own Prosody
+// service. One server per test executable (shared());
 // each test makes fresh users.
 class ProsodyServer {
 public:

@@ -14,6 +14,7 @@
 #include "PrivateChat/SubClass/KTChatListCell.h"
 #include "PrivateChat/SubClass/KTChatListRows.h"
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
+#include "kit/core/Clock.h"
 #include "kit/core/Localization.h"
 #include "kit/core/Log.h"
 #include "kit/core/Settings.h"
@@ -30,6 +31,8 @@ namespace {
 
 const QString kChatListCell = QStringLiteral("chatListCell");
 const QString kSearchResultCell = QStringLiteral("ChatListCell");
+// How often the list on screen looks for a change it was not told of.
+constexpr double kLookSeconds = 1;
 
 using KTApp::chatManager;
 
@@ -53,6 +56,8 @@ ChatListViewController::ChatListViewController(QObject* parent)
 
 ChatListViewController::~ChatListViewController()
 {
+    if (m_looks)
+        m_looks->invalidate();
     delete m_searchBar.data();
     unregisterNotifications();
     if (m_tableView) {
@@ -186,12 +191,26 @@ void ChatListViewController::viewWillAppear(bool animated)
     KTViewController::viewWillAppear(animated);
     refreshDataSource();
     registerNotifications();
+    // The library tells this process's changes; another process's (a second instance of
+    // the app on the same store) show at the next look.
+    if (!m_looks || !m_looks->isValid())
+        m_looks = kit::Timer::scheduled(
+            kLookSeconds, true, [this] { lookForChanges(); }, this);
 }
 
 void ChatListViewController::viewWillDisappear(bool animated)
 {
     KTViewController::viewWillDisappear(animated);
     unregisterNotifications();
+    if (m_looks)
+        m_looks->invalidate();
+    m_looks.reset();
+}
+
+void ChatListViewController::lookForChanges()
+{
+    if (std::optional<kit::ConversationChanges> changes = KTChatListRows::listChanges(m_rowCache))
+        refreshWith(std::move(changes));
 }
 
 void ChatListViewController::viewDidDisappear(bool animated)
@@ -204,19 +223,26 @@ void ChatListViewController::viewDidDisappear(bool animated)
 
 void ChatListViewController::refreshDataSource()
 {
+    refreshWith(std::nullopt);
+}
+
+void ChatListViewController::refreshWith(std::optional<kit::ConversationChanges> changes)
+{
     // The rows are the cache's own list: let go of it first, so that the cache changes the
     // rows that changed in place instead of copying the whole list.
     m_dataSource = {};
-    m_dataSource = loadDataSource();
+    m_dataSource = loadDataSource(std::move(changes));
     showNoData();
     UIViewControllerHUD::hideHud(this);
     if (m_tableView)
         m_tableView->reloadData();
 }
 
-QList<KTChatListModelPtr> ChatListViewController::loadDataSource()
+QList<KTChatListModelPtr> ChatListViewController::loadDataSource(
+    std::optional<kit::ConversationChanges> changes)
 {
-    KTChatListRows::Rows rows = KTChatListRows::loadRows(KTChatMemento::drafts(), &m_rowCache);
+    KTChatListRows::Rows rows =
+        KTChatListRows::loadRows(KTChatMemento::drafts(), &m_rowCache, std::move(changes));
     setChatTabBadgeValue(KTChatListRows::badgeText(rows.unreadTotal));
     setStatusBarNetworkActivity(false);
     if (m_tableView && m_tableView->refreshHeader())

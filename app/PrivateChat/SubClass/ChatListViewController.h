@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <memory>
 
+namespace kit {
+class Timer;
+}
 class EMSearchBar;
 class EMSearchDisplayController;
 class EMSearchOwner;
@@ -20,7 +23,9 @@ class EMSearchOwner;
 // total goes on the chat tab's badge. A row opens its conversation (the official account's
 // row its messages); a swipe deletes the conversation with its messages. A peer named by
 // the people lists is renamed as soon as they name him, in his row and in the conversation
-// opened from it.
+// opened from it. While the list is on screen it looks once a second whether the
+// library's list changed (another process's commit to the store's file too) and shows the
+// rows that did.
 class ChatListViewController : public KTViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate,
@@ -39,8 +44,9 @@ public:
     void refreshDataSource();
     // The chat home's call after its messaging log-in.
     void refreshDatsSourceAndView() { refreshDataSource(); }
-    // Builds the rows and puts their unread total on the tab badge.
-    QList<KTChatListModelPtr> loadDataSource();
+    // Builds the rows and puts their unread total on the tab badge; `changes` (what changed
+    // in the library's list) are taken instead of asking the library.
+    QList<KTChatListModelPtr> loadDataSource(std::optional<kit::ConversationChanges> changes = std::nullopt);
     const QList<KTChatListModelPtr>& dataSource() const { return m_dataSource; }
 
     kit::TableView* tableView();
@@ -80,6 +86,10 @@ private:
     void openChat(const KTChatListModelPtr& model);
     void push(kit::ViewController* screen);
     void showNoData();
+    // refreshDataSource() with what changed in the library's list; given none, it is asked.
+    void refreshWith(std::optional<kit::ConversationChanges> changes);
+    // Shows what changed in the library's list since the rows were built, if anything did.
+    void lookForChanges();
     // The rows again after the people lists named someone, and the open conversation's
     // title and peer where its row's name changed.
     void peopleRenamed();
@@ -88,6 +98,8 @@ private:
     QList<KTChatListModelPtr> m_dataSource;
     // A refresh after a change builds only the rows that changed.
     KTChatListRows::RowCache m_rowCache;
+    // Runs lookForChanges() while the list is on screen.
+    std::shared_ptr<kit::Timer> m_looks;
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::Label> m_noDataLabel;
     QPointer<kit::View> m_networkStateView;

@@ -391,7 +391,7 @@ void removeEmptyConversationsFromDB()
         manager->removeConversationsByChatters(chatters, true, false);
 }
 
-Rows loadRows(const QJsonObject& drafts, RowCache* cache)
+Rows loadRows(const QJsonObject& drafts, RowCache* cache, std::optional<kit::ConversationChanges> given)
 {
     kit::ChatManager* manager = chatManager();
     if (!manager)
@@ -405,7 +405,8 @@ Rows loadRows(const QJsonObject& drafts, RowCache* cache)
     }
     // One read of the store; the conversations left out are removed from it here, as
     // removeEmptyConversationsFromDB() would before the read.
-    const kit::ConversationChanges changes = manager->conversationChangesSince(kept.mark);
+    const kit::ConversationChanges changes =
+        given ? *std::move(given) : manager->conversationChangesSince(kept.mark);
     QStringList leftOut;
     if (changes.whole)
         refreshWhole(kept, changes.changed, drafts, &leftOut);
@@ -413,9 +414,30 @@ Rows loadRows(const QJsonObject& drafts, RowCache* cache)
         refreshChanged(kept, changes, drafts, &leftOut);
     kept.mark = changes.mark;
     kept.drafts = drafts;
-    if (!leftOut.isEmpty())
+    if (!leftOut.isEmpty()) {
         manager->removeConversationsByChatters(leftOut, true, false);
+        // The list's own removal: the next look need not find it, unless more came.
+        const kit::ConversationChanges own = manager->conversationChangesSince(kept.mark);
+        if (!own.whole && own.changed.isEmpty() &&
+            std::all_of(own.removed.cbegin(), own.removed.cend(),
+                        [&](const QString& chatter) { return leftOut.contains(chatter); }))
+            kept.mark = own.mark;
+    }
     return {kept.rows, kept.unreadTotal};
+}
+
+std::optional<kit::ConversationChanges> listChanges(const RowCache& cache)
+{
+    kit::ChatManager* manager = chatManager();
+    if (!manager)
+        return std::nullopt;
+    // Rows built for another session are all to be built again.
+    if (cache.ownId != KTAccessNetInfo::shareKTAccessNetInfo().imcloudid())
+        return manager->conversationChangesSince({});
+    kit::ConversationChanges changes = manager->conversationChangesSince(cache.mark);
+    if (!changes.whole && changes.changed.isEmpty() && changes.removed.isEmpty())
+        return std::nullopt;
+    return changes;
 }
 
 QString badgeText(qint64 total)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 // How the conversation list reads the messaging library, apart from any widget: the peer's
 // fields of a message (from its extension, by who sent it as the library reports), the
@@ -71,8 +72,14 @@ public:
 };
 // Every one-to-one and group conversation of the library as a row, newest first; rows of
 // equal times keep the library's order. `drafts` maps a messaging id to its unsent text.
-// With a cache, the rows that did not change are taken from it, and it keeps this list's.
-Rows loadRows(const QJsonObject& drafts, RowCache* cache = nullptr);
+// With a cache, the rows that did not change are taken from it, and it keeps this list's;
+// `changes` (from listChanges()) are taken instead of asking the library again.
+Rows loadRows(const QJsonObject& drafts, RowCache* cache = nullptr,
+              std::optional<kit::ConversationChanges> changes = std::nullopt);
+// What changed in the library's list since the cache read it; none when nothing did.
+// While nothing did it reads nothing, another process's commit to the store's file
+// included (the file's data version tells of one), so a list on screen can ask often.
+std::optional<kit::ConversationChanges> listChanges(const RowCache& cache);
 // The tab badge's text for a total: none at 0 or less, "99+" from 100.
 QString badgeText(qint64 total);
 // Orders rows newest first, stably.

@@ -12,6 +12,7 @@
 #include "PrivateChat/SubClass/KTOfficialMessage.h"
 #include "kit/messaging/InProcessChatManager.h"
 #include "kit/messaging/Messaging.h"
+#include "kit/messaging/SqliteMessageStore.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/TabBarItem.h"
@@ -20,6 +21,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kt::test::PeopleEnvironment;
@@ -252,7 +254,8 @@ private slots:
         QCOMPARE(screen->title(), QStringLiteral("张三"));
     }
 
-    // What rebuilds the rows: a new conversation shows only after one of these.
+    // What rebuilds the rows at once: a new conversation shows only after one of these (or
+    // at the list's next look, within a second).
     void refreshTriggers_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -297,6 +300,46 @@ private slots:
         QCOMPARE(chatters(list).contains("hx_new"), rebuilds);
         // The badge follows the store either way.
         QVERIFY(!tabBadge().isEmpty());
+    }
+
+    // On screen, the list shows another process's commit to the store file (here a second
+    // store on it) at its next look, within a second and without a change of this app's:
+    // the rows it changed are built again, the others stay. Off screen it does not look.
+    void anotherProcessesChangeShowsWithinASecond()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("messages.sqlite");
+        kit::Messaging::sharedInstance().install(
+            std::make_unique<kit::InProcessChatManager>(kit::SqliteMessageStore::open(path)));
+        conversation("hx_a", "A", 1000);
+        conversation("hx_b", "B", 2000);
+        open();
+        QCOMPARE(chatters(list), QStringList({"hx_b", "hx_a"}));
+        const KTChatListModelPtr rowB = list->dataSource().at(0);
+        const auto otherProcess = kit::SqliteMessageStore::open(path);
+        const auto received = [](const QString& peer, qint64 ms) {
+            return peerMessage(peer, kChatListMe, kit::MessageBody::text("hi"),
+                               chatExt(peer, "Me", 0, 0, "u_" + peer, "u_me"), ms);
+        };
+        QVERIFY(otherProcess->insertMessage(received("hx_a", 3000)));
+        env->clock.advance(0.5);
+        QCOMPARE(chatters(list), QStringList({"hx_b", "hx_a"}));
+        env->clock.advance(0.5);
+        QCOMPARE(chatters(list), QStringList({"hx_a", "hx_b"}));
+        QCOMPARE(list->dataSource().at(1), rowB);
+        QCOMPARE(list->dataSource().at(0)->unreadCount(), 1);
+        QCOMPARE(tabBadge(), QStringLiteral("1"));
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 2);
+
+        env->tabs->setSelectedIndex(0);
+        env->settle();
+        QVERIFY(otherProcess->insertMessage(received("hx_c", 4000)));
+        env->clock.advance(5);
+        QCOMPARE(chatters(list), QStringList({"hx_a", "hx_b"}));
+        env->tabs->setSelectedIndex(2);
+        env->settle();
+        QCOMPARE(chatters(list), QStringList({"hx_c", "hx_a", "hx_b"}));
+        kit::Messaging::sharedInstance().reset();
     }
 
     void disconnectionHeader()

@@ -306,12 +306,15 @@ private slots:
     }
 
     // A list kept across refreshes reads only what changed in the store (and the drafts and
-    // people lists): after every kind of change it shows what a list built anew shows, and
-    // the rows the change did not touch stay the very objects they were.
+    // people lists): after every kind of change, another process's commit to the file
+    // among them, it shows what a list built anew shows, and the rows the change did not
+    // touch stay the very objects they were. A look for changes (the list on screen asks
+    // once a second) finds each change of the store once, and nothing after it.
     void keptListFollowsEveryChange()
     {
         QTemporaryDir dir;
         const auto store = kit::SqliteMessageStore::open(dir.filePath("messages.sqlite"));
+        const auto otherProcess = kit::SqliteMessageStore::open(dir.filePath("messages.sqlite"));
         kit::Messaging::sharedInstance().install(std::make_unique<kit::InProcessChatManager>(store));
         auto& people = UserProfileManager::sharedInstance();
         people.clearProfileStore();
@@ -351,6 +354,7 @@ private slots:
             const char* name;
             QStringList touched;
             std::function<void()> change;
+            bool inStore = true;  // else the list hears of it apart (drafts, people lists)
         };
         const QList<Change> changes{
             {"received", {"hx_1"}, [&] { store->insertReceivedMessages({newest}); }},
@@ -358,10 +362,11 @@ private slots:
             {"an older message", {"hx_0"}, [&] { store->insertReceivedMessages({text("hx_0", "P0", 10)}); }},
             {"read", {"hx_0"}, [&] { store->markAllRead("hx_0", true); }},
             {"renamed by its ext", {"hx_1"}, [&] { store->updateExt(newest->messageId(), ext("P1 again")); }},
-            {"draft written", {"hx_4"}, [&] { KTChatMemento::setDraft("草稿", "hx_4"); }},
-            {"draft removed", {"hx_2"}, [&] { KTChatMemento::removeDraft("hx_2"); }},
+            {"draft written", {"hx_4"}, [&] { KTChatMemento::setDraft("草稿", "hx_4"); }, false},
+            {"draft removed", {"hx_2"}, [&] { KTChatMemento::removeDraft("hx_2"); }, false},
+            {"another process's", {"hx_2"}, [&] { otherProcess->insertMessage(text("hx_2", "P2", 5500)); }},
             {"new conversation", {"hx_new"}, [&] { store->insertMessage(text("hx_new", "N", 3000)); }},
-            {"named by a people list", {"hx_bare"}, [&] { people.savePeopleInMemory(bare); }},
+            {"named by a people list", {"hx_bare"}, [&] { people.savePeopleInMemory(bare); }, false},
             {"latest removed", {"hx_1"}, [&] { store->removeMessage("hx_1", newest->messageId()); }},
             {"emptied", {"hx_5"}, [&] { store->removeAllMessages("hx_5"); }},
             {"chat room",
@@ -375,7 +380,9 @@ private slots:
             {"after all", {"hx_9"}, [&] { store->insertMessage(text("hx_9", "P9", 9000)); }},
         };
         for (const Change& c : changes) {
+            QVERIFY2(!KTChatListRows::listChanges(cache), c.name);
             c.change();
+            QCOMPARE(bool(KTChatListRows::listChanges(cache)), c.inStore);
             const KTChatListRows::Rows kept = KTChatListRows::loadRows(KTChatMemento::drafts(), &cache);
             QCOMPARE(described(kept), described(KTChatListRows::loadRows(KTChatMemento::drafts())));
             for (const KTChatListModelPtr& row : kept.rows) {
@@ -389,8 +396,31 @@ private slots:
             before = kept;
         }
         QCOMPARE(before.rows.size(), 1);
+        QVERIFY(!KTChatListRows::listChanges(cache));
         people.clearProfileStore();
         kit::Messaging::sharedInstance().reset();
+    }
+
+    // Over the memory store (before a log-in opens the user's file) a look for changes
+    // also finds nothing while nothing changed, and each change once.
+    void memoryStoreChangesAreFoundOnce()
+    {
+        const auto text = [](const QString& peer, qint64 ms) {
+            return peerMessage(peer, kChatListMe, kit::MessageBody::text("hi"),
+                               chatExt(peer, "Me", 0, 0, "u_" + peer, "u_me"), ms);
+        };
+        QVERIFY(env->chat().insertMessageToDB(text("hx_a", 1000), false));
+        KTChatListRows::RowCache cache;
+        QVERIFY(KTChatListRows::listChanges(cache));
+        QCOMPARE(KTChatListRows::loadRows({}, &cache).rows.size(), 1);
+        QVERIFY(!KTChatListRows::listChanges(cache));
+        QVERIFY(env->chat().insertMessageToDB(text("hx_b", 2000), false));
+        auto changes = KTChatListRows::listChanges(cache);
+        QVERIFY(changes);
+        const KTChatListRows::Rows rows = KTChatListRows::loadRows({}, &cache, std::move(changes));
+        QCOMPARE(rows.rows.value(0)->imcloudid(), QString("hx_b"));
+        QCOMPARE(rows.rows.size(), 2);
+        QVERIFY(!KTChatListRows::listChanges(cache));
     }
 };
 
