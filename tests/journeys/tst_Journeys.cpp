@@ -5,6 +5,8 @@
 #include "JourneySteps.h"
 #include "support/TestRegistry.h"
 
+#include <QDateTime>
+
 using namespace kt::journeys;
 
 // A new user's first start: the guide, the log-in with the number typed, the four tabs
@@ -233,8 +235,8 @@ private slots:
 };
 KT_TEST(TopicsJourney)
 
-// The shop: a package bought through the stand-in wallet, the new expiry, the paid order
-// under "我的订单".
+// The shop: a package of an hour bought through the stand-in wallet, its end to the minute,
+// the paid order under "我的订单".
 class ShopJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -251,13 +253,22 @@ private slots:
         STEP(app.waitForAll(
             {QStringLiteral("填写订单"), QStringLiteral("支付方式"), QStringLiteral("实付:￥1")}));
         STEP(tapPaymentMethod(app, 0));
+        const QDateTime paying = QDateTime::currentDateTime();
         STEP(app.tap(QStringLiteral("支付")));
-        // Paid: back on the packages, with an expiry date in place of "none bought".
+        // Paid: back on the packages, with the hour's end in place of "none bought".
+        QDateTime shown;
         STEP(app.waitFor(
-            [](const Scene& s) {
-                return s.shows(QStringLiteral("我的套餐")) && !s.shows(QStringLiteral("尚未购买上网套餐"));
+            [&shown](const Scene& s) {
+                for (const Text& t : s.texts())
+                    if (const QDateTime end = QDateTime::fromString(t.text, QStringLiteral("yyyy-MM-dd HH:mm"));
+                        end.isValid())
+                        shown = end;
+                return s.shows(QStringLiteral("我的套餐")) && shown.isValid();
             },
-            QStringLiteral("the package's expiry")));
+            QStringLiteral("the package's end")));
+        const QDateTime paid = QDateTime::currentDateTime();
+        QVERIFY2(shown.addSecs(60) > paying.addSecs(3600) && shown <= paid.addSecs(3600),
+                 qPrintable(shown.toString(Qt::ISODate)));
         STEP(app.tap(QStringLiteral("我的订单")));
         STEP(app.waitForAll({QStringLiteral("购买完成"), QStringLiteral("实付:￥1元")}));
     }
