@@ -32,7 +32,7 @@ constexpr double kBarHeight = KTCommentReplyBar::kReplyViewHeight;
 constexpr double kLineHeight = kBarHeight - 2 * kTop;  // 33: the box and the button on one line
 
 const QString kCommentOnPost = QStringLiteral("写评论...");
-const QString kCutNotice = QStringLiteral("评论最多200个字，多出的已删去");
+const QString kCutNotice = QStringLiteral("评论最多200个字\n多出的已删去");
 
 using KTStyle::H;
 using KTStyle::W;

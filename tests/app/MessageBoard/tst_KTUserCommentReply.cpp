@@ -180,7 +180,7 @@ private slots:
         typeText(pasted);
         QCOMPARE(box()->text().size(), kept);
         QCOMPARE(box()->text(), pasted.left(kept));
-        const QStringList told{"评论最多200个字，多出的已删去"};
+        const QStringList told{"评论最多200个字\n多出的已删去"};
         QCOMPARE(env->notices(), kept < pasted.size() ? told : QStringList());
         if (composing)
             return;
