@@ -135,8 +135,9 @@ kit::Label* KTUserImputPassword::keyringReminder()
 {
     if (!m_keyringReminder) {
         m_keyringReminder = reminder(QRectF(columnLeft(), 170, columnWidth(), 80));
-        m_keyringReminder->setText(QStringLiteral("正在等待系统密钥环保存登录信息。如果弹出了密钥环的窗口"
-                                                  "（可能在屏幕别处），请在其中设置密码，之后将继续完善信息。"));
+        m_keyringReminder->setText(
+            QStringLiteral("正在等待系统密钥环保存登录信息。如果弹出了密钥环的窗口"
+                           "（可能在屏幕别处），请在其中设置密码，之后将继续完善信息。"));
         m_keyringReminder->setObjectName(QStringLiteral("keyringReminder"));
     }
     return m_keyringReminder;

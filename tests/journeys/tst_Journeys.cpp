@@ -269,9 +269,8 @@ private slots:
         STEP(app.back());
         STEP(app.waitForAll({QStringLiteral("设置密码"), QStringLiteral("完成")}));
         STEP(app.tap(QStringLiteral("完成")));
-        STEP(app.waitFor(
-            [](const Scene& s) { return s.shows(QStringLiteral("手机号码已注册")); },
-            QStringLiteral("the notice that the number is registered")));
+        STEP(app.waitFor([](const Scene& s) { return s.shows(QStringLiteral("手机号码已注册")); },
+                         QStringLiteral("the notice that the number is registered")));
         QVERIFY2(!app.scene().shows(QStringLiteral("注册成功")), qPrintable(app.scene().dump()));
         STEP(app.waitForAll({QStringLiteral("用户登录"), number}));
         QVERIFY(!app.scene().shows(QStringLiteral("完善信息")));
@@ -304,7 +303,8 @@ private slots:
         STEP(app.waitFor(
             [&shown](const Scene& s) {
                 for (const Text& t : s.texts())
-                    if (const QDateTime end = QDateTime::fromString(t.text, QStringLiteral("yyyy-MM-dd HH:mm"));
+                    if (const QDateTime end =
+                            QDateTime::fromString(t.text, QStringLiteral("yyyy-MM-dd HH:mm"));
                         end.isValid())
                         shown = end;
                 return s.shows(QStringLiteral("我的套餐")) && shown.isValid();

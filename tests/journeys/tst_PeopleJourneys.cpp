@@ -71,11 +71,11 @@ private slots:
         Journey journey;
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
-        STEP(openFromPeopleList(app, QStringLiteral("附近"),
-                                {QStringLiteral("附近的人"), QStringLiteral("林小夕"),
-                                 QStringLiteral("120m|1分钟前"), QStringLiteral("周杰"),
-                                 QStringLiteral("0.35km|45分钟前")},
-                                QStringLiteral("周杰")));
+        STEP(openFromPeopleList(
+            app, QStringLiteral("附近"),
+            {QStringLiteral("附近的人"), QStringLiteral("林小夕"), QStringLiteral("120m|1分钟前"),
+             QStringLiteral("周杰"), QStringLiteral("0.35km|45分钟前")},
+            QStringLiteral("周杰")));
         STEP(app.waitForAll({QStringLiteral("0.35km"), QStringLiteral("45分钟前")}));
         STEP(app.waitFor(showsFollowButton, QStringLiteral("the page's \"关注\"")));
     }

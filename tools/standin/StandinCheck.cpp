@@ -167,22 +167,26 @@ double metres(const QString& distance)
 // is further off than it reaches.
 void checkPlaces(Checker& c)
 {
-    const QJsonArray nearby = c.json(StandinRole::Account, kUser + "getnearby", {{"sex", "0"}})["userlist"].toArray();
+    const QJsonArray nearby =
+        c.json(StandinRole::Account, kUser + "getnearby", {{"sex", "0"}})["userlist"].toArray();
     double farthest = 0;
     QSet<QString> listed;
     for (const QJsonValue& person : nearby) {
         const QString uuid = kit::describe(person["uuid"]);
         listed.insert(uuid);
         farthest = std::max(farthest, metres(person["distance"].toString()));
-        const QJsonValue place = c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
+        const QJsonValue place =
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
         // Asked a moment apart, the last times may be a second apart.
         if (place["distance"] != person["distance"] ||
             std::abs(kit::integerValue(place["addtime"]) - kit::integerValue(person["addtime"])) > 1)
             c.fault(QStringLiteral("%1's page is elsewhere than the nearby list says").arg(uuid));
     }
-    for (const QJsonValue& person : c.json(StandinRole::Account, kUser + "getfollowlist")["userlist"].toArray()) {
+    for (const QJsonValue& person :
+         c.json(StandinRole::Account, kUser + "getfollowlist")["userlist"].toArray()) {
         const QString uuid = kit::describe(person["uuid"]);
-        const QJsonValue place = c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
+        const QJsonValue place =
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
         if (!listed.contains(uuid) && place.isObject() && metres(place["distance"].toString()) <= farthest)
             c.fault(QStringLiteral("%1 is within the nearby list's reach but not on it").arg(uuid));
     }

@@ -82,7 +82,8 @@ class TestKTAccountSteps : public QObject {
         QString number;
     };
     // The password step of `flow` pushed over `root`, "secret77" typed.
-    KTUserImputPassword* passwordStepOver(kit::ViewController* root, KTAccountStep::Flow flow, HandedBack& told)
+    KTUserImputPassword* passwordStepOver(kit::ViewController* root, KTAccountStep::Flow flow,
+                                          HandedBack& told)
     {
         kit::NavigationController* navigation = env->show(root);
         auto* step = KTUserImputPassword::create(flow, kNumber);
@@ -90,7 +91,8 @@ class TestKTAccountSteps : public QObject {
         env->settle();
         kit::NotificationCenter::defaultCenter().addObserver(
             &told, KTAccount::kKTUserForgetImputPasswordNotification, [&told](const kit::Notification& note) {
-                told.number = note.userInfo.value(KTAccount::kKTUserForgetImputPasswordPhoneNumber).toString();
+                told.number =
+                    note.userInfo.value(KTAccount::kKTUserForgetImputPasswordPhoneNumber).toString();
             });
         type(step->passwordText(), QStringLiteral("secret77"));
         return step;
