@@ -32,6 +32,7 @@ constexpr double kBarHeight = KTCommentReplyBar::kReplyViewHeight;
 constexpr double kLineHeight = kBarHeight - 2 * kTop;  // 33: the box and the button on one line
 
 const QString kCommentOnPost = QStringLiteral("写评论...");
+const QString kCutNotice = QStringLiteral("评论最多200个字\n多出的已删去");
 
 using KTStyle::H;
 using KTStyle::W;
@@ -204,8 +205,12 @@ void KTCommentReplyBar::textViewEditChanged()
     const qint64 lines = box->numberOfLinesOfText();
     // A Chinese composition is cut only once it is committed.
     const bool composing = kit::primaryInputLanguage() == u"zh-Hans" && box->hasMarkedText();
-    if (!composing && box->text().size() > kReplyMaxLength)
+    if (!composing && box->text().size() > kReplyMaxLength) {
         box->setText(kit::Strings::cut(box->text(), kReplyMaxLength));
+        // The bar has no counter: a cut says so, once while its notice shows.
+        if (!m_cutNotice)
+            m_cutNotice = showNotice(kCutNotice, 2, [] {});
+    }
     changeReplayTextFrame(lines);
 }
 
@@ -256,11 +261,12 @@ void KTCommentReplyBar::commentOnPost()
 // ---------------------------------------------------------------------------------------
 // Sending
 
-void KTCommentReplyBar::showNotice(const QString& text, int alertType, std::function<void()> block)
+kit::View* KTCommentReplyBar::showNotice(const QString& text, int alertType, std::function<void()> block)
 {
     kit::View* view = m_host.replyNoticeView();
     auto* notice = new KTAlertView(view->frame(), text, alertType);
     notice->show(view, std::move(block));
+    return notice;
 }
 
 bool KTCommentReplyBar::isWholeEnptyWithString(const QString& text)

@@ -77,7 +77,7 @@ private:
     void layOut(double keyboard, qint64 lines);
     void setTarget(const QString& userID, const QString& placeHolder);
     void answered(const QJsonValue& reply);
-    void showNotice(const QString& text, int alertType, std::function<void()> block);
+    kit::View* showNotice(const QString& text, int alertType, std::function<void()> block);
     bool gone() const { return *m_gone; }
 
     KTCommentList& m_list;
@@ -87,6 +87,7 @@ private:
     QPointer<kit::View> m_replyTopLine;
     QPointer<KTCommentTextView> m_replayText;
     QPointer<kit::Button> m_replayButton;
+    QPointer<kit::View> m_cutNotice;  // says that a text too long was cut
     QString m_toUserID = QString("");
     double m_keyboardHeight = 0;
     bool m_sending = false;

@@ -17,6 +17,8 @@ QDateTime dateOf(double seconds)
     return QDateTime::fromSecsSinceEpoch(qint64(capped));
 }
 
+const QString kIndentDateAndTime = QStringLiteral("yyyy-MM-dd HH:mm");
+
 }  // namespace
 
 namespace KTIndentTexts {
@@ -35,12 +37,13 @@ QString durationText(const QString& minutes)
 
 QString tradeTime(const QString& seconds)
 {
-    return dateOf(kit::doubleValue(seconds)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return dateOf(kit::doubleValue(seconds)).toString(kIndentDateAndTime);
 }
 
 QString validityDate(double seconds)
 {
-    return dateOf(seconds).toString(QStringLiteral("yyyy-MM-dd"));
+    // To the minute: a package of an hour ends within the day it was bought.
+    return dateOf(seconds).toString(kIndentDateAndTime);
 }
 
 QString stateText(qint64 status)

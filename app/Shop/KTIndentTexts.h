@@ -12,7 +12,7 @@ namespace KTIndentTexts {
 QString durationText(const QString& minutes);
 // Unix seconds as "yyyy-MM-dd HH:mm".
 QString tradeTime(const QString& seconds);
-// Unix seconds as "yyyy-MM-dd".
+// Unix seconds as "yyyy-MM-dd HH:mm", as "我的" writes the end of the Internet time.
 QString validityDate(double seconds);
 // "待支付", "已支付,待确认", "购买完成", "交易关闭"; "" for any other state.
 QString stateText(qint64 status);

@@ -116,6 +116,15 @@ kit::Label* KTAccountStep::heading(const QString& text)
     return label;
 }
 
+kit::Label* KTAccountStep::reminder(const QRectF& frame)
+{
+    auto* label = new kit::Label(frame);
+    label->setFont(KTStyle::captionFont());
+    label->setTextColor(kit::Color::gray());
+    label->setNumberOfLines(0);
+    return label;
+}
+
 void KTAccountStep::addContentTap()
 {
     auto* tap = new kit::TapGestureRecognizer(contentScrollView());

@@ -58,6 +58,8 @@ protected:
     kit::TextField* stepField(const QRectF& frame, const QString& placeholder, const QString& imageName);
     kit::ImageView* fieldIcon(const QString& imageName);
     kit::Label* heading(const QString& text);
+    // Small grey lines under a step's field or button, as many as the text takes.
+    static kit::Label* reminder(const QRectF& frame);
 
     // The seconds left before a new SMS code may be asked for. The application delegate keeps
     // them for both flows, so they outlive the code screens; without one the wait is over.

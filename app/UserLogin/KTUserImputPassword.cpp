@@ -118,7 +118,7 @@ kit::Button* KTUserImputPassword::completeButton()
 
 void KTUserImputPassword::textFieldDidChange(kit::TextField* field)
 {
-    completeButton()->setEnabled(field->text().size() >= kMinimumLength);
+    completeButton()->setEnabled(field->text().size() >= kMinimumLength && !m_waitingForKeyring);
 }
 
 void KTUserImputPassword::onClickShowPassWord(kit::Button* button)
@@ -131,9 +131,25 @@ void KTUserImputPassword::onClickShowPassWord(kit::Button* button)
     passwordText()->becomeFirstResponder();
 }
 
+kit::Label* KTUserImputPassword::keyringReminder()
+{
+    if (!m_keyringReminder) {
+        m_keyringReminder = reminder(QRectF(columnLeft(), 170, columnWidth(), 80));
+        m_keyringReminder->setText(
+            QStringLiteral("正在等待系统密钥环保存登录信息。如果弹出了密钥环的窗口"
+                           "（可能在屏幕别处），请在其中设置密码，之后将继续完善信息。"));
+        m_keyringReminder->setObjectName(QStringLiteral("keyringReminder"));
+    }
+    return m_keyringReminder;
+}
+
 void KTUserImputPassword::onClickCompleteButton()
 {
     keyboardHide();
+    if (m_registered) {
+        alreadyRegistered();
+        return;
+    }
     startLoading(QStringLiteral("正在提交"));
     passwordText()->resignFirstResponder();
     auto onReply = answer([this](const QJsonValue& reply) {
@@ -153,12 +169,23 @@ void KTUserImputPassword::onClickCompleteButton()
 void KTUserImputPassword::succeeded()
 {
     if (flow() == Register) {
+        m_registered = true;
         // The new account's token went to the credential store with the reply. A desktop
         // keyring never set up asks for a new keyring's password at that first write, in a
-        // dialog that takes the keyboard: the profile form, where the user types at once,
-        // opens only once the store has answered, never under that dialog.
+        // dialog of its own that takes the keyboard and may open away from this window: the
+        // profile form, where the user types at once, opens only once the store has
+        // answered, never under that dialog, and meanwhile the step says what it waits for.
         showNotice(QStringLiteral("注册成功"), 0, [this] {
-            kit::CredentialStore::current().whenWritten(this, [this] {
+            kit::CredentialStore& store = kit::CredentialStore::current();
+            if (store.pendingWrites() > 0) {
+                m_waitingForKeyring = true;
+                textFieldDidChange(passwordText());
+                contentScrollView()->addSubview(keyringReminder());
+            }
+            store.whenWritten(this, [this] {
+                m_waitingForKeyring = false;
+                textFieldDidChange(passwordText());
+                delete m_keyringReminder.data();
                 auto* form = new KTEditMyInfo;
                 form->setIsNewUserRegister(true);
                 if (auto* navigation = navigationController())
@@ -167,13 +194,24 @@ void KTUserImputPassword::succeeded()
         });
         return;
     }
-    showNotice(QStringLiteral("密码修改成功"), 0, [this] {
-        kit::NotificationCenter::defaultCenter().post(
-            KTAccount::kKTUserForgetImputPasswordNotification, nullptr,
-            QVariantMap{{KTAccount::kKTUserForgetImputPasswordPhoneNumber, m_phone}});
-        if (auto* navigation = navigationController())
-            navigation->popToRootViewControllerAnimated(true);
-    });
+    showNotice(QStringLiteral("密码修改成功"), 0, [this] { backToLogIn(); });
+}
+
+void KTUserImputPassword::backToLogIn()
+{
+    kit::NotificationCenter::defaultCenter().post(
+        KTAccount::kKTUserForgetImputPasswordNotification, nullptr,
+        QVariantMap{{KTAccount::kKTUserForgetImputPasswordPhoneNumber, m_phone}});
+    if (auto* navigation = navigationController())
+        navigation->popToRootViewControllerAnimated(true);
+}
+
+void KTUserImputPassword::alreadyRegistered()
+{
+    // Back here from the profile form, whose leaving signed the new account out: the number
+    // is an account now, and the way on is to log in with it, which opens the profile form
+    // again while the profile is incomplete.
+    showNotice(QStringLiteral("手机号码已注册\n请登录"), 1, [this] { backToLogIn(); });
 }
 
 void KTUserImputPassword::settingRegisterNetInfo(const QJsonValue& reply)

@@ -24,6 +24,8 @@ public:
     kit::ImageView* passwordImage();
     kit::Button* showPasswordButton();
     kit::Button* completeButton();
+    // Under the button while a registration waits for the keyring to take the new account.
+    kit::Label* keyringReminder();
 
     void addSubViews() override;
     void textFieldDidChange(kit::TextField* field);
@@ -40,12 +42,18 @@ protected:
 
 private:
     void succeeded();
+    void alreadyRegistered();
+    // The number to the log-in screen's field, and the stack back to it.
+    void backToLogIn();
 
     QString m_phone;
+    bool m_registered = false;  // this step registered the number
+    bool m_waitingForKeyring = false;
     QPointer<kit::Label> m_passwordLabel;
     QPointer<kit::View> m_textBGView;
     QPointer<kit::TextField> m_passwordText;
     QPointer<kit::ImageView> m_passwordImage;
     QPointer<kit::Button> m_showPasswordButton;
     QPointer<kit::Button> m_completeButton;
+    QPointer<kit::Label> m_keyringReminder;
 };

@@ -126,10 +126,7 @@ kit::Button* KTUserImputVerifyCode::vertifyCodeButton()
 kit::Label* KTUserImputVerifyCode::phoneReminder()
 {
     if (!m_phoneReminder) {
-        m_phoneReminder = new kit::Label(QRectF(columnLeft(), 100, columnWidth(), 40));
-        m_phoneReminder->setFont(KTStyle::captionFont());
-        m_phoneReminder->setTextColor(kit::Color::gray());
-        m_phoneReminder->setNumberOfLines(0);
+        m_phoneReminder = reminder(QRectF(columnLeft(), 100, columnWidth(), 40));
         kit::AttributedText text(QStringLiteral("我们已给你的手机号:") + m_phoneNumber +
                                  QStringLiteral("发送了一条验证短信"));
         text.addColor(0, text.length(), kit::Color::gray());

@@ -5,6 +5,8 @@
 #include "JourneySteps.h"
 #include "support/TestRegistry.h"
 
+#include <QDateTime>
+
 using namespace kt::journeys;
 
 // A new user's first start: the guide, the log-in with the number typed, the four tabs
@@ -233,8 +235,51 @@ private slots:
 };
 KT_TEST(TopicsJourney)
 
-// The shop: a package bought through the stand-in wallet, the new expiry, the paid order
-// under "我的订单".
+// Registration: a new number through its code and password to "注册成功" and the profile
+// form; back from the form, "完成" does not register the number a second time: it says the
+// number is registered and returns to the log-in screen with the number, to log in with.
+class RegistrationJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void registerOnceAndBackFromTheProfileForm()
+    {
+        Journey journey;
+        App& app = journey.app();
+        const QString number = QStringLiteral("13955550123");
+        // The field of a step once the step has slid in (the screen under it shows one of
+        // the same placeholder while it slides).
+        const auto fill = [&app](const QString& placeholder, const QString& text) {
+            if (!app.tap(placeholder))
+                return false;
+            const auto t = app.scene().find(placeholder);
+            return app.typeInto(t ? t->rect.center() : QPoint(), text);
+        };
+        STEP(journey.isReady() && app.start() && passGuide(app));
+        STEP(app.waitFor(QStringLiteral("请输入密码")));
+        STEP(app.tap(QStringLiteral("注册")));
+        STEP(app.waitFor(QStringLiteral("验证手机号")));
+        STEP(fill(QStringLiteral("请输入手机号"), number));
+        STEP(app.tap(QStringLiteral("下一步")));
+        STEP(fill(QStringLiteral("请输入验证码"), QStringLiteral("1234")));
+        STEP(app.tap(QStringLiteral("下一步")));
+        STEP(fill(QStringLiteral("请输入(6-16)密码"), QStringLiteral("journey-pass")));
+        STEP(app.tap(QStringLiteral("完成")));
+        STEP(app.waitFor(QStringLiteral("注册成功")));
+        STEP(app.waitForAll({QStringLiteral("完善信息"), QStringLiteral("     性别")}));
+        STEP(app.back());
+        STEP(app.waitForAll({QStringLiteral("设置密码"), QStringLiteral("完成")}));
+        STEP(app.tap(QStringLiteral("完成")));
+        STEP(app.waitFor([](const Scene& s) { return s.shows(QStringLiteral("手机号码已注册")); },
+                         QStringLiteral("the notice that the number is registered")));
+        QVERIFY2(!app.scene().shows(QStringLiteral("注册成功")), qPrintable(app.scene().dump()));
+        STEP(app.waitForAll({QStringLiteral("用户登录"), number}));
+        QVERIFY(!app.scene().shows(QStringLiteral("完善信息")));
+    }
+};
+KT_TEST(RegistrationJourney)
+
+// The shop: a package of an hour bought through the stand-in wallet, its end to the minute,
+// the paid order under "我的订单".
 class ShopJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -251,13 +296,23 @@ private slots:
         STEP(app.waitForAll(
             {QStringLiteral("填写订单"), QStringLiteral("支付方式"), QStringLiteral("实付:￥1")}));
         STEP(tapPaymentMethod(app, 0));
+        const QDateTime paying = QDateTime::currentDateTime();
         STEP(app.tap(QStringLiteral("支付")));
-        // Paid: back on the packages, with an expiry date in place of "none bought".
+        // Paid: back on the packages, with the hour's end in place of "none bought".
+        QDateTime shown;
         STEP(app.waitFor(
-            [](const Scene& s) {
-                return s.shows(QStringLiteral("我的套餐")) && !s.shows(QStringLiteral("尚未购买上网套餐"));
+            [&shown](const Scene& s) {
+                for (const Text& t : s.texts())
+                    if (const QDateTime end =
+                            QDateTime::fromString(t.text, QStringLiteral("yyyy-MM-dd HH:mm"));
+                        end.isValid())
+                        shown = end;
+                return s.shows(QStringLiteral("我的套餐")) && shown.isValid();
             },
-            QStringLiteral("the package's expiry")));
+            QStringLiteral("the package's end")));
+        const QDateTime paid = QDateTime::currentDateTime();
+        QVERIFY2(shown.addSecs(60) > paying.addSecs(3600) && shown <= paid.addSecs(3600),
+                 qPrintable(shown.toString(Qt::ISODate)));
         STEP(app.tap(QStringLiteral("我的订单")));
         STEP(app.waitForAll({QStringLiteral("购买完成"), QStringLiteral("实付:￥1元")}));
     }

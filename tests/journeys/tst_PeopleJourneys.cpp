@@ -69,7 +69,8 @@ private slots:
 KT_TEST(FollowingListJourney)
 
 // "附近": the people around the stand-in's track with their distance and last time; a row
-// opens that person's page under the same name, with "关注" for someone not followed.
+// opens that person's page under the same name, where they are as far and as lately seen as
+// the list says, with "关注" for someone not followed.
 class NearbyJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -78,10 +79,12 @@ private slots:
         Journey journey;
         App& app = journey.app();
         STEP(journey.isReady() && startLoggedIn(app));
-        STEP(openFromPeopleList(app, QStringLiteral("附近"),
-                                {QStringLiteral("附近的人"), QStringLiteral("林小夕"),
-                                 QStringLiteral("120m|1分钟前"), QStringLiteral("周杰")},
-                                QStringLiteral("周杰")));
+        STEP(openFromPeopleList(
+            app, QStringLiteral("附近"),
+            {QStringLiteral("附近的人"), QStringLiteral("林小夕"), QStringLiteral("120m|1分钟前"),
+             QStringLiteral("周杰"), QStringLiteral("0.35km|45分钟前")},
+            QStringLiteral("周杰")));
+        STEP(app.waitForAll({QStringLiteral("0.35km"), QStringLiteral("45分钟前")}));
         STEP(app.waitFor(showsFollowButton, QStringLiteral("the page's \"关注\"")));
     }
 };

@@ -154,6 +154,15 @@ QJsonObject postsSummary(const QJsonArray& posts)
     return {{"total", QString::number(posts.size())}, {"imglist", photos}};
 }
 
+// Where someone the nearby list does not show is: further off than it reaches (its
+// farthest is under 5 km), at a distance and a last time of their own.
+QJsonObject farPosition(const QString& uuid, double now)
+{
+    const uint d = standin::people::digest(uuid);
+    return {{"distance", QStringLiteral("%1km").arg(5 + (d % 950) / 10.0, 0, 'f', 1)},
+            {"addtime", qint64(now) - qint64(d / 950 % 72 + 1) * 3600}};
+}
+
 // Where uploaded photos are served back: the community stand-in, beside its pictures.
 QPointer<kt::test::StandinServer> uploadsServer;
 
@@ -209,7 +218,15 @@ const standin::FixtureRegistrar profileAccount(
         // messaging account or with chat closed are not the demo's people.
         server.on("/app/wifi/user/getuserdomain", [data](const kt::test::RecordedRequest& r) {
             const QString uuid = r.queryValue("uuid");
-            QJsonObject reply = kt::test::fixtures::userDomainReply(uuid, *data, kit::Clock::now());
+            const double now = kit::Clock::now();
+            QJsonObject reply = kt::test::fixtures::userDomainReply(uuid, *data, now);
+            // The page tells where the person is as the nearby list does, also for one whose
+            // page would otherwise show no place.
+            const QJsonObject nearby = kt::test::fixtures::nearbyPosition(uuid, now);
+            if (!nearby.isEmpty())
+                reply.insert("position", nearby);
+            else if (reply.contains("position"))
+                reply.insert("position", farPosition(uuid, now));
             reply.insert("imcloudid", kt::test::fixtures::messagingIdOf(uuid));
             if (reply.value("chat_status").toString() == QLatin1String("-1"))
                 reply.insert("chat_status", "0");

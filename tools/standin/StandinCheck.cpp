@@ -17,7 +17,9 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace standin {
 
@@ -153,6 +155,41 @@ void checkPeople(Checker& c)
     if (seen.value(QStringLiteral("20151201000000000010")).nickname != u"张三")
         c.fault(QStringLiteral("the first person followed is not 张三"));
     Q_UNUSED(following);
+}
+
+// A distance as the lists write it ("120m", "4.9km") in metres.
+double metres(const QString& distance)
+{
+    return distance.endsWith(u"km") ? distance.chopped(2).toDouble() * 1000 : distance.chopped(1).toDouble();
+}
+
+// A person's page tells where they are as the nearby list does; anyone the list leaves out
+// is further off than it reaches.
+void checkPlaces(Checker& c)
+{
+    const QJsonArray nearby =
+        c.json(StandinRole::Account, kUser + "getnearby", {{"sex", "0"}})["userlist"].toArray();
+    double farthest = 0;
+    QSet<QString> listed;
+    for (const QJsonValue& person : nearby) {
+        const QString uuid = kit::describe(person["uuid"]);
+        listed.insert(uuid);
+        farthest = std::max(farthest, metres(person["distance"].toString()));
+        const QJsonValue place =
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
+        // Asked a moment apart, the last times may be a second apart.
+        if (place["distance"] != person["distance"] ||
+            std::abs(kit::integerValue(place["addtime"]) - kit::integerValue(person["addtime"])) > 1)
+            c.fault(QStringLiteral("%1's page is elsewhere than the nearby list says").arg(uuid));
+    }
+    for (const QJsonValue& person :
+         c.json(StandinRole::Account, kUser + "getfollowlist")["userlist"].toArray()) {
+        const QString uuid = kit::describe(person["uuid"]);
+        const QJsonValue place =
+            c.json(StandinRole::Account, kUser + "getuserdomain", {{"uuid", uuid}})["position"];
+        if (!listed.contains(uuid) && place.isObject() && metres(place["distance"].toString()) <= farthest)
+            c.fault(QStringLiteral("%1 is within the nearby list's reach but not on it").arg(uuid));
+    }
 }
 
 // A person looks the same from one run to the next: what the lists leave open (picture,
@@ -474,6 +511,7 @@ bool check(const std::map<StandinRole, StandinServer*>& servers)
 {
     Checker c{servers};
     checkPeople(c);
+    checkPlaces(c);
     checkSameEveryRun(c);
     checkChat(c);
     checkNewPost(c);

@@ -148,6 +148,7 @@ private slots:
         QCOMPARE(request.formValue("anonymous"), QString("99"));
     }
 
+    // A text cut to the limit says so, in one notice however often it is cut meanwhile.
     void lengthIsCutAt200Units_data()
     {
         QTest::addColumn<QString>("language");
@@ -179,6 +180,14 @@ private slots:
         typeText(pasted);
         QCOMPARE(box()->text().size(), kept);
         QCOMPARE(box()->text(), pasted.left(kept));
+        const QStringList told{"评论最多200个字\n多出的已删去"};
+        QCOMPARE(env->notices(), kept < pasted.size() ? told : QStringList());
+        if (composing)
+            return;
+        // Typed on at the limit: cut again, still one notice, and the keyboard stays.
+        typeText("bb");
+        QCOMPARE(env->notices(), told);
+        QVERIFY(box()->isFirstResponder());
     }
 
     void returnKeySendsOnlyWhenNothingIsPending()

@@ -195,11 +195,12 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("shown");
-        // 2024-12-30 14:30 in Shanghai: the calendar year, whatever the week says.
+        // 2024-12-30 14:30 in Shanghai: the calendar year, whatever the week says, and the
+        // time, which tells when a package of an hour ends.
         QTest::newRow("future") << R"({"Result":0,"online_expires":1735540200})"
-                                << "2024-12-30";
+                                << "2024-12-30 14:30";
         QTest::newRow("no Result") << R"({"online_expires":1735540200})"
-                                   << "2024-12-30";
+                                   << "2024-12-30 14:30";
         QTest::newRow("past") << R"({"Result":0,"online_expires":1600000000})"
                               << "尚未购买上网套餐";
         QTest::newRow("0") << R"({"Result":0,"online_expires":0})"
@@ -290,9 +291,9 @@ private slots:
         QTest::addColumn<QString>("validityAfter");
         QTest::newRow("friend") << fixtures::kShopFriendNumber << "" << fixtures::kShopFriendNumber << "保密";
         QTest::newRow("refused") << fixtures::kShopUnknownNumber << "手机号码未注册"
-                                 << CommerceEnvironment::kOwnNumber << "2027-01-15";
+                                 << CommerceEnvironment::kOwnNumber << "2027-01-15 16:00";
         QTest::newRow("own") << CommerceEnvironment::kOwnNumber << "当前登录账号"
-                             << CommerceEnvironment::kOwnNumber << "2027-01-15";
+                             << CommerceEnvironment::kOwnNumber << "2027-01-15 16:00";
     }
     void accountChecks()
     {
@@ -554,7 +555,7 @@ private slots:
         QCOMPARE(env->nav->topViewController(), screen.data());
         // Back on the package screen the validity is asked again.
         env->waitFor(env->accountServer, expiry, 3);
-        QCOMPARE(validity(), QString("2027-01-15"));
+        QCOMPARE(validity(), QString("2027-01-15 16:00"));
         kit::Application::sharedApplication().setDelegate(nullptr);
     }
 };

@@ -15,6 +15,7 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "support/TestRegistry.h"
 
@@ -73,6 +74,27 @@ class TestKTAccountSteps : public QObject {
         auto* step = KTUserImputVerifyCode::create(flow);
         step->setPhoneNumber(kNumber);
         env->show(step);
+        return step;
+    }
+
+    // The number a password step hands back to the log-in screen, while this lives.
+    struct HandedBack : QObject {
+        QString number;
+    };
+    // The password step of `flow` pushed over `root`, "secret77" typed.
+    KTUserImputPassword* passwordStepOver(kit::ViewController* root, KTAccountStep::Flow flow,
+                                          HandedBack& told)
+    {
+        kit::NavigationController* navigation = env->show(root);
+        auto* step = KTUserImputPassword::create(flow, kNumber);
+        navigation->pushViewController(step, false);
+        env->settle();
+        kit::NotificationCenter::defaultCenter().addObserver(
+            &told, KTAccount::kKTUserForgetImputPasswordNotification, [&told](const kit::Notification& note) {
+                told.number =
+                    note.userInfo.value(KTAccount::kKTUserForgetImputPasswordPhoneNumber).toString();
+            });
+        type(step->passwordText(), QStringLiteral("secret77"));
         return step;
     }
 
@@ -436,8 +458,9 @@ private slots:
     }
 
     // A desktop keyring never set up asks for a new keyring's password at the token's first
-    // write, in a dialog that takes the keyboard: the profile form, where the user types the
-    // nickname at once, opens only once the store has answered.
+    // write, in a dialog that takes the keyboard and may open away from the window: the
+    // profile form, where the user types the nickname at once, opens only once the store has
+    // answered, and meanwhile the step says what it waits for and offers no "完成".
     void registrationOpensTheFormOnceTheTokenIsWritten()
     {
         account().on("/app/wifi/reg",
@@ -454,12 +477,54 @@ private slots:
         env->advance(1.5);
         env->advance(30);
         QCOMPARE(top(step), step);
+        QPointer<kit::Label> waiting =
+            step->contentScrollView()->findChild<kit::Label*>(QStringLiteral("keyringReminder"));
+        QVERIFY(waiting && waiting->isVisible());
+        QVERIFY(waiting->text().startsWith(QStringLiteral("正在等待系统密钥环")));
+        QVERIFY(!step->completeButton()->isEnabled());
+        type(step->passwordText(), QStringLiteral("another-pass"));
+        QVERIFY(!step->completeButton()->isEnabled());
         env->app.credentials().setHolding(false);
         QVERIFY(env->app.credentials().values().values().contains(QStringLiteral("new-token-123456")));
         env->settle();
+        QVERIFY(!waiting);
         auto* form = qobject_cast<KTEditMyInfo*>(top(step));
         QVERIFY(form);
         QVERIFY(form->isNewUserRegister());
+        QCOMPARE(account().requests("/app/wifi/reg").size(), 1);
+    }
+
+    // Back from the profile form, whose leaving signed the new account out, "完成" does not
+    // register the number again: it says the number is registered and returns to the log-in
+    // screen with the number, to log in with it.
+    void aRegisteredNumberIsNotRegisteredAgain()
+    {
+        account().on("/app/wifi/reg",
+                     Reply::json(result(
+                         0, {{"access_token", "new-token-123456"}, {"uuid", "u-9"}, {"username", kNumber}})));
+        auto* root = new KTUserRegisterImputPhoneNumber;
+        HandedBack told;
+        KTUserImputPassword* step = passwordStepOver(root, KTAccountStep::Register, told);
+        kit::NavigationController* navigation = step->navigationController();
+        tap(step->completeButton());
+        QVERIFY(env->waitForAnswer());
+        env->advance(1.5);
+        env->settle();
+        QVERIFY(qobject_cast<KTEditMyInfo*>(navigation->topViewController()));
+        navigation->popViewControllerAnimated(false);
+        env->settle();
+        QCOMPARE(navigation->topViewController(), step);
+        QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(), QStringLiteral("0"));
+        QVERIFY(step->completeButton()->isEnabled());
+        tap(step->completeButton());
+        QVERIFY(kt::test::waitForAnswers([this] { env->settle(); }));
+        QCOMPARE(account().requests("/app/wifi/reg").size(), 1);
+        // (Over "注册成功", which is still fading out.)
+        QCOMPARE(notices(step->contentScrollView()).last(), QStringLiteral("手机号码已注册\n请登录"));
+        env->advance(1.5);
+        QCOMPARE(told.number, kNumber);
+        env->advance(0.35);
+        QCOMPARE(navigation->topViewController(), root);
     }
 
     // Reset: 1.5 s after "密码修改成功" the number goes to whoever listens and the stack
@@ -468,26 +533,17 @@ private slots:
     {
         account().on("/app/wifi/forgetpwd", Reply::json(result(0)));
         auto* root = new KTUserForgetImputPhoneNumber;
-        auto* navigation = env->show(root);
-        auto* step = KTUserImputPassword::create(KTAccountStep::Forget, kNumber);
-        navigation->pushViewController(step, false);
-        env->settle();
-        QString told;
-        QObject listener;
-        kit::NotificationCenter::defaultCenter().addObserver(
-            &listener, KTAccount::kKTUserForgetImputPasswordNotification,
-            [&told](const kit::Notification& note) {
-                told = note.userInfo.value(KTAccount::kKTUserForgetImputPasswordPhoneNumber).toString();
-            });
-        type(step->passwordText(), QStringLiteral("secret77"));
+        HandedBack told;
+        KTUserImputPassword* step = passwordStepOver(root, KTAccountStep::Forget, told);
+        kit::NavigationController* navigation = step->navigationController();
         tap(step->completeButton());
         QCOMPARE(account().waitForRequest("/app/wifi/forgetpwd").queryValue("action"),
                  QStringLiteral("setpwd"));
         QVERIFY(env->waitForAnswer());
         QCOMPARE(notices(step->contentScrollView()), QStringList{"密码修改成功"});
-        QVERIFY(told.isEmpty());
+        QVERIFY(told.number.isEmpty());
         env->advance(1.5);
-        QCOMPARE(told, kNumber);
+        QCOMPARE(told.number, kNumber);
         env->advance(0.35);
         QCOMPARE(navigation->topViewController(), root);
         QCOMPARE(KTAccessNetInfo::shareKTAccessNetInfo().access_token(), QStringLiteral("0"));
