@@ -73,8 +73,8 @@ User& asker(const RecordedRequest& r)
 }
 
 // A new account's profile: a number signed in without registering has the face the lists
-// give its id (or one made up from it); a registration's is empty until the first profile
-// form fills it in.
+// give its id (the demo peer's, 张三), or one made up from it without a picture; a
+// registration's is empty until the first profile form fills it in.
 QJsonObject newProfile(const Account& account)
 {
     const standin::people::Person p = standin::people::listed(account.uuid);
@@ -89,7 +89,7 @@ QJsonObject newProfile(const Account& account)
                                {"hometown", ""},
                                {"location", ""},
                                {"integrities", "20"},
-                               {"avatars", QJsonArray{}},
+                               {"avatars", made && !p.avatar.isEmpty() ? QJsonArray{p.avatar} : QJsonArray{}},
                                {"interests", QJsonArray{}}});
 }
 

@@ -53,6 +53,12 @@ Person madeUp(const QString& id)
             birthdayFor(id, 20 + int(d % 16)), QString(), QStringLiteral("你好")};
 }
 
+// A sample picture of the id's own, for a person the lists show without one.
+QString pictureOf(const QString& id)
+{
+    return QStringLiteral("%1avatar/%2.jpg").arg(mediaBase()).arg(digest(id) % 40 + 1);
+}
+
 bool hasAccount(const QString& id)
 {
     return accounts::ofUuid(id) != nullptr;
@@ -227,7 +233,13 @@ void learnFromLists(const std::map<StandinRole, StandinServer*>& servers)
 
 Person listed(const QString& id)
 {
-    return directory().known.value(id, madeUp(id));
+    const auto known = directory().known.constFind(id);
+    if (known == directory().known.constEnd())
+        return madeUp(id);
+    Person p = *known;
+    if (p.avatar.isEmpty())
+        p.avatar = pictureOf(id);
+    return p;
 }
 
 void setProfiles(std::function<QJsonObject(const QString& uuid)> profile)
@@ -249,10 +261,9 @@ Person personOf(const QString& id)
 {
     if (hasAccount(id))
         return accountPerson(id);
-    const auto known = directory().known.constFind(id);
-    Person p = known != directory().known.constEnd() ? *known : madeUp(id);
+    Person p = listed(id);
     if (p.avatar.isEmpty())
-        p.avatar = QStringLiteral("%1avatar/%2.jpg").arg(mediaBase()).arg(digest(id) % 40 + 1);
+        p.avatar = pictureOf(id);
     return p;
 }
 

@@ -45,8 +45,8 @@ void setRelations(Relations relations);
 void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& servers);
 
 Person personOf(const QString& id);
-// The person the lists name under `id`, or one made up from the id: what the profile of a
-// new account starts from.
+// The person the lists name under `id` (with a picture), or one made up from the id
+// (without one): what the profile of a new account starts from.
 Person listed(const QString& id);
 // A number of the id's own, for what the lists leave open: the same in every run.
 uint digest(const QString& id);
