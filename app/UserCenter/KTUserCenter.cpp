@@ -132,6 +132,7 @@ kit::ImageView* KTUserCenter::iconImageView()
         m_iconImageView->setCornerRadius(32 * s());
         m_iconImageView->setMasksToBounds(true);
         m_iconImageView->setUserInteractionEnabled(true);
+        m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
         auto* tap = new kit::TapGestureRecognizer;
         tap->setNumberOfTapsRequired(1);
         tap->addTarget(this, &KTUserCenter::onClickWithMyInfo);

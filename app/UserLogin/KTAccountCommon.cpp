@@ -1,5 +1,6 @@
 #include "UserLogin/KTAccountCommon.h"
 
+#include "Common/KTAccountSwitch.h"
 #include "Common/KTAlertView.h"
 #include "Common/KTAnimationView.h"
 #include "Common/KTLoginResources.h"
@@ -25,7 +26,10 @@ std::optional<qint64> resultOf(const QJsonValue& reply)
 
 void storeSessionFields(const QJsonValue& reply, const QStringList& keys)
 {
+    const QString before = KTAccountSwitch::currentUser();
     KTSessionFields::store(KTSessionFields::read(reply, keys));
+    if (keys.contains(QStringLiteral("uuid")))
+        KTAccountSwitch::signedIn(before);
 }
 
 bool acceptsEdit(const QString& current, kit::TextRange range, const QString& replacement, int limit)

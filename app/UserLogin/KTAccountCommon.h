@@ -38,6 +38,7 @@ std::optional<qint64> resultOf(const QJsonValue& reply);
 
 // Copies the reply's values under `keys` into the session fields of the same names, in that
 // order, as their "%@" text. A missing or null value is skipped, never stored as "(null)".
+// A user id stored tells the app whether another user signed in (KTAccountSwitch).
 void storeSessionFields(const QJsonValue& reply, const QStringList& keys);
 
 // The field veto: a deletion always passes; an insertion only while the new length

@@ -1,6 +1,7 @@
 #include "UserLogin/KTUserLogin.h"
 
 #include "Common/KTAccessNetInfo.h"
+#include "Common/KTAccountSwitch.h"
 #include "Common/KTLoginResources.h"
 #include "Common/KTNotificationNames.h"
 #include "Common/KTScreenNames.h"
@@ -442,7 +443,9 @@ void KTUserLogin::getForgetPassword(const QString& phoneNumber)
 
 void KTUserLogin::handOver()
 {
-    if (m_comeFrom == 1) {
+    // Another user than the one before starts on tabs of their own: the old ones show what
+    // the user before saw.
+    if (m_comeFrom == 1 || KTAccountSwitch::isAnotherUser()) {
         // The tab screen sits above the features: it is known by its name.
         if (auto* window = kit::Application::sharedApplication().delegateWindow())
             if (auto* tabs = kit::ScreenFactory::create(QStringLiteral("KTTabBarController")))

@@ -5,8 +5,9 @@
 // Steps that several journeys share: the way to the four tabs, the tabs themselves.
 namespace kt::journeys {
 
-// The number the journeys log in with (the stand-in takes any number and password).
-inline const QString kDemoPhone = QStringLiteral("13912345678");
+// The number the journeys log in with: the demo user's, whose account has the demo data
+// (the stand-in takes any number and password, each number an account of its own).
+inline const QString kDemoPhone = QStringLiteral("13800138000");
 // The demo peer's number (the stand-in's second account).
 inline const QString kPeerPhone = QStringLiteral("13800138010");
 

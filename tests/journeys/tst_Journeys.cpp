@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QDateTime>
+#include <optional>
 
 using namespace kt::journeys;
 
@@ -365,5 +366,128 @@ private slots:
     }
 };
 KT_TEST(SettingsJourney)
+
+namespace {
+
+// The colour "我的" shows in the user's picture, away from the sun and the hill the
+// stand-in draws on its photos; none before the tab shows it.
+std::optional<QColor> pictureColour(App& app)
+{
+    const Scene s = app.scene();
+    const QList<int> found = s.named(QStringLiteral("iconImageView"));
+    if (found.isEmpty() || !s.widgets[found.first()].reachable)
+        return std::nullopt;
+    const QRect r = s.widgets[found.first()].rect;
+    return app.picture().pixelColor(r.left() + r.width() / 4, r.top() + r.height() / 4);
+}
+
+// The log-in screen again, its number field holding the number last signed in with: another
+// number typed over it.
+bool logInAs(App& app, const QString& lastNumber, const QString& number)
+{
+    const auto field = [](const QString& text) {
+        return [text](const Scene& s) -> std::optional<QRect> {
+            const auto t = s.find(text);
+            return t ? std::optional<QRect>(t->rect) : std::nullopt;
+        };
+    };
+    return app.tapWhenStill(field(lastNumber), QStringLiteral("the number field")) &&
+           app.key(QStringLiteral("Ctrl+A")) && app.type(number) && app.waitFor(number) &&
+           app.tapWhenStill(field(QStringLiteral("请输入密码")), QStringLiteral("the password field")) &&
+           app.type(QStringLiteral("journey-pass")) && app.tap(QStringLiteral("登录")) &&
+           app.waitFor(QStringLiteral("我的"));
+}
+
+// The grey of the picture shown for a user without one.
+bool isNoPicture(const QColor& c)
+{
+    return qAbs(c.red() - 0xdc) + qAbs(c.green() - 0xdc) + qAbs(c.blue() - 0xdc) < 30;
+}
+
+}  // namespace
+
+// Each number is an account of its own: after logging out, another number finds nothing of
+// the first user's (the picture, the followed topics, the conversation with 小鱼, the people
+// followed, the favourites, the package bought and the orders).
+class SecondAccountJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingOfTheFirst()
+    {
+        Journey journey;
+        App& app = journey.app();
+        const QString greeting = QStringLiteral("你好，小鱼");
+        const QString other = QStringLiteral("13955550001");
+        const auto hasPicture = [&app](bool photo) {
+            return [&app, photo](const Scene&) {
+                const std::optional<QColor> c = pictureColour(app);
+                return c && isNoPicture(*c) != photo;
+            };
+        };
+        STEP(journey.isReady() && startLoggedIn(app));
+        // A conversation with 小鱼: her post's picture on the board (left of her name) opens
+        // her posts, whose picture (above her name) opens her page.
+        const auto picture = [](bool onBoard) {
+            return [onBoard](const Scene& s) -> std::optional<QRect> {
+                const auto name = s.find(QStringLiteral("小鱼"));
+                if (!name ||
+                    (onBoard ? name->rect.top() < 110 || name->rect.bottom() > 480 : name->rect.top() > 172))
+                    return std::nullopt;
+                return onBoard ? QRect(name->rect.left() - 30, name->rect.center().y(), 1, 1)
+                               : QRect(160, name->rect.top() - 32, 1, 1);
+            };
+        };
+        STEP(app.tapWhenStill(picture(true), QStringLiteral("小鱼's picture on the board")));
+        STEP(app.waitFor([](const Scene& s) { return !s.named(QStringLiteral("releaseHeader")).isEmpty(); },
+                         QStringLiteral("小鱼's posts")));
+        STEP(app.tapWhenStill(picture(false), QStringLiteral("小鱼's picture on her posts")));
+        STEP(app.tap(QStringLiteral("私聊")));
+        STEP(sendText(app, greeting));
+        for (int screen = 0; screen < 3; ++screen)
+            STEP(app.back());
+        STEP(openTab(app, QStringLiteral("话题")));
+        STEP(app.tap(QStringLiteral("我关注的")));
+        STEP(app.waitFor(QStringLiteral("共3个话题")));
+        STEP(openMineRow(app, QStringLiteral("上网套餐")));
+        STEP(app.waitFor(QStringLiteral("尚未购买上网套餐")));
+        STEP(app.tap(QStringLiteral("购买")));
+        STEP(tapPaymentMethod(app, 0));
+        STEP(app.tap(QStringLiteral("支付")));
+        STEP(app.waitGone(QStringLiteral("尚未购买上网套餐")));
+        STEP(app.back());
+        STEP(app.waitFor(hasPicture(true), QStringLiteral("the demo user's picture in \"我的\"")));
+        STEP(app.tap(QStringLiteral("设置")));
+        STEP(app.tap(QStringLiteral("退出登录")));
+        STEP(logInAs(app, kDemoPhone, other));
+
+        STEP(openTab(app, QStringLiteral("我的")));
+        STEP(app.waitFor(hasPicture(false), QStringLiteral("no picture for the new account")));
+        STEP(app.waitFor(QStringLiteral("尚未购买上网套餐")));
+        QVERIFY2(!app.scene().shows(QStringLiteral("热点用户")), qPrintable(app.scene().dump()));
+        // No topic followed, no conversation, and nobody followed (the demo user follows 张三).
+        STEP(openTab(app, QStringLiteral("话题")));
+        STEP(app.tap(QStringLiteral("我关注的")));
+        STEP(app.waitFor(QStringLiteral("共0个话题")));
+        STEP(openTab(app, QStringLiteral("私聊")));
+        for (const QString& list : {QStringLiteral("消息"), QStringLiteral("关注")}) {
+            STEP(app.tap(list));
+            QVERIFY2(!app.holdsWithin(
+                         [&](const Scene& s) {
+                             return s.shows(greeting) || s.shows(QStringLiteral("小鱼")) ||
+                                    s.shows(QStringLiteral("张三"));
+                         },
+                         2000),
+                     qPrintable(app.scene().dump()));
+        }
+        STEP(openMineRow(app, QStringLiteral("我的收藏")));
+        STEP(app.waitFor(QStringLiteral("收藏感兴趣的热聊!")));
+        STEP(app.back());
+        STEP(app.tap(QStringLiteral("上网套餐")));
+        STEP(app.waitForAll({QStringLiteral("尚未购买上网套餐"), other}));
+        STEP(app.tap(QStringLiteral("我的订单")));
+        STEP(app.waitFor(QStringLiteral("暂无订单!")));
+    }
+};
+KT_TEST(SecondAccountJourney)
 
 #include "tst_Journeys.moc"

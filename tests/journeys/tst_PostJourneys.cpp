@@ -131,8 +131,9 @@ private slots:
 };
 KT_TEST(FollowJourney)
 
-// A post published in a topic chosen under "更多话题" shows its topic line on the board and
-// on its page, as the sample topic posts do.
+// A post published in a topic shows its topic line on the board and on its page, as the
+// sample topic posts do: with the topic chosen under "更多话题" in the board's composer, or
+// written on the topic's own page, which then lists it.
 class TopicPostJourney : public QObject {
     Q_OBJECT
 private slots:
@@ -141,28 +142,72 @@ private slots:
         Journey journey;
         App& app = journey.app();
         const QString text = QStringLiteral("周末去郊外骑车");
-        const QString topicLine = QStringLiteral("來自 ＃周末去哪儿");
-        const auto hasFocus = [](const Scene& s) {
-            return std::any_of(s.widgets.begin(), s.widgets.end(), [](const Widget& w) { return w.focus; });
-        };
         STEP(journey.isReady() && startLoggedIn(app));
         STEP(app.tapBarButton(true));
         STEP(app.tap(QStringLiteral("更多话题")));
         STEP(app.waitFor(QStringLiteral("选择话题")));
         STEP(app.tap(QStringLiteral("周末去哪儿")));
-        STEP(app.waitFor(QStringLiteral("参与话题:#周末去哪儿")));
-        STEP(app.tapUntil([&] { return app.tapNamed(QStringLiteral("wantToSay")); }, hasFocus,
-                          QStringLiteral("the composer's text to take the focus")));
-        STEP(app.type(text));
-        STEP(app.waitFor(text));
-        STEP(app.tapBarButton(true));
-        STEP(app.waitGone(QStringLiteral("参与话题:#")));
-        STEP(app.waitFor([&](const Scene& s) { return cardShows(s, text, topicLine); },
+        STEP(writeInTopic(app, text));
+        STEP(app.waitFor([&](const Scene& s) { return cardShows(s, text, kTopicLine); },
                          QStringLiteral("the new post on the board with its topic")));
-        STEP(app.tap(text));
+        STEP(showsItsTopic(app, text));
+    }
+
+    void writtenOnTheTopicsPage()
+    {
+        Journey journey;
+        App& app = journey.app();
+        const QString text = QStringLiteral("周日去植物园看花");
+        STEP(journey.isReady() && startLoggedIn(app));
+        STEP(openTab(app, QStringLiteral("话题")));
+        STEP(app.tap(QStringLiteral("周末去哪儿")));
+        STEP(app.waitForAll({QStringLiteral("话题详情"), QStringLiteral("#周末去哪儿#")}));
+        STEP(app.tapBarButton(true));
+        STEP(writeInTopic(app, text));
+        // Back on the topic's page, which lists it.
         STEP(app.waitFor(
-            [&](const Scene& s) { return s.shows(QStringLiteral("详情")) && cardShows(s, text, topicLine); },
-            QStringLiteral("the new post's page with its topic")));
+            [&](const Scene& s) {
+                const auto post = s.find(text);
+                const QList<int> cells = s.ofClass(QStringLiteral("KTTopicDetailCell"));
+                return post && s.shows(QStringLiteral("话题详情")) &&
+                       std::any_of(cells.begin(), cells.end(), [&](int cell) {
+                           return s.widgets[cell].rect.contains(post->rect.center());
+                       });
+            },
+            QStringLiteral("the new post on the topic's page")));
+        STEP(app.back());
+        STEP(openTab(app, QStringLiteral("热聊")));
+        // The board shows it after a pull.
+        STEP(app.drag(QPoint(160, 150), QPoint(160, 400)));
+        STEP(app.waitFor([&](const Scene& s) { return cardShows(s, text, kTopicLine); },
+                         QStringLiteral("the new post on the board with its topic")));
+        STEP(showsItsTopic(app, text));
+    }
+
+private:
+    const QString kTopicLine = QStringLiteral("來自 ＃周末去哪儿");
+
+    // In the composer opened with the topic: the text typed and sent.
+    bool writeInTopic(App& app, const QString& text, App::Where where = App::Where::current())
+    {
+        const auto hasFocus = [](const Scene& s) {
+            return std::any_of(s.widgets.begin(), s.widgets.end(), [](const Widget& w) { return w.focus; });
+        };
+        return app.waitFor(QStringLiteral("参与话题:#周末去哪儿"), where) &&
+               app.tapUntil([&] { return app.tapNamed(QStringLiteral("wantToSay"), 0, where); }, hasFocus,
+                            QStringLiteral("the composer's text to take the focus"), where) &&
+               app.type(text, where) && app.waitFor(text, where) && app.tapBarButton(true, where) &&
+               app.waitGone(QStringLiteral("参与话题:#"), where);
+    }
+
+    // The post's page, opened from the board, with its topic line.
+    bool showsItsTopic(App& app, const QString& text, App::Where where = App::Where::current())
+    {
+        const auto page = [&](const Scene& s) {
+            return s.shows(QStringLiteral("详情")) && cardShows(s, text, kTopicLine);
+        };
+        return app.tap(text, where) &&
+               app.waitFor(page, QStringLiteral("the new post's page with its topic"), where);
     }
 };
 KT_TEST(TopicPostJourney)

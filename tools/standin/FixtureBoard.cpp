@@ -9,10 +9,30 @@
 #include "support/fixtures/BoardPosts.h"
 #include "support/fixtures/CommentFixtures.h"
 #include "support/fixtures/ComposerFixtures.h"
+#include "support/fixtures/TopicFixtures.h"
 
 #include <algorithm>
 
 namespace {
+
+// The composer's topics are the topics list's, as a server keeps one table of topics: those
+// the list has go under the list's ids, and a post published from any topic's page (which
+// names its topic by the list's id) is kept in its topic.
+void useListedTopics(kt::test::fixtures::ComposerData& composer)
+{
+    const QJsonArray listed =
+        kt::test::fixtures::topicFixtureData(0)->topicsByOrder.value(QStringLiteral("1"));
+    for (QJsonArray* topics : {&composer.recommendedTopics, &composer.recommend, &composer.joins}) {
+        for (qsizetype i = 0; i < topics->size(); ++i) {
+            QJsonObject topic = topics->at(i).toObject();
+            for (const QJsonValue& same : listed)
+                if (same["name"] == topic.value("name"))
+                    topic.insert("topic_id", same["topic_id"]);
+            topics->replace(i, topic);
+        }
+    }
+    composer.topics = listed;
+}
 
 kt::test::fixtures::BoardData demoBoard()
 {
@@ -49,6 +69,7 @@ void installCommunity(kt::test::StandinServer& server)
     // New posts join the newest list and open their own page, with nobody's likes or
     // comments yet; the composer's topics carry a template form.
     auto composer = kt::test::fixtures::composerFixtureData();
+    useListedTopics(*composer);
     composer->mediaBase = data.mediaBase;
     composer->onPublished = [comments](const QJsonObject& post) {
         standin::own::published(post);

@@ -1,8 +1,10 @@
 // The topics: both topic lists, a topic's info, posts and participants, and following a
-// topic (kept, so the followed list changes after a follow). Every listed topic has posts
+// topic (kept for each user, so the followed list changes after a follow: the demo user
+// follows three topics to start with, anyone else none). Every listed topic has posts
 // of its own, written by the people the lists name. Installed after the board's
 // fixtures: its "getTopicList" also answers the composer's order "2" with the composer's
 // recommended topics.
+#include "StandinAccounts.h"
 #include "StandinFixtures.h"
 #include "StandinOwnPosts.h"
 #include "kit/core/Clock.h"
@@ -10,6 +12,8 @@
 #include "support/fixtures/ComposerFixtures.h"
 #include "support/fixtures/PeopleFixtures.h"
 #include "support/fixtures/TopicFixtures.h"
+
+#include "support/fixtures/FixtureReplies.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -90,6 +94,51 @@ void byListedPeople(QJsonArray& records, const QStringList& people, int& next)
     }
 }
 
+// Each user's followed topics, newest first: the fixture's followed list is the demo user's.
+void installFollowedTopics(kt::test::StandinServer& server, std::shared_ptr<fixtures::TopicData> data)
+{
+    using kt::test::RecordedRequest;
+    using kt::test::Reply;
+    const QString base = QStringLiteral("/Interfaces/Appv27/");
+    auto followed = std::make_shared<QHash<QString, QJsonArray>>();
+    followed->insert(standin::accounts::demo().uuid, data->topicsByOrder.value(QStringLiteral("3")));
+    const auto followedBy = [followed](const RecordedRequest& r) -> QJsonArray& {
+        return (*followed)[standin::accounts::asking(r).uuid];
+    };
+    const auto follows = [](const QJsonArray& topics, const QString& id) {
+        return std::any_of(topics.begin(), topics.end(),
+                           [&id](const QJsonValue& topic) { return kit::describe(topic["topic_id"]) == id; });
+    };
+    server.on(base + "attentionTopic", [data, followedBy](const RecordedRequest& r) {
+        QJsonArray& topics = followedBy(r);
+        const QString id = r.queryValue("topic_id");
+        for (qsizetype i = topics.size() - 1; i >= 0; --i)
+            if (kit::describe(topics.at(i)[QStringLiteral("topic_id")]) == id)
+                topics.removeAt(i);
+        if (r.queryValue("operate") == u"add")
+            for (const QJsonValue& topic : data->topicsByOrder.value(QStringLiteral("1")))
+                if (kit::describe(topic["topic_id"]) == id)
+                    topics.prepend(topic);
+        return Reply::json(fixtures::envelope(QJsonObject{}));
+    });
+    server.addReplyFilter([base, followedBy, follows](const RecordedRequest& r, Reply& reply) {
+        if (r.path == base + "getTopicList" && r.queryValue("order") == u"3") {
+            fixtures::TopicData asked;
+            asked.topicsByOrder.insert(QStringLiteral("3"), followedBy(r));
+            reply = Reply::json(standin::withMediaBase(fixtures::topicListReply(
+                asked, QStringLiteral("3"), kit::intValue(r.queryValue("pageidx")))));
+        } else if (r.path == base + "viewTopic") {
+            QJsonObject answer = kit::parseJson(reply.body).toObject();
+            QJsonObject info = answer.value("objlist").toObject();
+            if (!info.contains("isattention"))
+                return;
+            info.insert("isattention", follows(followedBy(r), r.queryValue("topic_id")) ? "99" : "1");
+            answer.insert("objlist", info);
+            reply = Reply::json(answer);
+        }
+    });
+}
+
 void installTopics(kt::test::StandinServer& server)
 {
     const double now = kit::Clock::now();
@@ -127,6 +176,7 @@ void installTopics(kt::test::StandinServer& server)
                 data->postsOf[kit::describe(topic["topic_id"])].prepend(post);
     });
     fixtures::installTopicFixtures(server, data);
+    installFollowedTopics(server, data);
 }
 
 const standin::FixtureRegistrar topicsCommunity(kt::test::StandinRole::Community, installTopics, true);

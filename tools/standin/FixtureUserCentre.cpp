@@ -1,13 +1,13 @@
 // The user centre's answers in ./run: the help list with two picture-help pages, the app
-// recommendations, the demo user's favourites (removals are kept; a user's own posts are
-// still the posts page's, the demo user's with what they published first), feedback, the
-// change-password page and the partner's financing page.
+// recommendations, each user's favourites (removals are kept; a user's own posts are
+// still the posts page's, with what they published first), feedback, the change-password
+// page and the partner's financing page.
+#include "StandinAccounts.h"
 #include "StandinFixtures.h"
 #include "StandinOwnPosts.h"
 
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
-#include "support/fixtures/AccountFixtures.h"
 #include "support/fixtures/AppRecommendFixtures.h"
 #include "support/fixtures/PostsFixtures.h"
 #include "support/fixtures/UserCentreFixtures.h"
@@ -28,26 +28,20 @@ StandinServer::Handler ownPosts()
 {
     auto data = fixtures::postsFixtureData(kit::Clock::now());
     standin::own::useOwnPosts(*data);
-    const QByteArray media = standin::mediaBase().toUtf8();
-    return [data, media](const RecordedRequest& r) {
+    return [data](const RecordedRequest& r) {
         const QString user = r.queryValue("userid");
         const QString viewer = r.queryValue("currentid");
-        // The demo user's posts: what they published during the run, then their own.
+        // A user with an account: their posts as they stand (the demo user's what they
+        // published during the run, then their own); only the demo user's have new comments.
         fixtures::PostsData asked = *data;
-        QJsonArray mine = standin::own::publishedPosts();
-        for (const QJsonValue& post : data->postsOf.value(QStringLiteral("me")))
-            mine.append(post);
-        asked.postsOf.insert(QStringLiteral("me"), mine);
-        if (user == QLatin1String(fixtures::kDemoUuid) && viewer != user) {
+        if (const standin::accounts::Account* account = standin::accounts::ofUuid(user)) {
             asked.people.insert(user, fixtures::personalInfo(user, QString(), QStringLiteral("0")));
-            asked.postsOf.insert(user, mine);
+            asked.postsOf.insert(user, standin::own::postsPageOf(user));
+            if (!account->demo)
+                asked.newComments = 0;
         }
-        const QJsonObject answer =
-            fixtures::privatePostListReply(asked, user, viewer, kit::intValue(r.queryValue("pageidx")));
-        QByteArray text = kit::toJson(answer);
-        if (!media.isEmpty())
-            text.replace("http://127.0.0.1/", media);
-        return Reply::json(kit::parseJson(text));
+        return Reply::json(standin::withMediaBase(
+            fixtures::privatePostListReply(asked, user, viewer, kit::intValue(r.queryValue("pageidx")))));
     };
 }
 
@@ -71,7 +65,7 @@ const standin::FixtureRegistrar userCentreAccount(
     StandinRole::Account,
     [](StandinServer& s) {
         s.on("/app/wifi/setpassword", [](const RecordedRequest& r) {
-            if (r.queryValue("token") != fixtures::kDemoAccessToken)
+            if (!standin::accounts::ofToken(r.queryValue("token")))
                 return Reply::text(fixtures::userCentrePage("请求出错 - QUORIN", "<p>请求出错</p>"));
             if (r.method == "POST" || !r.queryValue("password").isNull())
                 return Reply::text(

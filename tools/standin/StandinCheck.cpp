@@ -205,6 +205,13 @@ void checkSameEveryRun(Checker& c)
                     .arg(id, face.join(u' '), always.join(u' ')));
 }
 
+// The log-in's answer for `number`, with any password.
+QJsonValue logIn(Checker& c, const QString& number)
+{
+    const QByteArray body = kit::toJson(QJsonObject{{"username", number}, {"password", "x"}});
+    return kit::parseJson(c.ask(StandinRole::Account, "/app/wifi/login", {}, "POST", body).body);
+}
+
 // The messaging account of every person one can write to follows the one rule, the
 // conversation may send, and the two demo accounts sign in to theirs.
 void checkChat(Checker& c)
@@ -231,27 +238,117 @@ void checkChat(Checker& c)
                                        {{"uuid", QString::fromLatin1(kt::test::fixtures::kDemoUuid)}});
     if (demoPage["imcloudid"].toString() != kt::test::fixtures::kDemoImcloudid)
         c.fault(QStringLiteral("the demo user's page names another messaging account"));
-    const auto login = [&c](const QString& number) {
-        const QByteArray body = kit::toJson(QJsonObject{{"username", number}, {"password", "x"}});
-        return kit::parseJson(c.ask(StandinRole::Account, "/app/wifi/login", {}, "POST", body).body);
-    };
-    const QJsonValue peer = login(QString::fromLatin1(peer::kUsername));
+    const QJsonValue peer = logIn(c, QString::fromLatin1(peer::kUsername));
     if (peer["imcloudid"].toString() != messagingIdOf(QString::fromLatin1(peer::kUuid)))
         c.fault(QStringLiteral("the demo peer signs in to another messaging account"));
-    // Last: the demo user signs in with a number of their own.
-    const QString number = QStringLiteral("13912345678");
-    const QJsonValue demo = login(number);
+    const QJsonValue demo = logIn(c, QString::fromLatin1(kt::test::fixtures::kDemoUsername));
     if (demo["imcloudid"].toString() != kt::test::fixtures::kDemoImcloudid)
         c.fault(QStringLiteral("the demo user signs in to another messaging account"));
-    if (demo["username"].toString() != number)
-        c.fault(QStringLiteral("the log-in answers another number than the one typed"));
-    const QJsonValue own = c.json(StandinRole::Account, kUser + "getuserinfo",
-                                  {{"token", kt::test::fixtures::kDemoAccessToken}});
-    if (own["username"].toString() != number)
-        c.fault(QStringLiteral("the own profile has another number than the one signed in with"));
-    for (const QJsonValue& order : c.json(StandinRole::Order, "/api/getlist")["orderList"].toArray())
-        if (order["ord_target"].toString() == QLatin1String(kt::test::fixtures::kShopOwnNumber))
-            c.fault(QStringLiteral("an order was bought for another number than the one signed in with"));
+}
+
+// Each number is an account of its own: another number than the demo user's signs in to an
+// account that has none of the demo user's favourites, posts, comments, orders or bought
+// time, and is the same account at its next log-in; its topic follow and its purchase stay
+// its own; a registration makes a new account and refuses a number that has one.
+void checkAccounts(Checker& c)
+{
+    const QString number = QStringLiteral("13912345678");
+    const QJsonObject other = logIn(c, number).toObject();
+    const QString uuid = other.value("uuid").toString();
+    const QString token = other.value("access_token").toString();
+    const QString demo = QString::fromLatin1(kt::test::fixtures::kDemoUuid);
+    if (uuid.isEmpty() || uuid == demo || token == QLatin1String(kt::test::fixtures::kDemoAccessToken) ||
+        other.value("imcloudid").toString() != kt::test::fixtures::messagingIdOf(uuid))
+        c.fault(QStringLiteral("%1 signs in to the demo user's account or no account").arg(number));
+    if (logIn(c, number)["uuid"].toString() != uuid)
+        c.fault(QStringLiteral("%1 signs in to another account the second time").arg(number));
+    const QJsonValue own = c.json(StandinRole::Account, kUser + "getuserinfo", {{"token", token}});
+    if (own["username"].toString() != number || own["uuid"].toString() != uuid)
+        c.fault(QStringLiteral("%1's own profile is another's").arg(number));
+    // What the demo user has, and the new account has not.
+    const auto favourites = [&c](const QString& user) {
+        return c
+            .json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                  {{"operate", "collection"},
+                   {"userid", user},
+                   {"currentid", user},
+                   {"pageidx", "1"}})["objlist"]["lists"]
+            .toArray();
+    };
+    const auto posts = [&c](const QString& user) {
+        return c.json(StandinRole::Community, kCommunity + "getPrivatePostList",
+                      {{"userid", user}, {"currentid", user}, {"pageidx", "1"}});
+    };
+    const auto orders = [&c](const QString& token) {
+        return c.json(StandinRole::Order, "/api/getlist", {{"token", token}})["orderList"].toArray();
+    };
+    const QString demoToken = QString::fromLatin1(kt::test::fixtures::kDemoAccessToken);
+    if (favourites(demo).isEmpty() || posts(demo)["objlist"]["lists"].toArray().isEmpty() ||
+        orders(demoToken).isEmpty())
+        c.fault(QStringLiteral("the demo user has no favourites, posts or orders"));
+    const QJsonValue page = posts(uuid);
+    if (!favourites(uuid).isEmpty() || !page["objlist"]["lists"].toArray().isEmpty() ||
+        kit::intValue(page["new_comment"]) != 0 ||
+        !c.json(StandinRole::Community, kCommunity + "getCommentList", {{"userid", uuid}})["objlist"]
+             .toArray()
+             .isEmpty() ||
+        !orders(token).isEmpty())
+        c.fault(QStringLiteral("%1 has another user's favourites, posts, comments or orders").arg(number));
+    // The topics each follows.
+    const auto followedTopics = [&c](const QString& user) {
+        return kit::intValue(
+            c.json(StandinRole::Community, kCommunity + "getTopicList",
+                   {{"order", "3"}, {"userid", user}, {"currentid", user}, {"pageidx", "1"}})["topicnum"]);
+    };
+    const int demoTopics = followedTopics(demo);
+    c.ask(StandinRole::Community, kCommunity + "attentionTopic",
+          {{"topic_id", "305"}, {"userid", uuid}, {"operate", "add"}});
+    if (demoTopics == 0 || followedTopics(uuid) != 1 || followedTopics(demo) != demoTopics)
+        c.fault(QStringLiteral("%1 follows %2 topics after one follow, the demo user %3 of %4")
+                    .arg(number)
+                    .arg(followedTopics(uuid))
+                    .arg(followedTopics(demo))
+                    .arg(demoTopics));
+    // A purchase of the new account: its own order and time, none of the demo user's.
+    RecordedRequest purchase;
+    purchase.method = "POST";
+    purchase.path = QStringLiteral("/api/addorder");
+    purchase.form = {{"token", token}, {"goods_online", "60"}};
+    c.servers.at(StandinRole::Order)->answer(purchase);
+    const QJsonArray bought = orders(token);
+    if (bought.size() != 1) {
+        c.fault(QStringLiteral("%1's order is not listed as its own").arg(number));
+        return;
+    }
+    for (const QJsonValue& order : orders(demoToken))
+        if (order["ord_id"] == bought.at(0)["ord_id"])
+            c.fault(QStringLiteral("%1's order is listed among the demo user's").arg(number));
+    const auto authorised = [&c](const QString& token) {
+        return c.json(StandinRole::Api, QStringLiteral("/kestrum/auth2Internet"),
+                      {{"token", token}})["objlist"]["user_info"];
+    };
+    // Asked twice: the first answer hands out the pay data, the second finds it paid.
+    for (int i = 0; i < 2; ++i)
+        c.ask(StandinRole::Order, "/api/getstatus",
+              {{"token", token}, {"ordid", kit::describe(bought[0]["ord_id"])}});
+    if (authorised(token)["uuid"].toString() != uuid ||
+        kit::integerValue(authorised(token)["channel_expires"]) <= 0 ||
+        kit::integerValue(authorised(demoToken)["channel_expires"]) != 0)
+        c.fault(QStringLiteral("the authorisation tells another user or another user's bought time"));
+    // Registration.
+    const auto registration = [&c](const QString& number) {
+        const QByteArray body = kit::toJson(QJsonObject{{"mobile", number}, {"password", "secret"}});
+        return c.ask(StandinRole::Account, "/app/wifi/reg", {{"action", "reg"}}, "POST", body);
+    };
+    if (kit::intValue(kit::parseJson(registration(number).body)["Result"]) == 0)
+        c.fault(QStringLiteral("%1 is registered a second time").arg(number));
+    const QString fresh = QStringLiteral("13955550002");
+    const QJsonValue registered = kit::parseJson(registration(fresh).body);
+    const QString freshUuid = registered["uuid"].toString();
+    if (kit::intValue(registered["Result"]) != 0 || freshUuid.isEmpty() || freshUuid == uuid ||
+        freshUuid == demo || logIn(c, fresh)["completed"].toString() != u"0" ||
+        !favourites(freshUuid).isEmpty())
+        c.fault(QStringLiteral("a registration of %1 makes no empty account of its own").arg(fresh));
 }
 
 // A post published with a photo and a form's answer: its pictures at the size the board
@@ -514,6 +611,7 @@ bool check(const std::map<StandinRole, StandinServer*>& servers)
     checkPlaces(c);
     checkSameEveryRun(c);
     checkChat(c);
+    checkAccounts(c);
     checkNewPost(c);
     checkFollowKept(c);
     checkPictures(c);

@@ -155,8 +155,9 @@ void checkFollowingList(Checker& c)
         c.fault(QStringLiteral("小鱼 stays in the following list after an unfollow"));
 }
 
-// A post published in a topic chosen from all topics names that topic on the board and on
-// its page, as the topics list knows it, and heads the topic's posts.
+// A post published in a topic names that topic on the board and on its page, as the topics
+// list knows it, and heads the topic's posts: chosen in the composer (under the id the
+// chooser gives it) or preset on the topic's own page (under the topics list's id).
 void checkPublishedInTopic(Checker& c)
 {
     const auto field = [](const char* name, const QString& value) {
@@ -165,22 +166,31 @@ void checkPublishedInTopic(Checker& c)
         part.body = value.toUtf8();
         return part;
     };
-    const QString text = QStringLiteral("周末去郊外骑车");
-    c.ask(StandinRole::Community, kCommunity + "submitPost", {}, "POST", {},
-          {field("userid", demo()), field("extend", ""), field("topic_id", "33"), field("content", text)});
-    const QJsonObject listed = postsOf(c, "getPostList", {{"order", "1"}, {"pageidx", "1"}}).at(0).toObject();
-    const QJsonObject page =
-        c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
-               {{"postid", kit::describe(listed["id"])}, {"pageidx", "1"}})["objlist"]["subject"]
-            .toObject();
-    const QJsonObject inTopic =
-        postsOf(c, "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}}).at(0).toObject();
-    for (const QJsonObject& post : {listed, page, inTopic})
-        if (post["content"].toString() != text || post["comefrom"].toString() != u"周末去哪儿" ||
-            kit::describe(post["topic_id"]) != u"301")
-            c.fault(QStringLiteral("a post published in 周末去哪儿 shows \"%1\" from \"%2\" (%3)")
-                        .arg(post["content"].toString(), post["comefrom"].toString(),
-                             kit::describe(post["topic_id"])));
+    QString chosen;
+    for (const QJsonValue& topic :
+         c.json(StandinRole::Community, kCommunity + "getPostTopic")["objlist"]["joins"].toArray())
+        if (topic["name"].toString() == u"周末去哪儿")
+            chosen = kit::describe(topic["topic_id"]);
+    for (const QString& topic : {chosen, QStringLiteral("301")}) {
+        const QString text = QStringLiteral("周末去郊外骑车（%1）").arg(topic);
+        c.ask(
+            StandinRole::Community, kCommunity + "submitPost", {}, "POST", {},
+            {field("userid", demo()), field("extend", ""), field("topic_id", topic), field("content", text)});
+        const QJsonObject listed =
+            postsOf(c, "getPostList", {{"order", "1"}, {"pageidx", "1"}}).at(0).toObject();
+        const QJsonObject page =
+            c.json(StandinRole::Community, kCommunity + "getPostsAndComments",
+                   {{"postid", kit::describe(listed["id"])}, {"pageidx", "1"}})["objlist"]["subject"]
+                .toObject();
+        const QJsonObject inTopic =
+            postsOf(c, "getTopicsAndPosts", {{"topic_id", "301"}, {"lastid", "0"}}).at(0).toObject();
+        for (const QJsonObject& post : {listed, page, inTopic})
+            if (post["content"].toString() != text || post["comefrom"].toString() != u"周末去哪儿" ||
+                kit::describe(post["topic_id"]) != u"301")
+                c.fault(QStringLiteral("a post published in 周末去哪儿 (%1) shows \"%2\" from \"%3\" (%4)")
+                            .arg(topic, post["content"].toString(), post["comefrom"].toString(),
+                                 kit::describe(post["topic_id"])));
+    }
 }
 
 // Each person's posts page lists posts of their own: their board post first, then posts no

@@ -1,5 +1,7 @@
 #include "StandinFixtures.h"
 
+#include "kit/core/Value.h"
+
 #include <QJsonArray>
 #include <map>
 
@@ -71,6 +73,13 @@ QString mediaBase()
         if (port == 0 && info.role == kt::test::StandinRole::Community)
             port = info.fixedPort;
     return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+QJsonValue withMediaBase(const QJsonValue& value)
+{
+    QByteArray text = kit::toJson(value);
+    text.replace("http://127.0.0.1/", mediaBase().toUtf8());
+    return kit::parseJson(text);
 }
 
 void setCommunityPort(quint16 port)

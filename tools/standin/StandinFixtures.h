@@ -29,6 +29,8 @@ void installFixtures(kt::test::StandinRole role, kt::test::StandinServer& server
 // on (its fixed port until it listens).
 QString mediaBase();
 void setCommunityPort(quint16 port);
+// `value` with the fixtures' picture addresses ("http://127.0.0.1/…") at mediaBase().
+QJsonValue withMediaBase(const QJsonValue& value);
 
 // Calls `visit` on every object within `value` (an answer's JSON), the innermost first.
 void forEachObject(const QJsonValue& value, const std::function<void(const QJsonObject&)>& visit);
@@ -37,19 +39,14 @@ QJsonValue withEachObject(const QJsonValue& value, const std::function<void(QJso
 
 }  // namespace standin
 
-// The demo peer: a second account for a second instance of the app in ./run (KT_PEER=1),
-// the first person of the demo user's following list. It logs in with its own number and
-// any password; its access token makes the hotspot authorisation answer as it. Its
-// messaging account follows the stand-ins' rule (messagingIdOf).
+// The demo peer: the account for a second instance of the app in ./run (KT_PEER=1), the
+// first person of the demo user's following list (张三). It logs in with its own number and
+// any password; its messaging account follows the stand-ins' rule (messagingIdOf).
 namespace standin::peer {
 
 inline constexpr auto kUsername = "13800138010";
 inline constexpr auto kAccessToken = "demo-access-token-0010";
 inline constexpr auto kUuid = "20151201000000000010";
 inline constexpr auto kImPassword = "demo-peer-im-password";
-inline constexpr auto kNickname = "张三";
-
-// The peer's identity over `userInfo` (an authorisation's or a log-in's user fields).
-void becomePeer(QJsonObject& userInfo);
 
 }  // namespace standin::peer

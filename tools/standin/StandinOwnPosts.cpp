@@ -1,5 +1,6 @@
 #include "StandinOwnPosts.h"
 
+#include "StandinAccounts.h"
 #include "StandinPeople.h"
 #include "StandinPosts.h"
 
@@ -177,6 +178,13 @@ QJsonArray& publishedList()
     return list;
 }
 
+// The demo user's own posts, as useOwnPosts() gives them their texts.
+QJsonArray& demoPosts()
+{
+    static QJsonArray posts;
+    return posts;
+}
+
 std::vector<std::function<void(const QJsonObject&)>>& publishedListeners()
 {
     static std::vector<std::function<void(const QJsonObject&)>> listeners;
@@ -189,6 +197,7 @@ void useOwnPosts(kt::test::fixtures::PostsData& data)
 {
     const QJsonArray posts = postsWithTexts(data.postsOf.value(QStringLiteral("me")), ownTexts());
     data.postsOf.insert(QStringLiteral("me"), posts);
+    demoPosts() = posts;
     // Anyone else's posts page: their own posts, not the board's samples under their name.
     othersKinds() = data.otherPosts;
     data.postsOfOther = othersPostsOf;
@@ -223,9 +232,27 @@ void whenPublished(std::function<void(const QJsonObject& post)> listener)
     publishedListeners().push_back(std::move(listener));
 }
 
-QJsonArray publishedPosts()
+QJsonArray publishedBy(const QString& userId)
 {
-    return publishedList();
+    const accounts::Account* author = accounts::ofUuid(userId);
+    QJsonArray posts;
+    for (const QJsonValue& post : publishedList()) {
+        const accounts::Account* by = accounts::ofUuid(kit::describe(post["userid"]));
+        if (author && by == author)
+            posts.append(post);
+    }
+    return posts;
+}
+
+QJsonArray postsPageOf(const QString& userId)
+{
+    if (!accounts::ofUuid(userId))
+        return othersPostsOf(userId);
+    QJsonArray posts = publishedBy(userId);
+    if (accounts::isDemo(userId))
+        for (const QJsonValue& post : demoPosts())
+            posts.append(post);
+    return posts;
 }
 
 void fillWeekendTopic(QJsonArray& posts)

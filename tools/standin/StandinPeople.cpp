@@ -1,7 +1,7 @@
 #include "StandinPeople.h"
 
+#include "StandinAccounts.h"
 #include "StandinFixtures.h"
-#include "support/fixtures/AccountFixtures.h"
 
 #include "Profile/KTMyInforModel.h"
 #include "kit/core/Value.h"
@@ -29,10 +29,9 @@ using kt::test::StandinServer;
 
 struct Directory {
     QHash<QString, Person> known;
-    std::function<QJsonObject()> ownProfile;
+    std::function<QJsonObject(const QString& uuid)> profiles;
     Relations relations;
     QHash<QString, QString> toldRelations;  // the first each list answer tells
-    QString username = QString::fromLatin1(kt::test::fixtures::kDemoUsername);
 };
 
 Directory& directory()
@@ -54,20 +53,29 @@ Person madeUp(const QString& id)
             birthdayFor(id, 20 + int(d % 16)), QString(), QStringLiteral("你好")};
 }
 
-bool isDemo(const QString& id)
+// A sample picture of the id's own, for a person the lists show without one.
+QString pictureOf(const QString& id)
 {
-    return id == QLatin1String(kt::test::fixtures::kDemoUuid) || id == QLatin1String("me");
+    return QStringLiteral("%1avatar/%2.jpg").arg(mediaBase()).arg(digest(id) % 40 + 1);
 }
 
-Person demoPerson()
+bool hasAccount(const QString& id)
 {
-    const QJsonObject own = directory().ownProfile ? directory().ownProfile() : QJsonObject();
+    return accounts::ofUuid(id) != nullptr;
+}
+
+// A user with an account as their own profile stands; what it leaves open as the lists
+// name them, or made up.
+Person accountPerson(const QString& id)
+{
+    const QString uuid = accounts::ofUuid(id)->uuid;
+    const QJsonObject own = profileOf(uuid);
     const QJsonArray photos = own.value("avatars").toArray();
     Person p{kit::textOrEmpty(own.value("nickname")), kit::textOrEmpty(own.value("sex")),
              QDate::fromString(kit::textOrEmpty(own.value("birthday")), Qt::ISODate),
              photos.isEmpty() ? QString() : kit::textOrEmpty(photos.first()),
              kit::textOrEmpty(own.value("sign"))};
-    const Person made = madeUp(QString::fromLatin1(kt::test::fixtures::kDemoUuid));
+    const Person made = listed(uuid);
     if (p.nickname.isEmpty())
         p.nickname = made.nickname;
     if (p.sex.isEmpty())
@@ -100,7 +108,7 @@ void learnPerson(const QJsonObject& o)
     QString id = idOf(o.value("userid"));
     if (id.isEmpty())
         id = idOf(o.value("uuid"));
-    if (id.isEmpty() || isDemo(id))
+    if (id.isEmpty() || accounts::isDemo(id))
         return;
     const QString key = relationKey(o);
     if (!key.isEmpty() && !directory().toldRelations.contains(id))
@@ -144,7 +152,7 @@ void put(QJsonObject& o, const QString& key, const QString& value, bool insert)
     *it = it->isDouble() ? QJsonValue(value.toDouble()) : QJsonValue(value);
 }
 
-void dress(QJsonObject& o)
+void dress(QJsonObject& o, const QString& viewer)
 {
     // A post, comment, liker or participant carries its author's face; a user record (with
     // "uuid") keeps the fields it has.
@@ -167,13 +175,14 @@ void dress(QJsonObject& o)
             photos.replace(0, p.avatar);
             o.insert("avatars", photos);
         }
-        // The user's own posts have nobody to follow; their page as the peer sees it keeps
-        // the peer's relation.
+        // The user's own posts have nobody to follow; their page as another user sees it
+        // keeps that user's relation.
         const QString key = relationKey(o);
-        if (key == u"isattention" && isDemo(id))
+        const bool own = id == viewer || (accounts::isDemo(id) && accounts::isDemo(viewer));
+        if (key == u"isattention" && own)
             put(o, key, QStringLiteral("-1"), false);
-        else if (!key.isEmpty() && !isDemo(id) && directory().relations.relation)
-            put(o, key, directory().relations.relation(id), false);
+        else if (!key.isEmpty() && !own && directory().relations.relation)
+            put(o, key, directory().relations.relation(viewer, id), false);
         break;
     }
     // The one a comment answers.
@@ -222,9 +231,25 @@ void learnFromLists(const std::map<StandinRole, StandinServer*>& servers)
 
 }  // namespace
 
-void setOwnProfile(std::function<QJsonObject()> profile)
+Person listed(const QString& id)
 {
-    directory().ownProfile = std::move(profile);
+    const auto known = directory().known.constFind(id);
+    if (known == directory().known.constEnd())
+        return madeUp(id);
+    Person p = *known;
+    if (p.avatar.isEmpty())
+        p.avatar = pictureOf(id);
+    return p;
+}
+
+void setProfiles(std::function<QJsonObject(const QString& uuid)> profile)
+{
+    directory().profiles = std::move(profile);
+}
+
+QJsonObject profileOf(const QString& uuid)
+{
+    return directory().profiles ? directory().profiles(uuid) : QJsonObject();
 }
 
 void setRelations(Relations relations)
@@ -232,30 +257,19 @@ void setRelations(Relations relations)
     directory().relations = std::move(relations);
 }
 
-void signedIn(const QString& username)
-{
-    directory().username = username;
-}
-
-QString demoUsername()
-{
-    return directory().username;
-}
-
 Person personOf(const QString& id)
 {
-    if (isDemo(id))
-        return demoPerson();
-    const auto known = directory().known.constFind(id);
-    Person p = known != directory().known.constEnd() ? *known : madeUp(id);
+    if (hasAccount(id))
+        return accountPerson(id);
+    Person p = listed(id);
     if (p.avatar.isEmpty())
-        p.avatar = QStringLiteral("%1avatar/%2.jpg").arg(mediaBase()).arg(digest(id) % 40 + 1);
+        p.avatar = pictureOf(id);
     return p;
 }
 
-QJsonValue dressed(const QJsonValue& answer)
+QJsonValue dressed(const QJsonValue& answer, const QString& viewer)
 {
-    return withEachObject(answer, dress);
+    return withEachObject(answer, [&viewer](QJsonObject& o) { dress(o, viewer); });
 }
 
 void install(const std::map<StandinRole, StandinServer*>& servers)
@@ -267,12 +281,12 @@ void install(const std::map<StandinRole, StandinServer*>& servers)
     for (const auto& [role, server] : servers) {
         if (role != StandinRole::Community && role != StandinRole::Account && role != StandinRole::Api)
             continue;
-        server->addReplyFilter([](const RecordedRequest&, Reply& reply) {
+        server->addReplyFilter([](const RecordedRequest& r, Reply& reply) {
             if (!reply.contentType.startsWith("application/json"))
                 return;
             const QJsonValue answer = kit::parseJson(reply.body);
             if (answer.isObject() || answer.isArray())
-                reply.body = kit::toJson(dressed(answer));
+                reply.body = kit::toJson(dressed(answer, accounts::asking(r).uuid));
         });
     }
 }

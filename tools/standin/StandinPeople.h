@@ -12,8 +12,9 @@
 // The demo data's people. Each user id stands for one person with one nickname, sex,
 // birthday (so one age), picture and signature, whichever answer names them: the people lists, the
 // board, the comments, the topics and the favourites say who is who (the first that names
-// a person wins), the demo user is their own profile as edited during the run, and an id
-// that no list names is a person made up from the id. Every answer of the stand-ins then
+// a person wins), a user with an account (the demo user, the demo peer, a number signed in)
+// is their own profile as edited during the run, and an id that no list names is a person
+// made up from the id. Every answer of the stand-ins then
 // shows each person so, as a real server would from its one table of users.
 namespace standin::people {
 
@@ -25,17 +26,17 @@ struct Person {
     QString sign;
 };
 
-// The demo user's own profile as it stands, and the number they signed in with.
-void setOwnProfile(std::function<QJsonObject()> profile);
-void signedIn(const QString& username);
-QString demoUsername();
+// Each account's own profile as it stands (an empty object for an id without an account).
+void setProfiles(std::function<QJsonObject(const QString& uuid)> profile);
+QJsonObject profileOf(const QString& uuid);
 
-// The demo user's relation to each person (the follow codes "0" to "3") as the stand-in keeps
-// it for the run: `relation` tells it, `seed` keeps a first one where none is kept yet. The
-// first relation a list tells of a person is seeded, and every answer then tells the kept
-// one, so the board, the lists and the person's page agree, also after a follow.
+// Each user's relation to each person (the follow codes "0" to "3") as the stand-in keeps it
+// for the run: `relation` tells the one of the user `viewer` to `id`, `seed` keeps a first
+// one of the demo user's where none is kept yet. The first relation a list tells of a
+// person is seeded, and every answer then tells the kept one to the user who asks, so the
+// board, the lists and the person's page agree, also after a follow.
 struct Relations {
-    std::function<QString(const QString& id)> relation;
+    std::function<QString(const QString& viewer, const QString& id)> relation;
     std::function<void(const QString& id, const QString& relation)> seed;
 };
 void setRelations(Relations relations);
@@ -44,9 +45,12 @@ void setRelations(Relations relations);
 void install(const std::map<kt::test::StandinRole, kt::test::StandinServer*>& servers);
 
 Person personOf(const QString& id);
+// The person the lists name under `id` (with a picture), or one made up from the id
+// (without one): what the profile of a new account starts from.
+Person listed(const QString& id);
 // A number of the id's own, for what the lists leave open: the same in every run.
 uint digest(const QString& id);
-// `answer` with every person in it as the directory has them.
-QJsonValue dressed(const QJsonValue& answer);
+// `answer` with every person in it as the directory has them, and as related to `viewer`.
+QJsonValue dressed(const QJsonValue& answer, const QString& viewer);
 
 }  // namespace standin::people

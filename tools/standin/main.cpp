@@ -1,6 +1,7 @@
 // The stand-in servers as a program: each server the app talks to, on loopback at a
 // fixed port, answering with fixture data. `--config-out FILE` writes a settings file
 // (for KT_CONFIG) that points the app at them.
+#include "StandinAccounts.h"
 #include "StandinCheck.h"
 #include "StandinFixtures.h"
 #include "StandinPeople.h"
@@ -213,6 +214,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "standin: Prosody cannot start: %s\n", qPrintable(error));
             return 1;
         }
+        // And every account made during the run (a number registered or signed in).
+        standin::accounts::whenMade([server](const standin::accounts::Account& account) {
+            const QString id = kt::test::fixtures::messagingIdOf(account.uuid);
+            if (!server->registerUser(kit::XmppAddress::localPart(id), account.imPassword))
+                std::fprintf(stderr, "standin: Prosody did not register %s\n", qPrintable(id));
+        });
         std::printf("standin: %-9s %s:%u (domain %s)\n", "messaging", qPrintable(server->host()),
                     unsigned(server->port()), kt::test::ProsodyServer::domain);
         config +=

@@ -334,6 +334,42 @@ private slots:
         QCOMPARE(env->window->rootViewController(), below);
     }
 
+    // After a log-out, another user than the one before starts on new tabs, without the
+    // pages and drafts the app kept of the user before; the same user again goes back to
+    // the tabs as they were, with what was kept.
+    void anotherUserStartsOnNewTabs_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("another");
+        QTest::newRow("the same user") << QString(fixtures::kDemoUuid) << false;
+        QTest::newRow("another user") << QStringLiteral("2016010100013955550001") << true;
+    }
+    void anotherUserStartsOnNewTabs()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, another);
+        guideDone();
+        session().setUsername(QStringLiteral("13955550001"));
+        session().setUuid(before);
+        const QStringList kept{QStringLiteral("kRecordMyattentionHistoryInfo"),
+                               QStringLiteral("kKTChatMementoKey")};
+        for (const QString& key : kept)
+            KTUtility::setUserDefaults(QJsonObject{{"kept", before}}, key);
+        auto* below = new kit::ViewController;
+        env->window->setRootViewController(below);
+        auto* login = new KTUserLogin;
+        below->presentViewController(new KTNavigationController(login), false);
+        env->settle();
+        typeCredentials(login);
+        tap(login->loginButton());
+        QVERIFY(env->waitForAnswer());
+        QTRY_VERIFY(!notices(login->backgroundView()).isEmpty());
+        env->advance(1.85);
+        QCOMPARE(bool(qobject_cast<KTTabBarController*>(env->window->rootViewController())), another);
+        for (const QString& key : kept)
+            QCOMPARE(KTUtility::getUserDefaults(key).isObject(), !another);
+    }
+
     // An account whose profile is not completed fills the first profile form first; its
     // save hands over. A password reset meanwhile does not stop that.
     void incompleteProfileOpensTheFormFirst()
