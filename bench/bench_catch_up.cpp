@@ -142,6 +142,41 @@ void BM_CatchUp(benchmark::State& state)
             return;
         }
 
+        // The app has been here before: it logged in, got a text and logged off, so it comes
+        // back with a history and a place in the archive.
+        QTemporaryDir dir;
+        kit::XmppChatManager app({server->host(), server->port(), ProsodyServer::domain, "kthotspot", {}},
+                                 std::make_unique<kit::StropheTransport>(), dir.path(),
+                                 kit::SqliteMessageStore::open(dir.filePath("carol.sqlite")));
+        Told told;
+        app.addDelegate(&told);
+        bool answered = false;
+        app.asyncLogin(user, "pw-" + user, [&](const QJsonObject&, const kit::OptionalError&) { answered = true; });
+        if (!QTest::qWaitFor([&] { return answered && app.isConnected(); }, 60000)) {
+            state.SkipWithError("the app did not log in");
+            return;
+        }
+        sender.link.send(QString("<message type=\"chat\" to=\"%1\" id=\"before\"><body>before</body></message>")
+                             .arg(userJid));
+        answered = false;
+        if (!QTest::qWaitFor([&] { return told.count == 1; }, 60000)) {
+            state.SkipWithError("the first text did not come");
+            return;
+        }
+        app.asyncLogoff(false, [&](const QJsonObject&, const kit::OptionalError&) { answered = true; });
+        if (!QTest::qWaitFor([&] { return answered; }, 60000) ||
+            !QTest::qWaitFor(
+                [&] {
+                    return sender.has([&](const Stanza& s) {
+                        return s.type == "unavailable" && s.from.startsWith(userJid + "/kthotspot");
+                    });
+                },
+                60000)) {
+            state.SkipWithError("the app did not log off");
+            return;
+        }
+        told.count = 0;
+
         // The texts wait on the server: stored once the server answers a ping sent after
         // them. They go a thousand at a time, each thousand taken before the next: a client
         // link holds only so much unsent.
@@ -160,12 +195,6 @@ void BM_CatchUp(benchmark::State& state)
         const double takenIn = taking.elapsed() / 1000.0;
         sender.received.clear();
 
-        QTemporaryDir dir;
-        kit::XmppChatManager app({server->host(), server->port(), ProsodyServer::domain, "kthotspot", {}},
-                                 std::make_unique<kit::StropheTransport>(), dir.path(),
-                                 kit::SqliteMessageStore::open(dir.filePath("carol.sqlite")));
-        Told told;
-        app.addDelegate(&told);
         QElapsedTimer clock;
         clock.start();
         app.asyncLogin(user, "pw-" + user, [](const QJsonObject&, const kit::OptionalError&) {});
@@ -194,7 +223,9 @@ void BM_CatchUp(benchmark::State& state)
         // Told apart by their texts, whatever key the store keeps them by.
         QSet<QString> kept;
         int rows = 0;
-        for (const kit::MessagePtr& m : app.store()->messagesBefore(senderUser, 0, texts * 2)) {
+        for (const kit::MessagePtr& m : app.store()->messagesBefore(senderUser, 0, texts * 2 + 2)) {
+            if (m->messageId() == QLatin1String("before"))
+                continue;
             ++rows;
             kept.insert(m->firstBody()->text());
         }
