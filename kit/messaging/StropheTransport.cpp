@@ -15,7 +15,7 @@ namespace kit {
 
 void StropheTransport::Link::post(quint64 session, std::function<void(XmppTransport*)> fn)
 {
-    tell({session, {}, std::move(fn)});
+    tell({session, {}, false, std::move(fn)});
 }
 
 void StropheTransport::Link::tell(Told told)
@@ -71,12 +71,12 @@ struct StropheTransport::Worker {
     }
 };
 
-void StropheTransport::Link::postStanza(quint64 session, const QString& xml)
+void StropheTransport::Link::postStanza(quint64 session, const QString& xml, bool tooLarge)
 {
     const int now = ++waiting;
     for (int most = mostWaiting; now > most && !mostWaiting.compare_exchange_weak(most, now);) {
     }
-    tell({session, xml, nullptr});
+    tell({session, xml, tooLarge, nullptr});
 }
 
 // Runs on the GUI thread, in the order told, unless the session was closed or replaced
@@ -107,6 +107,8 @@ void StropheTransport::takeTold()
             continue;
         if (next.fn)
             next.fn(this);
+        else if (next.tooLarge)
+            emit stanzaTooLarge(next.stanza);
         else
             emit stanzaReceived(next.stanza);
         if (!self)
@@ -180,7 +182,8 @@ void StropheTransport::openStream(const XmppAccount& account, quint64 follows)
                     });
                     break;
                 case XmppStreamEvent::Stanza:
-                    link->postStanza(session, event.stanza);
+                case XmppStreamEvent::StanzaTooLarge:
+                    link->postStanza(session, event.stanza, event.kind == XmppStreamEvent::StanzaTooLarge);
                     break;
                 case XmppStreamEvent::Refused:
                     link->post(session,
@@ -202,11 +205,15 @@ void StropheTransport::openStream(const XmppAccount& account, quint64 follows)
 
 void StropheTransport::missedDeadline()
 {
-    KT_LOG(QStringLiteral("messaging: no session %1 s into the attempt; the stream is dropped")
+    KT_LOG(QStringLiteral("messaging: no session %1 s into the attempt; the attempt is given up")
                .arg(sessionDeadline));
-    // A server that never answered the request to take up the lost session is not asked
-    // again: the next attempt starts a new one.
-    close();
+    // The module cuts the link, and keeps the lost session for the next attempt to ask for
+    // again, unless this attempt's request to take it up went unanswered.
+    if (XmppStreams* streams = m_worker->loadedStreams())
+        streams->abandon(m_session);
+    cancelAfter(std::exchange(m_deadline, 0));
+    m_session = 0;
+    m_up = false;
     emit closed(XmppCloseReason::Unreachable);
 }
 

@@ -26,9 +26,12 @@ namespace kit {
 // counts as a refused password.
 //
 // Every attempt has sessionDeadline on the kit clock to bring a session up (bound, or taken
-// up), from its start, the connection included: past it the stream is dropped and closes
-// as unreachable, and the caller's next attempt starts a new session. One that asks to take
+// up), from its start, the connection included: past it the attempt is given up and closes
+// as unreachable. The caller's next attempt asks again to take up the lost session the
+// server may still hold, unless this one's request reached a server that left it
+// unanswered: then it starts a new session (XmppStreams::abandon). One that asks to take
 // up a lost session and meets a refusal or a wrong answer starts a new session at once.
+// A stanza too large to read (XmppStreams::maxStanzaBytes) comes as stanzaTooLarge.
 class StropheTransport : public XmppTransport {
     Q_OBJECT
 public:
@@ -58,6 +61,7 @@ public:
         struct Told {
             quint64 session = 0;
             QString stanza;                          // a stanza, unless fn is set
+            bool tooLarge = false;                   // the stanza is the opening of one passed over
             std::function<void(XmppTransport*)> fn;  // anything else
         };
         std::mutex lock;
@@ -67,7 +71,7 @@ public:
         std::atomic<int> waiting{0};  // stanzas told to the GUI thread, not taken yet
         std::atomic<int> mostWaiting{0};
         void post(quint64 session, std::function<void(XmppTransport*)> fn);
-        void postStanza(quint64 session, const QString& xml);
+        void postStanza(quint64 session, const QString& xml, bool tooLarge = false);
 
     private:
         void tell(Told told);

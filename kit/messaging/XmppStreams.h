@@ -11,12 +11,16 @@
 // transport (StropheTransport) loads it with its first stream.
 namespace kit {
 
-// What one stream tells, on the library's thread. Refused: the server would not take up
-// the stream this one follows, or answered the request wrongly; nothing more comes of
-// this stream, which the caller closes (a new session binds on a stream of its own).
+// What one stream tells, on the library's thread. Connected: a session is up and stream
+// management settled (what is sent from now on, the server and libstrophe count alike).
+// StanzaTooLarge: a stanza past maxStanzaBytes was passed over (see XmppStreams). Refused:
+// the server would not take up the stream this one follows, or answered the request
+// wrongly; nothing more comes of this stream, which the caller closes (a new session binds
+// on a stream of its own).
 struct XmppStreamEvent {
-    enum Kind { Connected, Stanza, Closed, Refused } kind = Connected;
-    QString stanza;        // Stanza: the XML text
+    enum Kind { Connected, Stanza, StanzaTooLarge, Closed, Refused } kind = Connected;
+    // Stanza: the XML text. StanzaTooLarge: its opening (XmppTransport::stanzaTooLarge).
+    QString stanza;
     bool resumed = false;  // Connected: the server took up the stream this one follows
     XmppCloseReason reason = XmppCloseReason::Unreachable;  // Closed: why
 };
@@ -31,9 +35,11 @@ struct XmppStreamEvent {
 // the bound waits in the module. A stream that does not read writes nothing either
 // (libstrophe does both in one step): what is sent meanwhile waits, under its own bound.
 //
-// The parser holds a stanza whole until its end tag: a stream one of whose stanzas passes
-// maxStanzaBytes on the wire (a server sending one without end) is closed as one whose
-// XML broke (reported Lost once the session is up).
+// The parser holds a stanza whole until its end tag: a stanza that passes maxStanzaBytes on
+// the wire is passed over, its rest never read. libstrophe completes it as far as it came
+// and counts it (stream management's count stays the server's), and it is reported as
+// StanzaTooLarge, never as a stanza; the stream goes on after its end tag. One that never
+// ends leaves the stream reading nothing more (the caller's keepalive finds it deaf).
 class XmppStreams {
 public:
     static constexpr int maxWaitingStanzas = 256;
@@ -57,6 +63,11 @@ public:
     // Cuts the stream's link without a closing stream, so that the server keeps the
     // session for a stream that follows; nothing more is reported.
     virtual void drop(quint64 stream) = 0;
+    // Gives up on a stream whose session did not come up in time: its link is cut as by
+    // drop(), and what it was to take up stays for the next stream, unless the server read
+    // the request to take it up and left it unanswered: that one is forgotten, and the next
+    // stream starts a new session.
+    virtual void abandon(quint64 stream) = 0;
     // The caller took the oldest stanza the stream reported and not taken yet. Any thread.
     virtual void taken(quint64 stream) = 0;
     // A held stream reads nothing from its server until it is let go (its caller cannot

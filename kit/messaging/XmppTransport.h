@@ -54,6 +54,11 @@ signals:
     void connected();
     void resumed();
     void stanzaReceived(const QString& xml);
+    // A stanza too large to read was passed over, and the session goes on after it (the
+    // server counts it as handled). `opening` is well-formed XML of the stanza as far as it
+    // came: its elements with their attributes, without their texts, each closed (an
+    // archive result shows its <result xmlns='urn:xmpp:mam:2' id='…' queryid='…'/>).
+    void stanzaTooLarge(const QString& opening);
     void closed(kit::XmppCloseReason reason);
 };
 

@@ -1,6 +1,6 @@
 #include "kit/xmpp/LostStreams.h"
 
-#include <sys/socket.h>
+#include <utility>
 
 namespace kit::xmpp {
 
@@ -13,32 +13,9 @@ bool LostStreams::takeUp(Session& s, quint64 follows)
     s.ctx = kept.mapped().ctx;
     s.log = std::move(kept.mapped().log);
     s.log->userdata = &s;
-    s.conn = xmpp_conn_new(s.ctx);
-    if (xmpp_conn_set_sm_state(s.conn, kept.mapped().state) == XMPP_EOK)
-        s.previd = kept.mapped().smId;
-    else
-        xmpp_free_sm_state(kept.mapped().state);
+    s.state = kept.mapped().state;
+    s.sm = StreamManagement(kept.mapped().smId);
     return true;
-}
-
-// What waits to be sent stays unsent: libstrophe drops what it writes after the cut
-// rather than keeping it for the stream that follows, so the caller sends it again.
-void LostStreams::drop(quint64 id)
-{
-    Session* s = findOpen(m_sessions, id);
-    if (!s || s->closing)
-        return;
-    s->closing = true;
-    s->dropped = true;
-    s->unsent.clear();
-    s->unsentBytes = 0;
-    // A socket still connecting cannot be shut down.
-    if (s->socket >= 0 && ::shutdown(s->socket, SHUT_RDWR) == 0)
-        return;
-    if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
-        xmpp_disconnect(s->conn);
-    else
-        s->ended = true;
 }
 
 bool LostStreams::stillEnding(quint64 id) const
@@ -49,17 +26,20 @@ bool LostStreams::stillEnding(quint64 id) const
     return false;
 }
 
-void LostStreams::keepOrDrop(Session& s, bool stopping)
+void LostStreams::keepOrFree(Session& s, bool stopping)
 {
-    const quint64 key = s.up ? s.id : s.follows;
+    // The server's session this stream had, or the one it asked for and was not answered.
+    const bool own = s.up && !s.sm.id().empty();
+    const quint64 key = own ? s.id : s.sm.asked().empty() ? 0 : s.follows;
     const bool keeps = s.dropped || (!s.closing && (!s.up || s.lost));
     if (!key || !keeps || stopping) {
         free(s);
         return;
     }
-    // One that failed to take up an earlier one leaves what it was given.
-    Kept kept{s.ctx, std::move(s.log), xmpp_conn_get_sm_state(s.conn), s.up ? s.smId : s.previd};
-    xmpp_conn_release(s.conn);
+    // A stream that never got past its probe still holds the state it was given.
+    xmpp_sm_state_t* state = s.state ? std::exchange(s.state, nullptr) : xmpp_conn_get_sm_state(s.conn);
+    Kept kept{s.ctx, std::move(s.log), state, own ? s.sm.id() : s.sm.asked()};
+    releaseConnections(s);
     if (!kept.state) {
         xmpp_ctx_free(kept.ctx);
         return;
@@ -84,8 +64,17 @@ void LostStreams::forgetAll()
 
 void LostStreams::free(Session& s)
 {
-    xmpp_conn_release(s.conn);
+    releaseConnections(s);
+    if (s.state)
+        xmpp_free_sm_state(std::exchange(s.state, nullptr));
     xmpp_ctx_free(s.ctx);
+}
+
+void LostStreams::releaseConnections(Session& s)
+{
+    for (xmpp_conn_t* conn : {std::exchange(s.conn, nullptr), std::exchange(s.retired, nullptr)})
+        if (conn)
+            xmpp_conn_release(conn);
 }
 
 void LostStreams::release(Kept& kept)

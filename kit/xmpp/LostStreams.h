@@ -6,10 +6,10 @@
 
 namespace kit::xmpp {
 
-// What a lost stream leaves for one that follows it, and the ends of streams that may
-// leave something: libstrophe takes a lost stream's stream management state (the
-// server's session id, what it had not acknowledged) only into a connection of the same
-// context, so the context is kept with it.
+// What a lost stream leaves for one that follows it: libstrophe takes a lost stream's
+// stream management state (the server's session id, what it had not acknowledged) only
+// into a connection of the same context, so the context is kept with it. It keeps that
+// state and hands it on; cutting links is the worker's.
 class LostStreams {
 public:
     explicit LostStreams(std::list<Session>& sessions) : m_sessions(sessions) {}
@@ -18,23 +18,23 @@ public:
     LostStreams& operator=(const LostStreams&) = delete;
 
     // Gives `s` the context and the state that the lost stream `follows` left (false when
-    // it left none): `s` then asks the server to take that stream up.
+    // it left none): `s` then asks the server to take that stream up, once its probe is
+    // answered (Session).
     bool takeUp(Session& s, quint64 follows);
-    // Cuts the link of the stream `id` under libstrophe, which then ends the stream as
-    // lost, never writing a closing stream the server would end the session for.
-    void drop(quint64 id);
     // Whether the stream `id`, or one that took over its state, has not ended yet.
     bool stillEnding(quint64 id) const;
-    // Lets go of an ended stream: a stream that was up and was lost or dropped leaves its
-    // state for one that follows, and so does one that failed to take up an earlier one;
-    // any other is freed (so is every one once `stopping`).
-    void keepOrDrop(Session& s, bool stopping);
+    // Lets go of an ended stream: one whose session (with stream management) was up and
+    // was lost or cut leaves it for a stream that follows, and one that asked to take up an
+    // earlier session and got no answer leaves that one; any other is freed (so is every
+    // one once `stopping`).
+    void keepOrFree(Session& s, bool stopping);
     // Forgets what the stream `id` left, or what every lost stream left.
     void forget(quint64 id);
     void forgetAll();
 
-    // Frees a stream's connection and context.
+    // Frees a stream's connections, the state it holds and its context.
     static void free(Session& s);
+    static void releaseConnections(Session& s);
 
 private:
     struct Kept {

@@ -2,11 +2,13 @@
 // so every call into it happens on one thread of the module's own.
 #include "kit/messaging/XmppStreams.h"
 #include "kit/xmpp/LostStreams.h"
+#include "kit/xmpp/StreamManagement.h"
 #include "kit/xmpp/XmlDepthGuard.h"
 #include "kit/xmpp/XmppSession.h"
 
 #include <pthread.h>
 #include <strophe.h>
+#include <sys/socket.h>
 #include <QHostAddress>
 #include <atomic>
 #include <chrono>
@@ -28,6 +30,7 @@ namespace {
 using kit::XmppCloseReason;
 using kit::XmppStreamEvent;
 using kit::xmpp::Session;
+using kit::xmpp::StreamManagement;
 
 // How deep a stanza may nest (the stanza itself is 1): more than any stanza the kit reads
 // needs. libstrophe builds, renders and frees a stanza's tree by recursion, so the bytes of
@@ -42,9 +45,11 @@ constexpr int maxStreamDepth = maxStanzaDepth + 2;
 // bound. The largest stanza the client reads is 256 Ki characters (the reader drops longer
 // ones), at most 768 KiB of UTF-8; what a message may carry (4,096 characters of text, 8 KiB
 // of ext) is far less, and servers refuse larger stanzas from their own clients (Prosody
-// past 256 KiB). Dropping the stanza and reading on, as past the depth bound, would need
-// the part the parser took unwound: the stream is closed as one whose XML broke, and the
-// client reconnects.
+// past 256 KiB), but a server may hold (and hand back from its archive) one it took from
+// elsewhere. Such a stanza is passed over (XmlDepthGuard ends it where it reached the
+// bound): libstrophe counts it, the caller learns of it as too large, and the stream reads
+// on after it. Closing the stream instead would not help: the next session would be
+// handed the same stanza again.
 constexpr std::size_t maxStanzaBytes = std::size_t(kit::XmppStreams::maxStanzaBytes);
 
 // Stanzas go to libstrophe a few at a time, as it writes them; the rest wait here, counted.
@@ -81,13 +86,23 @@ XmppCloseReason reasonOf(const Session& s, xmpp_stream_error_t* streamError)
     return XmppCloseReason::Lost;
 }
 
+// Tells the caller the session is up once it is bound and stream management settled:
+// only then does what the caller sends count alike on both sides (StreamManagement).
+void settle(Session& s)
+{
+    if (s.up || s.ended || !s.sm.settled())
+        return;
+    s.up = true;
+    if (!s.closing)
+        s.tell(XmppStreamEvent::Connected);
+}
+
 void connHandler(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t* streamError, void* userdata)
 {
     auto* s = static_cast<Session*>(userdata);
     if (event == XMPP_CONN_CONNECT) {
-        s->up = true;
-        if (!s->closing)
-            s->tell(XmppStreamEvent::Connected);
+        s->sm.bound();
+        settle(*s);
         return;
     }
     if (event == XMPP_CONN_RAW_CONNECT || s->ended)
@@ -96,6 +111,24 @@ void connHandler(xmpp_conn_t*, xmpp_conn_event_t event, int, xmpp_stream_error_t
     s->lost = reasonOf(*s, streamError) == XmppCloseReason::Lost;
     if (!s->closing)
         s->tell(XmppStreamEvent::Closed, {}, reasonOf(*s, streamError));
+}
+
+// A probe: the bare stream opens once the link is up; one that ends before the server
+// answered it ends the attempt (the stream's state stays for the next).
+void probeHandler(xmpp_conn_t* conn, xmpp_conn_event_t event, int, xmpp_stream_error_t*, void* userdata)
+{
+    auto* s = static_cast<Session*>(userdata);
+    if (conn != s->conn || event == XMPP_CONN_CONNECT)
+        return;
+    if (event == XMPP_CONN_RAW_CONNECT) {
+        xmpp_conn_open_stream_default(conn);
+        return;
+    }
+    if (s->ended)
+        return;
+    s->ended = true;
+    if (!s->closing)
+        s->tell(XmppStreamEvent::Closed, {}, XmppCloseReason::Unreachable);
 }
 
 // Whether no element of `stanza` nests deeper than `limit`, walked with a path of its own
@@ -128,7 +161,7 @@ bool nestsWithin(xmpp_stanza_t* stanza, int limit)
 int stanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
 {
     auto* s = static_cast<Session*>(userdata);
-    if (s->closing)
+    if (s->closing || stanza == s->passingOver)
         return 1;
     // Stream management's own elements are libstrophe's business.
     if (const char* ns = xmpp_stanza_get_ns(stanza); ns && std::strcmp(ns, "urn:xmpp:sm:3") == 0)
@@ -152,9 +185,10 @@ int stanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
 // What the module puts between libstrophe and the server. libstrophe is linked from its
 // static library with the linker's --wrap on four functions of its parser and on its PLAIN
 // mechanism (kit/xmpp/CMakeLists.txt): every byte a server sends passes an XmlDepthGuard
-// before the parser builds a tree of it, a stream whose XML broke (or one of whose stanzas
-// grew past its bound) is closed at once, and the password never goes out as PLAIN on a
-// stream without TLS. All of it runs on the module's thread, as every call into libstrophe
+// before the parser builds a tree of it, a stanza that grew past its bound is passed over,
+// a stream whose XML broke is closed at once, what the server says of stream management
+// is read first (StreamManagement), and the password never goes out as PLAIN on a stream
+// without TLS. All of it runs on the module's thread, as every call into libstrophe
 // does.
 //
 // libstrophe's parser, as its own parser.h declares it:
@@ -185,62 +219,106 @@ struct Hooks {
     // Connections whose server sent what is not XML, until the worker closes them.
     std::unordered_set<const void*> malformed;
     std::unordered_map<const xmpp_ctx_t*, Session*> sessions;
+    // While the parser is fed the end the guard gave a stanza it passes over.
+    bool passingOver = false;
 };
 thread_local Hooks hooks;
 
-constexpr const char* smNamespace = "urn:xmpp:sm:3";
+constexpr const char* streamNamespace = "http://etherx.jabber.org/streams";
 constexpr const char* stanzaErrorNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
 
-// A count of stanzas as stream management writes it: a whole number of 32 bits.
-bool isStanzaCount(const char* text)
-{
-    const std::size_t length = text ? std::strlen(text) : 0;
-    if (length == 0 || length > 10 || std::strspn(text, "0123456789") != length)
-        return false;
-    return std::stoull(text) <= 0xffffffffULL;
-}
-
-// What the server says of stream management, read before libstrophe reads it: the id the
-// stream may be taken up by, and whether the server took up the stream asked for. To an
-// answer it cannot use (a <resumed/> naming another stream or no count, a <failed/> with
-// no cause) libstrophe neither binds a new session nor ends the stream: such an answer is
-// kept from it, and the caller starts a new session. False: the stanza is not for
-// libstrophe.
+// What the server says of stream management, read before libstrophe reads it
+// (StreamManagement). False: the element is kept from libstrophe.
 bool heedStreamManagement(Session& s, xmpp_stanza_t* stanza)
 {
     const char* ns = xmpp_stanza_get_ns(stanza);
     const char* name = xmpp_stanza_get_name(stanza);
-    if (!ns || !name || std::strcmp(ns, smNamespace) != 0)
+    if (!ns || !name || s.closing)
         return true;
-    if (std::strcmp(name, "enabled") == 0) {
-        const char* id = xmpp_stanza_get_attribute(stanza, "id");
-        s.smId = id ? id : "";
-        return true;
-    }
-    // Not an answer to a request to take a stream up.
-    if (s.previd.empty() || s.up || s.closing)
-        return true;
-    const std::string asked = std::exchange(s.previd, {});
-    if (std::strcmp(name, "resumed") == 0) {
-        const char* previd = xmpp_stanza_get_attribute(stanza, "previd");
-        if (previd && previd == asked && isStanzaCount(xmpp_stanza_get_attribute(stanza, "h"))) {
-            s.resumed = true;
-            s.smId = asked;
-            return true;
-        }
-    } else if (std::strcmp(name, "failed") == 0) {
-        // libstrophe binds a new session on this stream.
-        if (xmpp_stanza_get_child_by_ns(stanza, stanzaErrorNamespace))
-            return true;
-    } else {
-        s.previd = asked;
+    if (std::strcmp(name, "features") == 0 && std::strcmp(ns, streamNamespace) == 0) {
+        const std::string sm(StreamManagement::smNamespace);
+        s.sm.features(xmpp_stanza_get_child_by_ns(stanza, sm.c_str()) != nullptr);
         return true;
     }
+    const auto attribute = [stanza](const char* key) -> std::optional<std::string_view> {
+        if (const char* value = xmpp_stanza_get_attribute(stanza, key))
+            return value;
+        return std::nullopt;
+    };
+    const StreamManagement::Element element{
+        name,
+        ns,
+        attribute("id"),
+        attribute("previd"),
+        attribute("h"),
+        xmpp_stanza_get_child_by_ns(stanza, stanzaErrorNamespace) != nullptr};
+    if (s.sm.heed(element) == StreamManagement::Verdict::Read)
+        return true;
     s.warnLine(QStringLiteral("the server answered the request to take up the lost stream with <%1/>, "
                               "which takes up nothing: a new session starts")
                    .arg(QString::fromUtf8(name)));
     s.tell(XmppStreamEvent::Refused);
     return false;
+}
+
+// A passed-over stanza as far as it came: its elements with their attributes, each closed,
+// without their texts.
+QString openingOf(xmpp_stanza_t* stanza)
+{
+    QString xml;
+    const auto open = [&xml](xmpp_stanza_t* e) {
+        xml += QLatin1Char('<') + QString::fromUtf8(xmpp_stanza_get_name(e));
+        std::vector<const char*> attributes(std::size_t(xmpp_stanza_get_attribute_count(e)) * 2);
+        const int count = xmpp_stanza_get_attributes(e, attributes.data(), int(attributes.size()));
+        for (int i = 0; i + 1 < count; i += 2)
+            xml += QLatin1Char(' ') + QString::fromUtf8(attributes[std::size_t(i)]) + QStringLiteral("=\"") +
+                   QString::fromUtf8(attributes[std::size_t(i) + 1]).toHtmlEscaped() + QLatin1Char('"');
+    };
+    const auto tagChild = [](xmpp_stanza_t* e) {
+        while (e && !xmpp_stanza_is_tag(e))
+            e = xmpp_stanza_get_next(e);
+        return e;
+    };
+    // Walked with a path of its own, as nestsWithin() does (the guard bounds its depth).
+    std::vector<xmpp_stanza_t*> path{stanza};
+    open(stanza);
+    for (;;) {
+        if (xmpp_stanza_t* child = tagChild(xmpp_stanza_get_children(path.back()))) {
+            xml += QLatin1Char('>');
+            path.push_back(child);
+            open(child);
+            continue;
+        }
+        xml += QStringLiteral("/>");
+        for (;;) {
+            if (path.size() == 1)
+                return xml;
+            xmpp_stanza_t* next = tagChild(xmpp_stanza_get_next(path.back()));
+            path.pop_back();
+            if (next) {
+                path.push_back(next);
+                open(next);
+                break;
+            }
+            xml += QStringLiteral("</") + QString::fromUtf8(xmpp_stanza_get_name(path.back())) +
+                   QLatin1Char('>');
+        }
+    }
+}
+
+// A stanza the guard passed over (its rest never reached the parser): told as such, once.
+void passOver(Session& s, xmpp_stanza_t* stanza)
+{
+    const char* id = xmpp_stanza_get_id(stanza);
+    s.warnLine(QStringLiteral("a stanza larger than %1 bytes was passed over: <%2%3>")
+                   .arg(maxStanzaBytes)
+                   .arg(QString::fromUtf8(xmpp_stanza_get_name(stanza)),
+                        id ? QStringLiteral(" id=\"%1\"").arg(QString::fromUtf8(id).left(100).toHtmlEscaped())
+                           : QString()));
+    const char* ns = xmpp_stanza_get_ns(stanza);
+    // Stream management's own elements are libstrophe's.
+    if (!s.closing && !(ns && StreamManagement::smNamespace == ns))
+        s.tell(XmppStreamEvent::StanzaTooLarge, openingOf(stanza));
 }
 
 void startThrough(char* name, char** attrs, void* userdata)
@@ -258,9 +336,29 @@ void endThrough(char* name, void* userdata)
 void stanzaThrough(xmpp_stanza_t* stanza, void* userdata)
 {
     const auto* c = static_cast<const ParserCallbacks*>(userdata);
+    const bool passedOver = std::exchange(hooks.passingOver, false);
     const auto it = hooks.sessions.find(xmpp_conn_get_context(static_cast<xmpp_conn_t*>(c->userdata)));
-    if (it == hooks.sessions.end() || heedStreamManagement(*it->second, stanza))
+    if (it == hooks.sessions.end()) {
         c->stanza(stanza, c->userdata);
+        return;
+    }
+    Session& s = *it->second;
+    // A probe's, answered once the server's features come; a retired probe's.
+    if (s.state || c->userdata != s.conn) {
+        if (s.state && c->userdata == s.conn)
+            s.probeAnswered = s.probeAnswered || QByteArray(xmpp_stanza_get_name(stanza)) == "features";
+        c->stanza(stanza, c->userdata);
+        return;
+    }
+    if (passedOver)
+        passOver(s, stanza);
+    if (!heedStreamManagement(s, stanza))
+        return;
+    // libstrophe counts it, and hands it to its handlers (the module's among them) at once.
+    s.passingOver = passedOver ? stanza : nullptr;
+    c->stanza(stanza, c->userdata);
+    s.passingOver = nullptr;
+    settle(s);
 }
 
 }  // namespace
@@ -315,9 +413,24 @@ int __wrap_parser_feed(parser_t* parser, char* chunk, int len)
     // across the call.
     const void* owner = it->second.owner;
     std::string passed;
-    int fed = it->second.guard.filter(chunk, std::size_t(std::max(len, 0)), passed);
-    if (fed && !passed.empty())
-        fed = __real_parser_feed(parser, passed.data(), int(passed.size()));
+    std::vector<kit::XmlDepthGuard::PassedOver> passedOver;
+    int fed = it->second.guard.filter(chunk, std::size_t(std::max(len, 0)), passed, &passedOver);
+    // What closes a stanza passed over goes to the parser on its own, so that the one
+    // stanza it completes is known as that one.
+    std::size_t at = 0;
+    const auto feedUpTo = [&](std::size_t end) {
+        const auto still = hooks.parsers.find(parser);
+        if (fed && end > at && still != hooks.parsers.end() && still->second.owner == owner)
+            fed = __real_parser_feed(parser, passed.data() + at, int(end - at));
+        at = end;
+    };
+    for (const kit::XmlDepthGuard::PassedOver& over : passedOver) {
+        feedUpTo(over.from);
+        hooks.passingOver = true;
+        feedUpTo(over.to);
+        hooks.passingOver = false;
+    }
+    feedUpTo(passed.size());
     if (!fed)
         hooks.malformed.insert(owner);
     return fed;
@@ -340,7 +453,7 @@ char* __wrap_sasl_plain(xmpp_ctx_t* ctx, const char* authid, const char* passwor
 
 namespace {
 
-// Keeps the stream's socket, so that drop() can cut the link under libstrophe.
+// Keeps the stream's socket, so that the worker can cut the link under libstrophe.
 int keepSocket(xmpp_conn_t* conn, void* socket)
 {
     if (const auto it = hooks.sessions.find(xmpp_conn_get_context(conn)); it != hooks.sessions.end())
@@ -373,6 +486,7 @@ public:
     }
     void close(quint64 stream) override { push({Command::Close, stream, {}, {}, {}}); }
     void drop(quint64 stream) override { push({Command::Drop, stream, {}, {}, {}}); }
+    void abandon(quint64 stream) override { push({Command::Abandon, stream, {}, {}, {}}); }
     void hold(quint64 stream, bool held) override { push({Command::Hold, stream, {}, {}, {}, held}); }
     void taken(quint64 stream) override
     {
@@ -385,7 +499,7 @@ public:
 
 private:
     struct Command {
-        enum Kind { Open, Send, Close, Drop, Hold } kind;
+        enum Kind { Open, Send, Close, Drop, Abandon, Hold } kind;
         quint64 session;
         kit::XmppAccount account;
         QByteArray stanza;
@@ -409,27 +523,66 @@ private:
     {
         Session& s = m_sessions.emplace_back();
         s.id = id;
+        s.account = account;
         s.report = std::move(report);
         s.warn = &m_log;
         if (!m_lost.takeUp(s, follows)) {
             s.log = std::make_unique<xmpp_log_t>(xmpp_log_t{logHandler, &s});
             s.ctx = xmpp_ctx_new(nullptr, s.log.get());
-            s.conn = xmpp_conn_new(s.ctx);
         }
         hooks.sessions[s.ctx] = &s;
-        xmpp_conn_set_sockopt_callback(s.conn, keepSocket);
-        const bool loopback =
-            QHostAddress(account.host).isLoopback() || account.host == QLatin1String("localhost");
-        // TLS, verified, with every server; a loopback one (tests, the demo) may go without,
-        // and then only a mechanism that keeps the password (SCRAM) logs in.
-        xmpp_conn_set_flags(s.conn, loopback ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
-        xmpp_conn_set_jid(s.conn, account.jid.toUtf8().constData());
-        xmpp_conn_set_pass(s.conn, account.password.toUtf8().constData());
-        xmpp_handler_add(s.conn, stanzaHandler, nullptr, nullptr, nullptr, &s);
-        if (xmpp_connect_client(s.conn, account.host.toUtf8().constData(), account.port, connHandler, &s) !=
-            XMPP_EOK) {
+        s.conn = newConnection(s);
+        const QByteArray host = account.host.toUtf8();
+        const int started =
+            s.state ? xmpp_connect_raw(s.conn, host.constData(), account.port, probeHandler, &s) : connect(s);
+        if (started != XMPP_EOK) {
             s.ended = true;
             s.tell(XmppStreamEvent::Closed, {}, XmppCloseReason::Unreachable);
+        }
+    }
+
+    static xmpp_conn_t* newConnection(const Session& s)
+    {
+        xmpp_conn_t* conn = xmpp_conn_new(s.ctx);
+        xmpp_conn_set_sockopt_callback(conn, keepSocket);
+        const bool loopback =
+            QHostAddress(s.account.host).isLoopback() || s.account.host == QLatin1String("localhost");
+        // TLS, verified, with every server; a loopback one (tests, the demo) may go without,
+        // and then only a mechanism that keeps the password (SCRAM) logs in.
+        xmpp_conn_set_flags(conn, loopback ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
+        xmpp_conn_set_jid(conn, s.account.jid.toUtf8().constData());
+        xmpp_conn_set_pass(conn, s.account.password.toUtf8().constData());
+        return conn;
+    }
+
+    // Connects the stream's own connection, with the state of the stream it follows.
+    static int connect(Session& s)
+    {
+        if (xmpp_sm_state_t* state = std::exchange(s.state, nullptr);
+            state && xmpp_conn_set_sm_state(s.conn, state) != XMPP_EOK) {
+            xmpp_free_sm_state(state);
+            s.sm = StreamManagement();
+        }
+        xmpp_handler_add(s.conn, stanzaHandler, nullptr, nullptr, nullptr, &s);
+        return xmpp_connect_client(s.conn, s.account.host.toUtf8().constData(), s.account.port, connHandler,
+                                   &s);
+    }
+
+    // The server answered a probe: its connection ends, and the stream's own starts.
+    void connectAnswered()
+    {
+        for (Session& s : m_sessions) {
+            if (!s.probeAnswered || s.ended || s.closing)
+                continue;
+            s.probeAnswered = false;
+            s.retired = s.conn;
+            s.socket = -1;
+            xmpp_disconnect(s.retired);
+            s.conn = newConnection(s);
+            if (connect(s) != XMPP_EOK) {
+                s.ended = true;
+                s.tell(XmppStreamEvent::Closed, {}, XmppCloseReason::Unreachable);
+            }
         }
     }
 
@@ -471,10 +624,54 @@ private:
         // What was sent before the close goes out before the closing stream.
         feed(*s, true);
         s->closing = true;
-        if (xmpp_conn_is_connecting(s->conn) || xmpp_conn_is_connected(s->conn))
-            xmpp_disconnect(s->conn);
+        disconnect(*s);
+    }
+
+    // Has libstrophe end the stream's connection, or marks the stream ended when it has none.
+    static void disconnect(Session& s)
+    {
+        if (xmpp_conn_is_connecting(s.conn) || xmpp_conn_is_connected(s.conn))
+            xmpp_disconnect(s.conn);
         else
-            s->ended = true;
+            s.ended = true;
+    }
+
+    // Cuts the stream's link under libstrophe, which then ends the stream as lost, never
+    // writing a closing stream the server would end the session for. What waits to be sent
+    // stays unsent: libstrophe drops what it writes after the cut rather than keeping it for
+    // the stream that follows, so the caller sends it again.
+    void cutLink(quint64 id)
+    {
+        Session* s = find(id);
+        if (!s || s->closing)
+            return;
+        s->closing = true;
+        s->dropped = true;
+        s->unsent.clear();
+        s->unsentBytes = 0;
+        // A socket still connecting cannot be shut down.
+        if (s->socket < 0 || ::shutdown(s->socket, SHUT_RDWR) != 0)
+            disconnect(*s);
+    }
+
+    // The stream brought no session up in time. A server that read the request to take up
+    // the lost session (it answered the stream and the authentication, offering stream
+    // management, so libstrophe wrote the request) and never answered it would hold every
+    // attempt that asks again: the chat would never come back. That request is not made
+    // again: the stream is closed, and what it was to take up forgotten, so the next one
+    // binds a new session. Short of that (no link, no answer to the stream or to the
+    // authentication, as from a server stalled or starting), the server may well still hold
+    // the session, and a new one would send again what it had taken: the link is cut, and
+    // the next stream asks again.
+    void abandonSession(quint64 id)
+    {
+        Session* s = find(id);
+        if (!s || s->closing)
+            return;
+        if (s->sm.requestUnanswered())
+            closeSession(id);
+        else
+            cutLink(id);
     }
 
     void releaseEnded()
@@ -487,11 +684,13 @@ private:
                 if (!it->closing)
                     it->tell(XmppStreamEvent::Closed, {}, reasonOf(*it, nullptr));
             }
+            if (it->retired && xmpp_conn_is_disconnected(it->retired))
+                xmpp_conn_release(std::exchange(it->retired, nullptr));
             if (it->ended) {
                 // What was read before the end is the caller's, whatever it has taken.
                 it->reportRead(true);
                 hooks.sessions.erase(it->ctx);
-                m_lost.keepOrDrop(*it, m_stopping);
+                m_lost.keepOrFree(*it, m_stopping);
                 it = m_sessions.erase(it);
             } else {
                 ++it;
@@ -499,7 +698,7 @@ private:
         }
     }
 
-    static void drop(Session& s)
+    static void freeSession(Session& s)
     {
         hooks.sessions.erase(s.ctx);
         kit::xmpp::LostStreams::free(s);
@@ -545,7 +744,7 @@ private:
 
     void run()
     {
-        // A link the server or drop() cut answers a write with EPIPE; the signal that comes
+        // A link the server or cutLink() cut answers a write with EPIPE; the signal that comes
         // with it would end the process (libstrophe writes without MSG_NOSIGNAL).
         sigset_t pipe;
         sigemptyset(&pipe);
@@ -585,7 +784,10 @@ private:
                         closeSession(c->session);
                         break;
                     case Command::Drop:
-                        m_lost.drop(c->session);
+                        cutLink(c->session);
+                        break;
+                    case Command::Abandon:
+                        abandonSession(c->session);
                         break;
                     case Command::Hold:
                         if (Session* s = find(c->session))
@@ -595,10 +797,11 @@ private:
             }
             runOnce(10);
             closeBroken();
+            connectAnswered();
             releaseEnded();
         }
         // Closing streams, so the server ends the sessions at once (it keeps messages
-        // for an account with no session), then whatever is left is dropped.
+        // for an account with no session), then whatever is left is freed.
         for (Session& s : m_sessions)
             closeSession(s.id);
         for (int i = 0; i < 50 && !m_sessions.empty(); ++i) {
@@ -606,7 +809,7 @@ private:
             releaseEnded();
         }
         for (Session& s : m_sessions)
-            drop(s);
+            freeSession(s);
         m_sessions.clear();
         m_lost.forgetAll();
     }

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 namespace kt::test {
@@ -66,7 +67,11 @@ struct HostileXmppServer::Client {
     QString domain;
     QString user;
     bool authenticated = false;
-    QString smId;  // the session's, once stream management is enabled
+    QString smId;                // the session's, once stream management is enabled
+    bool enablePending = false;  // <enable/> read, answered late
+    // What the server writes once stream management counts, read back to count stanzas.
+    std::unique_ptr<QXmlStreamReader> outgoing;
+    int outgoingDepth = 0;
     // SCRAM between challenge and response.
     std::optional<QCryptographicHash::Algorithm> scram;
     QByteArray clientFirstBare;
@@ -176,13 +181,65 @@ void HostileXmppServer::accept()
 
 void HostileXmppServer::write(Client& client, const QByteArray& bytes)
 {
-    if (client.socket->state() == QAbstractSocket::ConnectedState)
+    if (client.socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (!m_withholding)
         client.socket->write(bytes);
+    if (!client.outgoing)
+        return;
+    QXmlStreamReader& r = *client.outgoing;
+    r.addData(bytes);
+    const quint32 before = m_sentTo.value(client.smId);
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++client.outgoingDepth;
+        } else if (token == QXmlStreamReader::EndElement && --client.outgoingDepth == 1) {
+            static const QStringList stanzas{"message", "presence", "iq"};
+            if (stanzas.contains(r.name().toString()))
+                ++m_sentTo[client.smId];
+        }
+    }
+    if (m_sentTo.value(client.smId) != before)
+        m_uncounted[client.smId].append({m_sentTo.value(client.smId), bytes});
+}
+
+void HostileXmppServer::counted(const QString& smId, quint32 count, Client* replayTo)
+{
+    QList<QPair<quint32, QByteArray>>& uncounted = m_uncounted[smId];
+    while (!uncounted.isEmpty() && uncounted.first().first <= count)
+        uncounted.removeFirst();
+    if (replayTo)
+        for (const auto& [upTo, bytes] : std::as_const(uncounted))
+            replayTo->socket->write(bytes);
+}
+
+void HostileXmppServer::startCounting(Client& client, const QByteArray& answer)
+{
+    write(client, answer);
+    client.outgoing = std::make_unique<QXmlStreamReader>();
+    // Inside an element of its own, as the stream's stanzas are.
+    client.outgoing->addData("<stream xmlns='jabber:client'>");
+    client.outgoingDepth = 0;
+}
+
+void HostileXmppServer::requestCount()
+{
+    send("<r xmlns='" + QByteArray(smNamespace) + "'/>");
+}
+
+quint32 HostileXmppServer::stanzasToClient() const
+{
+    return m_clients.empty() ? 0 : m_sentTo.value(m_clients.back()->smId);
 }
 
 void HostileXmppServer::read(Client& client)
 {
     const QByteArray bytes = client.socket->readAll();
+    if (m_losing) {
+        m_lost += bytes;
+        return;
+    }
     m_received += bytes;
     client.reader->addData(bytes);
     QXmlStreamReader* r = client.reader.get();
@@ -282,6 +339,8 @@ void HostileXmppServer::handle(Client& client, const kit::XmlElement& stanza)
     m_stanzas.append(stanza);
     if (!client.smId.isEmpty())
         ++m_handled[client.smId];
+    if (client.enablePending)
+        answerEnable(client);
     if (stanza.name != QLatin1String("iq"))
         return;
     const QByteArray id = attribute(stanza.attribute(QStringLiteral("id")));
@@ -317,9 +376,21 @@ void HostileXmppServer::manageStream(Client& client, const kit::XmlElement& elem
     if (element.name == QLatin1String("enable")) {
         client.smId = QStringLiteral("sm-%1").arg(m_accepted);
         m_handled.insert(client.smId, 0);
-        write(client, "<enabled xmlns='" + sm + "' id='" + attribute(client.smId) + "' resume='true'/>");
+        m_sentTo.insert(client.smId, 0);
+        if (!m_enabledLate) {
+            answerEnable(client);
+            return;
+        }
+        client.enablePending = true;
+        QTimer::singleShot(500, this, [this, c = &client] {
+            if (c->enablePending)
+                answerEnable(*c);
+        });
     } else if (element.name == QLatin1String("r") && !client.smId.isEmpty()) {
         write(client, "<a xmlns='" + sm + "' h='" + QByteArray::number(m_handled.value(client.smId)) + "'/>");
+    } else if (element.name == QLatin1String("a") && !client.smId.isEmpty()) {
+        m_clientCount = element.attribute(QStringLiteral("h")).toUInt();
+        counted(client.smId, *m_clientCount);
     } else if (element.name == QLatin1String("resume")) {
         ++m_resumeRequests;
         const QString previd = element.attribute(QStringLiteral("previd"));
@@ -329,8 +400,9 @@ void HostileXmppServer::manageStream(Client& client, const kit::XmlElement& elem
             case ResumeAnswer::Resumed:
                 if (known) {
                     client.smId = previd;
-                    write(client,
-                          "<resumed xmlns='" + sm + "' previd='" + attribute(previd) + "' h='" + h + "'/>");
+                    startCounting(client, "<resumed xmlns='" + sm + "' previd='" + attribute(previd) +
+                                              "' h='" + h + "'/>");
+                    counted(previd, element.attribute(QStringLiteral("h")).toUInt(), &client);
                     break;
                 }
                 [[fallthrough]];
@@ -351,6 +423,13 @@ void HostileXmppServer::manageStream(Client& client, const kit::XmlElement& elem
                 break;
         }
     }
+}
+
+void HostileXmppServer::answerEnable(Client& client)
+{
+    client.enablePending = false;
+    startCounting(client, "<enabled xmlns='" + QByteArray(smNamespace) + "' id='" + attribute(client.smId) +
+                              "' resume='true'/>");
 }
 
 void HostileXmppServer::authenticate(Client& client, const kit::XmlElement& auth)

@@ -44,7 +44,9 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
 
     // Stream management (offered once told to): a session enabled with it may be taken up
-    // by a later connection, which the server answers as told.
+    // by a later connection, which the server answers as told. The server counts the
+    // stanzas a client sends from its <enable/> on, as Prosody does, takes a session up
+    // with that count, and sends again what the client had not counted of its own.
     enum class ResumeAnswer {
         Resumed,          // takes the session up
         FailedWithCause,  // <failed><item-not-found/></failed>, as a restarted server does
@@ -57,6 +59,22 @@ public:
     void setResumeAnswer(ResumeAnswer answer) { m_resumeAnswer = answer; }
     // Requests to take a session up that reached the server.
     int resumeRequests() const { return m_resumeRequests; }
+    // Whether <enable/> is answered late: only once the client sent its next stanza (which
+    // the server counts, having read <enable/>), or half a second later when none comes.
+    void setEnabledLate(bool late) { m_enabledLate = late; }
+    // While losing, what the latest client sends is lost on the link: the server never
+    // reads it (nor counts it), as if the link had broken just before.
+    void setLosing(bool losing) { m_losing = losing; }
+    const QByteArray& lost() const { return m_lost; }
+    // While withholding, what the server writes to the latest client is lost on the link
+    // the other way: it never reaches the client, and counts as sent.
+    void setWithholding(bool withholding) { m_withholding = withholding; }
+    // Asks the latest client how many stanzas it handled (<r/>); clientCount() is its latest
+    // answer, to compare with stanzasToClient(), what the server sent its session since
+    // stream management was enabled (whole message, presence and iq elements).
+    void requestCount();
+    std::optional<quint32> clientCount() const { return m_clientCount; }
+    quint32 stanzasToClient() const;
 
     int connections() const { return m_accepted; }
     // Streams that got as far as a bound resource.
@@ -102,6 +120,12 @@ private:
     void openStream(Client& client, const QString& to);
     void handle(Client& client, const kit::XmlElement& stanza);
     void manageStream(Client& client, const kit::XmlElement& element);
+    // Stream management counts from here on: <enabled/>, or <resumed/>, is written.
+    void startCounting(Client& client, const QByteArray& answer);
+    void answerEnable(Client& client);
+    // The client counted `count` stanzas of the session `smId`: what it has not is sent to
+    // `replayTo` again, when given.
+    void counted(const QString& smId, quint32 count, Client* replayTo = nullptr);
     void authenticate(Client& client, const kit::XmlElement& auth);
     void finishScram(Client& client, const kit::XmlElement& response);
     void write(Client& client, const QByteArray& bytes);
@@ -114,10 +138,20 @@ private:
     bool m_answerPings = true;
     bool m_silent = false;
     bool m_streamManagement = false;
+    bool m_enabledLate = false;
+    bool m_losing = false;
+    bool m_withholding = false;
+    QByteArray m_lost;
     ResumeAnswer m_resumeAnswer = ResumeAnswer::Resumed;
     int m_resumeRequests = 0;
-    // The sessions enabled with stream management: how many stanzas each handled.
+    // The sessions enabled with stream management: how many stanzas each handled, and how
+    // many the server sent it.
     QHash<QString, quint32> m_handled;
+    QHash<QString, quint32> m_sentTo;
+    // What the server wrote to a session that the client has not counted: each write with
+    // the count of stanzas sent once it is.
+    QHash<QString, QList<QPair<quint32, QByteArray>>> m_uncounted;
+    std::optional<quint32> m_clientCount;
     int m_accepted = 0;
     int m_sessions = 0;
     QString m_boundJid;

@@ -72,6 +72,32 @@ class TestXmppHostileServer : public QObject {
         return stanza->toXml().toUtf8();
     }
     bool received(const QString& id) const { return rec.lines.contains("message " + id); }
+    // `head`, filled with 'x' up to one byte past the bound on a stanza's size, then `tail`.
+    static QByteArray pastTheBound(const QByteArray& head, const QByteArray& tail = {})
+    {
+        return head + QByteArray(kit::XmppStreams::maxStanzaBytes + 1 - head.size() - tail.size(), 'x') +
+               tail;
+    }
+    // An element's names and attribute names, nested, without values or texts.
+    static QString shapeOf(const kit::XmlElement& e)
+    {
+        QStringList attributes;
+        for (const auto& a : e.attributes)
+            attributes << a.first;
+        attributes.sort();
+        QStringList children;
+        for (const kit::XmlElement& c : e.children)
+            children << shapeOf(c);
+        const QString shape = e.name + "[" + attributes.join(',') + "]";
+        return children.isEmpty() ? shape : shape + "(" + children.join(' ') + ")";
+    }
+    // How many times the server got the message `id`.
+    static int copies(const QList<kit::XmlElement>& stanzas, const QString& id)
+    {
+        return int(std::count_if(stanzas.cbegin(), stanzas.cend(), [&id](const kit::XmlElement& e) {
+            return e.name == QLatin1String("message") && e.attribute("id") == id;
+        }));
+    }
     // The chat over the real transport to a server on `port` (on a thread of its own).
     const kit::StropheTransport* chatOn(quint16 port, const QString& folder)
     {
@@ -136,23 +162,15 @@ private slots:
 
     // libstrophe answers XML it cannot read with a stream error and keeps the stream, deaf
     // to everything after: the client closes it at once and reconnects, without waiting
-    // for the keepalive to notice. So too when a stanza passes the bound on its size (its
-    // parser holds it whole: one without end grew memory without bound).
+    // for the keepalive to notice. So too when markup between stanzas passes the bound on a
+    // stanza's size: there is no stanza to pass over.
     void malformedXmlClosesTheStreamAndTheClientReconnects_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not a tag") << QByteArray("<message><<<");
         QTest::newRow("end tag of no element") << QByteArray("<message></iq>");
         QTest::newRow("document type") << QByteArray("<!DOCTYPE x [<!ENTITY a 'b'>]>");
-        const auto past = [](const QByteArray& head, const QByteArray& tail = {}) {
-            return head + QByteArray(kit::XmppStreams::maxStanzaBytes + 1 - head.size() - tail.size(), 'x') +
-                   tail;
-        };
-        const QByteArray message("<message type='chat' id='big' from='bob@localhost/kthotspot'><body>");
-        QTest::newRow("a body past the bound, without end") << past(message);
-        QTest::newRow("a start tag past the bound") << past("<message type='chat' id='big' from='");
-        QTest::newRow("a comment past the bound") << past("<!--");
-        QTest::newRow("a whole stanza past the bound") << past(message, "</body></message>");
+        QTest::newRow("a comment past the bound") << pastTheBound("<!--");
     }
     void malformedXmlClosesTheStreamAndTheClientReconnects()
     {
@@ -196,13 +214,7 @@ private slots:
         server->setAnswerPings(false);
         const QList<kit::MessagePtr> texts{chat->asyncSendMessage(kit::Message::text("bob", "one"), nullptr),
                                            chat->asyncSendMessage(kit::Message::text("bob", "two"), nullptr)};
-        const auto sent = [&](const QList<kit::XmlElement>& stanzas, const QString& id) {
-            int copies = 0;
-            for (const kit::XmlElement& e : stanzas)
-                copies += e.name == QLatin1String("message") && e.attribute("id") == id ? 1 : 0;
-            return copies;
-        };
-        QTRY_VERIFY(sent(server->stanzas(), texts.last()->messageId()) == 1);
+        QTRY_VERIFY(copies(server->stanzas(), texts.last()->messageId()) == 1);
         server->dropClient();
         QTRY_VERIFY(chat->isReconnectPending());
         const qsizetype before = server->stanzas().size();
@@ -219,7 +231,7 @@ private slots:
             QTRY_COMPARE(m->deliveryState(), kit::MessageDeliveryState::Delivered);
         const QList<kit::XmlElement> after = server->stanzas().mid(before);
         for (const kit::MessagePtr& m : texts)
-            QCOMPARE(sent(after, m->messageId()), 1);
+            QCOMPARE(copies(after, m->messageId()), 1);
         const bool takenUp = answer == Answer::Resumed;
         QCOMPARE(server->sessions(), takenUp ? 1 : 2);
         const auto presence = [](const kit::XmlElement& e) { return e.name == QLatin1String("presence"); };
@@ -227,8 +239,47 @@ private slots:
         QCOMPARE(rec.lines.filter("connected"), QStringList({"disconnected", "connected"}));
     }
 
+    // libstrophe counts what it sends from the server's <enabled/> on, the server from the
+    // <enable/> it read: a stanza sent in between (here the archive query that a session
+    // with history sends first) was counted by the server alone, and on a resumption
+    // libstrophe took the server's count to cover a text lost on the link, which never went
+    // out again and was shown delivered. Nothing goes out before <enabled/>.
+    void aTextLostOnTheLinkIsSentAgainWhenTheSessionIsTakenUp()
+    {
+        using Answer = HostileXmppServer::ResumeAnswer;
+        server->setStreamManagement(true);
+        QCOMPARE(code(login()), QString("ok"));
+        server->send(fromBob("history"));
+        QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
+        // A new session (the server lost the old one), whose <enable/> is answered late.
+        server->setEnabledLate(true);
+        server->setResumeAnswer(Answer::FailedWithCause);
+        server->dropClient();
+        QTRY_VERIFY(chat->isReconnectPending());
+        clock->advance(clock->nextDueIn());
+        QTRY_VERIFY(chat->isConnected());
+        QCOMPARE(server->sessions(), 2);
+
+        server->setLosing(true);
+        const kit::MessagePtr text = chat->asyncSendMessage(kit::Message::text("bob", "lost"), nullptr);
+        QTRY_VERIFY(server->lost().contains(text->messageId().toUtf8()));
+        server->dropClient();
+        QTRY_VERIFY(chat->isReconnectPending());
+        server->setLosing(false);
+        server->setResumeAnswer(Answer::Resumed);
+        clock->advance(clock->nextDueIn());
+        QTRY_VERIFY(chat->isConnected());
+        QCOMPARE(server->sessions(), 2);
+        QTRY_COMPARE(text->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(copies(server->stanzas(), text->messageId()), 1);
+    }
+
     // A server that takes the connection and then says nothing: the attempt ends by the
-    // deadline, at log-in as on reconnection, and the next one follows the back-off.
+    // deadline, at log-in as on reconnection, and the next one follows the back-off. One
+    // ended so before the server answered (a server stalled, or starting) leaves the lost
+    // session to the next, which takes it up: a text the server took, whose answer the link
+    // lost, goes out once. (One whose request to take the session up went unanswered starts
+    // a new session: "never answered" above.)
     void aSilentServerEndsTheAttemptByTheDeadline()
     {
         server->setSilent(true);
@@ -244,9 +295,26 @@ private slots:
         QCOMPARE(code(*answer), QString::number(kit::ChatError::ServerNotReachable));
 
         server->setSilent(false);
+        server->setStreamManagement(true);
         QCOMPARE(code(login()), QString("ok"));
+        server->setWithholding(true);
+        const kit::MessagePtr text = chat->asyncSendMessage(kit::Message::text("bob", "once"), nullptr);
+        // The server took the text and the ping after it, and answered into the void.
+        const auto tookTextAndPing = [&] {
+            const QList<kit::XmlElement>& got = server->stanzas();
+            const auto isText = [&](const kit::XmlElement& e) {
+                return e.attribute("id") == text->messageId();
+            };
+            const auto isPing = [](const kit::XmlElement& e) {
+                return e.hasChildInNamespace(QString::fromLatin1(kit::XmppStanza::pingNamespace));
+            };
+            const auto at = std::find_if(got.cbegin(), got.cend(), isText);
+            return at != got.cend() && std::any_of(at, got.cend(), isPing);
+        };
+        QTRY_VERIFY(tookTextAndPing());
         server->setSilent(true);
         server->dropClient();
+        server->setWithholding(false);
         QTRY_VERIFY(chat->isReconnectPending());
         clock->advance(kit::XmppChatManager::firstReconnectInterval);
         QTRY_COMPARE(server->connections(), 3);
@@ -256,7 +324,10 @@ private slots:
         server->setSilent(false);
         clock->advance(clock->nextDueIn());
         QTRY_VERIFY(chat->isConnected());
-        QCOMPARE(server->connections(), 4);
+        QCOMPARE(server->resumeRequests(), 1);
+        QCOMPARE(server->sessions(), 1);
+        QTRY_COMPARE(text->deliveryState(), kit::MessageDeliveryState::Delivered);
+        QCOMPARE(copies(server->stanzas(), text->messageId()), 1);
     }
 
     // A server that breaks every stream soon after log-in is tried less and less often:
@@ -292,6 +363,78 @@ private slots:
         QVERIFY(!received("big"));
         QVERIFY(chat->isConnected());
         QCOMPARE(server->connections(), 1);
+    }
+
+    // A stanza past the bound on its size (a message too large that the archive hands
+    // back) is passed over: it is told as too large, never as a stanza, with its elements
+    // and their attributes as far as it came (an archive result by its id); stream
+    // management counts it as the server does, and the stream reads on after it. One that
+    // never ends leaves the stream deaf, its memory bounded, until the keepalive reconnects.
+    void aStanzaPastItsBoundIsPassedOver_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("ends");
+        const QByteArray result =
+            "<message from='alice@localhost' to='alice@localhost/kthotspot' id='r1'>"
+            "<result xmlns='urn:xmpp:mam:2' id='A1' queryid='q1'><forwarded xmlns='urn:xmpp:forward:0'>"
+            "<delay xmlns='urn:xmpp:delay' stamp='2026-01-01T00:00:00Z'/>"
+            "<message type='chat' id='big' from='bob@localhost/kthotspot'";
+        const QByteArray end = "</forwarded></result></message>";
+        const QString shape = "message[from,id,to](result[id,queryid](forwarded[](delay[stamp] %1)))";
+        QTest::newRow("at its last byte") << pastTheBound(result + "><body>", "</body></message>" + end)
+                                          << shape.arg("message[from,id,type](body[])") << true;
+        QTest::newRow("in a text") << pastTheBound(result + "><body>") + "</body></message>" + end
+                                   << shape.arg("message[from,id,type](body[])") << true;
+        QTest::newRow("in an attribute")
+            << pastTheBound(result + " x='") + "'/>" + end << shape.arg("message[from,id,type]") << true;
+        QTest::newRow("a text without end")
+            << pastTheBound(result + "><body>") << shape.arg("message[from,id,type](body[])") << false;
+        QTest::newRow("a start tag without end")
+            << pastTheBound("<message type='chat' id='big' from='") << "message[id,type]" << false;
+    }
+    void aStanzaPastItsBoundIsPassedOver()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shape);
+        QFETCH(bool, ends);
+        server->setStreamManagement(true);
+        const kit::StropheTransport* transport = chatOn(server->port(), "/passed");
+        QStringList tooLarge;
+        QStringList stanzas;
+        QObject::connect(transport, &kit::XmppTransport::stanzaTooLarge,
+                         [&](const QString& opening) { tooLarge << opening; });
+        QObject::connect(transport, &kit::XmppTransport::stanzaReceived,
+                         [&](const QString& xml) { stanzas << xml; });
+        QCOMPARE(code(login()), QString("ok"));
+        server->send(bytes);
+        const QByteArray after = fromBob("after");
+        server->send(after);
+        QTRY_COMPARE(tooLarge.size(), 1);
+        const std::optional<kit::XmlElement> opening = kit::XmlElement::parse(tooLarge.first());
+        QVERIFY2(opening, qPrintable(tooLarge.first().left(2000)));
+        QCOMPARE(shapeOf(*opening), shape);
+        if (const kit::XmlElement* r =
+                opening->child("result", QString::fromLatin1(kit::XmppStanza::archiveNamespace)))
+            QCOMPARE(r->attribute("id"), QString("A1"));
+        const QString afterId = kit::XmlElement::parse(QString::fromUtf8(after))->attribute("id");
+        if (ends) {
+            QTRY_VERIFY(received(afterId));
+            server->requestCount();
+            QTRY_COMPARE(server->clientCount().value_or(0), server->stanzasToClient());
+            QCOMPARE(server->connections(), 1);
+        } else {
+            clock->advance(kit::XmppChatManager::keepaliveInterval + kit::XmppChatManager::keepaliveTimeout);
+            QTRY_VERIFY(chat->isReconnectPending());
+            clock->advance(clock->nextDueIn());
+            QTRY_VERIFY(chat->isConnected());
+            server->send(fromBob("again"));
+            QTRY_COMPARE(rec.lines.filter("message ").size(), 1);
+            QVERIFY(!received(afterId));
+        }
+        QVERIFY(chat->isConnected());
+        QCOMPARE(tooLarge.size(), 1);
+        QCOMPARE(stanzas.filter("'big'").size() + stanzas.filter("\"big\"").size(), 0);
     }
 
     // The password never goes out as PLAIN on a stream without TLS, loopback included;
