@@ -41,6 +41,8 @@ XmppChatManager::XmppChatManager(const XmppSettings& settings, std::unique_ptr<X
                      [this](XmppCloseReason reason) { onClosed(reason); });
     QObject::connect(m_transport.get(), &XmppTransport::stanzaReceived, callbackContext(),
                      [this](const QString& xml) { onStanza(xml); });
+    QObject::connect(m_transport.get(), &XmppTransport::stanzaTooLarge, callbackContext(),
+                     [this](const QString& opening) { onTooLarge(opening); });
     const QJsonObject record = QJsonDocument::fromJson(Files::read(autoLoginFile())).object();
     m_autoLogin = record.value(QStringLiteral("enabled")).toBool();
     const QString uploadJid =
@@ -482,6 +484,21 @@ void XmppChatManager::onStanza(const QString& xml)
             m_transport->send(XmppStanza::pong(in.id, in.from));
             break;
     }
+}
+
+// The link passed over a stanza too large to read. An archive result of the catch-up counts
+// as read: the page goes on past it, so no later session asks for it again.
+void XmppChatManager::onTooLarge(const QString& opening)
+{
+    const auto stanza = XmlElement::parse(opening);
+    const XmlElement* result =
+        stanza ? stanza->child(QStringLiteral("result"), QString::fromLatin1(XmppStanza::archiveNamespace)) : nullptr;
+    if (result && XmppStanza::fromServer(stanza->attribute(QStringLiteral("from")), m_readContext) &&
+        m_start->passedOver(result->attribute(QStringLiteral("queryid"))))
+        KT_LOG(QStringLiteral("messaging: passed over an archived message too large to read (archive id %1)")
+                    .arg(result->attribute(QStringLiteral("id")).left(64)));
+    else
+        KT_LOG(QStringLiteral("messaging: passed over a stanza too large to read"));
 }
 
 void XmppChatManager::onArchived(const XmppStanza::Incoming& in)

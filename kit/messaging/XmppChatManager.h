@@ -124,6 +124,7 @@ private:
     void onStanza(const QString& xml);
     void onChatMessage(const MessagePtr& message, const QString& archiveId, bool archived);
     void onArchived(const XmppStanza::Incoming& in);
+    void onTooLarge(const QString& opening);
     void takeUpLeftSending();
     void markDisplayed(const QString& peer, const QString& id, qint64 time);
     void updateMarkers();

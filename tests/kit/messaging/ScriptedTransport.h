@@ -56,6 +56,7 @@ public:
         emit closed(reason);
     }
     void deliver(const QString& xml) { emit stanzaReceived(xml); }
+    void passOver(const QString& opening) { emit stanzaTooLarge(opening); }
 
     // The ids of the pings sent and not answered yet, in order.
     QStringList openPings() const { return openRequests(QStringLiteral("<ping ")); }

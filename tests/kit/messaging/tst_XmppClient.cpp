@@ -1225,6 +1225,36 @@ private slots:
         QVERIFY(transport->sent.last().contains("<before/>"));
     }
 
+    // An archived message too large for the link is passed over: its page counts it as read,
+    // and no later session asks the archive for it again.
+    void anArchivedStanzaTooLargeIsPassedOverOnce()
+    {
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
+        transport->answerPings();
+        settle();
+        makeChat();
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        const QString query = transport->openArchiveQueries().value(0);
+        QCOMPARE(transport->archiveAsk(query).after, QString("A0"));
+        transport->passOver("<message from=\"alice@localhost\"><result xmlns=\"urn:xmpp:mam:2\" queryid=\"" +
+                            transport->archiveAsk(query).queryId +
+                            "\" id=\"A1\"><forwarded xmlns=\"urn:xmpp:forward:0\"/></result></message>");
+        transport->deliver(iqAnswer("result", query, QString(),
+                                    "<fin xmlns=\"urn:xmpp:mam:2\" complete=\"true\"><set "
+                                    "xmlns=\"http://jabber.org/protocol/rsm\"><last>A1</last></set></fin>"));
+        transport->answerPings();
+        settle();
+        QVERIFY(chat->isConnected());
+        makeChat();
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        QCOMPARE(transport->archiveAsk(transport->openArchiveQueries().value(0)).after, QString("A1"));
+    }
+
     // What the archive gives is placed by the server's time among the stored messages,
     // never after the peer's first message of this session (sent after it), and one
     // sender's texts keep their order.
