@@ -8,6 +8,11 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
 
+void KTPagedTable::setView(kit::View* view)
+{
+    m_view = view;
+}
+
 kit::View* KTPagedTable::view() const
 {
     return m_view;

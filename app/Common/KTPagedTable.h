@@ -18,7 +18,7 @@
 class KTPagedTable : public QObject {
     Q_OBJECT
 public:
-    void setView(kit::View* view) { m_view = view; }
+    void setView(kit::View* view);
     kit::View* view() const;
     void setTable(kit::TableView* table);
     kit::TableView* table() const;

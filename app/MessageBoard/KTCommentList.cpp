@@ -48,6 +48,16 @@ void KTCommentList::setTable(kit::TableView* table)
     table->setTableFooterView(m_noFooter);
 }
 
+void KTCommentList::setEmptyFooter(QWidget* footer)
+{
+    m_emptyFooter = footer;
+}
+
+void KTCommentList::setFailedNotice(kit::Label* label)
+{
+    m_failedNotice = label;
+}
+
 const KTCommentSubjectItemPtr& KTCommentList::post()
 {
     if (!m_post)

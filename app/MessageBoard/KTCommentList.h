@@ -27,11 +27,11 @@ public:
     // Shows the rows in `table`, with no footer under them until a page says otherwise.
     void setTable(kit::TableView* table);
     // The table footer shown when the post has no comments.
-    void setEmptyFooter(QWidget* footer) { m_emptyFooter = footer; }
+    void setEmptyFooter(QWidget* footer);
     // The label the table shows while no page has brought the post and the last request
     // failed or was refused: what went wrong stays on the page once the toast or the notice
     // box has gone, until a page brings the post.
-    void setFailedNotice(kit::Label* label) { m_failedNotice = label; }
+    void setFailedNotice(kit::Label* label);
     // Runs whenever a first page brought the post (the table may show it from then on).
     void setOnPost(std::function<void()> fn) { m_onPost = std::move(fn); }
 

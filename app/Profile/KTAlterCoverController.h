@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Common/KTViewController.h"
-#include "kit/ui/Forward.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 
 #include <QFont>
 #include <QPointer>

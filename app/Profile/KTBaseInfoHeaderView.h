@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/Forward.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>

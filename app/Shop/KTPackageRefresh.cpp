@@ -23,6 +23,11 @@ KTPackageRefresh::KTPackageRefresh(kit::Button* button, QObject* parent) : QObje
 {
 }
 
+kit::View* KTPackageRefresh::coverView() const
+{
+    return m_cover;
+}
+
 bool KTPackageRefresh::isRunning() const
 {
     return m_timer && m_timer->isValid();

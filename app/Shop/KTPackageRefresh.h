@@ -21,7 +21,7 @@ public:
     KTPackageRefresh(kit::Button* button, QObject* parent);
 
     bool isRunning() const;
-    kit::View* coverView() const { return m_cover; }
+    kit::View* coverView() const;
     bool isUpdateTime() const { return m_isUpdateTime; }
     void setIsUpdateTime(bool value) { m_isUpdateTime = value; }
     bool isCanStop() const { return m_isCanStop; }

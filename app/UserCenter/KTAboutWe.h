@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/KTViewController.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Forward.h"
 
 #include <QPointer>

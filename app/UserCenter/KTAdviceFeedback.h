@@ -2,6 +2,7 @@
 
 #include "Common/KTViewController.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Forward.h"
 #include "kit/ui/TextView.h"
 

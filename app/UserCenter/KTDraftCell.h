@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kit/ui/Forward.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <QPointer>

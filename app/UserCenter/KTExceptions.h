@@ -2,6 +2,7 @@
 
 #include "Common/KTViewController.h"
 #include "kit/ui/Forward.h"
+#include "kit/ui/Label.h"
 
 #include <QList>
 #include <QPointer>

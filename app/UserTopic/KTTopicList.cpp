@@ -65,6 +65,11 @@ KTTopicList::KTTopicList(Kind kind, QObject* parent) : QObject(parent), m_kind(k
     });
 }
 
+kit::TableView* KTTopicList::table() const
+{
+    return m_table;
+}
+
 QString KTTopicList::cacheKey() const
 {
     return isFollowed() ? QStringLiteral("kRecordMyattentionHistoryInfo")

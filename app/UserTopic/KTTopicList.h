@@ -29,7 +29,7 @@ public:
     void setTable(kit::TableView* table);
     void setHeaderLabel(kit::Label* label);
     kit::View* view() const { return m_view; }
-    kit::TableView* table() const { return m_table; }
+    kit::TableView* table() const;
     kit::Label* headerLabel() const { return m_header; }
 
     // The rows; on first access the cached first page.

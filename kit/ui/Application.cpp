@@ -101,6 +101,11 @@ void Application::removeWindow(Window* window)
     m_windows.removeAll(nullptr);
 }
 
+Window* Application::keyWindow() const
+{
+    return m_keyWindow;
+}
+
 void Application::setKeyWindow(Window* window)
 {
     m_keyWindow = window;

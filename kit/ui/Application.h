@@ -63,7 +63,7 @@ public:
 
     // Live windows in creation order; the last one hosts dialogs and sheets.
     QList<Window*> windows() const;
-    Window* keyWindow() const { return m_keyWindow; }
+    Window* keyWindow() const;
     // The application delegate's window (whose root screen start-up and log-in swap),
     // or the key window when the delegate has none.
     Window* delegateWindow() const;

@@ -70,6 +70,11 @@ BarItemButton::BarItemButton(BarButtonItem* item, QWidget* parent) : QAbstractBu
     }
 }
 
+BarButtonItem* BarItemButton::item() const
+{
+    return m_item;
+}
+
 QSize BarItemButton::sizeHint() const
 {
     if (m_item && !m_item->image().isNull()) {

@@ -25,7 +25,7 @@ class BarItemButton : public QAbstractButton {
     Q_OBJECT
 public:
     BarItemButton(BarButtonItem* item, QWidget* parent);
-    BarButtonItem* item() const { return m_item; }
+    BarButtonItem* item() const;
     QSize sizeHint() const override;
     void setColor(const QColor& color)
     {

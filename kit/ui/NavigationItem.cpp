@@ -90,6 +90,11 @@ void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem*>& items, 
     setItems(m_right, items);
 }
 
+BarButtonItem* NavigationItem::backBarButtonItem() const
+{
+    return m_back;
+}
+
 void NavigationItem::setBackBarButtonItem(BarButtonItem* item)
 {
     if (item)

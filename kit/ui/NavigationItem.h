@@ -34,7 +34,7 @@ public:
     void setRightBarButtonItems(const QList<BarButtonItem*>& items, bool animated = false);
 
     // The item the next screen's back button shows (its title), when set.
-    BarButtonItem* backBarButtonItem() const { return m_back; }
+    BarButtonItem* backBarButtonItem() const;
     void setBackBarButtonItem(BarButtonItem* item);
     bool hidesBackButton() const { return m_hidesBack; }
     void setHidesBackButton(bool hides, bool animated = false);

@@ -44,6 +44,11 @@ RefreshHeader::~RefreshHeader()
         m_frameTimer->invalidate();
 }
 
+ScrollView* RefreshHeader::scrollView() const
+{
+    return m_scrollView;
+}
+
 void RefreshHeader::setImages(const QList<Image>& images, State state)
 {
     m_images[state] = images;

@@ -36,7 +36,7 @@ public:
     void endRefreshing();
     bool isRefreshing() const { return m_state == Refreshing; }
     State state() const { return m_state; }
-    ScrollView* scrollView() const { return m_scrollView; }
+    ScrollView* scrollView() const;
 
 signals:
     void stateChanged(kit::RefreshHeader::State state);

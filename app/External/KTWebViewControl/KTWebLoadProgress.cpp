@@ -9,6 +9,11 @@
 
 KTWebLoadProgress::KTWebLoadProgress(Host& host, QObject* parent) : QObject(parent), m_host(host) {}
 
+KTWebLoadingView* KTWebLoadProgress::bar() const
+{
+    return m_bar;
+}
+
 void KTWebLoadProgress::makeBar(kit::View* root, double top, const QColor& tint)
 {
     m_bar = new KTWebLoadingView(QRectF(-root->bounds().width(), top, root->bounds().width(), 2));

@@ -53,7 +53,7 @@ public:
     KTWebLoadProgress(Host& host, QObject* parent);
 
     const KTWebLoadingProgressState& state() const { return m_progress; }
-    KTWebLoadingView* bar() const { return m_bar; }
+    KTWebLoadingView* bar() const;
     bool showsBar() const { return m_showBar; }
     void setShowsBar(bool on) { m_showBar = on; }
     // The 2-point bar, hidden left of `root`, under the web view's top inset.

@@ -5,6 +5,7 @@
 #include "UserCenter/KTAPPRecomend/KTRecommendModel.h"
 #include "UserCenter/KTAPPRecomend/RunLoopView.h"
 #include "kit/ui/Forward.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/TableView.h"
 
