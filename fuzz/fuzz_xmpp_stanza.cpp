@@ -2,11 +2,13 @@
 // what the reader takes from it keeps the wire format's rules (a sender that is a user
 // name and not the reader, a text within its limit, an ext within 8 KiB and 64 levels,
 // attachments on the upload host only, answers and errors with the sender they came
-// from). A message read this way, written again as the app writes it, reads back the
-// same. Addresses map to user names both ways. The bytes as a server's stream pass the
-// XMPP module's depth guard (and its bound on a stanza's bytes) the same however they are
-// split, and what it lets through of well-formed XML stays well formed, nests no deeper
-// than its bound and is the input itself when that nests within it.
+// from; archive results from the user's own server only). A message read this way,
+// written again as the app writes it, reads back the same. Addresses map to user names
+// both ways. The bytes as a server's stream pass the XMPP module's depth guard (and its
+// bound on a stanza's bytes) the same however they are split, and what it lets through of
+// well-formed XML stays well formed, nests no deeper than its bound, is the input itself
+// when that nests within it and no stanza passes the bound, and where a stanza is passed
+// over, the guard's own bytes complete that one stanza and nothing else.
 #include "FuzzSupport.h"
 
 #include "kit/core/Value.h"
@@ -16,7 +18,9 @@
 
 #include <QJsonDocument>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,62 +113,106 @@ int depthOf(const XmlElement& root)
     return deepest;
 }
 
-// How deep well-formed XML nests; nothing when it is not well formed.
-std::optional<int> xmlDepth(const QByteArray& xml)
+bool samePassedOver(const std::vector<kit::XmlDepthGuard::PassedOver>& a,
+                    const std::vector<kit::XmlDepthGuard::PassedOver>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.from == y.from && x.to == y.to; });
+}
+
+// What XML text holds: whether it is well formed, and how deep it nests.
+struct XmlRead {
+    bool wellFormed = false;
+    int depth = 0;
+};
+
+XmlRead readXml(const QByteArray& xml)
 {
     QXmlStreamReader r(xml);
+    XmlRead read;
     int depth = 0;
-    int deepest = 0;
+    bool typeDeclared = false;  // the guard refuses these, and the reader knows them
     while (!r.atEnd()) {
         const QXmlStreamReader::TokenType token = r.readNext();
         if (token == QXmlStreamReader::StartElement)
-            deepest = std::max(deepest, ++depth);
+            read.depth = std::max(read.depth, ++depth);
         else if (token == QXmlStreamReader::EndElement)
             --depth;
         else if (token == QXmlStreamReader::DTD)
-            return std::nullopt;  // the guard refuses these, and the reader knows them
+            typeDeclared = true;
     }
-    if (r.hasError())
-        return std::nullopt;
-    return deepest;
+    read.wellFormed = !r.hasError() && !typeDeclared;
+    return read;
 }
 
 void checkDepthGuard(const QByteArray& bytes)
 {
     constexpr int bound = 4;
-    // Small enough that inputs pass it: how a stanza's bytes are counted is split-proof too.
+    // Small enough that inputs pass it: how a stanza's bytes are counted, and where one is
+    // passed over, is split-proof too.
     constexpr std::size_t stanzaBytes = 512;
+    using PassedOver = std::vector<kit::XmlDepthGuard::PassedOver>;
     std::string whole;
+    PassedOver over;
     kit::XmlDepthGuard once(bound, stanzaBytes);
-    const bool taken = once.filter(bytes.constData(), std::size_t(bytes.size()), whole);
+    const bool taken = once.filter(bytes.constData(), std::size_t(bytes.size()), whole, &over);
 
     // Split where the input says, and again byte by byte: the same bytes pass.
     std::string split;
+    PassedOver splitOver;
     kit::XmlDepthGuard twice(bound, stanzaBytes);
     const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(uchar(bytes[0])) % (bytes.size() + 1);
-    bool splitTaken = twice.filter(bytes.constData(), std::size_t(at), split);
-    splitTaken = twice.filter(bytes.constData() + at, std::size_t(bytes.size() - at), split) && splitTaken;
+    bool splitTaken = twice.filter(bytes.constData(), std::size_t(at), split, &splitOver);
+    splitTaken =
+        twice.filter(bytes.constData() + at, std::size_t(bytes.size() - at), split, &splitOver) && splitTaken;
     KT_FUZZ_CHECK(splitTaken == taken);
     if (taken)
-        KT_FUZZ_CHECK(split == whole);
+        KT_FUZZ_CHECK(split == whole && samePassedOver(splitOver, over));
     std::string bytewise;
+    PassedOver bytewiseOver;
     kit::XmlDepthGuard single(bound, stanzaBytes);
     bool singleTaken = true;
     for (const char c : bytes)
-        singleTaken = single.filter(&c, 1, bytewise) && singleTaken;
+        singleTaken = single.filter(&c, 1, bytewise, &bytewiseOver) && singleTaken;
     KT_FUZZ_CHECK(singleTaken == taken);
     if (taken)
-        KT_FUZZ_CHECK(bytewise == whole);
+        KT_FUZZ_CHECK(bytewise == whole && samePassedOver(bytewiseOver, over));
 
-    const std::optional<int> inputDepth = xmlDepth(bytes);
-    if (!taken || !inputDepth)
+    const XmlRead input = readXml(bytes);
+    if (!taken || !input.wellFormed)
         return;
     const QByteArray passed = QByteArray::fromStdString(whole);
-    const std::optional<int> passedDepth = xmlDepth(passed);
-    KT_FUZZ_CHECK(passedDepth.has_value());
-    KT_FUZZ_CHECK(*passedDepth == std::min(*inputDepth, bound));
-    if (*inputDepth <= bound)
-        KT_FUZZ_CHECK(passed == bytes);
+    const XmlRead output = readXml(passed);
+    KT_FUZZ_CHECK(output.wellFormed);
+    KT_FUZZ_CHECK(output.depth <= std::min(input.depth, bound));
+    if (over.empty()) {
+        KT_FUZZ_CHECK(output.depth == std::min(input.depth, bound));
+        if (input.depth <= bound)
+            KT_FUZZ_CHECK(passed == bytes);
+    }
+    // Read in pieces cut where stanzas were passed over: the guard's own bytes complete
+    // one stanza each, and nothing before them does.
+    QXmlStreamReader pieces;
+    int depth = 0;
+    int ended = 0;
+    std::size_t read = 0;
+    const auto readUpTo = [&](std::size_t end) {
+        pieces.addData(passed.mid(qsizetype(read), qsizetype(end - read)));
+        read = end;
+        while (!pieces.atEnd()) {
+            const QXmlStreamReader::TokenType token = pieces.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement && --depth == 1)
+                ++ended;
+        }
+        return ended;
+    };
+    for (const kit::XmlDepthGuard::PassedOver& o : over) {
+        KT_FUZZ_CHECK(read <= o.from && o.from < o.to && o.to <= whole.size());
+        const int before = readUpTo(o.from);
+        KT_FUZZ_CHECK(readUpTo(o.to) == before + 1);
+    }
 }
 
 }  // namespace
@@ -205,6 +253,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             KT_FUZZ_CHECK(stanza->attribute(QStringLiteral("type")) ==
                           QLatin1String(in.kind == XmppStanza::Incoming::IqResult ? "result" : "error"));
             KT_FUZZ_CHECK(in.id == stanza->attribute(QStringLiteral("id")));
+            break;
+        case XmppStanza::Incoming::Archived:
+            // Only the user's own server answers the user's archive query.
+            KT_FUZZ_CHECK(XmppStanza::fromServer(stanza->attribute(QStringLiteral("from")), context()));
+            KT_FUZZ_CHECK(!in.archiveId.isEmpty());
+            checkMessage(in);
             break;
         case XmppStanza::Incoming::Dropped:
             KT_FUZZ_CHECK(!in.reason.isEmpty() && !in.message);

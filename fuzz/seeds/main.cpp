@@ -182,6 +182,27 @@ bool writeStanzas(const QString& folder)
                     "<message xmlns='jabber:client' type='chat' id='x2'><body>hi</body>"
                     "<delay xmlns='urn:xmpp:delay' from='localhost' stamp='2026-12-15T06:00:00.000Z'/>"
                     "</message>")));
+    // Results of the user's own archive query as the server sends them (and one from
+    // another address), and the answer that ends a page.
+    const QByteArray archivedText = stamped(XmppStanza::message(
+        *Message::withId(QStringLiteral("msg-archived"), me, {MessageBody::text(QStringLiteral("归档"))}),
+        me));
+    const auto archived = [&archivedText](const QByteArray& from) {
+        return "<message xmlns='jabber:client'" + from +
+               " to='me@localhost/kthotspot'><result xmlns='urn:xmpp:mam:2' queryid='q1' id='A1'>"
+               "<forwarded xmlns='urn:xmpp:forward:0'>"
+               "<delay xmlns='urn:xmpp:delay' stamp='2026-12-15T06:00:00.000Z'/>" +
+               archivedText + "</forwarded></result></message>";
+    };
+    ok &= write(folder, "fuzz_xmpp_stanza", "archived", archived(" from='me@localhost'"));
+    ok &= write(folder, "fuzz_xmpp_stanza", "archived-unaddressed", archived({}));
+    ok &= write(folder, "fuzz_xmpp_stanza", "archived-forged", archived(" from='" + from.toUtf8() + "'"));
+    ok &=
+        write(folder, "fuzz_xmpp_stanza", "archive-page",
+              QByteArrayLiteral("<iq xmlns='jabber:client' type='result' id='q2' from='me@localhost'>"
+                                "<fin xmlns='urn:xmpp:mam:2' complete='true'>"
+                                "<set xmlns='http://jabber.org/protocol/rsm'><first>A1</first><last>A2</last>"
+                                "</set></fin></iq>"));
     ok &= write(folder, "fuzz_xmpp_stanza", "refused",
                 QByteArrayLiteral(
                     "<message xmlns='jabber:client' type='error' id='msg-text'><error type='modify'>"
@@ -225,6 +246,26 @@ bool writeStanzas(const QString& folder)
                                 "<get url='http://127.0.0.1:5280/g'/></slot></iq>"));
     ok &= write(folder, "fuzz_xmpp_stanza", "address",
                 XmppAddress::localPart(QStringLiteral("Alice张")).toUtf8());
+
+    // What servers say of stream management: a first byte (bit 0: the stream asks to take
+    // up "sm-1"; bits 1-3: the elements read before a session is bound), then the elements.
+    const QByteArray features =
+        "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
+        "<sm xmlns='urn:xmpp:sm:3'/></stream:features>";
+    const QByteArray cause = "<item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/>";
+    const QList<QPair<const char*, QByteArray>> answers = {
+        {"enabled", '\x02' + features + "<enabled xmlns='urn:xmpp:sm:3' id='sm-1' resume='true'/>"},
+        {"enable-failed", '\x02' + features + "<failed xmlns='urn:xmpp:sm:3'>" + cause + "</failed>"},
+        {"resumed", '\x05' + features + "<resumed xmlns='urn:xmpp:sm:3' previd='sm-1' h='0000000007'/>"},
+        {"resume-failed", '\x05' + features + "<failed xmlns='urn:xmpp:sm:3'>" + cause +
+                              "</failed><enabled xmlns='urn:xmpp:sm:3' id='sm-2' resume='true'/>"},
+        {"resumed-other", '\x05' + features + "<resumed xmlns='urn:xmpp:sm:3' previd='sm-0' h='1'/>"},
+        {"resumed-no-count",
+         '\x05' + features + "<resumed xmlns='urn:xmpp:sm:3' previd='sm-1' h='4294967296'/>"},
+        {"failed-no-cause", '\x05' + features + "<failed xmlns='urn:xmpp:sm:3'/>"},
+    };
+    for (const auto& [name, bytes] : answers)
+        ok &= write(folder, "fuzz_stream_management", QString::fromLatin1(name), bytes);
 
     // The ext as the chat reads it, and an application as the store keeps it.
     const QJsonObject ext = chatExt();
