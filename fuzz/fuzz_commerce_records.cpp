@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
              {&record.orderID, &record.orderName, &record.orderCash, &record.orderStatus, &record.orderTarget,
               &record.orderPaymode, &record.orderChannelName})
             KT_FUZZ_CHECK(kt::fuzz::isBoundedDescription(*text));
-        KT_FUZZ_CHECK(KTIndentTexts::validityDate(kit::doubleValue(record.orderExpires)).size() == 10);
+        KT_FUZZ_CHECK(time.match(KTIndentTexts::validityDate(kit::doubleValue(record.orderExpires))).hasMatch());
     }
     // An order taken out is no longer held, the others stay.
     if (list.count() > 0) {
