@@ -56,6 +56,9 @@ public:
     {
         ++offlineBatches;
         offline << list;
+        // A text that waited on the server comes in the batch: it was received all the same.
+        for (const auto& m : list)
+            lines << "message " + m->firstBody()->text();
     }
     void didSendMessage(const kit::MessagePtr& m, const kit::OptionalError& e) override
     {
