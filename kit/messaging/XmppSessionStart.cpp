@@ -234,9 +234,10 @@ bool XmppSessionStart::passedOver(const QString& queryId) const
 
 void XmppSessionStart::received(const MessagePtr& message)
 {
-    m_firstOfSession.insert(message->conversationChatter(),
-                            std::min(message->timestamp(), m_firstOfSession.value(message->conversationChatter(),
-                                                                                  message->timestamp())));
+    // Messages of the session come in order: the first one stays.
+    const QString peer = message->conversationChatter();
+    if (!m_firstOfSession.contains(peer))
+        m_firstOfSession.insert(peer, message->timestamp());
 }
 
 bool XmppSessionStart::batchCommand(const MessagePtr& command)

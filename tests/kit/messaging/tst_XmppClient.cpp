@@ -189,6 +189,17 @@ class TestXmppClient : public QObject {
         QVERIFY(chat->isConnected());
         rec->take();
     }
+    // Alice logged in for the first time here: the archive's newest message, A0, is where the
+    // next catch-up goes on from.
+    void logInAliceAtA0()
+    {
+        chat->asyncLogin("alice", "pw-a", nullptr);
+        transport->accept();
+        transport->answerArchive(transport->openArchiveQueries().value(0),
+                                 {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
+        transport->answerPings();
+        settle();
+    }
     // Alice logged in, sending a voice message whose file's PUT `files` holds.
     kit::MessagePtr sendVoiceUpHeld(kt::test::StandinServer& files)
     {
@@ -1181,11 +1192,7 @@ private slots:
     {
         // The last archive query sent.
         const auto ask = [&] { return transport->openArchiveQueries().value(transport->openArchiveQueries().size() - 1); };
-        chat->asyncLogin("alice", "pw-a", nullptr);
-        transport->accept();
-        transport->answerArchive(ask(), {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
-        transport->answerPings();
-        settle();
+        logInAliceAtA0();
         const auto reconnect = [&] {
             transport->end(XmppCloseReason::Lost);
             clock->advance(kit::XmppChatManager::maxReconnectInterval);
@@ -1229,12 +1236,7 @@ private slots:
     // and no later session asks the archive for it again.
     void anArchivedStanzaTooLargeIsPassedOverOnce()
     {
-        chat->asyncLogin("alice", "pw-a", nullptr);
-        transport->accept();
-        transport->answerArchive(transport->openArchiveQueries().value(0),
-                                 {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
-        transport->answerPings();
-        settle();
+        logInAliceAtA0();
         makeChat();
         chat->asyncLogin("alice", "pw-a", nullptr);
         transport->accept();
@@ -1300,12 +1302,7 @@ private slots:
     // it, whether it comes live, offline or from the archive.
     void aMessageWithoutAnIdIsKeptOnce()
     {
-        chat->asyncLogin("alice", "pw-a", nullptr);
-        transport->accept();
-        transport->answerArchive(transport->openArchiveQueries().value(0),
-                                 {{"A0", "2023-11-14T22:13:18Z", textFromBob("a0")}}, false);
-        transport->answerPings();
-        settle();
+        logInAliceAtA0();
         transport->end(XmppCloseReason::Lost);
         clock->advance(kit::XmppChatManager::maxReconnectInterval);
         transport->accept();
